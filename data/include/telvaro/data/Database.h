@@ -1,0 +1,158 @@
+#pragma once
+// A small database layer over SQLite: a connection, a record set held wholly
+// in memory (so its row count is exact as soon as it is open), and a prepared
+// command with parameters. It offers just what the connector, the matching
+// query and the results grid use. Every failure is thrown as DatabaseError
+// carrying SQLite's own message.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+
+namespace telvaro::data {
+
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Values as the layer's callers know them.
+inline constexpr int adUseServer = 2;
+inline constexpr int adUseClient = 3;
+inline constexpr long adStatusOK = 1;
+inline constexpr long adStatusErrorsOccurred = 2;
+inline constexpr int adOpenUnspecified = -1;
+inline constexpr int adOpenForwardOnly = 0;
+inline constexpr int adLockUnspecified = -1;
+inline constexpr int adLockReadOnly = 1;
+inline constexpr long adOptionUnspecified = -1;
+inline constexpr long adCmdText = 1;
+inline constexpr int adVarChar = 200;
+inline constexpr int adParamInput = 1;
+
+// A field's value: null, an integer, a real or a text.
+using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+bool IsNull(const Value& value);
+// The value as text, as the record set delivers it: null is "", integers in
+// decimal, reals in the shortest form that reads back the same, text as is.
+std::string ValueText(const Value& value);
+
+// What the completion callback gets when an open failed (null on success).
+struct ErrorInfo {
+    std::string Description;
+};
+
+class Connection {
+public:
+    using ConnectCompleteHandler =
+        std::function<void(const ErrorInfo* pError, long adStatus, Connection& pConnection)>;
+
+    Connection();
+    ~Connection();  // closes an open connection
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void SetCursorLocation(int location);
+    int CursorLocation() const;
+
+    // Called when an open completes, successfully or not, before Open returns.
+    void SetConnectCompleteHandler(ConnectCompleteHandler handler);
+
+    // connectionString: "Provider=...;Data Source=<path>;". The file is opened
+    // read-only and nothing is ever written beside it. Synchronous. On failure
+    // the handler gets status adStatusErrorsOccurred and Open throws.
+    void Open(const std::string& connectionString, const std::string& userId,
+              const std::string& password, long options);
+    void Close();  // harmless when not open
+    bool IsOpen() const;
+
+    // The file named by the last Open's connection string ("" before any).
+    const std::string& DataSource() const;
+
+    sqlite3* Handle() const;  // for the layer's own record sets and commands
+
+private:
+    sqlite3* db_ = nullptr;
+    int cursorLocation_ = adUseServer;
+    std::string dataSource_;
+    ConnectCompleteHandler onConnectComplete_;
+};
+
+// Pulls the path out of "...;Data Source=<path>;". Throws DatabaseError when
+// the string names no data source.
+std::string DataSourceOf(const std::string& connectionString);
+
+class Recordset {
+public:
+    Recordset() = default;
+
+    // Runs the SQL text `source` on `activeConnection` and keeps every row.
+    // Throws DatabaseError when the connection is missing or closed, or when
+    // SQLite refuses the text (bad SQL, missing table or column).
+    void Open(const std::string& source, const std::shared_ptr<Connection>& activeConnection,
+              int cursorType, int lockType, long options);
+    void Close();
+    bool IsOpen() const;
+
+    bool EndOfSet() const;  // past the last row (or no rows)
+    void MoveNext();
+    void MoveFirst();
+
+    // The current row's value of a column; throws DatabaseError for an unknown
+    // name or when the set is at its end.
+    const Value& Field(const std::string& name) const;
+
+    // Exact number of rows, known as soon as Open returns.
+    std::int32_t RecordCount() const;
+
+    const std::vector<std::string>& ColumnNames() const;
+    const std::vector<std::vector<Value>>& Rows() const;
+
+private:
+    bool open_ = false;
+    std::size_t position_ = 0;
+    std::vector<std::string> columns_;
+    std::vector<std::vector<Value>> rows_;
+};
+
+struct Parameter {
+    std::string Name;
+    int Type = adVarChar;
+    int Direction = adParamInput;
+    int Size = 0;
+    Value Data;  // null until set
+};
+
+class Command {
+public:
+    void SetActiveConnection(std::shared_ptr<Connection> connection);
+    const std::shared_ptr<Connection>& ActiveConnection() const;
+    void SetCommandType(long type);
+    long CommandType() const;
+    void SetCommandText(std::string text);
+    const std::string& CommandText() const;
+
+    static Parameter CreateParameter(std::string name, int type, int direction, int size);
+    std::vector<Parameter>& Parameters();
+    void DeleteParameter(std::size_t index);  // throws DatabaseError when there is none
+    void AppendParameter(Parameter parameter);
+
+    // Runs the command text with the parameters bound in order (values are
+    // bound, never spliced into the text) and returns the rows.
+    Recordset Execute();
+
+private:
+    std::shared_ptr<Connection> connection_;
+    long commandType_ = adCmdText;
+    std::string commandText_;
+    std::vector<Parameter> parameters_;
+};
+
+}  // namespace telvaro::data
