@@ -1,0 +1,23 @@
+#pragma once
+// The "Error" message box: modal, title "Error", the prompt and an OK button
+// only, no icon. Tests answer it ahead of time instead of clicking it.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace telvaro::toolkit {
+
+class MessageBox {
+public:
+    // Shows the box and returns when it is closed.
+    static void Error(QWidget* parent, const QString& prompt);
+
+    // Tests: from now on every box returns at once without showing, and its
+    // prompt is recorded. Off again with setNextAnswer(false).
+    static void setNextAnswer(bool answerAtOnce = true);
+    static QStringList takeShownPrompts();  // the prompts since the last call
+};
+
+}  // namespace telvaro::toolkit
