@@ -1,0 +1,103 @@
+#include "telvaro/checks/ScreenChecks.h"
+
+#include <cstddef>
+
+namespace telvaro::checks {
+namespace {
+
+CheckFailure Failure(const char* message, const std::string& group, int index) {
+    return CheckFailure{message, group + "(" + std::to_string(index) + ")", group, index};
+}
+
+CheckFailure UnindexedFailure(const char* message, const std::string& control) {
+    return CheckFailure{message, control, control, -1};
+}
+
+// Text boxes 0 to 2 of Step 1 are real fields, 3 and 4 integer fields; both
+// kinds count as "not a number" when their value cannot be held.
+bool Step1EntryIsNumber(std::size_t index, const std::string& text) {
+    return index < 3 ? RealEntry(text).has_value() : IntegerEntry(text).has_value();
+}
+
+}  // namespace
+
+std::optional<CheckFailure> NextStep1(const Step1Entries& entries, ApplicantProfile& profile) {
+    if (entries.GreChoice < 0) return UnindexedFailure(kGreQuestionMessage, "Combo1");
+    for (std::size_t i = 0; i < entries.Texts.size(); ++i) {
+        if (!Step1EntryIsNumber(i, entries.Texts[i])) {
+            return Failure(kScoreEntryMessage, "Text1", static_cast<int>(i));
+        }
+    }
+    const double classTop = *RealEntry(entries.Texts[0]);
+    const double universityTop = *RealEntry(entries.Texts[1]);
+    const double own = *RealEntry(entries.Texts[2]);
+    // The grade ratios divide by the highest percentages.
+    if (classTop == 0.0) return Failure(kHighestPercentageMessage, "Text1", 0);
+    if (universityTop == 0.0) return Failure(kHighestPercentageMessage, "Text1", 1);
+
+    profile.HasTakenGre = ToFlag(entries.GreChoice == kYesPosition);
+    profile.ClassTopPercent = classTop;
+    profile.UniversityTopPercent = universityTop;
+    profile.OwnPercent = own;
+    profile.ClassGrade = profile.OwnPercent / profile.ClassTopPercent * 4;
+    profile.UniversityGrade = profile.OwnPercent / profile.UniversityTopPercent * 4;
+    profile.ClassRank = *IntegerEntry(entries.Texts[3]);
+    profile.ClassSize = *IntegerEntry(entries.Texts[4]);
+
+    // Everything above stays stored when one of these two fails.
+    if (profile.ClassRank <= 0) return Failure(kRankMessage, "Text1", 3);
+    if (profile.ClassSize <= 0) return Failure(kStudentsMessage, "Text1", 4);
+    return std::nullopt;
+}
+
+std::optional<CheckFailure> NextStep2(const Step2Entries& entries, ApplicantProfile& profile) {
+    // Boxes 0 to 2 are the scores, 3 to 5 the percentiles (tested only while
+    // their frame is shown); the subject score, box 6, is never an error.
+    for (std::size_t i = 0; i < 6; ++i) {
+        const bool tested = i < 3 || entries.PercentileFrameShown;
+        if (tested && !IntegerEntry(entries.Texts[i])) {
+            return Failure(kScoreEntryMessage, "Text1", static_cast<int>(i));
+        }
+    }
+    profile.VerbalScore = *IntegerEntry(entries.Texts[0]);
+    profile.QuantitativeScore = *IntegerEntry(entries.Texts[1]);
+    profile.AnalyticalScore = *IntegerEntry(entries.Texts[2]);
+    // Without the GRE the evaluation estimates the percentiles; a hidden frame
+    // holds nothing that was tested, so nothing of it is stored either.
+    if (IsTrue(profile.HasTakenGre) && entries.PercentileFrameShown) {
+        profile.VerbalPercentile = *IntegerEntry(entries.Texts[3]);
+        profile.QuantitativePercentile = *IntegerEntry(entries.Texts[4]);
+        profile.AnalyticalPercentile = *IntegerEntry(entries.Texts[5]);
+    }
+    profile.SubjectScore = IntegerEntry(entries.Texts[6]).value_or(-1);
+    return std::nullopt;
+}
+
+std::optional<CheckFailure> NextStep3(const Step3Entries& entries, ApplicantProfile& profile) {
+    profile.LiteratureRating = entries.Sliders[0];
+    profile.SpeakingRating = entries.Sliders[1];
+    profile.WritingRating = entries.Sliders[2];
+    profile.MotivationRating = entries.Sliders[3];
+    return std::nullopt;
+}
+
+std::optional<CheckFailure> NextStep4(const Step4Entries& entries, ApplicantProfile& profile) {
+    // The project answers are not tested and stay stored when a check fails.
+    profile.ProjectCountChoice = static_cast<Integer>(entries.Projects[0]);
+    profile.DocumentedProjectChoice = static_cast<Integer>(entries.Projects[1]);
+
+    // The four questions below the lines first, then the extracurricular one
+    // (index 5); the cats question (index 4) is never read.
+    for (const int index : {0, 1, 2, 3, 5}) {
+        if (entries.YesNo[index] < 0) return Failure(kYesNoMessage, "Combo2", index);
+    }
+    const auto yes = [&](int index) { return ToFlag(entries.YesNo[index] == kYesPosition); };
+    profile.HasPublished = yes(0);
+    profile.HasWorkExperience = yes(1);
+    profile.HasTeachingOrResearch = yes(2);
+    profile.CanPayFees = yes(3);
+    profile.HasExtracurricular = yes(5);
+    return std::nullopt;
+}
+
+}  // namespace telvaro::checks
