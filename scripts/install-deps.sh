@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
   jq xvfb xauth
+  clang libclang-rt-14-dev
+  dpkg-dev
 )
 
 missing=()

@@ -1,0 +1,27 @@
+# Instrumented builds.
+#   TELVARO_SANITIZE  AddressSanitizer + UndefinedBehaviorSanitizer for the whole
+#                     tree; any report stops the program (scripts/test-sanitizers.sh).
+#   TELVARO_FUZZ      libFuzzer targets in fuzz/ (clang only); the libraries they
+#                     call are instrumented for coverage as well (scripts/fuzz.sh).
+
+option(TELVARO_SANITIZE "Build everything with ASan and UBSan" OFF)
+option(TELVARO_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+
+set(TELVARO_SANITIZER_FLAGS
+  -fsanitize=address,undefined
+  -fno-sanitize-recover=all
+  -fno-omit-frame-pointer)
+
+if(TELVARO_SANITIZE)
+  add_compile_options(${TELVARO_SANITIZER_FLAGS})
+  add_link_options(${TELVARO_SANITIZER_FLAGS})
+endif()
+
+if(TELVARO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "TELVARO_FUZZ needs clang: configure with CXX=clang++ CC=clang")
+  endif()
+  # Coverage hooks in every library; only the fuzz targets link libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link ${TELVARO_SANITIZER_FLAGS})
+  add_link_options(${TELVARO_SANITIZER_FLAGS})
+endif()

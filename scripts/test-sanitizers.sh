@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The whole test suite again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-asan/. The first report stops the test
+# that made it, and that test fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${TELVARO_ASAN_BUILD:-build-asan}
+jobs=${TELVARO_JOBS:-$(nproc)}
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTELVARO_SANITIZE=ON -DTELVARO_BUILD_BENCH=OFF
+cmake --build "$build" -j"$jobs"
+
+# Leaks are checked everywhere. Qt and fontconfig keep a few caches until the
+# process exits; those (and only those) are listed in lsan.supp.
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1
+export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+ctest --test-dir "$build" --output-on-failure -j"$jobs"
