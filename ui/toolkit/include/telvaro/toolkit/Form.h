@@ -15,7 +15,10 @@ namespace telvaro::toolkit {
 
 class Form {
 public:
+    Form() = default;
     virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
 
     bool IsLoaded() const;
     void Load();
@@ -24,7 +27,10 @@ public:
     void Unload();  // nothing when not loaded, or while this form's unload runs
     QWidget* Window() const;  // null when not loaded
 
-    // Runs when no form of the program is loaded any more.
+    // Runs when no form of the program is loaded any more. It runs once the
+    // current event has returned, and only if still no form is loaded then:
+    // a handler that unloads its own form and loads the next one (the welcome
+    // screen's "Yes, I agree") does not end the program.
     static void SetAllUnloadedCallback(std::function<void()> callback);
     static int LoadedCount();
 
@@ -35,7 +41,9 @@ protected:
     virtual void Form_Unload() {}
 
 private:
-    std::unique_ptr<QWidget> window_;
+    // The window is destroyed later from the event loop (never inside its own
+    // close event); the guarded pointer notices if anything else deletes it.
+    QPointer<QWidget> window_;
     bool unloading_ = false;
 };
 

@@ -1,0 +1,68 @@
+#pragma once
+// The controls of a screen, each placed by its designed rectangle (pixels,
+// see Geometry.h) and named as the screen names it, so code and tests find
+// it: "Command1", or "Text1_2" for member 2 of the indexed group Text1.
+// Every control also carries an accessible name a screen reader speaks: its
+// caption, or for an entry the caption of the label beside it.
+
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace telvaro::toolkit {
+
+// "Text1", 2 -> "Text1_2"; an index of -1 is no index: "Combo1".
+QString IndexedName(const QString& group, int index);
+
+// The control of a window by its group and index (-1 for a single control);
+// null when there is none.
+QWidget* FindControl(const QWidget* window, const QString& group, int index = -1);
+
+// The designed colours: pure blue and pure red.
+QColor Blue();
+QColor Red();
+void SetTextColour(QWidget* control, const QColor& colour);
+
+// Plain text, top left, wrapped at the label's width as designed.
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& rect);
+
+// One-line text box, empty.
+QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const QRect& rect,
+                       const QString& accessibleName);
+
+// Drop-down list that allows selection only, nothing selected (position -1).
+QComboBox* MakeDropDownList(QWidget* parent, const QString& name, const QStringList& items,
+                            const QRect& rect, const QString& accessibleName);
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
+                        const QRect& rect);
+
+// A titled frame; controls placed in it are positioned relative to it, and
+// hiding it hides them.
+QGroupBox* MakeFrame(QWidget* parent, const QString& name, const QString& caption,
+                     const QRect& rect);
+
+QCheckBox* MakeCheckBox(QWidget* parent, const QString& name, const QString& caption,
+                        const QRect& rect);
+
+// Option buttons with the same parent frame form one group: exactly one is
+// selected.
+QRadioButton* MakeOptionButton(QWidget* parent, const QString& name, const QString& caption,
+                               const QRect& rect);
+
+// A horizontal line from one point to another at the same height.
+QFrame* MakeLine(QWidget* parent, const QString& name, const QPoint& from, const QPoint& to);
+
+}  // namespace telvaro::toolkit

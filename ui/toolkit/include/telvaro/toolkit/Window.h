@@ -1,0 +1,23 @@
+#pragma once
+// The window of a form: caption, designed client size and start position.
+
+#include <QSize>
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace telvaro::toolkit {
+
+enum class StartPosition {
+    CenterScreen,    // centred on the screen
+    WindowsDefault,  // where the window system puts new windows
+};
+
+// A top-level window of the given client size (pixels, see Geometry.h) that
+// the user cannot resize, in the default screen font; "name" is its object
+// name ("Form2").
+std::unique_ptr<QWidget> MakeFormWindow(const QString& name, const QString& caption,
+                                        const QSize& clientSize, StartPosition start);
+
+}  // namespace telvaro::toolkit
