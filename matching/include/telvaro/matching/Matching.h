@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "telvaro/data/Connector.h"
@@ -27,7 +28,9 @@ extern std::unique_ptr<data::DataConnector> Connector;
 std::string IntegerText(std::int64_t value);
 // A double rounded to 15 significant digits, trailing zeros dropped, "." as
 // the point whatever the locale, scientific form ("1E-05", "1E+15") outside
-// exponents -4..14.
+// exponents -4..14. -0 gives "0". NaN and infinities cannot come out of the
+// evaluation; should one ever reach here it reads "NaN", "Infinity" or
+// "-Infinity" (ShowMatchingUniversities refuses to run a query with one).
 std::string NumberText(double value);
 
 // Everything one call derives before it touches the database.

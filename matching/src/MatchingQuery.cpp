@@ -1,0 +1,104 @@
+// The limits for the kind of target and the text of the matching query.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "telvaro/matching/Matching.h"
+#include "telvaro/model/Arithmetic.h"
+
+namespace telvaro {
+namespace {
+
+// Safety schools: the allowances shrink and more schools accept the applicant.
+constexpr double kSafetyAdjustmentDivisor = 1.8;
+constexpr double kSafetyAcceptanceFactor = 1.5;
+// Long shots: the allowances grow (quantitative more than analytical).
+constexpr double kLongShotAnalyticalFactor = 1.2;
+constexpr double kLongShotQuantitativeFactor = 1.3;
+constexpr double kLongShotAcceptanceDivisor = 1.12;
+
+// The query text is made only of these constants and of numbers formatted by
+// IntegerText and NumberText, so no outside text ever reaches the SQL. It is
+// the system's interface to the university table and stays exactly as it is,
+// blanks and letter case included.
+constexpr std::string_view kSelectUpToQuantitative =
+    " Select University, (reputationa + reputationr) /2  as Reputation , Quantitative , "
+    "Analytical , Acceptance from universitydatabase where    Quantitative <= ";
+constexpr std::string_view kAndAnalytical = " and Analytical <= ";
+constexpr std::string_view kAndAcceptance = " and Acceptance >= ";
+constexpr std::string_view kAndReputation = " and ((reputationa + reputationr) /2)  >= ";
+constexpr std::string_view kAndExpenditure = " And expenditureperfaculty >= ";
+
+static_assert(kSelectUpToQuantitative.size() == 156);
+static_assert(kAndAnalytical.size() == 19);
+static_assert(kAndAcceptance.size() == 19);
+static_assert(kAndReputation.size() == 42);
+static_assert(kAndExpenditure.size() == 30);
+
+// round(adjustment op factor + score), in double precision, halves to even.
+// Scores and adjustments are 16-bit, so the result always fits 32 bits.
+std::int32_t Scaled(double scaledAdjustment, Integer score) {
+    return static_cast<std::int32_t>(RoundHalfEven(scaledAdjustment + static_cast<double>(score)));
+}
+
+void SetLimitsForTarget(MatchingQuery& query, const ApplicantProfile& profile,
+                        const EvaluationResult& result) {
+    // Mid range: the plain sums, formed in 32 bits so that no score and
+    // allowance can overflow.
+    query.AnalyticalLimit = std::int32_t{profile.AnalyticalScore} + result.AnalyticalAdjustment;
+    query.QuantitativeLimit =
+        std::int32_t{profile.QuantitativeScore} + result.QuantitativeAdjustment;
+    query.AcceptanceLimit = result.AcceptanceLevel;
+
+    const double analyticalAdjustment = result.AnalyticalAdjustment;
+    const double quantitativeAdjustment = result.QuantitativeAdjustment;
+    if (query.ProbabilityType == Safety) {
+        query.AnalyticalLimit =
+            Scaled(analyticalAdjustment / kSafetyAdjustmentDivisor, profile.AnalyticalScore);
+        query.QuantitativeLimit =
+            Scaled(quantitativeAdjustment / kSafetyAdjustmentDivisor, profile.QuantitativeScore);
+        query.AcceptanceLimit = result.AcceptanceLevel * kSafetyAcceptanceFactor;
+    } else if (query.ProbabilityType == LongShot) {
+        query.AnalyticalLimit =
+            Scaled(analyticalAdjustment * kLongShotAnalyticalFactor, profile.AnalyticalScore);
+        query.QuantitativeLimit = Scaled(quantitativeAdjustment * kLongShotQuantitativeFactor,
+                                         profile.QuantitativeScore);
+        query.AcceptanceLimit = result.AcceptanceLevel / kLongShotAcceptanceDivisor;
+    }
+}
+
+}  // namespace
+
+MatchingQuery BuildMatchingQuery(Integer ProbabilityType, Flag MatchReputation,
+                                 Flag MatchExpenditure) {
+    const ApplicantProfile& profile = control::Profile;
+    const EvaluationResult& result = control::Result;
+
+    MatchingQuery query;
+    query.ProbabilityType = ProbabilityType;
+    query.MatchReputation = MatchReputation;
+    query.MatchExpenditure = MatchExpenditure;
+
+    SetLimitsForTarget(query, profile, result);
+    // Without the reputation condition the mean is compared with 0.
+    query.ReputationLimit =
+        IsTrue(MatchReputation) ? static_cast<double>(result.ReputationLevel) : 0.0;
+    if (IsTrue(MatchExpenditure))
+        query.ExpenditureClause =
+            std::string(kAndExpenditure) + IntegerText(result.ExpenditureThreshold);
+
+    std::string& text = query.Text;
+    text += kSelectUpToQuantitative;
+    text += IntegerText(query.QuantitativeLimit);
+    text += kAndAnalytical;
+    text += IntegerText(query.AnalyticalLimit);
+    text += kAndAcceptance;
+    text += NumberText(query.AcceptanceLimit);
+    text += kAndReputation;
+    text += NumberText(query.ReputationLimit);
+    text += query.ExpenditureClause;
+    return query;
+}
+
+}  // namespace telvaro

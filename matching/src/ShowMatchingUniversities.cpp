@@ -1,0 +1,90 @@
+// Runs the matching query on the connector's connection and hands the rows to
+// the results screen.
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "telvaro/data/Connector.h"
+#include "telvaro/data/Database.h"
+#include "telvaro/matching/Matching.h"
+
+namespace telvaro {
+
+namespace control {
+std::unique_ptr<data::DataConnector> Connector;
+}  // namespace control
+
+namespace {
+
+MatchDisplay* installedDisplay = nullptr;
+
+std::string InParentheses(const std::string& path) {
+    return path.empty() ? std::string() : " (" + path + ")";
+}
+
+// Why there is no open connection, as far as the connector knows.
+std::string NotOpenMessage(const data::DataConnector& connector, bool hasConnection) {
+    const std::string where = InParentheses(connector.DatabasePath());
+    if (connector.LastOpenError())
+        return "The university database could not be opened" + where + ": " +
+               *connector.LastOpenError();
+    if (!hasConnection) return "The university database was never opened" + where + ".";
+    return "The university database is not open" + where + "; its connection was closed.";
+}
+
+// The name after SQLite's "no such table: " or "no such column: ", if any.
+bool NamesMissing(std::string_view message, std::string_view marker, std::string& name) {
+    const std::size_t at = message.find(marker);
+    if (at == std::string_view::npos) return false;
+    const std::string_view rest = message.substr(at + marker.size());
+    name = std::string(rest.substr(0, rest.find_first_of(" \t\r\n")));
+    return true;
+}
+
+std::string QueryFailureMessage(const std::string& databaseMessage) {
+    std::string name;
+    if (NamesMissing(databaseMessage, "no such table: ", name))
+        return "The university database has no table " + name + " (" + databaseMessage + ")";
+    if (NamesMissing(databaseMessage, "no such column: ", name))
+        return "The university database has no column " + name + " (" + databaseMessage + ")";
+    return "The matching query could not run on the university database: " + databaseMessage;
+}
+
+}  // namespace
+
+void SetMatchDisplay(MatchDisplay* display) { installedDisplay = display; }
+
+void ShowMatchingUniversities(Integer ProbabilityType, Flag MatchReputation,
+                              Flag MatchExpenditure) {
+    const MatchingQuery query = BuildMatchingQuery(ProbabilityType, MatchReputation,
+                                                   MatchExpenditure);
+    // The evaluation never yields such a level; a query with one would fail
+    // with a misleading "no such column".
+    if (!std::isfinite(query.AcceptanceLimit))
+        throw MatchingError("The acceptance level is not a finite number (" +
+                            NumberText(query.AcceptanceLimit) + "); no query was run.");
+
+    auto resultSet = std::make_shared<data::Recordset>();
+    if (!control::Connector)
+        throw MatchingError("The university database is not available: no connector was created.");
+    const std::shared_ptr<data::Connection> connection =
+        control::Connector->GetCurrentConnection();
+    if (!connection || !connection->IsOpen())
+        throw MatchingError(NotOpenMessage(*control::Connector, connection != nullptr));
+
+    try {
+        resultSet->Open(query.Text, connection, data::adOpenUnspecified, data::adLockUnspecified,
+                        data::adOptionUnspecified);
+    } catch (const data::DatabaseError& error) {
+        throw MatchingError(QueryFailureMessage(error.what()));
+    }
+
+    // Without a results screen (a headless run) the query still runs, so its
+    // failures show the same way.
+    if (installedDisplay)
+        installedDisplay->ShowResults(resultSet, query.AnalyticalLimit, query.QuantitativeLimit);
+}
+
+}  // namespace telvaro

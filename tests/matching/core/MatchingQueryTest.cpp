@@ -1,0 +1,157 @@
+// The limits by kind of target and the exact query text.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "telvaro/matching/Matching.h"
+#include "telvaro/model/Records.h"
+
+namespace telvaro {
+namespace {
+
+// The nine pieces' fixed texts, written out independently of the library.
+const std::string kPiece1 =
+    " Select University, (reputationa + reputationr) /2  as Reputation , Quantitative , "
+    "Analytical , Acceptance from universitydatabase where    Quantitative <= ";
+const std::string kPiece3 = " and Analytical <= ";
+const std::string kPiece5 = " and Acceptance >= ";
+const std::string kPiece7 = " and ((reputationa + reputationr) /2)  >= ";
+const std::string kExpenditure = " And expenditureperfaculty >= ";
+
+std::string QueryText(const std::string& quantitative, const std::string& analytical,
+                      const std::string& acceptance, const std::string& reputation,
+                      const std::string& clause) {
+    return kPiece1 + quantitative + kPiece3 + analytical + kPiece5 + acceptance + kPiece7 +
+           reputation + clause;
+}
+
+TEST(MatchingQueryPieces, HaveTheirExactLengths) {
+    // A slip in copying the blanks would show here before it shows as a
+    // mismatch of whole query texts.
+    EXPECT_EQ(kPiece1.size(), 156u);
+    EXPECT_EQ(kPiece3.size(), 19u);
+    EXPECT_EQ(kPiece5.size(), 19u);
+    EXPECT_EQ(kPiece7.size(), 42u);
+    EXPECT_EQ(kExpenditure.size(), 30u);
+}
+
+// The applicant of the worked examples.
+void SetWorkedApplicant() {
+    control::ResetRecords();
+    control::Profile.AnalyticalScore = 700;
+    control::Profile.QuantitativeScore = 760;
+    control::Result.AnalyticalAdjustment = 9;
+    control::Result.QuantitativeAdjustment = 9;
+    control::Result.AcceptanceLevel = 0.29;
+    control::Result.ReputationLevel = 3;
+    control::Result.ExpenditureThreshold = 140;
+}
+
+struct WorkedCall {
+    const char* name;
+    Integer type;
+    Flag reputation;
+    Flag expenditure;
+    std::int32_t analyticalLimit;
+    std::int32_t quantitativeLimit;
+    std::string text;
+};
+
+class MatchingWorkedExample : public ::testing::TestWithParam<WorkedCall> {
+protected:
+    void SetUp() override { SetWorkedApplicant(); }
+};
+
+TEST_P(MatchingWorkedExample, BuildsTheLimitsAndTheExactText) {
+    const WorkedCall& call = GetParam();
+    const MatchingQuery query = BuildMatchingQuery(call.type, call.reputation, call.expenditure);
+    EXPECT_EQ(query.AnalyticalLimit, call.analyticalLimit);
+    EXPECT_EQ(query.QuantitativeLimit, call.quantitativeLimit);
+    EXPECT_EQ(query.Text, call.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MatchingWorkedExample,
+    ::testing::Values(
+        WorkedCall{"MidRangeNoConditions", MidRange, kFalse, kFalse, 709, 769,
+                   QueryText("769", "709", "0.29", "0", "")},
+        WorkedCall{"SafetyBothConditions", Safety, kTrue, kTrue, 705, 765,
+                   QueryText("765", "705", "0.435", "3", kExpenditure + "140")},
+        WorkedCall{"LongShotReputation", LongShot, kTrue, kFalse, 711, 772,
+                   QueryText("772", "711", "0.258928571428571", "3", "")},
+        // Only -1 is true: 1 adds no condition.
+        WorkedCall{"FlagsOfOneCountAsFalse", Safety, 1, 1, 705, 765,
+                   QueryText("765", "705", "0.435", "0", "")},
+        // Any kind of target other than 1 and 3 is mid range.
+        WorkedCall{"ZeroIsMidRange", 0, kFalse, kFalse, 709, 769,
+                   QueryText("769", "709", "0.29", "0", "")},
+        WorkedCall{"FourIsMidRange", 4, kFalse, kTrue, 709, 769,
+                   QueryText("769", "709", "0.29", "0", kExpenditure + "140")},
+        WorkedCall{"MinusOneIsMidRange", -1, kTrue, kFalse, 709, 769,
+                   QueryText("769", "709", "0.29", "3", "")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LimitCase {
+    const char* name;
+    Integer type;
+    Integer score;
+    Integer adjustment;
+    std::int32_t limit;
+};
+
+// The same rule shapes both limits, with different factors for long shots;
+// each case is checked on the limit it names through both fields.
+class MatchingLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(MatchingLimits, RoundsHalvesToEven) {
+    const LimitCase& c = GetParam();
+    control::ResetRecords();
+    control::Profile.QuantitativeScore = c.score;
+    control::Result.QuantitativeAdjustment = c.adjustment;
+    control::Profile.AnalyticalScore = c.score;
+    control::Result.AnalyticalAdjustment = c.adjustment;
+    const MatchingQuery query = BuildMatchingQuery(c.type, kFalse, kFalse);
+    const std::string name = c.name;
+    if (name.starts_with("Quantitative")) {
+        EXPECT_EQ(query.QuantitativeLimit, c.limit);
+        EXPECT_NE(query.Text.find("Quantitative <= " + IntegerText(c.limit) + kPiece3),
+                  std::string::npos)
+            << query.Text;
+    } else {
+        EXPECT_EQ(query.AnalyticalLimit, c.limit);
+        EXPECT_NE(query.Text.find("Analytical <= " + IntegerText(c.limit) + kPiece5),
+                  std::string::npos)
+            << query.Text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MatchingLimits,
+    ::testing::Values(
+        // 5 × 1.3 is exactly 6.5 in double arithmetic.
+        LimitCase{"QuantitativeLongShot706Point5", LongShot, 700, 5, 706},
+        LimitCase{"QuantitativeLongShot707Point5", LongShot, 701, 5, 708},
+        LimitCase{"QuantitativeLongShot693Point5", LongShot, 700, -5, 694},
+        LimitCase{"AnalyticalLongShot", LongShot, 700, 9, 711},
+        LimitCase{"AnalyticalSafetyExact", Safety, 700, 9, 705},
+        LimitCase{"AnalyticalSafetyNegative", Safety, 700, -14, 692},
+        // Above the top of the scale the limit is written in full.
+        LimitCase{"QuantitativeMidRangeAbove800", MidRange, 800, 16, 816},
+        // Sums of two 16-bit values are formed wider, so none overflows.
+        LimitCase{"QuantitativeMidRangeWide", MidRange, 32767, 32767, 65534},
+        LimitCase{"AnalyticalMidRangeWideNegative", MidRange, -32768, -32768, -65536},
+        LimitCase{"QuantitativeLongShotWide", LongShot, 32767, 32767, 75364},
+        LimitCase{"AnalyticalSafetyWide", Safety, -32768, -32768, -50972}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MatchingQuery, WritesANegativeAcceptanceLimitWithItsSign) {
+    SetWorkedApplicant();
+    control::Result.AcceptanceLevel = -0.03;
+    EXPECT_EQ(BuildMatchingQuery(MidRange, kFalse, kFalse).Text,
+              QueryText("769", "709", "-0.03", "0", ""));
+}
+
+}  // namespace
+}  // namespace telvaro
