@@ -62,8 +62,8 @@ void SetLimitsForTarget(MatchingQuery& query, const ApplicantProfile& profile,
     } else if (query.ProbabilityType == LongShot) {
         query.AnalyticalLimit =
             Scaled(analyticalAdjustment * kLongShotAnalyticalFactor, profile.AnalyticalScore);
-        query.QuantitativeLimit = Scaled(quantitativeAdjustment * kLongShotQuantitativeFactor,
-                                         profile.QuantitativeScore);
+        query.QuantitativeLimit =
+            Scaled(quantitativeAdjustment * kLongShotQuantitativeFactor, profile.QuantitativeScore);
         query.AcceptanceLimit = result.AcceptanceLevel / kLongShotAcceptanceDivisor;
     }
 }

@@ -87,8 +87,8 @@ std::string NumberText(double value) {
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
     const bool plain = exponent >= kLowestPlainExponent && exponent <= kHighestPlainExponent;
-    const std::string magnitude = plain ? PlainText(digits, exponent)
-                                        : ScientificText(digits, exponent);
+    const std::string magnitude =
+        plain ? PlainText(digits, exponent) : ScientificText(digits, exponent);
     return value < 0 ? "-" + magnitude : magnitude;
 }
 

@@ -54,12 +54,14 @@ std::string QueryFailureMessage(const std::string& databaseMessage) {
 
 }  // namespace
 
-void SetMatchDisplay(MatchDisplay* display) { installedDisplay = display; }
+void SetMatchDisplay(MatchDisplay* display) {
+    installedDisplay = display;
+}
 
 void ShowMatchingUniversities(Integer ProbabilityType, Flag MatchReputation,
                               Flag MatchExpenditure) {
-    const MatchingQuery query = BuildMatchingQuery(ProbabilityType, MatchReputation,
-                                                   MatchExpenditure);
+    const MatchingQuery query =
+        BuildMatchingQuery(ProbabilityType, MatchReputation, MatchExpenditure);
     // The evaluation never yields such a level; a query with one would fail
     // with a misleading "no such column".
     if (!std::isfinite(query.AcceptanceLimit))
@@ -69,8 +71,7 @@ void ShowMatchingUniversities(Integer ProbabilityType, Flag MatchReputation,
     auto resultSet = std::make_shared<data::Recordset>();
     if (!control::Connector)
         throw MatchingError("The university database is not available: no connector was created.");
-    const std::shared_ptr<data::Connection> connection =
-        control::Connector->GetCurrentConnection();
+    const std::shared_ptr<data::Connection> connection = control::Connector->GetCurrentConnection();
     if (!connection || !connection->IsOpen())
         throw MatchingError(NotOpenMessage(*control::Connector, connection != nullptr));
 

@@ -14,16 +14,15 @@ std::filesystem::path FixtureDatabase::FreshDirectory() {
     static std::atomic<int> counter{0};
     // Test cases run as separate processes side by side: the process id keeps
     // their directories apart.
-    auto directory = std::filesystem::temp_directory_path() /
-                     ("telvaro-matching-" + std::to_string(::getpid()) + "-" +
-                      std::to_string(counter++));
+    auto directory =
+        std::filesystem::temp_directory_path() /
+        ("telvaro-matching-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(directory);
     std::filesystem::create_directories(directory);
     return directory;
 }
 
-FixtureDatabase::FixtureDatabase(const std::string& script)
-    : path_(FreshDirectory() / "Uni.dat") {
+FixtureDatabase::FixtureDatabase(const std::string& script) : path_(FreshDirectory() / "Uni.dat") {
     sqlite3* db = nullptr;
     if (sqlite3_open(path_.c_str(), &db) != SQLITE_OK) {
         sqlite3_close(db);

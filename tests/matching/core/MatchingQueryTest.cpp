@@ -74,23 +74,22 @@ TEST_P(MatchingWorkedExample, BuildsTheLimitsAndTheExactText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MatchingWorkedExample,
-    ::testing::Values(
-        WorkedCall{"MidRangeNoConditions", MidRange, kFalse, kFalse, 709, 769,
-                   QueryText("769", "709", "0.29", "0", "")},
-        WorkedCall{"SafetyBothConditions", Safety, kTrue, kTrue, 705, 765,
-                   QueryText("765", "705", "0.435", "3", kExpenditure + "140")},
-        WorkedCall{"LongShotReputation", LongShot, kTrue, kFalse, 711, 772,
-                   QueryText("772", "711", "0.258928571428571", "3", "")},
-        // Only -1 is true: 1 adds no condition.
-        WorkedCall{"FlagsOfOneCountAsFalse", Safety, 1, 1, 705, 765,
-                   QueryText("765", "705", "0.435", "0", "")},
-        // Any kind of target other than 1 and 3 is mid range.
-        WorkedCall{"ZeroIsMidRange", 0, kFalse, kFalse, 709, 769,
-                   QueryText("769", "709", "0.29", "0", "")},
-        WorkedCall{"FourIsMidRange", 4, kFalse, kTrue, 709, 769,
-                   QueryText("769", "709", "0.29", "0", kExpenditure + "140")},
-        WorkedCall{"MinusOneIsMidRange", -1, kTrue, kFalse, 709, 769,
-                   QueryText("769", "709", "0.29", "3", "")}),
+    ::testing::Values(WorkedCall{"MidRangeNoConditions", MidRange, kFalse, kFalse, 709, 769,
+                                 QueryText("769", "709", "0.29", "0", "")},
+                      WorkedCall{"SafetyBothConditions", Safety, kTrue, kTrue, 705, 765,
+                                 QueryText("765", "705", "0.435", "3", kExpenditure + "140")},
+                      WorkedCall{"LongShotReputation", LongShot, kTrue, kFalse, 711, 772,
+                                 QueryText("772", "711", "0.258928571428571", "3", "")},
+                      // Only -1 is true: 1 adds no condition.
+                      WorkedCall{"FlagsOfOneCountAsFalse", Safety, 1, 1, 705, 765,
+                                 QueryText("765", "705", "0.435", "0", "")},
+                      // Any kind of target other than 1 and 3 is mid range.
+                      WorkedCall{"ZeroIsMidRange", 0, kFalse, kFalse, 709, 769,
+                                 QueryText("769", "709", "0.29", "0", "")},
+                      WorkedCall{"FourIsMidRange", 4, kFalse, kTrue, 709, 769,
+                                 QueryText("769", "709", "0.29", "0", kExpenditure + "140")},
+                      WorkedCall{"MinusOneIsMidRange", -1, kTrue, kFalse, 709, 769,
+                                 QueryText("769", "709", "0.29", "3", "")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct LimitCase {
@@ -127,24 +126,24 @@ TEST_P(MatchingLimits, RoundsHalvesToEven) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MatchingLimits,
-    ::testing::Values(
-        // 5 × 1.3 is exactly 6.5 in double arithmetic.
-        LimitCase{"QuantitativeLongShot706Point5", LongShot, 700, 5, 706},
-        LimitCase{"QuantitativeLongShot707Point5", LongShot, 701, 5, 708},
-        LimitCase{"QuantitativeLongShot693Point5", LongShot, 700, -5, 694},
-        LimitCase{"AnalyticalLongShot", LongShot, 700, 9, 711},
-        LimitCase{"AnalyticalSafetyExact", Safety, 700, 9, 705},
-        LimitCase{"AnalyticalSafetyNegative", Safety, 700, -14, 692},
-        // Above the top of the scale the limit is written in full.
-        LimitCase{"QuantitativeMidRangeAbove800", MidRange, 800, 16, 816},
-        // Sums of two 16-bit values are formed wider, so none overflows.
-        LimitCase{"QuantitativeMidRangeWide", MidRange, 32767, 32767, 65534},
-        LimitCase{"AnalyticalMidRangeWideNegative", MidRange, -32768, -32768, -65536},
-        LimitCase{"QuantitativeLongShotWide", LongShot, 32767, 32767, 75364},
-        LimitCase{"AnalyticalSafetyWide", Safety, -32768, -32768, -50972}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, MatchingLimits,
+                         ::testing::Values(
+                             // 5 × 1.3 is exactly 6.5 in double arithmetic.
+                             LimitCase{"QuantitativeLongShot706Point5", LongShot, 700, 5, 706},
+                             LimitCase{"QuantitativeLongShot707Point5", LongShot, 701, 5, 708},
+                             LimitCase{"QuantitativeLongShot693Point5", LongShot, 700, -5, 694},
+                             LimitCase{"AnalyticalLongShot", LongShot, 700, 9, 711},
+                             LimitCase{"AnalyticalSafetyExact", Safety, 700, 9, 705},
+                             LimitCase{"AnalyticalSafetyNegative", Safety, 700, -14, 692},
+                             // Above the top of the scale the limit is written in full.
+                             LimitCase{"QuantitativeMidRangeAbove800", MidRange, 800, 16, 816},
+                             // Sums of two 16-bit values are formed wider, so none overflows.
+                             LimitCase{"QuantitativeMidRangeWide", MidRange, 32767, 32767, 65534},
+                             LimitCase{"AnalyticalMidRangeWideNegative", MidRange, -32768, -32768,
+                                       -65536},
+                             LimitCase{"QuantitativeLongShotWide", LongShot, 32767, 32767, 75364},
+                             LimitCase{"AnalyticalSafetyWide", Safety, -32768, -32768, -50972}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MatchingQuery, WritesANegativeAcceptanceLimitWithItsSign) {
     SetWorkedApplicant();

@@ -28,15 +28,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The 17-digit double 0.43499999999999994 reads 0.435.
         NumberCase{0.29 * 1.5, "0.435"}, NumberCase{0.29 / 1.12, "0.258928571428571"},
-        NumberCase{0.29, "0.29"}, NumberCase{3, "3"}, NumberCase{0, "0"},
-        NumberCase{-0.0, "0"},
+        NumberCase{0.29, "0.29"}, NumberCase{3, "3"}, NumberCase{0, "0"}, NumberCase{-0.0, "0"},
         // 28.999999999999996 as a double.
         NumberCase{0.29 * 100, "29"}, NumberCase{62.307692307692314, "62.3076923076923"},
         NumberCase{0.1 + 0.2, "0.3"}, NumberCase{100, "100"}, NumberCase{2.5, "2.5"},
         // The plain form reaches down to exponent -4 and up to 14.
-        NumberCase{0.0001, "0.0001"}, NumberCase{0.00001, "1E-05"},
-        NumberCase{0.000015, "1.5E-05"}, NumberCase{123456789012345.0, "123456789012345"},
-        NumberCase{1e15, "1E+15"}, NumberCase{1234567890123456.0, "1.23456789012346E+15"},
+        NumberCase{0.0001, "0.0001"}, NumberCase{0.00001, "1E-05"}, NumberCase{0.000015, "1.5E-05"},
+        NumberCase{123456789012345.0, "123456789012345"}, NumberCase{1e15, "1E+15"},
+        NumberCase{1234567890123456.0, "1.23456789012346E+15"},
         // Rounding to 15 digits can carry into the next exponent.
         NumberCase{999999999999999.9, "1E+15"}, NumberCase{0.9999999999999999, "1"},
         NumberCase{1e100, "1E+100"},

@@ -65,8 +65,8 @@ TEST_F(MatchingResultLabels, LimitsAreCappedAt800FromAboveOnly) {
         std::int32_t limit;
         const char* shown;
     };
-    for (const Case c : {Case{799, "799"}, Case{800, "800"}, Case{801, "800"},
-                         Case{816, "800"}, Case{75364, "800"}, Case{-14, "-14"}}) {
+    for (const Case c : {Case{799, "799"}, Case{800, "800"}, Case{801, "800"}, Case{816, "800"},
+                         Case{75364, "800"}, Case{-14, "-14"}}) {
         const ResultLabels labels = ComputeResultLabels(c.limit, c.limit, 0);
         EXPECT_EQ(labels.Label4, c.shown) << c.limit;
         EXPECT_EQ(labels.Label8, c.shown) << c.limit;

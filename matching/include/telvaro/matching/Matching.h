@@ -38,7 +38,7 @@ struct MatchingQuery {
     Integer ProbabilityType = MidRange;  // as asked (any value; not 1 or 3 means MidRange)
     Flag MatchReputation = kFalse;
     Flag MatchExpenditure = kFalse;
-    std::int32_t AnalyticalLimit = 0;   // uncapped; formed wider than 16 bits
+    std::int32_t AnalyticalLimit = 0;  // uncapped; formed wider than 16 bits
     std::int32_t QuantitativeLimit = 0;
     double AcceptanceLimit = 0.0;
     double ReputationLimit = 0.0;
@@ -82,7 +82,6 @@ public:
 // Builds the query, opens a new record set with it on
 // control::Connector->GetCurrentConnection() and hands it to the display.
 // Throws MatchingError when the query cannot run; the display is not called.
-void ShowMatchingUniversities(Integer ProbabilityType, Flag MatchReputation,
-                              Flag MatchExpenditure);
+void ShowMatchingUniversities(Integer ProbabilityType, Flag MatchReputation, Flag MatchExpenditure);
 
 }  // namespace telvaro
