@@ -1,0 +1,46 @@
+#include <array>
+
+#include "telvaro/model/Evaluation.h"
+
+namespace telvaro {
+namespace {
+
+// Scores up to HighestScore take the band's three percentiles.
+struct PercentileBand {
+    Integer HighestScore;
+    Integer Verbal;
+    Integer Quantitative;
+    Integer Analytical;
+};
+
+// Tried from the lowest band up; each section looks up its own score.
+constexpr std::array<PercentileBand, 8> kPercentileBands{{
+    // 549 or less. 550 falls between this band and the next, which starts at
+    // 551: we keep it in the lower band, as an estimate should not flatter.
+    {550, 73, 70, 70},
+    {580, 80, 73, 73},
+    {610, 85, 77, 79},
+    {660, 88, 80, 82},
+    {699, 92, 83, 85},
+    {720, 97, 87, 88},
+    {735, 97, 93, 94},
+    {INT16_MAX, 97, 98, 98},  // 736 or more, without upper limit
+}};
+
+const PercentileBand& BandFor(Integer score) {
+    for (const PercentileBand& band : kPercentileBands) {
+        if (score <= band.HighestScore) return band;
+    }
+    return kPercentileBands.back();  // not reached: the top band ends at INT16_MAX
+}
+
+}  // namespace
+
+void EstimatePercentiles() {
+    ApplicantProfile& profile = control::Profile;
+    profile.VerbalPercentile = BandFor(profile.VerbalScore).Verbal;
+    profile.QuantitativePercentile = BandFor(profile.QuantitativeScore).Quantitative;
+    profile.AnalyticalPercentile = BandFor(profile.AnalyticalScore).Analytical;
+}
+
+}  // namespace telvaro
