@@ -22,8 +22,8 @@ struct ScoreBand {
 };
 
 // Rows from the top, first match. Rows 2 to 5 have whole-number bounds; a
-// value between two rows (60 to 61, 82 to 83, 98 to 99) stays in the upper
-// one of them, as each row runs on up to where the next one starts.
+// value between two rows (60 to 61, 82 to 83, 98 to 99) stays in the
+// lower-scoring row, as each row runs on up to where the next one starts.
 ScoreBand BandFor(double overall) {
     if (overall < 50) return {0.45, 5, 7};
     if (overall < 61) return {0.35, 8, 9};    // 50 to 60, and the gap up to 61
