@@ -58,7 +58,8 @@ private:
     std::shared_ptr<Connection> cn_;
     Flag isConnected_ = kFalse;
     std::optional<std::string> lastOpenError_;
-    std::string databasePath_;
+    std::string databasePath_;  // set by SetDatabasePath; empty: the lookup decides
+    std::string triedPath_;     // the file the last ConnectToDataBase opened or tried
 };
 
 }  // namespace telvaro::data

@@ -85,8 +85,11 @@ private:
     ConnectCompleteHandler onConnectComplete_;
 };
 
-// Pulls the path out of "...;Data Source=<path>;". Throws DatabaseError when
-// the string names no data source.
+// Pulls the path out of "...;Data Source=<path>;": everything after the key
+// (matched without regard to case, at the start or after a ';') up to the
+// string's final ';', so a path that itself holds ';' survives. Data Source is
+// therefore the last key of the string. Throws DatabaseError when the string
+// names no data source or an empty one.
 std::string DataSourceOf(const std::string& connectionString);
 
 class Recordset {
@@ -105,17 +108,23 @@ public:
     void MoveNext();
     void MoveFirst();
 
-    // The current row's value of a column; throws DatabaseError for an unknown
-    // name or when the set is at its end.
+    // The current row's value of a column. Names match without regard to case,
+    // as SQL names do ("reputation" finds the alias "Reputation"); when two
+    // columns share a name the first wins. Throws DatabaseError for an unknown
+    // name, a closed set or when the set is at its end.
     const Value& Field(const std::string& name) const;
 
-    // Exact number of rows, known as soon as Open returns.
+    // Exact number of rows, known as soon as Open returns; throws DatabaseError
+    // on a closed set.
     std::int32_t RecordCount() const;
 
     const std::vector<std::string>& ColumnNames() const;
     const std::vector<std::vector<Value>>& Rows() const;
 
 private:
+    friend class Command;  // a command's Execute hands its rows over here
+    void Load(std::vector<std::string> columns, std::vector<std::vector<Value>> rows);
+
     bool open_ = false;
     std::size_t position_ = 0;
     std::vector<std::string> columns_;
@@ -145,7 +154,9 @@ public:
     void AppendParameter(Parameter parameter);
 
     // Runs the command text with the parameters bound in order (values are
-    // bound, never spliced into the text) and returns the rows.
+    // bound, never spliced into the text) and returns the rows. The number of
+    // parameters must match the text's placeholders; Size is kept for callers
+    // and a value is bound whole.
     Recordset Execute();
 
 private:

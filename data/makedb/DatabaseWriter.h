@@ -1,0 +1,23 @@
+#pragma once
+// Writes the university database file.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "UniversityTable.h"
+
+namespace telvaro::makedb {
+
+class WriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Builds the database from `schemaSql` and `rows` in a new file beside `out`
+// and renames it over `out` only once it is complete; on any failure the new
+// file is removed and `out` is left as it was. Throws WriteError.
+void WriteDatabase(const std::string& out, const std::string& schemaSql,
+                   const std::vector<UniversityRow>& rows);
+
+}  // namespace telvaro::makedb

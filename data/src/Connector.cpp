@@ -1,0 +1,122 @@
+#include "telvaro/data/Connector.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "telvaro/data/DataFiles.h"
+
+namespace telvaro::data {
+namespace {
+
+// The provider names the database layer behind the string (the layer ignores
+// it); the data source is the file. The string ends with a semicolon.
+constexpr const char* kProvider = "Provider=SQLite;";
+
+constexpr const char* kPlaceQuery =
+    "SELECT place, Full_Name FROM place where Full_Name LIKE ? ORDER BY Full_Name ";
+
+}  // namespace
+
+DataConnector::DataConnector() = default;
+
+DataConnector::~DataConnector() {
+    if (cn_) cn_->SetConnectCompleteHandler(nullptr);  // callers may keep the connection
+    if (IsTrue(isConnected_)) cn_->Close();
+}
+
+const std::string& DataConnector::UserName() const { return userName_; }
+
+void DataConnector::SetUserName(std::string name) { userName_ = std::move(name); }
+
+const std::shared_ptr<Command>& DataConnector::SQLTest() const { return sqlTest_; }
+
+Flag DataConnector::GetConnectStatus() const { return isConnected_; }
+
+Integer DataConnector::GetSessionStatus() const { return 1; }
+
+void DataConnector::CloseConnection() {
+    if (!IsTrue(isConnected_)) return;
+    cn_->Close();
+    isConnected_ = kFalse;
+}
+
+// The password and server are accepted and ignored: the file is opened
+// without credentials. Nothing here is shown or thrown; a failed open leaves
+// its description in LastOpenError for whoever reports it later.
+Integer DataConnector::ConnectToDataBase(const std::string& User, const std::string& /*Password*/,
+                                         const std::string& /*Server*/) {
+    lastOpenError_.reset();
+    try {
+        triedPath_ = databasePath_.empty() ? UniversityDatabasePath() : databasePath_;
+        const std::string connectionString = std::string(kProvider) + "Data Source=" + triedPath_ + ";";
+
+        if (cn_) cn_->SetConnectCompleteHandler(nullptr);
+        cn_ = std::make_shared<Connection>();
+        cn_->SetConnectCompleteHandler(
+            [this](const ErrorInfo* pError, long adStatus, Connection& pConnection) {
+                cn_ConnectComplete(pError, adStatus, pConnection);
+            });
+        isConnected_ = kFalse;
+        cn_->SetCursorLocation(adUseClient);
+
+        cn_->Open(connectionString, "", "", adOptionUnspecified);
+        if (IsTrue(isConnected_)) {
+            userName_ = User;
+            return 2;
+        }
+        lastOpenError_ = "the database did not report a successful open";
+    } catch (const std::exception& failure) {
+        lastOpenError_ = failure.what();
+    } catch (...) {
+        lastOpenError_ = "the database could not be opened";
+    }
+    return 0;
+}
+
+void DataConnector::FillText(TextSink& ListBox, const std::string& QUery) {
+    Recordset records;
+    records.Open(QUery, cn_, adOpenForwardOnly, adLockReadOnly, adCmdText);
+    ListBox.SetText("");
+    ListBox.SetText("overall\treputation\r\n");
+    while (!records.EndOfSet()) {
+        ListBox.SetText(ListBox.Text() + ValueText(records.Field("overall")) + "\t\t" +
+                        ValueText(records.Field("reputationa")) + "\r\n");
+        records.MoveNext();
+    }
+}
+
+// The connector never begins a transaction, so there is nothing to undo.
+void DataConnector::RollBackTransaction() {}
+
+std::shared_ptr<Connection> DataConnector::GetCurrentConnection() const { return cn_; }
+
+void DataConnector::SetupTest() {
+    if (!sqlTest_) sqlTest_ = std::make_shared<Command>();
+    sqlTest_->SetActiveConnection(cn_);
+    sqlTest_->SetCommandType(adCmdText);
+    sqlTest_->SetCommandText(kPlaceQuery);
+    // From here on a failure is of no consequence: the command is rebuilt
+    // with one parameter either way.
+    try {
+        sqlTest_->DeleteParameter(0);
+    } catch (const DatabaseError&) {
+    }
+    try {
+        sqlTest_->AppendParameter(Command::CreateParameter("l", adVarChar, adParamInput, 20));
+    } catch (const std::exception&) {
+    }
+}
+
+const std::optional<std::string>& DataConnector::LastOpenError() const { return lastOpenError_; }
+
+const std::string& DataConnector::DatabasePath() const { return triedPath_; }
+
+void DataConnector::SetDatabasePath(std::string path) { databasePath_ = std::move(path); }
+
+void DataConnector::cn_ConnectComplete(const ErrorInfo* /*pError*/, long adStatus,
+                                       Connection& /*pConnection*/) {
+    isConnected_ = ToFlag(adStatus == adStatusOK);
+}
+
+}  // namespace telvaro::data

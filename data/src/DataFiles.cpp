@@ -1,0 +1,99 @@
+#include "telvaro/data/DataFiles.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace telvaro::data {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<fs::path> AbsoluteFromEnvironment(const char* variable) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    fs::path path(value);
+    // The XDG rules say a relative path in these variables is invalid and is
+    // to be ignored.
+    if (!path.is_absolute()) return std::nullopt;
+    return path;
+}
+
+std::optional<fs::path> UserDataDirectory() {
+    if (auto xdg = AbsoluteFromEnvironment("XDG_DATA_HOME")) return *xdg;
+    if (auto home = AbsoluteFromEnvironment("HOME")) return *home / ".local" / "share";
+    return std::nullopt;
+}
+
+std::optional<fs::path> InstalledDataDirectory() {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (error || executable.empty()) return std::nullopt;
+    return executable.parent_path().parent_path() / "share" / "telvaro";
+}
+
+std::string Trim(const std::string& text) {
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && blank(text[begin])) ++begin;
+    while (end > begin && blank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+std::string FindDataFile(const std::string& name) {
+    std::vector<fs::path> candidates;
+    if (auto user = UserDataDirectory()) candidates.push_back(*user / "telvaro" / name);
+    if (auto installed = InstalledDataDirectory()) candidates.push_back(*installed / name);
+    if (candidates.empty()) return name;
+    for (const fs::path& candidate : candidates) {
+        std::error_code error;
+        if (fs::exists(candidate, error)) return candidate.string();
+    }
+    return candidates.back().string();
+}
+
+// An INI file: "[section]" lines, "key=value" lines, ';' or '#' comments.
+// Section and key names match without regard to case, blanks around names
+// and values are dropped, and a later key overrides an earlier one.
+ConnectSettings ReadConnectSettings(const std::string& path) {
+    ConnectSettings settings;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return settings;
+    std::string section;
+    std::string line;
+    while (std::getline(file, line)) {
+        const std::string content = Trim(line);
+        if (content.empty() || content.front() == ';' || content.front() == '#') continue;
+        if (content.front() == '[') {
+            const std::size_t close = content.find(']');
+            section = close == std::string::npos ? std::string() : Lower(Trim(content.substr(1, close - 1)));
+            continue;
+        }
+        const std::size_t equals = content.find('=');
+        if (section != "database" || equals == std::string::npos) continue;
+        const std::string key = Lower(Trim(content.substr(0, equals)));
+        std::string value = Trim(content.substr(equals + 1));
+        if (key == "username") {
+            settings.UserName = std::move(value);
+        } else if (key == "password") {
+            settings.Password = std::move(value);
+        }
+    }
+    return settings;
+}
+
+}  // namespace telvaro::data

@@ -1,0 +1,27 @@
+#pragma once
+// Runs one SQL statement on an open connection and keeps every row, for the
+// record set and the command alike.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "telvaro/data/Database.h"
+
+namespace telvaro::data::detail {
+
+struct Rows {
+    std::vector<std::string> columns;
+    std::vector<std::vector<Value>> rows;
+};
+
+// The connection's handle; throws DatabaseError when there is no connection
+// or it is not open.
+sqlite3* OpenHandleOf(const std::shared_ptr<Connection>& connection);
+
+// Prepares `text` (exactly one statement), binds `parameters` in order and
+// reads all rows. Throws DatabaseError with SQLite's message.
+Rows RunStatement(sqlite3* db, const std::string& text, std::span<const Parameter> parameters);
+
+}  // namespace telvaro::data::detail

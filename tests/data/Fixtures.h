@@ -1,0 +1,51 @@
+#pragma once
+// Small databases and files made fresh by each test in a directory of its own.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace telvaro::data::testing {
+
+// A directory under the system's temporary directory, removed at the end
+// (permissions restored first).
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Creates a SQLite file at `path` and runs `sql` in it.
+void MakeDatabase(const std::filesystem::path& path, const std::string& sql);
+
+// The bundled schema (data/universities/schema.sql).
+std::string UniversitySchema();
+
+// A database with the bundled schema and these rows of universitydatabase,
+// each the SQL of a VALUES tuple, e.g. "('A', 3, 4, 700, 650, 0.3, 100)".
+void MakeUniversityDatabase(const std::filesystem::path& path,
+                            const std::vector<std::string>& rows);
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+std::string ReadFile(const std::filesystem::path& path);
+
+// A file's bytes and modification time, and every name in its directory.
+struct FileState {
+    std::string Bytes;
+    long long ModifiedNanoseconds = 0;
+    std::vector<std::string> DirectoryEntries;
+    bool operator==(const FileState&) const = default;
+};
+FileState StateOf(const std::filesystem::path& path);
+
+bool RunningAsRoot();
+
+}  // namespace telvaro::data::testing

@@ -1,0 +1,196 @@
+// telvaro-makedb: a CSV becomes the university database; bad input names the
+// file and line, fails, and leaves OUT as it was.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Fixtures.h"
+#include "RunProgram.h"
+#include "telvaro/data/Database.h"
+
+namespace telvaro::data {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using testing::TempDir;
+
+const std::string kHeader =
+    "University,reputationa,reputationr,Quantitative,Analytical,Acceptance,expenditureperfaculty\n";
+
+testing::ProgramRun MakeDb(const std::vector<std::string>& arguments) {
+    return testing::RunProgram(TELVARO_MAKEDB, arguments);
+}
+
+Recordset Query(const fs::path& database, const std::string& sql) {
+    auto connection = std::make_shared<Connection>();
+    connection->Open("Provider=SQLite;Data Source=" + database.string() + ";", "", "", -1);
+    Recordset records;
+    records.Open(sql, connection, -1, -1, -1);
+    return records;
+}
+
+std::vector<std::string> EntriesOf(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(DataMakedb, BuildsTheTablesFromAHeaderInAnyOrder) {
+    TempDir dir;
+    testing::WriteFile(dir / "in.csv",
+                       "\xEF\xBB\xBF# invented figures\r\n"
+                       "Acceptance, University ,Quantitative,Analytical,reputationr,reputationa,"
+                       "expenditureperfaculty\r\n"
+                       "0.25,\"Aldermoor University, North \"\"Campus\"\"\",700,650,4,3,120\r\n"
+                       "\r\n"
+                       ",Birchvale College, 600 ,,2.5,+1.5,1e2\r\n");
+    const auto run = MakeDb({(dir / "in.csv").string(), (dir / "Uni.dat").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    Recordset rows = Query(dir / "Uni.dat",
+                           "SELECT University, (reputationa + reputationr) /2 AS Reputation, "
+                           "Quantitative, Analytical, Acceptance, expenditureperfaculty, "
+                           "typeof(Quantitative) AS kind FROM universitydatabase ORDER BY University");
+    ASSERT_EQ(rows.RecordCount(), 2);
+    EXPECT_EQ(ValueText(rows.Field("University")), "Aldermoor University, North \"Campus\"");
+    EXPECT_EQ(ValueText(rows.Field("Reputation")), "3.5");
+    EXPECT_EQ(ValueText(rows.Field("Acceptance")), "0.25");
+    EXPECT_EQ(ValueText(rows.Field("kind")), "real");
+    rows.MoveNext();
+    EXPECT_EQ(ValueText(rows.Field("University")), "Birchvale College");
+    EXPECT_EQ(ValueText(rows.Field("Reputation")), "2");
+    EXPECT_EQ(ValueText(rows.Field("Quantitative")), "600");
+    EXPECT_TRUE(IsNull(rows.Field("Analytical")));  // empty field: unknown
+    EXPECT_TRUE(IsNull(rows.Field("Acceptance")));
+    EXPECT_EQ(ValueText(rows.Field("expenditureperfaculty")), "100");
+
+    EXPECT_GT(Query(dir / "Uni.dat", "SELECT * FROM place").RecordCount(), 0);
+    EXPECT_EQ(EntriesOf(dir.Path()), (std::vector<std::string>{"Uni.dat", "in.csv"}));
+    struct stat info {};
+    ASSERT_EQ(stat((dir / "Uni.dat").c_str(), &info), 0);
+    EXPECT_NE(info.st_mode & S_IRUSR, 0u);
+    EXPECT_NE(info.st_mode & S_IWUSR, 0u);
+}
+
+struct BadInput {
+    std::string name;
+    std::string csv;
+    int line;
+    std::string words;
+};
+
+void PrintTo(const BadInput& c, std::ostream* out) { *out << c.name; }
+
+std::vector<BadInput> BadInputs() {
+    const std::string ok = "Alder,3,4,700,650,0.3,100\n";
+    return {
+        {"EmptyFile", "", 1, "empty"},
+        {"OnlyComments", "# nothing here\n", 1, "empty"},
+        {"MissingColumn", "University,reputationa,reputationr,Quantitative,Analytical,Acceptance\n",
+         1, "lacks the column expenditureperfaculty"},
+        {"UnknownColumn", "Universty,reputationa,reputationr,Quantitative,Analytical,Acceptance,"
+                          "expenditureperfaculty\n",
+         1, "unknown column \"Universty\""},
+        {"ColumnTwice", kHeader.substr(0, kHeader.size() - 1) + ",Acceptance\n", 1, "appears twice"},
+        {"NotANumber", kHeader + ok + "Birch,3,4,seven hundred,650,0.3,100\n", 3,
+         "Quantitative is not a number: \"seven hundred\""},
+        {"NumberWithTrailingText", kHeader + "Birch,3,4,700,650,0.3,100k\n", 2,
+         "expenditureperfaculty is not a number"},
+        {"NotFinite", kHeader + "Birch,3,4,inf,650,0.3,100\n", 2, "not a number"},
+        {"TooFewFields", kHeader + ok + "Birch,3,4,700,650,0.3\n", 3,
+         "expected 7 fields as in the header, found 6"},
+        {"TooManyFields", kHeader + "Birch,3,4,700,650,0.3,100,9\n", 2, "found 8"},
+        {"RatingAboveFive", kHeader + "Birch,5.1,4,700,650,0.3,100\n", 2, "reputationa 5.1 is outside 1 to 5"},
+        {"RatingBelowOne", kHeader + "Birch,3,0.5,700,650,0.3,100\n", 2, "reputationr 0.5 is outside 1 to 5"},
+        {"AcceptanceAboveOne", kHeader + "Birch,3,4,700,650,1.2,100\n", 2, "Acceptance 1.2 is outside 0 to 1"},
+        {"NegativeAcceptance", kHeader + "Birch,3,4,700,650,-0.1,100\n", 2, "outside 0 to 1"},
+        {"DuplicateUniversity", kHeader + ok + "Birch,3,4,700,650,0.3,100\n" + " alder ,2,2,600,600,0.5,50\n",
+         4, "duplicate university \"alder\" (first on line 2)"},
+        {"EmptyName", kHeader + ",3,4,700,650,0.3,100\n", 2, "name is empty"},
+        {"NotUtf8", kHeader + "Ald\xE9r,3,4,700,650,0.3,100\n", 2, "not UTF-8"},
+        {"UnclosedQuote", kHeader + ok + "\"Birch,3,4,700,650,0.3,100\n", 3, "not closed"},
+        {"TextAfterQuote", kHeader + "\"Birch\" Hall,3,4,700,650,0.3,100\n", 2, "after a closing quote"},
+        // The quoted name spans two lines; the next record's line is counted right.
+        {"LineCountAfterQuotedBreak", kHeader + "\"Birch\nHall\",3,4,700,650,0.3,100\nCedar,9,4,700,650,0.3,100\n",
+         4, "outside 1 to 5"},
+    };
+}
+
+class DataMakedbBadInput : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(DataMakedbBadInput, NamesFileAndLineAndLeavesOutUntouched) {
+    const BadInput& bad = GetParam();
+    TempDir dir;
+    const fs::path csv = dir / "figures.csv";
+    const fs::path out = dir / "Uni.dat";
+    testing::WriteFile(csv, bad.csv);
+    testing::WriteFile(out, "the previous database");
+
+    const auto run = MakeDb({csv.string(), out.string()});
+
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_THAT(run.err, HasSubstr(csv.string() + ":" + std::to_string(bad.line) + ": "));
+    EXPECT_THAT(run.err, HasSubstr(bad.words));
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(testing::ReadFile(out), "the previous database");
+    EXPECT_EQ(EntriesOf(dir.Path()), (std::vector<std::string>{"Uni.dat", "figures.csv"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, DataMakedbBadInput, ::testing::ValuesIn(BadInputs()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(DataMakedb, UnreadableInputOrUnwritableOutputFailsCleanly) {
+    TempDir dir;
+    const fs::path csv = dir / "figures.csv";
+    testing::WriteFile(csv, kHeader + "Alder,3,4,700,650,0.3,100\n");
+    fs::create_directory(dir / "occupied");
+    testing::WriteFile(dir / "occupied" / "keep", "x");
+    const struct {
+        fs::path in;
+        fs::path out;
+        std::string words;
+    } cases[] = {
+        {dir / "absent.csv", dir / "Uni.dat", "cannot read the file: No such file"},
+        {dir.Path(), dir / "Uni.dat", "cannot read the file: Is a directory"},
+        {csv, dir / "no-such-dir" / "Uni.dat", "cannot create a new file beside it"},
+        {csv, dir / "occupied", "cannot replace it"},
+        {csv, csv, "is the CSV itself"},
+    };
+    for (const auto& c : cases) {
+        const auto run = MakeDb({c.in.string(), c.out.string()});
+        EXPECT_NE(run.exitCode, 0) << c.words;
+        EXPECT_THAT(run.err, HasSubstr(c.words));
+        EXPECT_EQ(EntriesOf(dir.Path()), (std::vector<std::string>{"figures.csv", "occupied"}))
+            << c.words;
+    }
+    EXPECT_EQ(testing::ReadFile(csv), kHeader + "Alder,3,4,700,650,0.3,100\n");
+    EXPECT_EQ(testing::ReadFile(dir / "occupied" / "keep"), "x");
+}
+
+TEST(DataMakedb, HelpPrintsUsageAndWrongArgumentsFail) {
+    const auto help = MakeDb({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_THAT(help.out, HasSubstr("Usage: telvaro-makedb CSV OUT"));
+    EXPECT_THAT(help.out, HasSubstr("expenditureperfaculty"));
+
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"only-one"}, {"a", "b", "c"}}) {
+        const auto run = MakeDb(arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_THAT(run.err, HasSubstr("Usage:"));
+    }
+}
+
+}  // namespace
+}  // namespace telvaro::data

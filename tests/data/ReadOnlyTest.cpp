@@ -1,0 +1,102 @@
+// The program only reads the university database: after a connect, queries,
+// failed write attempts and the close, the file's bytes and modification
+// time are as before and nothing new stands beside it.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "Fixtures.h"
+#include "telvaro/data/Connector.h"
+
+namespace telvaro::data {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+class StringSink : public TextSink {
+public:
+    std::string Text() const override { return text_; }
+    void SetText(const std::string& text) override { text_ = text; }
+
+private:
+    std::string text_;
+};
+
+void UseTheDatabase(const fs::path& path) {
+    DataConnector connector;
+    connector.SetDatabasePath(path.string());
+    ASSERT_EQ(connector.ConnectToDataBase("u", "p", ""), 2);
+
+    Recordset records;
+    records.Open("SELECT * FROM universitydatabase", connector.GetCurrentConnection(), -1, -1, -1);
+    EXPECT_EQ(records.RecordCount(), 1);
+    StringSink sink;
+    connector.FillText(sink, "SELECT University AS overall, reputationa FROM universitydatabase");
+    connector.SetupTest();
+    connector.SQLTest()->Parameters()[0].Data = std::string("%");
+    EXPECT_GT(connector.SQLTest()->Execute().RecordCount(), 0);
+
+    const std::string beside = (path.parent_path() / "side.db").string();
+    for (const std::string& write :
+         {std::string("INSERT INTO universitydatabase (University) VALUES ('x')"),
+          std::string("CREATE TABLE t (x)"), std::string("PRAGMA user_version = 7"),
+          "ATTACH DATABASE '" + beside + "' AS side", std::string("VACUUM")}) {
+        Recordset attempt;
+        EXPECT_THROW(attempt.Open(write, connector.GetCurrentConnection(), -1, -1, -1), DatabaseError)
+            << write;
+    }
+    connector.CloseConnection();
+}
+
+struct Journal {
+    std::string name;
+    std::string pragma;
+};
+
+void PrintTo(const Journal& c, std::ostream* out) { *out << c.name; }
+
+class DataReadOnly : public ::testing::TestWithParam<Journal> {};
+
+// A WAL database is the telling case: a plain read-only open of it creates
+// the -shm file beside it.
+TEST_P(DataReadOnly, ConnectQueriesAndCloseLeaveTheFileAndItsDirectoryAlone) {
+    TempDir dir;
+    const fs::path path = dir / "Uni.dat";
+    testing::MakeDatabase(path, GetParam().pragma + testing::UniversitySchema() +
+                                    "INSERT INTO universitydatabase VALUES "
+                                    "('Alder', 3, 4, 700, 650, 0.3, 100);");
+    const testing::FileState before = testing::StateOf(path);
+
+    UseTheDatabase(path);
+
+    EXPECT_EQ(testing::StateOf(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, DataReadOnly,
+                         ::testing::Values(Journal{"RollbackJournal", "PRAGMA journal_mode=DELETE;"},
+                                           Journal{"WriteAheadLog", "PRAGMA journal_mode=WAL;"}),
+                         [](const auto& info) { return info.param.name; });
+
+// '?', '#' and '%' would start or change URI options if the path were pasted
+// into a URI as it is, and ';' ends a key of the connection string.
+TEST(DataReadOnlyPath, PathWithUriAndSeparatorCharactersOpensExactlyThatFile) {
+    TempDir dir;
+    const fs::path folder = dir / "odd ?mode=rwc#frag%41;x";
+    fs::create_directory(folder);
+    const fs::path path = folder / "Uni ?immutable=0.dat";
+    testing::MakeUniversityDatabase(path, {"('Alder', 3, 4, 700, 650, 0.3, 100)"});
+    const testing::FileState before = testing::StateOf(path);
+
+    UseTheDatabase(path);
+
+    EXPECT_EQ(testing::StateOf(path), before);
+    EXPECT_EQ(fs::directory_iterator(dir.Path())->path(), folder);  // nothing else appeared
+}
+
+}  // namespace
+}  // namespace telvaro::data
