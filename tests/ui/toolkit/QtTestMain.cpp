@@ -3,11 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QString>
+#include <cstdio>
+
+namespace {
+
+// The offscreen platform remarks on every raise() and size hint it cannot
+// pass on; those lines say nothing about the program.
+void QuietOffscreenRemarks(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QStringLiteral("This plugin does not support"))) {
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    qInstallMessageHandler(&QuietOffscreenRemarks);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -10,14 +10,16 @@
 namespace telvaro::toolkit {
 namespace {
 
+// Never destroyed: forms with static storage unregister in their destructors
+// at process end, possibly after every other static is gone.
 std::vector<Form*>& LoadedForms() {
-    static std::vector<Form*> forms;
-    return forms;
+    static auto* forms = new std::vector<Form*>;
+    return *forms;
 }
 
 std::function<void()>& AllUnloadedCallback() {
-    static std::function<void()> callback;
-    return callback;
+    static auto* callback = new std::function<void()>;
+    return *callback;
 }
 
 bool allUnloadedCheckPending = false;

@@ -1,0 +1,143 @@
+// "Step 1 of 4" through its widgets: the check order, the messages, the
+// focus, what is stored, and what it sets on Step 2.
+#include "WizardFixture.h"
+
+namespace telvaro::ui::testing {
+namespace {
+
+class UiShellStep1 : public WizardTest {
+protected:
+    void SetUp() override {
+        WizardTest::SetUp();
+        PassWelcome();
+        ASSERT_TRUE(IsShown(Form2));
+    }
+};
+
+struct Step1Case {
+    const char* name;
+    int gre;
+    QStringList texts;  // Text1(0) to Text1(4)
+    const char* prompt;
+    const char* focus;
+};
+void PrintTo(const Step1Case& c, std::ostream* os) { *os << c.name; }
+
+
+class UiShellStep1Checks : public UiShellStep1, public ::testing::WithParamInterface<Step1Case> {};
+
+TEST_P(UiShellStep1Checks, RefusesWithTheMessageAndFocusOnTheControlAtFault) {
+    const Step1Case& c = GetParam();
+    FillStep1(c.gre, c.texts);
+    Click(Form2.Command1);
+
+    EXPECT_EQ(Prompts(), QStringList{c.prompt});
+    EXPECT_EQ(FocusedName(), c.focus);
+    EXPECT_TRUE(IsShown(Form2));
+    EXPECT_FALSE(Form3.IsLoaded());
+}
+
+const char* const kScore = " Error in score entry (must be a valid number)";
+const char* const kRank = " Error in Rank entry (must be a  number > 0)";
+const char* const kStudents = " Error in Students entry (must be a  number > 0)";
+const char* const kHighest = " Error in highest percentage entry (must be a  number other than 0)";
+
+INSTANTIATE_TEST_SUITE_P(
+    CheckTable, UiShellStep1Checks,
+    ::testing::Values(
+        Step1Case{"NothingAnswered", -1, {"", "", "", "", ""}, "Indicate if you have taken GRE or not", "Combo1"},
+        Step1Case{"GreUnansweredComesFirst", -1, {"90", "96", "72", "5", "60"},
+                  "Indicate if you have taken GRE or not", "Combo1"},
+        Step1Case{"OwnAverageBeforeRank", 0, {"90", "96", "abc", "", "60"}, kScore, "Text1_2"},
+        Step1Case{"ClassTopEmpty", 1, {"", "96", "72", "5", "60"}, kScore, "Text1_0"},
+        Step1Case{"StudentsNotANumber", 0, {"90", "96", "72", "5", "1,5"}, kScore, "Text1_4"},
+        Step1Case{"RealTooLarge", 0, {"1e999", "96", "72", "5", "60"}, kScore, "Text1_0"},
+        Step1Case{"RankBeyond16Bits", 0, {"90", "96", "72", "40000", "60"}, kScore, "Text1_3"},
+        Step1Case{"ClassTopZero", 0, {"0", "96", "72", "5", "60"}, kHighest, "Text1_0"},
+        Step1Case{"UniversityTopZero", 0, {"90", "0.0", "0", "5", "60"}, kHighest, "Text1_1"},
+        Step1Case{"RankZero", 0, {"90", "96", "72", "0", "60"}, kRank, "Text1_3"},
+        Step1Case{"RankNegative", 0, {"90", "96", "72", "-3", "60"}, kRank, "Text1_3"},
+        Step1Case{"RankRoundsToZero", 0, {"90", "96", "72", "0.4", "60"}, kRank, "Text1_3"},
+        Step1Case{"RankHalfRoundsToEvenZero", 0, {"90", "96", "72", "0.5", "60"}, kRank, "Text1_3"},
+        Step1Case{"NoStudents", 1, {"90", "96", "72", "5", "0"}, kStudents, "Text1_4"}),
+    [](const ::testing::TestParamInfo<Step1Case>& info) { return std::string(info.param.name); });
+
+TEST_F(UiShellStep1, TheWorkedExampleIsStoredAndStep2AsksForPercentiles) {
+    FillStep1(0, {"90", "96", "72", "5", "60"});
+    Click(Form2.Command1);
+
+    EXPECT_TRUE(Prompts().isEmpty());
+    const ApplicantProfile& p = control::Profile;
+    EXPECT_EQ(p.HasTakenGre, kTrue);
+    EXPECT_EQ(p.ClassTopPercent, 90.0);
+    EXPECT_EQ(p.UniversityTopPercent, 96.0);
+    EXPECT_EQ(p.OwnPercent, 72.0);
+    EXPECT_DOUBLE_EQ(p.ClassGrade, 3.2);
+    EXPECT_EQ(p.UniversityGrade, 3.0);
+    EXPECT_EQ(p.ClassRank, 5);
+    EXPECT_EQ(p.ClassSize, 60);
+
+    EXPECT_FALSE(IsShown(Form2));
+    ASSERT_TRUE(IsShown(Form3));
+    EXPECT_TRUE(Form3.Label2->isHidden());
+    EXPECT_FALSE(Form3.Frame1->isHidden());
+}
+
+TEST_F(UiShellStep1, RanksRoundHalfToEven) {
+    struct Case {
+        const char* entry;
+        Integer stored;
+    };
+    for (const Case c : {Case{"0.6", 1}, Case{"2.5", 2}, Case{"3.5", 4}, Case{" 7 ", 7}}) {
+        FillStep1(0, {"90", "96", "72", c.entry, "60"});
+        Click(Form2.Command1);
+        EXPECT_TRUE(Prompts().isEmpty()) << c.entry;
+        EXPECT_EQ(control::Profile.ClassRank, c.stored) << c.entry;
+        Click(Form3.Command3);  // back for the next case
+    }
+}
+
+TEST_F(UiShellStep1, AStudentsFailureKeepsWhatWasStoredBeforeIt) {
+    FillStep1(1, {"80", "100", "60", "5", "0"});
+    Click(Form2.Command1);
+
+    EXPECT_EQ(Prompts(), QStringList{kStudents});
+    EXPECT_EQ(control::Profile.ClassRank, 5);
+    EXPECT_DOUBLE_EQ(control::Profile.ClassGrade, 3.0);
+    EXPECT_DOUBLE_EQ(control::Profile.UniversityGrade, 2.4);
+    EXPECT_EQ(control::Profile.HasTakenGre, kFalse);
+}
+
+TEST_F(UiShellStep1, TheGreAnswerSetsStep2AfreshEachTime) {
+    PassStep1(1);  // "No": the scores are estimates, no percentiles
+    ASSERT_TRUE(IsShown(Form3));
+    EXPECT_FALSE(Form3.Label2->isHidden());
+    EXPECT_TRUE(Form3.Frame1->isHidden());
+    EXPECT_FALSE(Form3.Text1[3]->isVisible());
+
+    Click(Form3.Command3);
+    Form2.Combo1->setCurrentIndex(0);  // now "Yes"
+    Click(Form2.Command1);
+    EXPECT_TRUE(Form3.Label2->isHidden());
+    EXPECT_FALSE(Form3.Frame1->isHidden());
+    EXPECT_TRUE(Form3.Text1[3]->isVisible());
+}
+
+TEST_F(UiShellStep1, TheScreenStartsEmptyWithItsDesignedTexts) {
+    QWidget* window = Form2.Window();
+    EXPECT_EQ(window->windowTitle(), "Step 1 of 4");
+    EXPECT_EQ(window->size(), QSize(509, 350));
+    EXPECT_EQ(Form2.Combo1->currentIndex(), -1);
+    EXPECT_EQ(Form2.Combo1->itemText(0), "Yes");
+    EXPECT_EQ(Form2.Combo1->itemText(1), "No");
+    for (const auto& box : Form2.Text1) {
+        EXPECT_TRUE(box->text().isEmpty());
+    }
+    EXPECT_EQ(Form2.Command1->text(), "Next >>");
+    EXPECT_EQ(Form2.Command2->text(), "Cancel");
+    EXPECT_EQ(window->findChild<QLabel*>("Label2_0")->text(), "The highest average percentage in your class ");
+    EXPECT_EQ(window->findChild<QLabel*>("Label5")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+}
+
+}  // namespace
+}  // namespace telvaro::ui::testing

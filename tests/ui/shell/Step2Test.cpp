@@ -1,0 +1,120 @@
+// "Step 2 of 4" through its widgets.
+#include "WizardFixture.h"
+
+namespace telvaro::ui::testing {
+namespace {
+
+class UiShellStep2 : public WizardTest {
+protected:
+    void Open(int greChoice) {
+        PassWelcome();
+        PassStep1(greChoice);
+        ASSERT_TRUE(IsShown(Form3));
+    }
+};
+
+const char* const kScore = " Error in score entry (must be a valid number)";
+
+struct Step2Case {
+    const char* name;
+    int gre;
+    QStringList texts;  // Text1(0) to Text1(6)
+    const char* focus;  // "" when the screen moves on
+};
+void PrintTo(const Step2Case& c, std::ostream* os) { *os << c.name; }
+
+
+class UiShellStep2Checks : public UiShellStep2, public ::testing::WithParamInterface<Step2Case> {};
+
+TEST_P(UiShellStep2Checks, TestsTheScoresThenThePercentilesShown) {
+    const Step2Case& c = GetParam();
+    Open(c.gre);
+    FillStep2(c.texts);
+    Click(Form3.Command1);
+
+    if (QString(c.focus).isEmpty()) {
+        EXPECT_TRUE(Prompts().isEmpty());
+        EXPECT_TRUE(IsShown(Form4));
+    } else {
+        EXPECT_EQ(Prompts(), QStringList{kScore});
+        EXPECT_EQ(FocusedName(), c.focus);
+        EXPECT_TRUE(IsShown(Form3));
+        EXPECT_FALSE(Form4.IsLoaded());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CheckTable, UiShellStep2Checks,
+    ::testing::Values(
+        Step2Case{"ScoreBeforePercentile", 0, {"560", "", "680", "", "82", "79", ""}, "Text1_1"},
+        Step2Case{"OnePercentileEmpty", 0, {"560", "720", "680", "75", "82", "", ""}, "Text1_5"},
+        Step2Case{"EverythingEmpty", 0, {"", "", "", "", "", "", ""}, "Text1_0"},
+        Step2Case{"ScoreBeyond16Bits", 0, {"560", "99999", "680", "75", "82", "79", ""}, "Text1_1"},
+        Step2Case{"HiddenPercentilesAreNotTested", 1, {"600", "700", "650", "abc", "", "x", "780"}, ""},
+        Step2Case{"SubjectScoreIsNeverAnError", 0, {"560", "720", "680", "75", "82", "79", "abc"}, ""}),
+    [](const ::testing::TestParamInfo<Step2Case>& info) { return std::string(info.param.name); });
+
+TEST_F(UiShellStep2, StoresTheScoresAndPercentilesWithTheGre) {
+    Open(0);
+    FillStep2({"560", "720", "680", "75", "82", "79", ""});
+    Click(Form3.Command1);
+    const ApplicantProfile& p = control::Profile;
+    EXPECT_EQ((std::array{p.VerbalScore, p.QuantitativeScore, p.AnalyticalScore}),
+              (std::array<Integer, 3>{560, 720, 680}));
+    EXPECT_EQ((std::array{p.VerbalPercentile, p.QuantitativePercentile, p.AnalyticalPercentile}),
+              (std::array<Integer, 3>{75, 82, 79}));
+    EXPECT_EQ(p.SubjectScore, -1);
+}
+
+TEST_F(UiShellStep2, WithoutTheGreThePercentileFieldsAreLeftAsTheyWere) {
+    Open(0);
+    FillStep2({"560", "720", "680", "75", "82", "79", ""});
+    Click(Form3.Command1);
+    Click(Form4.Command1);  // back to Step 2, back to Step 1, answer "No"
+    Click(Form3.Command3);
+    Form2.Combo1->setCurrentIndex(1);
+    Click(Form2.Command1);
+
+    Form3.Text1[3]->setText("1");  // hidden boxes, changed behind the user's back
+    FillStep2({"600", "700", "650"});
+    Click(Form3.Command1);
+    EXPECT_TRUE(Prompts().isEmpty());
+    EXPECT_EQ(control::Profile.VerbalScore, 600);
+    EXPECT_EQ(control::Profile.VerbalPercentile, 75);
+    EXPECT_EQ(control::Profile.AnalyticalPercentile, 79);
+}
+
+TEST_F(UiShellStep2, SubjectScoresAndRoundingAsStored) {
+    Open(0);
+    struct Case {
+        const char* verbal;
+        const char* subject;
+        Integer verbalStored;
+        Integer subjectStored;
+    };
+    for (const Case c : {Case{"650.5", "", 650, -1}, Case{"651.5", "abc", 652, -1}, Case{"560", "0", 560, 0},
+                         Case{"560", "-1", 560, -1}, Case{"560", "780", 560, 780},
+                         Case{"560", "1e9", 560, -1}}) {
+        FillStep2({c.verbal, "720", "680", "75", "82", "79", c.subject});
+        Click(Form3.Command1);
+        EXPECT_TRUE(Prompts().isEmpty()) << c.verbal << " " << c.subject;
+        EXPECT_EQ(control::Profile.VerbalScore, c.verbalStored) << c.verbal;
+        EXPECT_EQ(control::Profile.SubjectScore, c.subjectStored) << c.subject;
+        Click(Form4.Command1);
+    }
+}
+
+TEST_F(UiShellStep2, TheScreenHasItsDesignedTexts) {
+    Open(0);
+    QWidget* window = Form3.Window();
+    EXPECT_EQ(window->windowTitle(), "Step 2 of 4");
+    EXPECT_EQ(Form3.Frame1->title(), "Percentile");
+    EXPECT_EQ(Form3.Frame2->title(), "Score");
+    EXPECT_EQ(Form3.Label2->text(), "(Estimate)");
+    EXPECT_EQ(window->findChild<QLabel*>("Label3")->text(), "Subject GRE Score  if any");
+    EXPECT_EQ(Form3.Text1[3]->parentWidget(), Form3.Frame1.data());
+    EXPECT_EQ(Form3.Command3->text(), "<< Back");
+}
+
+}  // namespace
+}  // namespace telvaro::ui::testing

@@ -1,0 +1,109 @@
+// The welcome screen: its texts, the locked disclaimer and the connection
+// made from the settings while it opens.
+#include <QDir>
+#include <QFile>
+#include <QPalette>
+#include <QTemporaryDir>
+
+#include "WizardFixture.h"
+
+#ifndef TELVARO_TEST_DATA_DIR
+#error "TELVARO_TEST_DATA_DIR names the build's share/telvaro"
+#endif
+
+namespace telvaro::ui::testing {
+namespace {
+
+using UiShellWelcome = WizardTest;
+
+TEST_F(UiShellWelcome, ShowsTheWholeDisclaimerWithTheDatabaseMissing) {
+    const QString expected = QStringLiteral(
+        "This is the TELVARO (Orlevance) \r\n\r\n"
+        " The evaluation model is still pretty crude. So TELVARO's results are NOT to be taken "
+        "seriously, yet.\r\n"
+        " So I am not making any warranties on the use of this program or the effect of its "
+        "result. \r\n"
+        " I will NOT be held responsible in anyway, direct or indirect , for any damage , physical "
+        "or pyschological or any other damage which you may incur by the direct or indirect use "
+        "of this program.\r\n\r\n"
+        " Still, TELVARO is functional enough to make an informed and useful (which I feel) "
+        "recommendation based on your data. Play with it and have fun.\r\n\r\n"
+        "  See the README for how to reach the maintainers. ");
+    EXPECT_EQ(control::Connector->GetConnectStatus(), kFalse);
+    EXPECT_EQ(Form1.Text1->Text(), expected);
+    EXPECT_TRUE(Prompts().isEmpty());
+}
+
+TEST_F(UiShellWelcome, TheDisclaimerCannotBeChanged) {
+    const QString before = Form1.Text1->toPlainText();
+    Form1.Text1->setFocus();
+    QTest::keyClicks(Form1.Text1, "changed");
+    QTest::keyClick(Form1.Text1, Qt::Key_Backspace);
+    EXPECT_EQ(Form1.Text1->toPlainText(), before);
+    EXPECT_TRUE(Form1.Text1->isReadOnly());
+}
+
+TEST_F(UiShellWelcome, TheScreenHasItsDesignedTexts) {
+    QWidget* window = Form1.Window();
+    EXPECT_EQ(window->windowTitle(), "Form1");
+    EXPECT_EQ(window->size(), QSize(580, 402));
+    EXPECT_EQ(Form1.Label1->text(), "TELVARO");
+    EXPECT_EQ(Form1.Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_TRUE(Form1.Label1->font().italic());
+    EXPECT_EQ(window->findChild<QLabel*>("Label2")->text(), "v 1.2");
+    EXPECT_EQ(Form1.Command1->text(), "Yes, I agree");
+    EXPECT_EQ(Form1.Command2->text(), "No, I do not agree");
+
+    // The long name: blue initial capitals in the odd labels, the rest of
+    // each word in the even ones.
+    QString longName;
+    for (int number = 3; number <= 10; ++number) {
+        auto* label = window->findChild<QLabel*>(QStringLiteral("Label%1").arg(number));
+        ASSERT_NE(label, nullptr) << number;
+        const bool initial = number % 2 == 1;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText) == QColor(0, 0, 255), initial) << number;
+        if (initial) {
+            EXPECT_TRUE(label->text().size() == 1 && label->text().at(0).isUpper()) << number;
+            longName += (longName.isEmpty() ? "" : " ") + label->text();
+        } else {
+            longName += label->text();
+        }
+    }
+    EXPECT_EQ(longName, "Grad School Chance Estimator");
+}
+
+// The user name and password come from the settings file; the connector
+// keeps the user name once the database has opened.
+TEST(UiShellWelcomeSettings, TheConnectionUsesTheSettingsFile) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString dataDir = home.filePath("telvaro");
+    ASSERT_TRUE(QDir().mkpath(dataDir));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TELVARO_TEST_DATA_DIR "/Uni.dat"), dataDir + "/Uni.dat"));
+    QFile ini(dataDir + "/telvaro.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[database]\nUserName=qa\nPassword=qa\n");
+    ini.close();
+
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    toolkit::MessageBox::setNextAnswer(true);
+    StartWizard(std::make_unique<data::DataConnector>());
+    ASSERT_NE(control::Connector, nullptr);
+    EXPECT_EQ(control::Connector->GetConnectStatus(), kTrue);
+    EXPECT_EQ(control::Connector->UserName(), "qa");
+
+    UnloadAllForms();
+    ProcessEvents();
+    EXPECT_EQ(control::Connector, nullptr);
+    if (savedDataHome.isEmpty()) {
+        qunsetenv("XDG_DATA_HOME");
+    } else {
+        qputenv("XDG_DATA_HOME", savedDataHome);
+    }
+    toolkit::MessageBox::takeShownPrompts();
+    toolkit::MessageBox::setNextAnswer(false);
+}
+
+}  // namespace
+}  // namespace telvaro::ui::testing

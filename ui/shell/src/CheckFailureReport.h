@@ -1,0 +1,13 @@
+#pragma once
+// How a question screen answers a failed check: the "Error" box with the
+// check's message, then the keyboard focus on the control at fault.
+
+#include <QWidget>
+
+#include "telvaro/checks/ScreenChecks.h"
+
+namespace telvaro::ui {
+
+void ReportCheckFailure(QWidget* window, const checks::CheckFailure& failure);
+
+}  // namespace telvaro::ui

@@ -1,0 +1,118 @@
+#include "telvaro/ui/Step4Screen.h"
+
+#include <QLabel>
+#include <exception>
+
+#include "CheckFailureReport.h"
+#include "telvaro/checks/ScreenChecks.h"
+#include "telvaro/model/Evaluation.h"
+#include "telvaro/toolkit/Controls.h"
+#include "telvaro/toolkit/Geometry.h"
+#include "telvaro/toolkit/MessageBox.h"
+#include "telvaro/toolkit/Window.h"
+#include "telvaro/ui/Screens.h"
+#include "telvaro/ui/Shell.h"
+
+namespace telvaro::ui {
+namespace {
+
+using toolkit::IndexedName;
+using toolkit::MakeDropDownList;
+using toolkit::MakeLabel;
+using toolkit::TwipsRect;
+
+const QStringList kProjectScale = {"< 3", "3 to 6", "7 to 10", "11 to 15", "16 to 20", "21 to 25", "> 25"};
+const QStringList kYesNo = {"Yes", "No"};
+
+struct Question {
+    const char* label;
+    const char* caption;
+    QRect labelRect;
+    QRect listRect;
+};
+
+}  // namespace
+
+std::unique_ptr<QWidget> Step4Screen::CreateWindow() {
+    auto window = toolkit::MakeFormWindow("Form5", "Step 4 of 4", toolkit::TwipsSize(8775, 7905),
+                                          toolkit::StartPosition::CenterScreen);
+    QWidget* w = window.get();
+
+    const QString projects = "How many projects have you actively participated?";
+    MakeLabel(w, "Label1", projects, TwipsRect(360, 360, 2895, 495));
+    Combo1[0] = MakeDropDownList(w, IndexedName("Combo1", 0), kProjectScale,
+                                 TwipsRect(5280, 360, 1095, 315), projects);
+
+    const QString documented =
+        "For how many of those projects did you prepare a significant part of the project document?";
+    MakeLabel(w, "Label2", documented, TwipsRect(360, 1200, 3615, 495));
+    Combo1[1] = MakeDropDownList(w, IndexedName("Combo1", 1), kProjectScale,
+                                 TwipsRect(5280, 1200, 1095, 315), documented);
+
+    const QString extracurricular = "Do you take part in extra curricular activities";
+    MakeLabel(w, "Label12", extracurricular, TwipsRect(360, 2040, 2775, 375));
+    Combo2[5] = MakeDropDownList(w, IndexedName("Combo2", 5), kYesNo,
+                                 TwipsRect(5280, 2040, 1095, 315), extracurricular);
+
+    toolkit::MakeLine(w, "Line2", toolkit::TwipsPoint(-120, 2760), toolkit::TwipsPoint(8760, 2760));
+    toolkit::MakeLine(w, "Line1", toolkit::TwipsPoint(-120, 2880), toolkit::TwipsPoint(8760, 2880));
+
+    const Question questions[] = {
+        {"Label3",
+         "Were any of your writings accepted and printed by a non trivial journal or magazine?",
+         TwipsRect(240, 3120, 3375, 495), TwipsRect(5160, 3240, 1095, 315)},
+        {"Label4",
+         "Do you have work experience of atleast 8 months related to your undergraduate major?",
+         TwipsRect(240, 3960, 3375, 495), TwipsRect(5160, 3990, 1095, 315)},
+        {"Label5", "Do you have any academic teaching or research experince?",
+         TwipsRect(240, 4800, 3615, 375), TwipsRect(5160, 4740, 1095, 315)},
+        {"Label7", "Can you pay the first semester's fees without the help of the university?",
+         TwipsRect(240, 5520, 3015, 495), TwipsRect(5160, 5490, 1095, 315)},
+        {"Label6", "Do you like cats?", TwipsRect(240, 6360, 2295, 255),
+         TwipsRect(5160, 6240, 1095, 315)},
+    };
+    for (int index = 0; index < 5; ++index) {
+        const Question& question = questions[index];
+        MakeLabel(w, question.label, question.caption, question.labelRect);
+        Combo2[index] = MakeDropDownList(w, IndexedName("Combo2", index), kYesNo, question.listRect,
+                                         question.caption);
+    }
+
+    Command2 = toolkit::MakeButton(w, "Command2", "<< Back", TwipsRect(4920, 7080, 1335, 375));
+    Command1 = toolkit::MakeButton(w, "Command1", "Next >>", TwipsRect(6840, 7080, 1455, 375));
+
+    QObject::connect(Command1, &QPushButton::clicked, w, [this] { Command1_Click(); });
+    QObject::connect(Command2, &QPushButton::clicked, w, [this] { Command2_Click(); });
+    return window;
+}
+
+void Step4Screen::Form_Unload() { UnloadAllForms(); }
+
+void Step4Screen::Command1_Click() {
+    checks::Step4Entries entries;
+    for (std::size_t index = 0; index < Combo1.size(); ++index) {
+        entries.Projects[index] = Combo1[index]->currentIndex();
+    }
+    for (std::size_t index = 0; index < Combo2.size(); ++index) {
+        entries.YesNo[index] = Combo2[index]->currentIndex();
+    }
+    if (const auto failure = checks::NextStep4(entries, control::Profile)) {
+        ReportCheckFailure(Window(), *failure);
+        return;
+    }
+    // This screen stays shown beneath the results. Nothing may escape an
+    // event handler: whatever the evaluation or the results step could not
+    // do is reported, and the program goes on.
+    try {
+        EvaluateApplicant();
+    } catch (const std::exception& error) {
+        toolkit::MessageBox::Error(Window(), QString::fromUtf8(error.what()));
+    }
+}
+
+void Step4Screen::Command2_Click() {
+    Hide();
+    Form4.Show();
+}
+
+}  // namespace telvaro::ui

@@ -1,0 +1,123 @@
+#include "telvaro/ui/WelcomeScreen.h"
+
+#include "telvaro/data/DataFiles.h"
+#include "telvaro/matching/Matching.h"
+#include "telvaro/toolkit/Controls.h"
+#include "telvaro/toolkit/Fonts.h"
+#include "telvaro/toolkit/Geometry.h"
+#include "telvaro/toolkit/Window.h"
+#include "telvaro/ui/Screens.h"
+#include "telvaro/ui/Shell.h"
+
+namespace telvaro::ui {
+namespace {
+
+using toolkit::TwipsRect;
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The long name, one word to a pair of labels: the blue initial capital,
+// then the rest of the word.
+struct NameWord {
+    const char* initial;
+    int initialLeft;
+    const char* rest;
+    int restLeft;
+    int restWidth;
+};
+constexpr NameWord kLongName[] = {
+    {"G", 3840, "rad", 3990, 390},
+    {"S", 4560, "chool", 4710, 540},
+    {"C", 5430, "hance", 5580, 630},
+    {"E", 6330, "stimator", 6480, 735},
+};
+constexpr int kLongNameTop = 240;
+constexpr int kLongNameHeight = 255;
+constexpr int kInitialWidth = 150;
+
+}  // namespace
+
+QString WelcomeScreen::DisclaimerText() {
+    // Built as the load handler builds it: six assignments, each appending.
+    QString text = QStringLiteral("This is the TELVARO (Orlevance) ") + kCrLf + kCrLf;
+    text += QStringLiteral(
+                " The evaluation model is still pretty crude. So TELVARO's results are NOT to be "
+                "taken seriously, yet.") +
+            kCrLf;
+    text += QStringLiteral(
+                " So I am not making any warranties on the use of this program or the effect of "
+                "its result. ") +
+            kCrLf;
+    text += QStringLiteral(
+                " I will NOT be held responsible in anyway, direct or indirect , for any damage , "
+                "physical or pyschological or any other damage which you may incur by the direct "
+                "or indirect use of this program.") +
+            kCrLf + kCrLf;
+    text += QStringLiteral(
+                " Still, TELVARO is functional enough to make an informed and useful (which I "
+                "feel) recommendation based on your data. Play with it and have fun.") +
+            kCrLf + kCrLf;
+    text += QStringLiteral("  ") + QStringLiteral("See the README for how to reach the maintainers.") +
+            QStringLiteral(" ");
+    return text;
+}
+
+std::unique_ptr<QWidget> WelcomeScreen::CreateWindow() {
+    auto window = toolkit::MakeFormWindow("Form1", "Form1", toolkit::TwipsSize(8700, 6030),
+                                          toolkit::StartPosition::CenterScreen);
+    QWidget* w = window.get();
+
+    Label1 = toolkit::MakeLabel(w, "Label1", "TELVARO", TwipsRect(1440, 0, 1455, 615));
+    Label1->setFont(toolkit::DesignFont("Comic Sans MS", 20.25, {.Bold = false, .Italic = true},
+                                        toolkit::FontKind::Casual));
+    toolkit::SetTextColour(Label1, toolkit::Blue());
+
+    QLabel* version = toolkit::MakeLabel(w, "Label2", "v 1.2", TwipsRect(2880, 240, 855, 255));
+    version->setFont(toolkit::DesignFont("MS Sans Serif", 9.75, {.Bold = true, .Italic = true}));
+
+    int labelNumber = 3;
+    for (const NameWord& word : kLongName) {
+        QLabel* initial = toolkit::MakeLabel(w, QStringLiteral("Label%1").arg(labelNumber++),
+                                             word.initial,
+                                             TwipsRect(word.initialLeft, kLongNameTop, kInitialWidth,
+                                                       kLongNameHeight));
+        toolkit::SetTextColour(initial, toolkit::Blue());
+        toolkit::MakeLabel(w, QStringLiteral("Label%1").arg(labelNumber++), word.rest,
+                           TwipsRect(word.restLeft, kLongNameTop, word.restWidth, kLongNameHeight));
+    }
+
+    toolkit::MakeLabel(w, "Label11", "Written by the TELVARO developers",
+                       TwipsRect(5160, 600, 2295, 495));
+
+    Text1 = toolkit::MakeLockedTextBox(w, "Text1", TwipsRect(1463, 1328, 5775, 3375), "Disclaimer");
+    Command2 = toolkit::MakeButton(w, "Command2", "No, I do not agree", TwipsRect(960, 5280, 2535, 495));
+    Command1 = toolkit::MakeButton(w, "Command1", "Yes, I agree", TwipsRect(5280, 5280, 2295, 495));
+
+    QObject::connect(Command1, &QPushButton::clicked, w, [this] { Command1_Click(); });
+    QObject::connect(Command2, &QPushButton::clicked, w, [this] { Command2_Click(); });
+    return window;
+}
+
+void WelcomeScreen::Form_Load() {
+    Show();
+    // The user name and password are settings; they are never shown or logged.
+    // Whether the database opened is not looked at here: a missing database
+    // surfaces when the matching query runs.
+    if (control::Connector) {
+        const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
+        control::Connector->ConnectToDataBase(settings.UserName, settings.Password, "");
+    }
+    Text1->SetText(DisclaimerText());
+}
+
+void WelcomeScreen::Form_Unload() { UnloadAllForms(); }
+
+void WelcomeScreen::Command1_Click() {
+    Form1.Unload();
+    Form2.Load();
+    Form2.Show();
+}
+
+void WelcomeScreen::Command2_Click() { Form1.Unload(); }
+
+}  // namespace telvaro::ui
