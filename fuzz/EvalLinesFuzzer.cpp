@@ -1,0 +1,83 @@
+// telvaro-eval's line loop fed arbitrary input (without a database: the query
+// is built, not run). Every non-blank line gets exactly one reply, each reply
+// is one line of valid JSON of one of the documented forms, and nothing
+// crashes or escapes as an exception.
+
+#include <cstdint>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "LineHandler.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+// The lines the command answers: all but blank ones (a CR before the line
+// end belongs to the line end).
+std::size_t AnsweredLines(std::string_view input) {
+    std::size_t count = 0;
+    while (!input.empty()) {
+        const std::size_t end = input.find('\n');
+        std::string_view line = input.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.find_first_not_of(" \t\r\f\v") != std::string_view::npos) ++count;
+        if (end == std::string_view::npos) break;
+        input.remove_prefix(end + 1);
+    }
+    return count;
+}
+
+void RequireDocumentedReply(const std::string& line) {
+    const auto reply = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+    Require(reply.is_object());
+    if (reply.contains("invalid")) {
+        Require(reply.size() == 1 && reply["invalid"].is_string());
+    } else if (reply.contains("error")) {
+        Require(reply.size() == 1);
+        for (const char* key : {"screen", "message", "focus"}) Require(reply["error"][key].is_string());
+    } else {
+        Require(reply.size() == 3 && reply.contains("profile") && reply.contains("result"));
+        const auto& matching = reply.at("matching");
+        Require(matching.at("query").is_string());
+        Require(!matching.contains("count") && !matching.contains("universities"));
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    telvaro::eval::MatchOptions options;
+    options.QueryOnly = true;
+    // The last byte picks the kind of target and the conditions, as the
+    // command's options would.
+    if (size > 0) {
+        const std::uint8_t pick = data[size - 1];
+        options.ProbabilityType = static_cast<telvaro::Integer>(1 + pick % 3);
+        options.MatchReputation = (pick & 0x10) ? telvaro::kTrue : telvaro::kFalse;
+        options.MatchExpenditure = (pick & 0x20) ? telvaro::kTrue : telvaro::kFalse;
+    }
+
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int status = telvaro::eval::RunLines(in, out, err, options);
+    Require(status == 0 || status == 2);
+    Require(err.str().empty());
+
+    std::size_t replies = 0;
+    std::istringstream written(out.str());
+    bool anyInvalid = false;
+    for (std::string line; std::getline(written, line); ++replies) {
+        RequireDocumentedReply(line);
+        anyInvalid = anyInvalid || line.starts_with("{\"invalid\"");
+    }
+    Require(replies == AnsweredLines(input));
+    Require((status == 2) == anyInvalid);
+    return 0;
+}

@@ -1,0 +1,65 @@
+// telvaro-makedb's CSV reader and row checks fed arbitrary files. Bad input
+// must end in an InputError naming a line of the file (no other exception,
+// no crash); whatever is accepted must hold only figures the table allows.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "Csv.h"
+#include "UniversityTable.h"
+
+namespace {
+
+using namespace telvaro::makedb;
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+void RequireSound(const UniversityRow& row, std::set<std::string>& names) {
+    Require(!row.University.empty());
+    Require(names.insert(Lower(row.University)).second);
+    for (std::size_t i = 0; i < kNumberColumns.size(); ++i) {
+        if (!row.numbers[i]) continue;
+        const double value = *row.numbers[i];
+        Require(std::isfinite(value));
+        const std::string column = kNumberColumns[i];
+        if (column == "reputationa" || column == "reputationr") Require(value >= 1.0 && value <= 5.0);
+        if (column == "Acceptance") Require(value >= 0.0 && value <= 1.0);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    // A line number can be one past the last line break (a record there).
+    const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+    try {
+        const std::vector<CsvRecord> records = ParseCsv(text);
+        int previous = 0;
+        for (const CsvRecord& record : records) {
+            Require(record.line > previous && record.line <= lines);
+            Require(!record.fields.empty());
+            previous = record.line;
+        }
+        const std::vector<UniversityRow> rows = UniversityRows(records);
+        Require(rows.size() + 1 == records.size());
+        std::set<std::string> names;
+        for (const UniversityRow& row : rows) RequireSound(row, names);
+    } catch (const InputError& error) {
+        Require(error.Line() >= 1 && error.Line() <= lines);
+        Require(std::string(error.what()).size() > 0);
+    }
+    return 0;
+}

@@ -1,0 +1,108 @@
+// telvaro-eval on a broken, missing or unreadable database: one message on
+// standard error naming the cause and the path, exit status 1, no crash, and
+// the file left as it was.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DatabaseFaults.h"
+#include "RunProgram.h"
+
+namespace telvaro::faults {
+namespace {
+
+using ::testing::HasSubstr;
+
+// Answers that pass every screen's check.
+constexpr const char* kAnswers =
+    R"({"answers": {"gre": "Yes", "step1": ["90", "96", "72", "5", "60"],)"
+    R"( "step2": ["560", "720", "680", "75", "82", "79", ""],)"
+    R"( "step4": {"projects": [null, 2], "yesno": ["Yes", "No", "No", "Yes", null, "No"]}}})";
+// Answers that stop at Step 1's first check: no database needed.
+constexpr const char* kNoGreAnswer =
+    R"({"answers": {"gre": null, "step1": ["", "", "", "", ""],)"
+    R"( "step2": ["", "", "", "", "", "", ""],)"
+    R"( "step4": {"projects": [null, null], "yesno": [null, null, null, null, null, null]}}})";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+ProgramRun Evaluate(const std::filesystem::path& database, const std::string& input,
+                    std::vector<std::string> options = {}) {
+    options.insert(options.begin(), {"--database", database.string()});
+    return RunProgram(TELVARO_EVAL_PATH, options, input);
+}
+
+class FaultsEval : public ::testing::TestWithParam<DatabaseFault> {};
+
+TEST_P(FaultsEval, OneMessageNamingTheCauseAndThePathAndExitOne) {
+    const DatabaseFault& fault = GetParam();
+    if (fault.NeedsPermissions && IsRoot()) GTEST_SKIP() << "root reads any file; run as a normal user";
+    ScratchDirectory directory;
+    const auto path = directory.Path() / "Uni.dat";
+    fault.Make(path, fault.Column);
+    const FileSnapshot before = Snapshot(path);
+
+    const ProgramRun run =
+        Evaluate(path, std::string(kAnswers) + "\n", {"--match-reputation", "--match-expenditure"});
+
+    EXPECT_EQ(run.Signal, 0) << run.Err;
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    const std::vector<std::string> messages = Lines(run.Err);
+    ASSERT_EQ(messages.size(), 1u) << run.Err;
+    EXPECT_THAT(messages[0], HasSubstr(path.string()));
+    EXPECT_TRUE(NamesCause(messages[0], fault.CauseWords)) << messages[0];
+    EXPECT_EQ(Snapshot(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFault, FaultsEval, ::testing::ValuesIn(FailingDatabases()),
+                         [](const auto& info) { return info.param.Name; });
+
+// What was answered before the database was needed stays written; nothing
+// after the failing line is read (the invalid last line gets no answer).
+TEST(FaultsEvalRun, LinesBeforeTheFailureStayWrittenAndNothingAfterIsRead) {
+    ScratchDirectory directory;
+    const auto path = directory.Path() / "Uni.dat";
+    const std::string input =
+        std::string(kNoGreAnswer) + "\n" + kAnswers + "\n" + "not json\n";
+
+    const ProgramRun run = Evaluate(path, input);
+
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    const std::vector<std::string> written = Lines(run.Out);
+    ASSERT_EQ(written.size(), 1u) << run.Out;
+    EXPECT_TRUE(nlohmann::json::parse(written[0]).contains("error")) << written[0];
+    EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(FaultsEvalRun, EveryValueEmptyListsNoUniversityAndSucceeds) {
+    ScratchDirectory directory;
+    const auto path = directory.Path() / "Uni.dat";
+    MakeAllValuesEmpty(path);
+    const FileSnapshot before = Snapshot(path);
+
+    const ProgramRun run = Evaluate(path, std::string(kAnswers) + "\n");
+
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    const std::vector<std::string> written = Lines(run.Out);
+    ASSERT_EQ(written.size(), 1u) << run.Out;
+    const auto matching = nlohmann::json::parse(written[0]).at("matching");
+    EXPECT_EQ(matching.at("count"), 0);
+    EXPECT_TRUE(matching.at("universities").empty());
+    EXPECT_EQ(Snapshot(path), before);
+}
+
+}  // namespace
+}  // namespace telvaro::faults

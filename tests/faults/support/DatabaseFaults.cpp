@@ -1,0 +1,180 @@
+#include "DatabaseFaults.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+namespace telvaro::faults {
+namespace fs = std::filesystem;
+namespace {
+
+void Execute(sqlite3* db, const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error != nullptr ? error : "unknown error";
+        sqlite3_free(error);
+        throw std::runtime_error("fixture: " + message + " in " + sql);
+    }
+}
+
+// Creates a SQLite file at `path` and runs `sql` in it.
+void WriteDatabase(const fs::path& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("fixture: cannot create " + path.string());
+    }
+    Execute(db, sql);
+    sqlite3_close(db);
+}
+
+std::string UniversityTable(const std::string& leftOut) {
+    std::string columns;
+    for (const std::string& column : kQueryColumns) {
+        if (column == leftOut) continue;
+        if (!columns.empty()) columns += ", ";
+        columns += column + (column == "University" ? " TEXT" : " REAL");
+    }
+    return "CREATE TABLE universitydatabase (" + columns + ");";
+}
+
+// Two rows that pass every condition of every kind of target.
+std::string SoundRows(const std::string& leftOut) {
+    const std::vector<std::pair<std::string, std::string>> rows[] = {
+        {{"University", "'Fenwick Institute'"}, {"reputationa", "5"}, {"reputationr", "5"},
+         {"Quantitative", "300"}, {"Analytical", "300"}, {"Acceptance", "0.99"},
+         {"expenditureperfaculty", "900"}},
+        {{"University", "'Harrow Vale University'"}, {"reputationa", "5"}, {"reputationr", "4"},
+         {"Quantitative", "310"}, {"Analytical", "320"}, {"Acceptance", "0.98"},
+         {"expenditureperfaculty", "950"}}};
+    std::string sql;
+    for (const auto& row : rows) {
+        std::string names, values;
+        for (const auto& [name, value] : row) {
+            if (name == leftOut) continue;
+            names += (names.empty() ? "" : ", ") + name;
+            values += (values.empty() ? "" : ", ") + value;
+        }
+        sql += "INSERT INTO universitydatabase (" + names + ") VALUES (" + values + ");";
+    }
+    return sql;
+}
+
+void MakeNothing(const fs::path&, const std::string&) {}
+
+void MakeEmptyFile(const fs::path& path, const std::string&) { std::ofstream(path, std::ios::binary); }
+
+void MakeRandomBytes(const fs::path& path, const std::string&) {
+    std::mt19937 generator(20240611);
+    std::string bytes(8192, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void MakeWithoutTable(const fs::path& path, const std::string&) {
+    WriteDatabase(path,
+                  "CREATE TABLE place (place TEXT, Full_Name TEXT);"
+                  "INSERT INTO place VALUES ('Fenwick', 'Fenwick Institute');"
+                  "CREATE TABLE universities (University TEXT, Quantitative REAL);");
+}
+
+void MakeWithoutColumn(const fs::path& path, const std::string& column) {
+    WriteDatabase(path, UniversityTable(column) + SoundRows(column));
+}
+
+void MakeDirectory(const fs::path& path, const std::string&) { fs::create_directory(path); }
+
+void MakeUnreadable(const fs::path& path, const std::string&) {
+    MakeSoundDatabase(path);
+    fs::permissions(path, fs::perms::none);
+}
+
+}  // namespace
+
+std::vector<DatabaseFault> FailingDatabases() {
+    const std::vector<std::string> notADatabase{"not a database"};
+    std::vector<DatabaseFault> faults{
+        {"Missing", MakeNothing, "", true, {"does not exist", "no such file", "not found", "missing"}},
+        {"EmptyFile", MakeEmptyFile, "", true, notADatabase},
+        {"RandomBytes", MakeRandomBytes, "", true, notADatabase},
+        {"NoUniversityTable", MakeWithoutTable, "", false, {"universitydatabase"}},
+        {"Directory", MakeDirectory, "", true, {"directory"}},
+        {"Unreadable", MakeUnreadable, "", true, {"permission"}, true},
+    };
+    for (const std::string& column : kQueryColumns) {
+        faults.push_back({"NoColumn" + column, MakeWithoutColumn, column, false, {column}});
+    }
+    return faults;
+}
+
+void MakeAllValuesEmpty(const fs::path& path) {
+    WriteDatabase(path, UniversityTable("") +
+                            "INSERT INTO universitydatabase DEFAULT VALUES;"
+                            "INSERT INTO universitydatabase DEFAULT VALUES;"
+                            "INSERT INTO universitydatabase DEFAULT VALUES;");
+}
+
+void MakeSoundDatabase(const fs::path& path) {
+    WriteDatabase(path, UniversityTable("") + SoundRows("") +
+                            "CREATE TABLE place (place TEXT, Full_Name TEXT);");
+}
+
+ScratchDirectory::ScratchDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "telvaro-faults-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
+    path_ = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(path_, ignored);
+}
+
+FileSnapshot Snapshot(const fs::path& path) {
+    FileSnapshot snapshot;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0) {
+        snapshot.Exists = true;
+        snapshot.IsDirectory = S_ISDIR(info.st_mode);
+        snapshot.ModifiedNanoseconds =
+            static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL + info.st_mtim.tv_nsec;
+        snapshot.Permissions = info.st_mode & 07777;
+    }
+    if (snapshot.Exists && !snapshot.IsDirectory) {
+        // Read as the owner would; the permissions are part of the snapshot.
+        std::ifstream file(path, std::ios::binary);
+        snapshot.Bytes.assign(std::istreambuf_iterator<char>(file), {});
+    }
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(path.parent_path(), error)) {
+        std::error_code sizeError;
+        const auto size = entry.is_directory() ? -1LL : static_cast<long long>(entry.file_size(sizeError));
+        snapshot.Neighbours[entry.path().filename().string()] = size;
+    }
+    return snapshot;
+}
+
+bool IsRoot() { return geteuid() == 0; }
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool NamesCause(const std::string& message, const std::vector<std::string>& words) {
+    const std::string lower = Lower(message);
+    return std::any_of(words.begin(), words.end(),
+                       [&](const std::string& word) { return lower.find(Lower(word)) != std::string::npos; });
+}
+
+}  // namespace telvaro::faults

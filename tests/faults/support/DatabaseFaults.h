@@ -1,0 +1,73 @@
+#pragma once
+// Broken university databases, each made fresh in a test's own directory, and
+// a snapshot that proves the program left the file (and its directory) alone.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace telvaro::faults {
+
+// The columns the matching query names (the last one only with the
+// research-money condition).
+inline const std::vector<std::string> kQueryColumns{
+    "University",   "reputationa", "reputationr",          "Quantitative",
+    "Analytical",   "Acceptance",  "expenditureperfaculty"};
+
+struct DatabaseFault {
+    std::string Name;  // a test-name suffix: "Missing", "NoColumnAcceptance"
+    // Makes the fault at `path` (a fresh, empty directory holds it).
+    void (*Make)(const std::filesystem::path& path, const std::string& column);
+    std::string Column;  // the column left out, for the missing-column faults
+    // The connect fails on it (otherwise the connect works and the query fails).
+    bool OpenFails = true;
+    // Words one of which a message must hold to name the cause (any case).
+    std::vector<std::string> CauseWords;
+    // Needs a user that file permissions apply to (root reads anything).
+    bool NeedsPermissions = false;
+};
+
+// Every fault that must end in an error.
+std::vector<DatabaseFault> FailingDatabases();
+
+// A table whose every value is empty: a query that matches nothing, no error.
+void MakeAllValuesEmpty(const std::filesystem::path& path);
+// A small sound database: two universities that every kind of target lists.
+void MakeSoundDatabase(const std::filesystem::path& path);
+
+// A directory of its own under the system's temporary directory; removed
+// (permissions restored first) when the object ends.
+class ScratchDirectory {
+public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// What a file looks like from outside: kind, bytes, modification time and
+// permissions, plus every entry of the directory it stands in.
+struct FileSnapshot {
+    bool Exists = false;
+    bool IsDirectory = false;
+    std::string Bytes;
+    long long ModifiedNanoseconds = 0;
+    unsigned Permissions = 0;
+    std::map<std::string, long long> Neighbours;  // name -> size (-1 for a directory)
+
+    bool operator==(const FileSnapshot&) const = default;
+};
+FileSnapshot Snapshot(const std::filesystem::path& path);
+
+bool IsRoot();
+
+// Lower-case copy, for matching cause words.
+std::string Lower(std::string text);
+bool NamesCause(const std::string& message, const std::vector<std::string>& words);
+
+}  // namespace telvaro::faults
