@@ -73,7 +73,7 @@ TEST_P(MatchingWorkedExample, BuildsTheLimitsAndTheExactText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, MatchingWorkedExample,
+    MatchingCases, MatchingWorkedExample,
     ::testing::Values(WorkedCall{"MidRangeNoConditions", MidRange, kFalse, kFalse, 709, 769,
                                  QueryText("769", "709", "0.29", "0", "")},
                       WorkedCall{"SafetyBothConditions", Safety, kTrue, kTrue, 705, 765,
@@ -126,7 +126,7 @@ TEST_P(MatchingLimits, RoundsHalvesToEven) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MatchingLimits,
+INSTANTIATE_TEST_SUITE_P(MatchingCases, MatchingLimits,
                          ::testing::Values(
                              // 5 × 1.3 is exactly 6.5 in double arithmetic.
                              LimitCase{"QuantitativeLongShot706Point5", LongShot, 700, 5, 706},

@@ -132,7 +132,7 @@ TEST_P(MatchingRunRows, ListsEqualValuesAndNeverNullOnes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, MatchingRunRows,
+    MatchingCases, MatchingRunRows,
     ::testing::Values(
         RowsCase{"NoConditions",
                  0.29,

@@ -24,7 +24,7 @@ TEST_P(MatchingNumberText, WritesFifteenSignificantDigits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, MatchingNumberText,
+    MatchingCases, MatchingNumberText,
     ::testing::Values(
         // The 17-digit double 0.43499999999999994 reads 0.435.
         NumberCase{0.29 * 1.5, "0.435"}, NumberCase{0.29 / 1.12, "0.258928571428571"},
