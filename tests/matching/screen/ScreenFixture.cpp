@@ -1,0 +1,161 @@
+#include "ScreenFixture.h"
+
+#include <sqlite3.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <atomic>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "telvaro/data/Connector.h"
+#include "telvaro/matching/Matching.h"
+#include "telvaro/results/Form6.h"
+#include "telvaro/results/ResultsScreen.h"
+#include "telvaro/toolkit/DataGrid.h"
+#include "telvaro/toolkit/MessageBox.h"
+
+namespace telvaro::results::testing {
+
+void PrintTo(const QueryRun& run, std::ostream* out) {
+    *out << "(" << run.ProbabilityType << ", " << run.MatchReputation << ", "
+         << run.MatchExpenditure << ")";
+}
+
+const char* const kUniversityTable =
+    "CREATE TABLE universitydatabase (University TEXT, reputationa REAL, reputationr REAL, "
+    "Quantitative REAL, Analytical REAL, Acceptance REAL, expenditureperfaculty REAL);";
+
+const char* const kSixUniversities = R"sql(
+INSERT INTO universitydatabase VALUES
+  ('Fenwick University', 4, 5, 650, 640, 0.625, 150),
+  ('Brackley College',   4.2, 4.4, 769, 709, 0.29, 120),
+  ('Corrin Institute',   2, 2, 772, 711, 0.26,  200),
+  (NULL,                 2, 3, 500, 500, 0.375, 160),
+  ('Dunmore University', 5, 5, 765, 705, 0.435, 100),
+  ('Exley College',      5, 5, 810, 600, 0.9,   300);
+)sql";
+
+UniversityFile::UniversityFile(const std::string& script) {
+    static std::atomic<int> serial{0};
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("telvaro-screen-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(serial++));
+    std::filesystem::create_directories(directory_);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(Path().c_str(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot create " + Path());
+    }
+    char* message = nullptr;
+    const int status = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message);
+    const std::string why = message ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(db);
+    if (status != SQLITE_OK) {
+        throw std::runtime_error("fixture script failed: " + why);
+    }
+}
+
+UniversityFile::~UniversityFile() {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+}
+
+void SetWorkedApplicant() {
+    control::ResetRecords();
+    control::Profile.AnalyticalScore = 700;
+    control::Profile.QuantitativeScore = 760;
+    control::Result.AnalyticalAdjustment = 9;
+    control::Result.QuantitativeAdjustment = 9;
+    control::Result.AcceptanceLevel = 0.29;
+    control::Result.OverallScore = 62.307692307692314;
+    control::Result.ReputationLevel = 3;
+    control::Result.ExpenditureThreshold = 140;
+}
+
+void ResultsScreenTest::SetUp() {
+    toolkit::MessageBox::setNextAnswer(true);
+    toolkit::MessageBox::takeShownPrompts();
+    SetWorkedApplicant();
+    file_ = std::make_unique<UniversityFile>(std::string(kUniversityTable) + kSixUniversities);
+    ConnectTo(file_->Path());
+    SetMatchingRun([this](Integer type, Flag reputation, Flag expenditure) {
+        runs_.push_back({type, reputation, expenditure});
+        ShowMatchingUniversities(type, reputation, expenditure);
+    });
+}
+
+void ResultsScreenTest::TearDown() {
+    TheForm6().Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetMatchingRun({});
+    control::Connector.reset();
+    toolkit::MessageBox::takeShownPrompts();
+}
+
+void ResultsScreenTest::ConnectTo(const std::string& path) {
+    control::Connector = std::make_unique<data::DataConnector>();
+    control::Connector->SetDatabasePath(path);
+    control::Connector->ConnectToDataBase("A", "A", "");
+}
+
+void ResultsScreenTest::OpenScreen() {
+    ShowResultsScreen();
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    runs_.clear();
+}
+
+QWidget* ResultsScreenTest::Window() const { return TheForm6().Window(); }
+
+QString ResultsScreenTest::Text(const char* label) const {
+    const QLabel* control = Find<QLabel>(label);
+    return control ? control->text() : QString();
+}
+
+toolkit::DataGrid* ResultsScreenTest::Grid() const { return Find<toolkit::DataGrid>("DataGrid1"); }
+
+QStringList ResultsScreenTest::GridColumn(int column) const {
+    QStringList texts;
+    if (const toolkit::DataGrid* grid = Grid()) {
+        for (int row = 0; row < grid->RowCount(); ++row) {
+            texts.append(grid->CellText(row, column));
+        }
+    }
+    return texts;
+}
+
+QString ResultsScreenTest::FocusName() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QString();
+}
+
+void ResultsScreenTest::Click(const char* name) {
+    if (QWidget* control = Find(name)) {
+        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(6, control->height() / 2));
+    }
+}
+
+void ResultsScreenTest::Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+}
+
+void ResultsScreenTest::SettleEvents() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(10);
+    }
+}
+
+std::vector<QueryRun> ResultsScreenTest::TakeRuns() {
+    std::vector<QueryRun> runs;
+    runs.swap(runs_);
+    return runs;
+}
+
+}  // namespace telvaro::results::testing
