@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,10 +108,21 @@ void GiveUsualPermissions(const std::string& path) {
     if (chmod(path.c_str(), 0666 & ~mask) != 0) throw WriteError(SystemError("cannot set permissions"));
 }
 
+// The user's data directory (~/.local/share/telvaro) often does not exist
+// yet when someone first puts in their own figures.
+void CreateParentDirectories(const std::string& out) {
+    const std::filesystem::path parent = std::filesystem::path(out).parent_path();
+    if (parent.empty()) return;
+    std::error_code error;
+    std::filesystem::create_directories(parent, error);
+    if (error) throw WriteError("cannot create the directory " + parent.string() + ": " + error.message());
+}
+
 }  // namespace
 
 void WriteDatabase(const std::string& out, const std::string& schemaSql,
                    const std::vector<UniversityRow>& rows) {
+    CreateParentDirectories(out);
     TemporaryFile temporary(out);
     {
         Database database(temporary.Path());

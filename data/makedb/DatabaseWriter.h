@@ -14,7 +14,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Builds the database from `schemaSql` and `rows` in a new file beside `out`
+// Creates the missing directories above `out`, builds the database from
+// `schemaSql` and `rows` in a new file beside `out`
 // and renames it over `out` only once it is complete; on any failure the new
 // file is removed and `out` is left as it was. Throws WriteError.
 void WriteDatabase(const std::string& out, const std::string& schemaSql,

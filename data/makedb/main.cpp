@@ -36,7 +36,7 @@ void PrintUsage(std::ostream& out) {
         << "before the header are comments.\n"
         << "\n"
         << "OUT is replaced only when the whole file was read and written; on any\n"
-        << "error it stays as it was.\n";
+        << "error it stays as it was. Missing directories above OUT are created.\n";
 }
 
 // The whole file, or a message saying why it cannot be read.

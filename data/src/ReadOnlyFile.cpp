@@ -64,7 +64,10 @@ sqlite3* OpenReadOnly(const std::string& path) {
     }
     const std::string uri = FileUri(path) + "?mode=ro&immutable=1";
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    // A connection is used by one thread at a time (the user-interface
+    // thread), so SQLite need not lock it on every call.
+    const int rc = sqlite3_open_v2(uri.c_str(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) Fail(db, rc);
     // Belt and braces over the read-only open: refuse any write statement,
     // and keep sorting and temporary tables in memory so no temp file appears.

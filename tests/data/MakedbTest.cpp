@@ -163,7 +163,7 @@ TEST(DataMakedb, UnreadableInputOrUnwritableOutputFailsCleanly) {
     } cases[] = {
         {dir / "absent.csv", dir / "Uni.dat", "cannot read the file: No such file"},
         {dir.Path(), dir / "Uni.dat", "cannot read the file: Is a directory"},
-        {csv, dir / "no-such-dir" / "Uni.dat", "cannot create a new file beside it"},
+        {csv, csv / "Uni.dat", "cannot create the directory"},  // a file stands in the way
         {csv, dir / "occupied", "cannot replace it"},
         {csv, csv, "is the CSV itself"},
     };
@@ -176,6 +176,16 @@ TEST(DataMakedb, UnreadableInputOrUnwritableOutputFailsCleanly) {
     }
     EXPECT_EQ(testing::ReadFile(csv), kHeader + "Alder,3,4,700,650,0.3,100\n");
     EXPECT_EQ(testing::ReadFile(dir / "occupied" / "keep"), "x");
+}
+
+TEST(DataMakedb, CreatesTheMissingDirectoriesAboveOut) {
+    TempDir dir;
+    testing::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
+    const fs::path out = dir / "home" / ".local" / "share" / "telvaro" / "Uni.dat";
+    const auto run = MakeDb({(dir / "figures.csv").string(), out.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Query(out, "SELECT * FROM universitydatabase").RecordCount(), 1);
+    EXPECT_EQ(EntriesOf(out.parent_path()), std::vector<std::string>{"Uni.dat"});
 }
 
 TEST(DataMakedb, HelpPrintsUsageAndWrongArgumentsFail) {
