@@ -1,0 +1,120 @@
+// The line handler called directly, without a process.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "LineHandler.h"
+#include "RunTool.h"
+#include "telvaro/model/Records.h"
+
+namespace telvaro::eval {
+namespace {
+
+using nlohmann::json;
+using ::testing::HasSubstr;
+
+MatchOptions QueryOnly() {
+    MatchOptions options;
+    options.QueryOnly = true;
+    return options;
+}
+
+std::string WorkedLine() {
+    std::string line = testing::ReadFile(std::string(TELVARO_TOOLS_CASES_DIR) + "/worked_limits.jsonl");
+    line.pop_back();  // the newline
+    return line;
+}
+
+TEST(ToolsLineHandler, EachLineStartsFromFreshRecords) {
+    LineHandler handler(QueryOnly());
+    ASSERT_EQ(handler.Handle(WorkedLine()).What, Reply::Kind::Answered);
+    ASSERT_NE(control::Result, EvaluationResult{});
+
+    // Stops at Step 2: Step 1 stored its fields, nothing else may be left over.
+    const Reply reply = handler.Handle(
+        R"({"answers": {"gre": "No", "step1": ["90", "96", "72", "5", "60"],)"
+        R"( "step2": ["", "", "", "", "", "", ""],)"
+        R"( "step4": {"projects": [1, 1], "yesno": ["Yes", "Yes", "Yes", "Yes", "Yes", "Yes"]}}})");
+    EXPECT_THAT(reply.Text, HasSubstr(R"("screen":"Form3")"));
+    ApplicantProfile expected;
+    expected.ClassTopPercent = 90;
+    expected.UniversityTopPercent = 96;
+    expected.OwnPercent = 72;
+    expected.ClassGrade = 72.0 / 90.0 * 4;
+    expected.UniversityGrade = 72.0 / 96.0 * 4;
+    expected.ClassRank = 5;
+    expected.ClassSize = 60;
+    EXPECT_EQ(control::Profile, expected);
+    EXPECT_EQ(control::Result, EvaluationResult{});
+}
+
+TEST(ToolsLineHandler, HostileLinesAreInvalidAndNeverThrow) {
+    const std::string worked = WorkedLine();
+    std::string replacedOwn = worked;
+    replacedOwn.replace(replacedOwn.find("\"90\""), 4, "\"9\xff\"");
+    const std::string lines[] = {
+        std::string("{\"answers\": \xc3\x28}"),        // a broken UTF-8 sequence
+        replacedOwn,                                    // a byte that is not UTF-8 in a text
+        std::string(200000, '['),                       // nesting with no end
+        std::string(200000, '[') + std::string(200000, ']'),
+        R"({"answers": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+        R"({"profile": {"ClassRank": 1e999}})",
+        R"({"profile": {"ClassRank": 18446744073709551616}})",
+        R"({"answers": {"gre": "Yes", "step3": [1e30, 1, 1, 1]}})",
+        std::string("{\"answers\"\0: 1}", 15),
+        "{\"answers\": \"" + std::string(1 << 20, 'x') + "\"}",
+        "\xef\xbb\xbf{}",
+    };
+    LineHandler handler(QueryOnly());
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line.substr(0, 60));
+        Reply reply;
+        EXPECT_NO_THROW(reply = handler.Handle(line));
+        EXPECT_EQ(reply.What, Reply::Kind::Invalid);
+        EXPECT_TRUE(json::accept(reply.Text)) << "the reply itself is sound JSON";
+        EXPECT_TRUE(json::parse(reply.Text).contains("invalid"));
+    }
+}
+
+TEST(ToolsLineHandler, ATextWithANulCharacterIsNoNumber) {
+    std::string line = WorkedLine();
+    line.replace(line.find("\"90\""), 4, R"("9\u00000")");
+    LineHandler handler(QueryOnly());
+    const Reply reply = handler.Handle(line);
+    EXPECT_EQ(reply.What, Reply::Kind::Answered);
+    EXPECT_EQ(reply.Text,
+              R"x({"error":{"screen":"Form2","message":" Error in score entry (must be a valid number)",)x"
+              R"x("focus":"Text1(0)"}})x");
+}
+
+TEST(ToolsLineHandler, ADatabaseThatCannotOpenIsReportedOnTheFirstLineThatNeedsIt) {
+    MatchOptions options;
+    options.DatabasePath = "/nonexistent/telvaro/Uni.dat";
+    LineHandler handler(options);
+    EXPECT_EQ(handler.Handle(R"({"profile": {}})").What, Reply::Kind::Invalid);
+    const Reply reply = handler.Handle(WorkedLine());
+    EXPECT_EQ(reply.What, Reply::Kind::DatabaseFailed);
+    EXPECT_THAT(reply.Text, HasSubstr("/nonexistent/telvaro/Uni.dat"));
+}
+
+TEST(ToolsLineHandler, RunLinesReadsCrLfLinesAndEndsWithTheWorstStatus) {
+    std::istringstream in(WorkedLine() + "\r\n\r\n" + "[]\r\n" + WorkedLine() + "\r\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(RunLines(in, out, err, QueryOnly()), 2);
+    std::istringstream written(out.str());
+    std::string first, second, third;
+    std::getline(written, first);
+    std::getline(written, second);
+    std::getline(written, third);
+    EXPECT_EQ(first, third);
+    EXPECT_THAT(first, HasSubstr(R"("OverallScore":62.307692307692314)"));
+    EXPECT_EQ(second, R"({"invalid":"expected an object with one field, \"answers\" or \"profile\""})");
+    EXPECT_EQ(err.str(), "");
+}
+
+}  // namespace
+}  // namespace telvaro::eval

@@ -1,0 +1,128 @@
+#include "JsonWriter.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <variant>
+
+#include "RecordFields.h"
+
+namespace telvaro::eval {
+namespace {
+
+using nlohmann::ordered_json;
+
+// Texts from the database or the input may hold bytes that are not UTF-8;
+// they are written as U+FFFD rather than failing the line.
+std::string Dump(const ordered_json& value) {
+    return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+ordered_json ProfileJson(const ApplicantProfile& profile) {
+    ordered_json out = ordered_json::object();
+    for (const ProfileField& field : ProfileFields()) {
+        switch (field.Kind) {
+            case FieldKind::Flag: out[field.Name] = IsTrue(profile.*field.IntegerMember); break;
+            case FieldKind::Integer: out[field.Name] = profile.*field.IntegerMember; break;
+            case FieldKind::Real: out[field.Name] = profile.*field.RealMember; break;
+        }
+    }
+    return out;
+}
+
+ordered_json ResultJson(const EvaluationResult& result) {
+    ordered_json out = ordered_json::object();
+    for (const ResultField& field : ResultFields()) {
+        if (field.Kind == FieldKind::Real) {
+            out[field.Name] = result.*field.RealMember;
+        } else {
+            out[field.Name] = result.*field.IntegerMember;
+        }
+    }
+    return out;
+}
+
+ordered_json ValueJson(const data::Value& value) {
+    return std::visit(
+        [](const auto& v) -> ordered_json {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) {
+                return nullptr;
+            } else {
+                return v;
+            }
+        },
+        value);
+}
+
+// The grid's five columns, by the names the query gives them.
+constexpr std::array<const char*, 5> kUniversityColumns{"University", "Reputation", "Quantitative",
+                                                        "Analytical", "Acceptance"};
+
+ordered_json UniversitiesJson(const data::Recordset& rows) {
+    const auto& names = rows.ColumnNames();
+    std::array<std::optional<std::size_t>, kUniversityColumns.size()> columnOf;
+    for (std::size_t c = 0; c < kUniversityColumns.size(); ++c) {
+        for (std::size_t i = 0; i < names.size() && !columnOf[c]; ++i) {
+            if (names[i] == kUniversityColumns[c]) columnOf[c] = i;
+        }
+    }
+    ordered_json out = ordered_json::array();
+    for (const auto& row : rows.Rows()) {
+        ordered_json university = ordered_json::object();
+        for (std::size_t c = 0; c < kUniversityColumns.size(); ++c) {
+            const bool present = columnOf[c] && *columnOf[c] < row.size();
+            university[kUniversityColumns[c]] = present ? ValueJson(row[*columnOf[c]]) : nullptr;
+        }
+        out.push_back(std::move(university));
+    }
+    return out;
+}
+
+ordered_json MatchingJson(const Evaluated& evaluated) {
+    const MatchingQuery& query = evaluated.Query;
+    const ResultLabels& labels = evaluated.Labels;
+    ordered_json out = ordered_json::object();
+    out["ProbabilityType"] = query.ProbabilityType;
+    out["MatchReputation"] = IsTrue(query.MatchReputation);
+    out["MatchExpenditure"] = IsTrue(query.MatchExpenditure);
+    out["AnalyticalLimit"] = query.AnalyticalLimit;
+    out["QuantitativeLimit"] = query.QuantitativeLimit;
+    out["query"] = query.Text;
+    // Label10, the number of universities, is "count" below.
+    out["labels"] = ordered_json{{"Label2", labels.Label2},   {"Label4", labels.Label4},
+                                 {"Label6", labels.Label6},   {"Label8", labels.Label8},
+                                 {"Label12", labels.Label12}, {"Label15", labels.Label15}};
+    if (evaluated.Universities) {
+        out["count"] = evaluated.Universities->RecordCount();
+        out["universities"] = UniversitiesJson(*evaluated.Universities);
+    }
+    return out;
+}
+
+struct OutcomeJson {
+    ordered_json operator()(const ScreenError& error) const {
+        return ordered_json{{"error", ordered_json{{"screen", error.Screen},
+                                                   {"message", error.Failure.Message},
+                                                   {"focus", error.Failure.Control}}}};
+    }
+    ordered_json operator()(const Evaluated& evaluated) const {
+        ordered_json out = ordered_json::object();
+        out["profile"] = ProfileJson(evaluated.Profile);
+        out["result"] = ResultJson(evaluated.Result);
+        out["matching"] = MatchingJson(evaluated);
+        return out;
+    }
+};
+
+}  // namespace
+
+std::string WriteOutcome(const RunOutcome& outcome) {
+    return Dump(std::visit(OutcomeJson{}, outcome));
+}
+
+std::string WriteInvalid(std::string_view what) {
+    ordered_json out = ordered_json::object();
+    out["invalid"] = std::string(what);
+    return Dump(out);
+}
+
+}  // namespace telvaro::eval

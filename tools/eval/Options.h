@@ -1,0 +1,28 @@
+#pragma once
+// The command line of telvaro-eval.
+
+#include <span>
+#include <string>
+
+#include "Runner.h"
+
+namespace telvaro::eval {
+
+struct EvalOptions {
+    MatchOptions Match;
+    std::string File = "-";  // "-": standard input
+};
+
+struct CommandLine {
+    enum class Action { Run, Help, UsageError };
+    Action What = Action::Run;
+    EvalOptions Options;
+    std::string Error;  // for UsageError
+};
+
+// The arguments after the program name.
+CommandLine ParseCommandLine(std::span<const std::string> arguments);
+
+extern const char* const kUsage;
+
+}  // namespace telvaro::eval

@@ -1,0 +1,70 @@
+#pragma once
+// Runs one request the way the desktop program would: from fresh records,
+// through the screens' checks, the evaluation and the matching query (on the
+// university database unless only the query is wanted).
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+
+#include "LineReader.h"
+#include "telvaro/checks/ScreenChecks.h"
+#include "telvaro/data/Database.h"
+#include "telvaro/matching/Matching.h"
+#include "telvaro/model/Records.h"
+
+namespace telvaro::eval {
+
+struct MatchOptions {
+    Integer ProbabilityType = MidRange;
+    Flag MatchReputation = kFalse;
+    Flag MatchExpenditure = kFalse;
+    bool QueryOnly = false;                   // build the query, open no database
+    std::optional<std::string> DatabasePath;  // none: the desktop program's lookup
+};
+
+// A screen's "Next >>" refused the answers.
+struct ScreenError {
+    std::string Screen;  // "Form2" .. "Form5"
+    checks::CheckFailure Failure;
+};
+
+struct Evaluated {
+    ApplicantProfile Profile;
+    EvaluationResult Result;
+    MatchingQuery Query;
+    ResultLabels Labels;
+    std::shared_ptr<data::Recordset> Universities;  // empty with QueryOnly
+};
+
+using RunOutcome = std::variant<ScreenError, Evaluated>;
+
+// The database could not be opened or the query could not run; the message
+// names the cause and the database file.
+class DatabaseFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Runner {
+public:
+    explicit Runner(MatchOptions options);
+    ~Runner();  // releases the connector it created
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // Both throw DatabaseFailure; the first line that needs the database opens it.
+    RunOutcome Run(const AnswersRequest& answers);
+    RunOutcome Run(const ProfileRequest& request);
+
+private:
+    Evaluated MatchEvaluated();
+    void OpenDatabase();
+
+    MatchOptions options_;
+    bool connectorCreated_ = false;
+};
+
+}  // namespace telvaro::eval
