@@ -6,6 +6,7 @@
 #include "telvaro/checks/ScreenChecks.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Geometry.h"
+#include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Slider.h"
 #include "telvaro/toolkit/Window.h"
 #include "telvaro/ui/Screens.h"
@@ -64,6 +65,7 @@ std::unique_ptr<QWidget> Step3Screen::CreateWindow() {
 
     QObject::connect(Command1, &QPushButton::clicked, w, [this] { Command1_Click(); });
     QObject::connect(Command2, &QPushButton::clicked, w, [this] { Command2_Click(); });
+    toolkit::FitLabelsToDesign(*w);
     return window;
 }
 

@@ -8,6 +8,7 @@
 #include "telvaro/model/Evaluation.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Geometry.h"
+#include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/MessageBox.h"
 #include "telvaro/toolkit/Window.h"
 #include "telvaro/ui/Screens.h"
@@ -83,6 +84,7 @@ std::unique_ptr<QWidget> Step4Screen::CreateWindow() {
 
     QObject::connect(Command1, &QPushButton::clicked, w, [this] { Command1_Click(); });
     QObject::connect(Command2, &QPushButton::clicked, w, [this] { Command2_Click(); });
+    toolkit::FitLabelsToDesign(*w);
     return window;
 }
 

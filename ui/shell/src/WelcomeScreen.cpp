@@ -5,6 +5,7 @@
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Fonts.h"
 #include "telvaro/toolkit/Geometry.h"
+#include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
 #include "telvaro/ui/Screens.h"
 #include "telvaro/ui/Shell.h"
@@ -82,6 +83,7 @@ std::unique_ptr<QWidget> WelcomeScreen::CreateWindow() {
                                              TwipsRect(word.initialLeft, kLongNameTop, kInitialWidth,
                                                        kLongNameHeight));
         toolkit::SetTextColour(initial, toolkit::Blue());
+        initial->setAlignment(Qt::AlignRight | Qt::AlignTop);  // against the rest of its word
         toolkit::MakeLabel(w, QStringLiteral("Label%1").arg(labelNumber++), word.rest,
                            TwipsRect(word.restLeft, kLongNameTop, word.restWidth, kLongNameHeight));
     }
@@ -95,6 +97,7 @@ std::unique_ptr<QWidget> WelcomeScreen::CreateWindow() {
 
     QObject::connect(Command1, &QPushButton::clicked, w, [this] { Command1_Click(); });
     QObject::connect(Command2, &QPushButton::clicked, w, [this] { Command2_Click(); });
+    toolkit::FitLabelsToDesign(*w);
     return window;
 }
 

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Walks TELVARO from the welcome screen to the results on a virtual display
+# (Xvfb) and saves a picture of every screen in docs/screenshots/.
+#   scripts/screenshots.sh [build-directory]      (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+
+scripts/install-deps.sh
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" -j"$(nproc)" --target telvaro_screenshot_walk
+
+# The bundled database, not a copy the user may keep in ~/.local/share.
+data_home=$(mktemp -d)
+trap 'rm -rf "$data_home"' EXIT
+
+mkdir -p docs/screenshots
+XDG_DATA_HOME="$data_home" QT_QPA_PLATFORM=xcb \
+  xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" \
+  "$build/bin/telvaro_screenshot_walk" docs/screenshots
+echo "screenshots: $(ls docs/screenshots/*.png | wc -l) pictures in docs/screenshots/"

@@ -1,0 +1,115 @@
+// Walks the real program from the welcome screen to the results with answers
+// every screen accepts and saves a picture of each window on the way:
+//   telvaro_screenshot_walk <directory>
+// Run it on a real display (scripts/screenshots.sh starts one under Xvfb).
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+#include <cstdio>
+
+#include "telvaro/model/Evaluation.h"
+#include "telvaro/results/Form6.h"
+#include "telvaro/results/ResultsScreen.h"
+#include "telvaro/toolkit/MessageBox.h"
+#include "telvaro/ui/Screens.h"
+#include "telvaro/ui/Shell.h"
+
+namespace {
+
+using namespace telvaro::ui;
+
+QDir outputDirectory;
+bool allSaved = true;
+
+void Settle(QWidget* window) {
+    if (!QTest::qWaitForWindowExposed(window, 5000)) {
+        std::fprintf(stderr, "screenshot walk: %s was never shown\n", qPrintable(window->objectName()));
+    }
+    QTest::qWait(150);
+}
+
+void Save(QWidget* window, const char* fileName) {
+    Settle(window);
+    const QString path = outputDirectory.filePath(QString::fromLatin1(fileName));
+    if (!window->grab().save(path)) {
+        std::fprintf(stderr, "screenshot walk: cannot write %s\n", qPrintable(path));
+        allSaved = false;
+    }
+}
+
+void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+void Type(QLineEdit* box, const char* text) { QTest::keyClicks(box, QString::fromLatin1(text)); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: telvaro_screenshot_walk <directory>\n");
+        return 2;
+    }
+    outputDirectory = QDir(QString::fromLocal8Bit(argv[1]));
+    if (!outputDirectory.mkpath(".")) {
+        std::fprintf(stderr, "screenshot walk: cannot create %s\n", argv[1]);
+        return 1;
+    }
+    telvaro::toolkit::MessageBox::setNextAnswer(true);
+
+    telvaro::SetResultsScreenStep(&telvaro::results::ShowResultsScreen);
+    Main();
+    Save(Form1.Window(), "1-welcome.png");
+    Click(Form1.Command1);
+
+    Form2.Combo1->setCurrentIndex(0);
+    const char* const step1[] = {"90", "96", "72", "5", "60"};
+    for (int index = 0; index < 5; ++index) {
+        Type(Form2.Text1[index], step1[index]);
+    }
+    Save(Form2.Window(), "2-step1.png");
+    Click(Form2.Command1);
+
+    const char* const step2[] = {"560", "720", "680", "75", "82", "79", "780"};
+    for (int index = 0; index < 7; ++index) {
+        Type(Form3.Text1[index], step2[index]);
+    }
+    Save(Form3.Window(), "3-step2.png");
+    Click(Form3.Command1);
+
+    const int ratings[] = {8, 6, 7, 9};
+    for (int index = 0; index < 4; ++index) {
+        Form4.Slider1[index]->setValue(ratings[index]);
+    }
+    Save(Form4.Window(), "4-step3.png");
+    Click(Form4.Command2);
+
+    Form5.Combo1[0]->setCurrentIndex(2);
+    Form5.Combo1[1]->setCurrentIndex(1);
+    const int answers[] = {1, 0, 0, 1, 0, 0};  // publication No, work Yes, ...
+    for (int index = 0; index < 6; ++index) {
+        Form5.Combo2[index]->setCurrentIndex(answers[index]);
+    }
+    Save(Form5.Window(), "5-step4.png");
+    Click(Form5.Command1);
+
+    QWidget* results = telvaro::results::TheForm6().Window();
+    if (results == nullptr) {
+        std::fprintf(stderr, "screenshot walk: the results screen did not open\n");
+        return 1;
+    }
+    Save(results, "6-results.png");
+
+    const QStringList prompts = telvaro::toolkit::MessageBox::takeShownPrompts();
+    for (const QString& prompt : prompts) {
+        std::fprintf(stderr, "screenshot walk: an Error box said: %s\n", qPrintable(prompt));
+    }
+
+    UnloadAllForms();
+    telvaro::results::TheForm6().Unload();
+    QTest::qWait(0);
+    return allSaved && prompts.isEmpty() ? 0 : 1;
+}
