@@ -43,8 +43,12 @@ void RequireSound(const UniversityRow& row, std::set<std::string>& names) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    // A line number can be one past the last line break (a record there).
-    const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+    // The reader ends a line at LF, CR LF or a lone CR; a line number can be
+    // one past the last line end (a record there).
+    int lines = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
+    }
     try {
         const std::vector<CsvRecord> records = ParseCsv(text);
         int previous = 0;

@@ -50,7 +50,7 @@ run_one() {
     echo "fuzz: $target FOUND A FAULT; the input is in $findings/" >&2
     return 1
   }
-  grep -E '^stat::number_of_executed_runs' "$build/fuzz-$target.log" | sed "s/^/fuzz: $target /"
+  grep -E '^stat::(number_of_executed_units|new_units_added)' "$build/fuzz-$target.log" | sed "s/^/fuzz: $target /" || true
 }
 
 (($# >= 1)) || usage
