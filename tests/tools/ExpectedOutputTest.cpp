@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct ExpectedCase {
     bool ViaStandardInput;  // otherwise the file is named on the command line
     int ExitCode;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const ExpectedCase& c, std::ostream* out) { *out << c.Name; }
 
 std::string CasePath(const std::string& input) {
     return std::string(TELVARO_TOOLS_CASES_DIR) + "/" + input + ".jsonl";
@@ -45,7 +49,7 @@ TEST_P(ToolsExpectedOutput, MatchesTheExpectedFile) {
 const std::vector<std::string> kQueryOnly{"--query-only"};
 
 INSTANTIATE_TEST_SUITE_P(
-    Runs, ToolsExpectedOutput,
+    ToolsRuns, ToolsExpectedOutput,
     ::testing::Values(
         // Answers that pass: the limits of the query's worked examples, the
         // screens' worked examples, number forms.

@@ -52,6 +52,20 @@ TEST(ToolsLineHandler, EachLineStartsFromFreshRecords) {
     EXPECT_EQ(control::Result, EvaluationResult{});
 }
 
+// A sound profile line with one field's value replaced by `value`.
+std::string Profile(const std::string& field, const std::string& value) {
+    std::string line = testing::ReadFile(std::string(TELVARO_TOOLS_CASES_DIR) + "/profiles.jsonl");
+    line = line.substr(0, line.find('\n'));
+    const std::size_t key = line.find("\"" + field + "\": ");
+    const std::size_t start = key + field.size() + 4;
+    return line.replace(start, line.find_first_of(",}", start) - start, value);
+}
+
+TEST(ToolsLineHandler, ASoundProfileLineIsAnswered) {
+    LineHandler handler(QueryOnly());
+    EXPECT_EQ(handler.Handle(Profile("SubjectScore", "700")).What, Reply::Kind::Answered);
+}
+
 TEST(ToolsLineHandler, HostileLinesAreInvalidAndNeverThrow) {
     const std::string worked = WorkedLine();
     std::string replacedOwn = worked;
@@ -64,6 +78,9 @@ TEST(ToolsLineHandler, HostileLinesAreInvalidAndNeverThrow) {
         R"({"answers": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
         R"({"profile": {"ClassRank": 1e999}})",
         R"({"profile": {"ClassRank": 18446744073709551616}})",
+        // Read as a signed number this would wrap round to -1, a valid subject score.
+        Profile("SubjectScore", "18446744073709551615"),
+        Profile("ClassSize", "-9223372036854775808"),
         R"({"answers": {"gre": "Yes", "step3": [1e30, 1, 1, 1]}})",
         std::string("{\"answers\"\0: 1}", 15),
         "{\"answers\": \"" + std::string(1 << 20, 'x') + "\"}",

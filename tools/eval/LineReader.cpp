@@ -57,12 +57,21 @@ const json& Array(const json& value, const std::string& path, std::size_t size,
 
 // A JSON number with a whole value from min to max (5 and 5.0 alike).
 std::optional<long long> WholeNumber(const json& value, long long min, long long max) {
+    // Unsigned first: is_number_integer() holds for both kinds, and reading a
+    // value above LLONG_MAX as signed would wrap it round.
+    if (value.is_number_unsigned()) {
+        const auto n = value.get<unsigned long long>();
+        if (max >= 0 && n <= static_cast<unsigned long long>(max) &&
+            static_cast<long long>(n) >= min) {
+            return static_cast<long long>(n);
+        }
+        return std::nullopt;
+    }
     if (value.is_number_integer()) {
         const long long n = value.get<long long>();
         if (n >= min && n <= max) return n;
         return std::nullopt;
     }
-    if (value.is_number_unsigned()) return std::nullopt;  // beyond every range used here
     if (value.is_number_float()) {
         const double d = value.get<double>();
         if (std::isfinite(d) && d == std::floor(d) && d >= static_cast<double>(min) &&
