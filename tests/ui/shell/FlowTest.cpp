@@ -92,8 +92,9 @@ struct WayOut {
     int screensToPass;  // 0: leave from the welcome screen, 1: from Step 1, ...
     void (*leave)();
 };
-void PrintTo(const WayOut& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const WayOut& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UiShellWayOut : public WizardTest, public ::testing::WithParamInterface<WayOut> {};
 

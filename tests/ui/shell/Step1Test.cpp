@@ -6,7 +6,7 @@ namespace telvaro::ui::testing {
 namespace {
 
 class UiShellStep1 : public WizardTest {
-protected:
+  protected:
     void SetUp() override {
         WizardTest::SetUp();
         PassWelcome();
@@ -21,8 +21,9 @@ struct Step1Case {
     const char* prompt;
     const char* focus;
 };
-void PrintTo(const Step1Case& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const Step1Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UiShellStep1Checks : public UiShellStep1, public ::testing::WithParamInterface<Step1Case> {};
 
@@ -45,9 +46,16 @@ const char* const kHighest = " Error in highest percentage entry (must be a  num
 INSTANTIATE_TEST_SUITE_P(
     CheckTable, UiShellStep1Checks,
     ::testing::Values(
-        Step1Case{"NothingAnswered", -1, {"", "", "", "", ""}, "Indicate if you have taken GRE or not", "Combo1"},
-        Step1Case{"GreUnansweredComesFirst", -1, {"90", "96", "72", "5", "60"},
-                  "Indicate if you have taken GRE or not", "Combo1"},
+        Step1Case{"NothingAnswered",
+                  -1,
+                  {"", "", "", "", ""},
+                  "Indicate if you have taken GRE or not",
+                  "Combo1"},
+        Step1Case{"GreUnansweredComesFirst",
+                  -1,
+                  {"90", "96", "72", "5", "60"},
+                  "Indicate if you have taken GRE or not",
+                  "Combo1"},
         Step1Case{"OwnAverageBeforeRank", 0, {"90", "96", "abc", "", "60"}, kScore, "Text1_2"},
         Step1Case{"ClassTopEmpty", 1, {"", "96", "72", "5", "60"}, kScore, "Text1_0"},
         Step1Case{"StudentsNotANumber", 0, {"90", "96", "72", "5", "1,5"}, kScore, "Text1_4"},
@@ -135,8 +143,10 @@ TEST_F(UiShellStep1, TheScreenStartsEmptyWithItsDesignedTexts) {
     }
     EXPECT_EQ(Form2.Command1->text(), "Next >>");
     EXPECT_EQ(Form2.Command2->text(), "Cancel");
-    EXPECT_EQ(window->findChild<QLabel*>("Label2_0")->text(), "The highest average percentage in your class ");
-    EXPECT_EQ(window->findChild<QLabel*>("Label5")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(window->findChild<QLabel*>("Label2_0")->text(),
+              "The highest average percentage in your class ");
+    EXPECT_EQ(window->findChild<QLabel*>("Label5")->palette().color(QPalette::WindowText),
+              QColor(0, 0, 255));
 }
 
 }  // namespace

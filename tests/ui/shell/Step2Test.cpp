@@ -5,7 +5,7 @@ namespace telvaro::ui::testing {
 namespace {
 
 class UiShellStep2 : public WizardTest {
-protected:
+  protected:
     void Open(int greChoice) {
         PassWelcome();
         PassStep1(greChoice);
@@ -21,8 +21,9 @@ struct Step2Case {
     QStringList texts;  // Text1(0) to Text1(6)
     const char* focus;  // "" when the screen moves on
 };
-void PrintTo(const Step2Case& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const Step2Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UiShellStep2Checks : public UiShellStep2, public ::testing::WithParamInterface<Step2Case> {};
 
@@ -50,8 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         Step2Case{"OnePercentileEmpty", 0, {"560", "720", "680", "75", "82", "", ""}, "Text1_5"},
         Step2Case{"EverythingEmpty", 0, {"", "", "", "", "", "", ""}, "Text1_0"},
         Step2Case{"ScoreBeyond16Bits", 0, {"560", "99999", "680", "75", "82", "79", ""}, "Text1_1"},
-        Step2Case{"HiddenPercentilesAreNotTested", 1, {"600", "700", "650", "abc", "", "x", "780"}, ""},
-        Step2Case{"SubjectScoreIsNeverAnError", 0, {"560", "720", "680", "75", "82", "79", "abc"}, ""}),
+        Step2Case{
+            "HiddenPercentilesAreNotTested", 1, {"600", "700", "650", "abc", "", "x", "780"}, ""},
+        Step2Case{
+            "SubjectScoreIsNeverAnError", 0, {"560", "720", "680", "75", "82", "79", "abc"}, ""}),
     [](const ::testing::TestParamInfo<Step2Case>& info) { return std::string(info.param.name); });
 
 TEST_F(UiShellStep2, StoresTheScoresAndPercentilesWithTheGre) {
@@ -92,9 +95,9 @@ TEST_F(UiShellStep2, SubjectScoresAndRoundingAsStored) {
         Integer verbalStored;
         Integer subjectStored;
     };
-    for (const Case c : {Case{"650.5", "", 650, -1}, Case{"651.5", "abc", 652, -1}, Case{"560", "0", 560, 0},
-                         Case{"560", "-1", 560, -1}, Case{"560", "780", 560, 780},
-                         Case{"560", "1e9", 560, -1}}) {
+    for (const Case c :
+         {Case{"650.5", "", 650, -1}, Case{"651.5", "abc", 652, -1}, Case{"560", "0", 560, 0},
+          Case{"560", "-1", 560, -1}, Case{"560", "780", 560, 780}, Case{"560", "1e9", 560, -1}}) {
         FillStep2({c.verbal, "720", "680", "75", "82", "79", c.subject});
         Click(Form3.Command1);
         EXPECT_TRUE(Prompts().isEmpty()) << c.verbal << " " << c.subject;

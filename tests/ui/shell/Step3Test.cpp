@@ -5,7 +5,7 @@ namespace telvaro::ui::testing {
 namespace {
 
 class UiShellStep3 : public WizardTest {
-protected:
+  protected:
     void SetUp() override {
         WizardTest::SetUp();
         PassWelcome();
@@ -60,7 +60,8 @@ TEST_F(UiShellStep3, TheScreenHasItsDesignedTexts) {
     EXPECT_EQ(Form4.Command1->text(), "<< Back");
     EXPECT_EQ(Form4.Command2->text(), "Next >>");
     EXPECT_EQ(window->findChild<QLabel*>("Label11")->text(), "I Don't Know");
-    EXPECT_EQ(Form4.Slider1[3]->accessibleName(), "How strong is your motivation to pursue graduate study");
+    EXPECT_EQ(Form4.Slider1[3]->accessibleName(),
+              "How strong is your motivation to pursue graduate study");
 }
 
 }  // namespace

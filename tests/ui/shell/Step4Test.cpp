@@ -12,7 +12,7 @@ constexpr int kNo = 1;
 const char* const kYesNoMessage = " Please select 'Yes' or 'No' From the box";
 
 class UiShellStep4 : public WizardTest {
-protected:
+  protected:
     void SetUp() override {
         WizardTest::SetUp();
         WalkToStep4();
@@ -24,8 +24,9 @@ struct Step4Case {
     std::array<int, 6> yesNo;  // Combo2(0) to Combo2(5)
     const char* focus;
 };
-void PrintTo(const Step4Case& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const Step4Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UiShellStep4Checks : public UiShellStep4, public ::testing::WithParamInterface<Step4Case> {};
 
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         Step4Case{"NothingSelected", {kNone, kNone, kNone, kNone, kNone, kNone}, "Combo2_0"},
         Step4Case{"WorkExperienceUnanswered", {kYes, kNone, kNone, kNone, kYes, kYes}, "Combo2_1"},
         Step4Case{"FeesUnanswered", {kNo, kNo, kYes, kNone, kNone, kNone}, "Combo2_3"},
-        Step4Case{"ExtracurricularAfterTheFourOthers", {kNo, kNo, kNo, kNo, kYes, kNone}, "Combo2_5"}),
+        Step4Case{
+            "ExtracurricularAfterTheFourOthers", {kNo, kNo, kNo, kNo, kYes, kNone}, "Combo2_5"}),
     [](const ::testing::TestParamInfo<Step4Case>& info) { return std::string(info.param.name); });
 
 TEST_F(UiShellStep4, AllNoWithTheOptionalListsEmptyRunsTheEvaluation) {
@@ -55,8 +57,8 @@ TEST_F(UiShellStep4, AllNoWithTheOptionalListsEmptyRunsTheEvaluation) {
     EXPECT_TRUE(Prompts().isEmpty());
     EXPECT_EQ(resultsRuns, 1);
     const ApplicantProfile& p = control::Profile;
-    EXPECT_EQ((std::array{p.HasPublished, p.HasWorkExperience, p.HasTeachingOrResearch, p.CanPayFees,
-                          p.HasExtracurricular}),
+    EXPECT_EQ((std::array{p.HasPublished, p.HasWorkExperience, p.HasTeachingOrResearch,
+                          p.CanPayFees, p.HasExtracurricular}),
               (std::array<Flag, 5>{kFalse, kFalse, kFalse, kFalse, kFalse}));
     EXPECT_EQ(p.ProjectCountChoice, -1);
     EXPECT_EQ(p.DocumentedProjectChoice, -1);

@@ -61,7 +61,8 @@ TEST_F(UiShellWelcome, TheScreenHasItsDesignedTexts) {
         auto* label = window->findChild<QLabel*>(QStringLiteral("Label%1").arg(number));
         ASSERT_NE(label, nullptr) << number;
         const bool initial = number % 2 == 1;
-        EXPECT_EQ(label->palette().color(QPalette::WindowText) == QColor(0, 0, 255), initial) << number;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText) == QColor(0, 0, 255), initial)
+            << number;
         if (initial) {
             EXPECT_TRUE(label->text().size() == 1 && label->text().at(0).isUpper()) << number;
             longName += (longName.isEmpty() ? "" : " ") + label->text();
@@ -79,7 +80,8 @@ TEST(UiShellWelcomeSettings, TheConnectionUsesTheSettingsFile) {
     ASSERT_TRUE(home.isValid());
     const QString dataDir = home.filePath("telvaro");
     ASSERT_TRUE(QDir().mkpath(dataDir));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TELVARO_TEST_DATA_DIR "/Uni.dat"), dataDir + "/Uni.dat"));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(TELVARO_TEST_DATA_DIR "/Uni.dat"), dataDir + "/Uni.dat"));
     QFile ini(dataDir + "/telvaro.ini");
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[database]\nUserName=qa\nPassword=qa\n");

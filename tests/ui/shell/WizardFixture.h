@@ -29,7 +29,7 @@ namespace telvaro::ui::testing {
 
 // Stands in for the results screen: a form outside the wizard.
 class StandInResults : public toolkit::Form {
-protected:
+  protected:
     std::unique_ptr<QWidget> CreateWindow() override {
         auto window = std::make_unique<QWidget>();
         window->setObjectName("Form6");
@@ -67,7 +67,7 @@ inline bool IsShown(const toolkit::Form& form) {
 }
 
 class WizardTest : public ::testing::Test {
-protected:
+  protected:
     StandInResults results;
     int resultsRuns = 0;
 

@@ -49,10 +49,11 @@ TEST(UiToolkitControls, IndexedControlsAreFoundByGroupAndIndex) {
 TEST(UiToolkitControls, ControlsCarryTheirAccessibleNames) {
     QWidget window;
     QLabel* label = MakeLabel(&window, "Label1", "Have you taken the GRE?", {});
-    QComboBox* list = MakeDropDownList(&window, "Combo1", {"Yes", "No"}, {},
-                                       "Have you taken the GRE?");
+    QComboBox* list =
+        MakeDropDownList(&window, "Combo1", {"Yes", "No"}, {}, "Have you taken the GRE?");
     QWidget* button = MakeButton(&window, "Command1", "Next >>", {});
-    QWidget* slider = MakeSlider(&window, "Slider1_0", {}, "How well do you grasp technical literature?");
+    QWidget* slider =
+        MakeSlider(&window, "Slider1_0", {}, "How well do you grasp technical literature?");
 
     EXPECT_EQ(label->accessibleName(), "Have you taken the GRE?");
     EXPECT_EQ(list->accessibleName(), "Have you taken the GRE?");
@@ -70,7 +71,8 @@ TEST(UiToolkitControls, LabelsShowTheirCaptionAsPlainText) {
 
 TEST(UiToolkitControls, ADropDownListStartsEmptyAndTakesNoTyping) {
     QWidget window;
-    QComboBox* list = MakeDropDownList(&window, "Combo1", {"Yes", "No"}, TwipsRect(3600, 240, 1095, 315), "GRE");
+    QComboBox* list =
+        MakeDropDownList(&window, "Combo1", {"Yes", "No"}, TwipsRect(3600, 240, 1095, 315), "GRE");
     window.show();
     EXPECT_EQ(list->currentIndex(), -1);
     EXPECT_FALSE(list->isEditable());
@@ -84,7 +86,8 @@ TEST(UiToolkitControls, ADropDownListStartsEmptyAndTakesNoTyping) {
 
 TEST(UiToolkitControls, TheLockedTextBoxKeepsItsTextAndRefusesEdits) {
     QWidget window;
-    LockedTextBox* box = MakeLockedTextBox(&window, "Text1", TwipsRect(1463, 1328, 5775, 3375), "Disclaimer");
+    LockedTextBox* box =
+        MakeLockedTextBox(&window, "Text1", TwipsRect(1463, 1328, 5775, 3375), "Disclaimer");
     window.show();
     box->SetText("first\r\n\r\nsecond ");
     box->setFocus();
@@ -98,7 +101,8 @@ TEST(UiToolkitControls, TheLockedTextBoxKeepsItsTextAndRefusesEdits) {
 
 TEST(UiToolkitSlider, OffersTheWholeNumbersOneToTenWithItsSteps) {
     QWidget window;
-    QSlider* slider = MakeSlider(&window, "Slider1_0", TwipsRect(4440, 840, 2655, 255), "Literature");
+    QSlider* slider =
+        MakeSlider(&window, "Slider1_0", TwipsRect(4440, 840, 2655, 255), "Literature");
     window.show();
     EXPECT_EQ(slider->minimum(), 1);
     EXPECT_EQ(slider->maximum(), 10);
@@ -111,16 +115,18 @@ TEST(UiToolkitSlider, OffersTheWholeNumbersOneToTenWithItsSteps) {
     };
     slider->setValue(10);
     slider->setFocus();
-    for (const Step step : {Step{Qt::Key_Left, 9}, Step{Qt::Key_PageDown, 4}, Step{Qt::Key_PageDown, 1},
-                            Step{Qt::Key_Left, 1}, Step{Qt::Key_Right, 2}, Step{Qt::Key_PageUp, 7},
-                            Step{Qt::Key_PageUp, 10}, Step{Qt::Key_Right, 10}, Step{Qt::Key_Home, 1}}) {
+    for (const Step step :
+         {Step{Qt::Key_Left, 9}, Step{Qt::Key_PageDown, 4}, Step{Qt::Key_PageDown, 1},
+          Step{Qt::Key_Left, 1}, Step{Qt::Key_Right, 2}, Step{Qt::Key_PageUp, 7},
+          Step{Qt::Key_PageUp, 10}, Step{Qt::Key_Right, 10}, Step{Qt::Key_Home, 1}}) {
         QTest::keyClick(slider, step.key);
         EXPECT_EQ(slider->value(), step.value) << "after key " << step.key;
     }
 }
 
 TEST(UiToolkitWindow, AFormWindowHasItsCaptionAndDesignedSize) {
-    auto window = MakeFormWindow("Form2", "Step 1 of 4", TwipsSize(7635, 5250), StartPosition::CenterScreen);
+    auto window =
+        MakeFormWindow("Form2", "Step 1 of 4", TwipsSize(7635, 5250), StartPosition::CenterScreen);
     EXPECT_EQ(window->objectName(), "Form2");
     EXPECT_EQ(window->windowTitle(), "Step 1 of 4");
     EXPECT_EQ(window->size(), QSize(509, 350));

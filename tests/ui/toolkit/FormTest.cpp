@@ -15,12 +15,12 @@ namespace {
 // A form with one text box that counts its handlers; its unload handler can
 // be given extra work (such as unloading other forms).
 class CountingForm : public Form {
-public:
+  public:
     int loads = 0;
     int unloads = 0;
     std::function<void()> onUnload;
 
-protected:
+  protected:
     std::unique_ptr<QWidget> CreateWindow() override {
         auto window = std::make_unique<QWidget>();
         window->resize(200, 100);
@@ -43,7 +43,7 @@ void ProcessDeferredEvents() {
 }
 
 class UiToolkitForm : public ::testing::Test {
-protected:
+  protected:
     int allUnloadedRuns = 0;
 
     void SetUp() override {

@@ -10,7 +10,8 @@ namespace {
 
 // The offscreen platform remarks on every raise() and size hint it cannot
 // pass on; those lines say nothing about the program.
-void QuietOffscreenRemarks(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void QuietOffscreenRemarks(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
     if (message.startsWith(QStringLiteral("This plugin does not support"))) {
         return;
     }

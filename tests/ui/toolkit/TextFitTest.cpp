@@ -14,7 +14,7 @@ namespace {
 const QString kLongCaption = "Accuracy of the results depend on your frankness";
 
 class UiToolkitTextFit : public ::testing::Test {
-protected:
+  protected:
     QWidget window;
     void SetUp() override {
         window.resize(600, 200);

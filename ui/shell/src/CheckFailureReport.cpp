@@ -9,8 +9,8 @@ namespace telvaro::ui {
 
 void ReportCheckFailure(QWidget* window, const checks::CheckFailure& failure) {
     toolkit::MessageBox::Error(window, QString::fromStdString(failure.Message));
-    if (QWidget* control = toolkit::FindControl(window, QString::fromStdString(failure.Group),
-                                                failure.Index)) {
+    if (QWidget* control =
+            toolkit::FindControl(window, QString::fromStdString(failure.Group), failure.Index)) {
         control->setFocus(Qt::OtherFocusReason);
     }
 }

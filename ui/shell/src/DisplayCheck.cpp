@@ -15,7 +15,8 @@ bool IsSet(const EnvironmentLookup& lookup, const char* name) {
 
 QtMessageHandler previousHandler = nullptr;
 
-void PlainDisplayFailure(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void PlainDisplayFailure(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
     if (type != QtFatalMsg) {
         if (previousHandler != nullptr) {
             previousHandler(type, context, message);
@@ -48,7 +49,9 @@ std::string DisplayOpenFailedMessage() {
     return "telvaro: the graphical display could not be opened; start it from a desktop session";
 }
 
-void ReportDisplayFailurePlainly() { previousHandler = qInstallMessageHandler(&PlainDisplayFailure); }
+void ReportDisplayFailurePlainly() {
+    previousHandler = qInstallMessageHandler(&PlainDisplayFailure);
+}
 
 void StopReportingDisplayFailure() {
     qInstallMessageHandler(previousHandler);

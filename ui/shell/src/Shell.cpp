@@ -10,7 +10,9 @@
 
 namespace telvaro::ui {
 
-void Main() { StartWizard(std::make_unique<data::DataConnector>()); }
+void Main() {
+    StartWizard(std::make_unique<data::DataConnector>());
+}
 
 void StartWizard(std::unique_ptr<data::DataConnector> connector) {
     control::Connector = std::move(connector);

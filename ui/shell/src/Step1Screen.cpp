@@ -47,10 +47,11 @@ std::unique_ptr<QWidget> Step1Screen::CreateWindow() {
     MakeLabel(w, IndexedName("Label3", 1), "%", TwipsRect(4920, 2160, 255, 255));
 
     MakeLabel(w, "Label6", "Class Rank", TwipsRect(480, 2880, 2175, 255));
-    Text1[3] = MakeTextBox(w, IndexedName("Text1", 3), TwipsRect(3600, 2760, 1095, 285), "Class Rank");
+    Text1[3] =
+        MakeTextBox(w, IndexedName("Text1", 3), TwipsRect(3600, 2760, 1095, 285), "Class Rank");
     MakeLabel(w, "Label7", "out of", TwipsRect(4800, 2760, 615, 255));
-    Text1[4] = MakeTextBox(w, IndexedName("Text1", 4), TwipsRect(5400, 2760, 735, 285),
-                           "out of students");
+    Text1[4] =
+        MakeTextBox(w, IndexedName("Text1", 4), TwipsRect(5400, 2760, 735, 285), "out of students");
     MakeLabel(w, "Label8", "students", TwipsRect(6360, 2760, 975, 255));
 
     MakeLabel(w, "Label4", "Your average percentage till now", TwipsRect(480, 3600, 2295, 495));
@@ -67,7 +68,9 @@ std::unique_ptr<QWidget> Step1Screen::CreateWindow() {
     return window;
 }
 
-void Step1Screen::Form_Unload() { UnloadAllForms(); }
+void Step1Screen::Form_Unload() {
+    UnloadAllForms();
+}
 
 void Step1Screen::Command1_Click() {
     checks::Step1Entries entries;
@@ -85,6 +88,8 @@ void Step1Screen::Command1_Click() {
     Form3.ShowPercentileEntries(IsTrue(control::Profile.HasTakenGre));
 }
 
-void Step1Screen::Command2_Click() { Form2.Unload(); }
+void Step1Screen::Command2_Click() {
+    Form2.Unload();
+}
 
 }  // namespace telvaro::ui

@@ -34,9 +34,9 @@ std::unique_ptr<QWidget> Step2Screen::CreateWindow() {
 
     Frame2 = toolkit::MakeFrame(w, "Frame2", "Score", TwipsRect(2640, 240, 1575, 2295));
     for (int row = 0; row < 3; ++row) {
-        Text1[row] = MakeTextBox(Frame2, IndexedName("Text1", row),
-                                 TwipsRect(240, kRowTops[row], 1095, 285),
-                                 QStringLiteral("%1 score").arg(kRows[row]));
+        Text1[row] =
+            MakeTextBox(Frame2, IndexedName("Text1", row), TwipsRect(240, kRowTops[row], 1095, 285),
+                        QStringLiteral("%1 score").arg(kRows[row]));
     }
     Frame1 = toolkit::MakeFrame(w, "Frame1", "Percentile", TwipsRect(4560, 240, 1695, 2295));
     for (int row = 0; row < 3; ++row) {
@@ -72,7 +72,9 @@ void Step2Screen::ShowPercentileEntries(bool greTaken) {
     Frame1->setVisible(greTaken);
 }
 
-void Step2Screen::Form_Unload() { UnloadAllForms(); }
+void Step2Screen::Form_Unload() {
+    UnloadAllForms();
+}
 
 void Step2Screen::Command1_Click() {
     checks::Step2Entries entries;
@@ -89,7 +91,9 @@ void Step2Screen::Command1_Click() {
     Form4.Show();
 }
 
-void Step2Screen::Command2_Click() { UnloadAllForms(); }
+void Step2Screen::Command2_Click() {
+    UnloadAllForms();
+}
 
 void Step2Screen::Command3_Click() {
     Hide();

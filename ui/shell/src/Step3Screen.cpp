@@ -6,8 +6,8 @@
 #include "telvaro/checks/ScreenChecks.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Geometry.h"
-#include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Slider.h"
+#include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
 #include "telvaro/ui/Screens.h"
 #include "telvaro/ui/Shell.h"
@@ -31,9 +31,10 @@ std::unique_ptr<QWidget> Step3Screen::CreateWindow() {
     toolkit::SetTextColour(
         MakeLabel(w, "Label2", "Answer these questions frankly.", TwipsRect(240, 120, 2295, 255)),
         toolkit::Blue());
-    toolkit::SetTextColour(MakeLabel(w, "Label3", "Accuracy of the results depend on your frankness",
-                                     TwipsRect(2760, 120, 3735, 255)),
-                           toolkit::Blue());
+    toolkit::SetTextColour(
+        MakeLabel(w, "Label3", "Accuracy of the results depend on your frankness",
+                  TwipsRect(2760, 120, 3735, 255)),
+        toolkit::Blue());
     MakeLabel(w, "Label5", "Cannot do it", TwipsRect(3960, 600, 855, 255));
     MakeLabel(w, "Label4", "Very Well", TwipsRect(6840, 600, 855, 255));
 
@@ -79,7 +80,9 @@ void Step3Screen::Form_Load() {
     }
 }
 
-void Step3Screen::Form_Unload() { UnloadAllForms(); }
+void Step3Screen::Form_Unload() {
+    UnloadAllForms();
+}
 
 void Step3Screen::Command1_Click() {
     Hide();

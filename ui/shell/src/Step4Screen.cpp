@@ -8,8 +8,8 @@
 #include "telvaro/model/Evaluation.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Geometry.h"
-#include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/MessageBox.h"
+#include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
 #include "telvaro/ui/Screens.h"
 #include "telvaro/ui/Shell.h"
@@ -22,7 +22,8 @@ using toolkit::MakeDropDownList;
 using toolkit::MakeLabel;
 using toolkit::TwipsRect;
 
-const QStringList kProjectScale = {"< 3", "3 to 6", "7 to 10", "11 to 15", "16 to 20", "21 to 25", "> 25"};
+const QStringList kProjectScale = {"< 3",      "3 to 6",   "7 to 10", "11 to 15",
+                                   "16 to 20", "21 to 25", "> 25"};
 const QStringList kYesNo = {"Yes", "No"};
 
 struct Question {
@@ -45,7 +46,8 @@ std::unique_ptr<QWidget> Step4Screen::CreateWindow() {
                                  TwipsRect(5280, 360, 1095, 315), projects);
 
     const QString documented =
-        "For how many of those projects did you prepare a significant part of the project document?";
+        "For how many of those projects did you prepare a significant part of the project "
+        "document?";
     MakeLabel(w, "Label2", documented, TwipsRect(360, 1200, 3615, 495));
     Combo1[1] = MakeDropDownList(w, IndexedName("Combo1", 1), kProjectScale,
                                  TwipsRect(5280, 1200, 1095, 315), documented);
@@ -88,7 +90,9 @@ std::unique_ptr<QWidget> Step4Screen::CreateWindow() {
     return window;
 }
 
-void Step4Screen::Form_Unload() { UnloadAllForms(); }
+void Step4Screen::Form_Unload() {
+    UnloadAllForms();
+}
 
 void Step4Screen::Command1_Click() {
     checks::Step4Entries entries;

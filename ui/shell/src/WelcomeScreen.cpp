@@ -58,7 +58,8 @@ QString WelcomeScreen::DisclaimerText() {
                 " Still, TELVARO is functional enough to make an informed and useful (which I "
                 "feel) recommendation based on your data. Play with it and have fun.") +
             kCrLf + kCrLf;
-    text += QStringLiteral("  ") + QStringLiteral("See the README for how to reach the maintainers.") +
+    text += QStringLiteral("  ") +
+            QStringLiteral("See the README for how to reach the maintainers.") +
             QStringLiteral(" ");
     return text;
 }
@@ -78,10 +79,9 @@ std::unique_ptr<QWidget> WelcomeScreen::CreateWindow() {
 
     int labelNumber = 3;
     for (const NameWord& word : kLongName) {
-        QLabel* initial = toolkit::MakeLabel(w, QStringLiteral("Label%1").arg(labelNumber++),
-                                             word.initial,
-                                             TwipsRect(word.initialLeft, kLongNameTop, kInitialWidth,
-                                                       kLongNameHeight));
+        QLabel* initial = toolkit::MakeLabel(
+            w, QStringLiteral("Label%1").arg(labelNumber++), word.initial,
+            TwipsRect(word.initialLeft, kLongNameTop, kInitialWidth, kLongNameHeight));
         toolkit::SetTextColour(initial, toolkit::Blue());
         initial->setAlignment(Qt::AlignRight | Qt::AlignTop);  // against the rest of its word
         toolkit::MakeLabel(w, QStringLiteral("Label%1").arg(labelNumber++), word.rest,
@@ -92,7 +92,8 @@ std::unique_ptr<QWidget> WelcomeScreen::CreateWindow() {
                        TwipsRect(5160, 600, 2295, 495));
 
     Text1 = toolkit::MakeLockedTextBox(w, "Text1", TwipsRect(1463, 1328, 5775, 3375), "Disclaimer");
-    Command2 = toolkit::MakeButton(w, "Command2", "No, I do not agree", TwipsRect(960, 5280, 2535, 495));
+    Command2 =
+        toolkit::MakeButton(w, "Command2", "No, I do not agree", TwipsRect(960, 5280, 2535, 495));
     Command1 = toolkit::MakeButton(w, "Command1", "Yes, I agree", TwipsRect(5280, 5280, 2295, 495));
 
     QObject::connect(Command1, &QPushButton::clicked, w, [this] { Command1_Click(); });
@@ -113,7 +114,9 @@ void WelcomeScreen::Form_Load() {
     Text1->SetText(DisclaimerText());
 }
 
-void WelcomeScreen::Form_Unload() { UnloadAllForms(); }
+void WelcomeScreen::Form_Unload() {
+    UnloadAllForms();
+}
 
 void WelcomeScreen::Command1_Click() {
     Form1.Unload();
@@ -121,6 +124,8 @@ void WelcomeScreen::Command1_Click() {
     Form2.Show();
 }
 
-void WelcomeScreen::Command2_Click() { Form1.Unload(); }
+void WelcomeScreen::Command2_Click() {
+    Form1.Unload();
+}
 
 }  // namespace telvaro::ui

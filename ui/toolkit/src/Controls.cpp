@@ -38,8 +38,12 @@ QWidget* FindControl(const QWidget* window, const QString& group, int index) {
     return window->findChild<QWidget*>(IndexedName(group, index));
 }
 
-QColor Blue() { return {0, 0, 255}; }
-QColor Red() { return {255, 0, 0}; }
+QColor Blue() {
+    return {0, 0, 255};
+}
+QColor Red() {
+    return {255, 0, 0};
+}
 
 void SetTextColour(QWidget* control, const QColor& colour) {
     QPalette palette = control->palette();

@@ -28,6 +28,8 @@ QFont DesignFont(const QString& family, double points, FontStyle style, FontKind
     return font;
 }
 
-QFont DefaultScreenFont() { return DesignFont(QStringLiteral("MS Sans Serif"), 8.25); }
+QFont DefaultScreenFont() {
+    return DesignFont(QStringLiteral("MS Sans Serif"), 8.25);
+}
 
 }  // namespace telvaro::toolkit

@@ -54,10 +54,10 @@ void ScheduleAllUnloadedCheck() {
 // The window's close box unloads the form. The window itself is destroyed
 // later by the event loop, never inside this handler.
 class CloseBoxUnloads final : public QObject {
-public:
+  public:
     CloseBoxUnloads(Form& form, QWidget& window) : QObject(&window), form_(form) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Close || watched != form_.Window()) {
             return QObject::eventFilter(watched, event);
@@ -67,7 +67,7 @@ protected:
         return true;
     }
 
-private:
+  private:
     Form& form_;
 };
 
@@ -82,9 +82,13 @@ Form::~Form() {
     }
 }
 
-bool Form::IsLoaded() const { return !window_.isNull(); }
+bool Form::IsLoaded() const {
+    return !window_.isNull();
+}
 
-QWidget* Form::Window() const { return window_.data(); }
+QWidget* Form::Window() const {
+    return window_.data();
+}
 
 void Form::Load() {
     if (IsLoaded()) {
@@ -141,6 +145,8 @@ void Form::SetAllUnloadedCallback(std::function<void()> callback) {
     AllUnloadedCallback() = std::move(callback);
 }
 
-int Form::LoadedCount() { return static_cast<int>(LoadedForms().size()); }
+int Form::LoadedCount() {
+    return static_cast<int>(LoadedForms().size());
+}
 
 }  // namespace telvaro::toolkit

@@ -25,7 +25,9 @@ void MessageBox::Error(QWidget* parent, const QString& prompt) {
     box.exec();
 }
 
-void MessageBox::setNextAnswer(bool answerAtOnceFromNowOn) { answerAtOnce = answerAtOnceFromNowOn; }
+void MessageBox::setNextAnswer(bool answerAtOnceFromNowOn) {
+    answerAtOnce = answerAtOnceFromNowOn;
+}
 
 QStringList MessageBox::takeShownPrompts() {
     QStringList prompts;

@@ -75,7 +75,9 @@ bool Shrink(QLabel& label) {
 
 }  // namespace
 
-bool TextFits(const QLabel& label) { return FitsInWidth(label, label.contentsRect().width()); }
+bool TextFits(const QLabel& label) {
+    return FitsInWidth(label, label.contentsRect().width());
+}
 
 bool FitLabelText(QLabel& label) {
     if (TextFits(label) || Grow(label)) {

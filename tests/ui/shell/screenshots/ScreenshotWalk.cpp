@@ -27,7 +27,8 @@ bool allSaved = true;
 
 void Settle(QWidget* window) {
     if (!QTest::qWaitForWindowExposed(window, 5000)) {
-        std::fprintf(stderr, "screenshot walk: %s was never shown\n", qPrintable(window->objectName()));
+        std::fprintf(stderr, "screenshot walk: %s was never shown\n",
+                     qPrintable(window->objectName()));
     }
     QTest::qWait(150);
 }
@@ -41,9 +42,13 @@ void Save(QWidget* window, const char* fileName) {
     }
 }
 
-void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+void Click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
-void Type(QLineEdit* box, const char* text) { QTest::keyClicks(box, QString::fromLatin1(text)); }
+void Type(QLineEdit* box, const char* text) {
+    QTest::keyClicks(box, QString::fromLatin1(text));
+}
 
 }  // namespace
 

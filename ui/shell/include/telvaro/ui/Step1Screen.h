@@ -12,7 +12,7 @@
 namespace telvaro::ui {
 
 class Step1Screen : public toolkit::Form {
-public:
+  public:
     // Controls, set while the screen is loaded. Text1 is tested in index
     // order: highest in class, highest in university, own average, rank,
     // number of students.
@@ -21,11 +21,11 @@ public:
     QPointer<QPushButton> Command1;  // "Next >>"
     QPointer<QPushButton> Command2;  // "Cancel"
 
-protected:
+  protected:
     std::unique_ptr<QWidget> CreateWindow() override;
     void Form_Unload() override;
 
-private:
+  private:
     void Command1_Click();
     void Command2_Click();
 };

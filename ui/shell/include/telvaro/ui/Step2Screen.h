@@ -14,7 +14,7 @@
 namespace telvaro::ui {
 
 class Step2Screen : public toolkit::Form {
-public:
+  public:
     // Step 1 calls this each time it moves on: with the GRE taken the scores
     // are real and the percentiles are asked for; without it the scores are
     // estimates and the percentile boxes are hidden.
@@ -30,11 +30,11 @@ public:
     QPointer<QPushButton> Command2;  // "Cancel"
     QPointer<QPushButton> Command3;  // "<< Back"
 
-protected:
+  protected:
     std::unique_ptr<QWidget> CreateWindow() override;
     void Form_Unload() override;
 
-private:
+  private:
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();

@@ -11,19 +11,19 @@
 namespace telvaro::ui {
 
 class Step3Screen : public toolkit::Form {
-public:
+  public:
     // Controls, set while the screen is loaded. Slider1 in the order of the
     // questions: literature, speaking, writing, motivation.
     std::array<QPointer<QSlider>, 4> Slider1;
     QPointer<QPushButton> Command1;  // "<< Back" (on this screen)
     QPointer<QPushButton> Command2;  // "Next >>"
 
-protected:
+  protected:
     std::unique_ptr<QWidget> CreateWindow() override;
     void Form_Load() override;
     void Form_Unload() override;
 
-private:
+  private:
     void Command1_Click();
     void Command2_Click();
 };

@@ -12,7 +12,7 @@
 namespace telvaro::ui {
 
 class Step4Screen : public toolkit::Form {
-public:
+  public:
     // Controls, set while the screen is loaded. Combo1: the two project
     // lists. Combo2: publication, work experience, teaching or research,
     // fees, cats, extracurricular (index 5, shown at the top).
@@ -21,11 +21,11 @@ public:
     QPointer<QPushButton> Command1;  // "Next >>"
     QPointer<QPushButton> Command2;  // "<< Back"
 
-protected:
+  protected:
     std::unique_ptr<QWidget> CreateWindow() override;
     void Form_Unload() override;
 
-private:
+  private:
     void Command1_Click();
     void Command2_Click();
 };

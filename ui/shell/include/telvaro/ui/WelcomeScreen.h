@@ -13,7 +13,7 @@
 namespace telvaro::ui {
 
 class WelcomeScreen : public toolkit::Form {
-public:
+  public:
     // The disclaimer as the load handler builds it, CR LF line ends.
     static QString DisclaimerText();
 
@@ -23,12 +23,12 @@ public:
     QPointer<QPushButton> Command1;  // "Yes, I agree"
     QPointer<QPushButton> Command2;  // "No, I do not agree"
 
-protected:
+  protected:
     std::unique_ptr<QWidget> CreateWindow() override;
     void Form_Load() override;
     void Form_Unload() override;
 
-private:
+  private:
     void Command1_Click();
     void Command2_Click();
 };

@@ -14,7 +14,7 @@
 namespace telvaro::toolkit {
 
 class Form {
-public:
+  public:
     Form() = default;
     virtual ~Form();
     Form(const Form&) = delete;
@@ -24,7 +24,7 @@ public:
     void Load();
     void Show();  // loads first when needed; modeless, returns at once
     void Hide();
-    void Unload();  // nothing when not loaded, or while this form's unload runs
+    void Unload();            // nothing when not loaded, or while this form's unload runs
     QWidget* Window() const;  // null when not loaded
 
     // Runs when no form of the program is loaded any more. It runs once the
@@ -34,13 +34,13 @@ public:
     static void SetAllUnloadedCallback(std::function<void()> callback);
     static int LoadedCount();
 
-protected:
+  protected:
     // Builds the window and its controls in their design-time state.
     virtual std::unique_ptr<QWidget> CreateWindow() = 0;
     virtual void Form_Load() {}
     virtual void Form_Unload() {}
 
-private:
+  private:
     // The window is destroyed later from the event loop (never inside its own
     // close event); the guarded pointer notices if anything else deletes it.
     QPointer<QWidget> window_;

@@ -22,6 +22,8 @@ inline QRect TwipsRect(int left, int top, int width, int height) {
 inline QSize TwipsSize(int width, int height) {
     return {TwipsToPixels(width), TwipsToPixels(height)};
 }
-inline QPoint TwipsPoint(int x, int y) { return {TwipsToPixels(x), TwipsToPixels(y)}; }
+inline QPoint TwipsPoint(int x, int y) {
+    return {TwipsToPixels(x), TwipsToPixels(y)};
+}
 
 }  // namespace telvaro::toolkit

@@ -12,13 +12,13 @@ namespace telvaro::toolkit {
 class LockedTextBox : public QPlainTextEdit {
     Q_OBJECT
 
-public:
+  public:
     explicit LockedTextBox(QWidget* parent = nullptr);
 
     QString Text() const { return text_; }
     void SetText(const QString& text);
 
-private:
+  private:
     QString text_;
 };
 

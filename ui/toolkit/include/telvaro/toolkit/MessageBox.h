@@ -10,7 +10,7 @@ class QWidget;
 namespace telvaro::toolkit {
 
 class MessageBox {
-public:
+  public:
     // Shows the box and returns when it is closed.
     static void Error(QWidget* parent, const QString& prompt);
 
