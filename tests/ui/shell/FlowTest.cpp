@@ -1,4 +1,6 @@
 // Start-up, the screen-flow table, the ways out and the program's end.
+#include <QTimer>
+
 #include "WizardFixture.h"
 
 namespace telvaro::ui::testing {
@@ -120,6 +122,30 @@ INSTANTIATE_TEST_SUITE_P(
                       WayOut{"Step3CloseBox", 3, [] { Form4.Window()->close(); }},
                       WayOut{"Step4CloseBox", 4, [] { Form5.Window()->close(); }}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+
+// The real event loop: it keeps running while the welcome screen hands over
+// to Step 1, and returns once the last screen is gone.
+TEST_F(UiShellFlow, TheEventLoopEndsWhenNoScreenIsLoaded) {
+    bool stillRunningOnStep1 = false;
+    QTimer::singleShot(0, [] { Click(Form1.Command1); });
+    QTimer::singleShot(0, [&] {
+        stillRunningOnStep1 = IsShown(Form2);
+        Click(Form2.Command2);
+    });
+    bool gaveUp = false;
+    QTimer guard;  // only so that a fault cannot hang the test run
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        gaveUp = true;
+        QCoreApplication::exit(2);
+    });
+    guard.start(10000);
+
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(gaveUp);
+    EXPECT_TRUE(stillRunningOnStep1);
+    EXPECT_EQ(control::Connector, nullptr);
+}
 
 TEST_F(UiShellFlow, NoIDoNotAgreeShowsNoOtherScreen) {
     Click(Form1.Command2);
