@@ -16,7 +16,6 @@
 
 #include "Applicant.h"
 #include "DatabaseFaults.h"
-#include "QtApplication.h"
 #include "telvaro/data/Connector.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/results/Form6.h"
@@ -74,7 +73,6 @@ QStringList PromptsShown() {
 class FaultsResultsScreen : public ::testing::TestWithParam<DatabaseFault> {
 protected:
     void SetUp() override {
-        TestApplication();
         SetEvaluatedApplicant();
         MessageBox::setNextAnswer(true);
         MessageBox::takeShownPrompts();

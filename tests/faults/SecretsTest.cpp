@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "DatabaseFaults.h"
-#include "QtApplication.h"
 #include "RunProgram.h"
 #include "telvaro/data/Connector.h"
 #include "telvaro/data/DataFiles.h"
@@ -94,7 +93,6 @@ QStringList EveryShownText() {
 class Secrets : public ::testing::TestWithParam<DatabaseState> {
 protected:
     void SetUp() override {
-        TestApplication();
         toolkit::MessageBox::setNextAnswer(true);
         toolkit::MessageBox::takeShownPrompts();
         const char* old = std::getenv("XDG_DATA_HOME");
