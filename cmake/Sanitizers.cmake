@@ -11,6 +11,11 @@ set(TELVARO_SANITIZER_FLAGS
   -fsanitize=address,undefined
   -fno-sanitize-recover=all
   -fno-omit-frame-pointer)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # A double too large for the integer it is converted to; GCC leaves this
+  # check out of "undefined" (clang has it there).
+  list(APPEND TELVARO_SANITIZER_FLAGS -fsanitize=float-cast-overflow)
+endif()
 
 if(TELVARO_SANITIZE)
   add_compile_options(${TELVARO_SANITIZER_FLAGS})
