@@ -40,7 +40,8 @@ void RequireDocumentedReply(const std::string& line) {
         Require(reply.size() == 1 && reply["invalid"].is_string());
     } else if (reply.contains("error")) {
         Require(reply.size() == 1);
-        for (const char* key : {"screen", "message", "focus"}) Require(reply["error"][key].is_string());
+        for (const char* key : {"screen", "message", "focus"})
+            Require(reply["error"][key].is_string());
     } else {
         Require(reply.size() == 3 && reply.contains("profile") && reply.contains("result"));
         const auto& matching = reply.at("matching");

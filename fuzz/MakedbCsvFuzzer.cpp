@@ -34,7 +34,8 @@ void RequireSound(const UniversityRow& row, std::set<std::string>& names) {
         const double value = *row.numbers[i];
         Require(std::isfinite(value));
         const std::string column = kNumberColumns[i];
-        if (column == "reputationa" || column == "reputationr") Require(value >= 1.0 && value <= 5.0);
+        if (column == "reputationa" || column == "reputationr")
+            Require(value >= 1.0 && value <= 5.0);
         if (column == "Acceptance") Require(value >= 0.0 && value <= 1.0);
     }
 }
@@ -47,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // one past the last line end (a record there).
     int lines = 1;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++lines;
     }
     try {
         const std::vector<CsvRecord> records = ParseCsv(text);

@@ -21,12 +21,14 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-bool IsFlag(Flag flag) { return flag == kTrue || flag == kFalse; }
+bool IsFlag(Flag flag) {
+    return flag == kTrue || flag == kFalse;
+}
 
 void RequireWellFormed(const CheckFailure& failure) {
-    static const std::set<std::string> messages{kGreQuestionMessage, kScoreEntryMessage,
+    static const std::set<std::string> messages{kGreQuestionMessage,       kScoreEntryMessage,
                                                 kHighestPercentageMessage, kRankMessage,
-                                                kStudentsMessage, kYesNoMessage};
+                                                kStudentsMessage,          kYesNoMessage};
     Require(messages.count(failure.Message) == 1);
     if (failure.Index < 0) {
         Require(failure.Control == failure.Group);
@@ -99,9 +101,9 @@ void FuzzStep4(FuzzedDataProvider& input, ApplicantProfile& profile) {
         Require(failure->Index != 4 && entries.YesNo[failure->Index] < 0);
         return;
     }
-    for (Flag flag : {profile.HasPublished, profile.HasWorkExperience,
-                      profile.HasTeachingOrResearch, profile.CanPayFees,
-                      profile.HasExtracurricular}) {
+    for (Flag flag :
+         {profile.HasPublished, profile.HasWorkExperience, profile.HasTeachingOrResearch,
+          profile.CanPayFees, profile.HasExtracurricular}) {
         Require(IsFlag(flag));
     }
 }
@@ -112,10 +114,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     ApplicantProfile profile;
     switch (input.ConsumeIntegralInRange(1, 4)) {
-        case 1: FuzzStep1(input, profile); break;
-        case 2: FuzzStep2(input, profile); break;
-        case 3: FuzzStep3(input, profile); break;
-        default: FuzzStep4(input, profile); break;
+        case 1:
+            FuzzStep1(input, profile);
+            break;
+        case 2:
+            FuzzStep2(input, profile);
+            break;
+        case 3:
+            FuzzStep3(input, profile);
+            break;
+        default:
+            FuzzStep4(input, profile);
+            break;
     }
     return 0;
 }

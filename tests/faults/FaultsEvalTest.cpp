@@ -46,7 +46,8 @@ class FaultsEval : public ::testing::TestWithParam<DatabaseFault> {};
 
 TEST_P(FaultsEval, OneMessageNamingTheCauseAndThePathAndExitOne) {
     const DatabaseFault& fault = GetParam();
-    if (fault.NeedsPermissions && IsRoot()) GTEST_SKIP() << "root reads any file; run as a normal user";
+    if (fault.NeedsPermissions && IsRoot())
+        GTEST_SKIP() << "root reads any file; run as a normal user";
     ScratchDirectory directory;
     const auto path = directory.Path() / "Uni.dat";
     fault.Make(path, fault.Column);
@@ -73,8 +74,7 @@ INSTANTIATE_TEST_SUITE_P(EveryFault, FaultsEval, ::testing::ValuesIn(FailingData
 TEST(FaultsEvalRun, LinesBeforeTheFailureStayWrittenAndNothingAfterIsRead) {
     ScratchDirectory directory;
     const auto path = directory.Path() / "Uni.dat";
-    const std::string input =
-        std::string(kNoGreAnswer) + "\n" + kAnswers + "\n" + "not json\n";
+    const std::string input = std::string(kNoGreAnswer) + "\n" + kAnswers + "\n" + "not json\n";
 
     const ProgramRun run = Evaluate(path, input);
 

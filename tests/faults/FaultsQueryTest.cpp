@@ -29,7 +29,7 @@ struct RecordingDisplay : MatchDisplay {
 };
 
 class FaultsQuery : public ::testing::TestWithParam<DatabaseFault> {
-protected:
+  protected:
     void SetUp() override {
         SetEvaluatedApplicant();
         SetMatchDisplay(&display_);
@@ -49,7 +49,8 @@ protected:
 
 TEST_P(FaultsQuery, ConnectOrQueryFailsNamingTheCauseAndTheFileStaysAsItWas) {
     const DatabaseFault& fault = GetParam();
-    if (fault.NeedsPermissions && IsRoot()) GTEST_SKIP() << "root reads any file; run as a normal user";
+    if (fault.NeedsPermissions && IsRoot())
+        GTEST_SKIP() << "root reads any file; run as a normal user";
     ScratchDirectory directory;
     const auto path = directory.Path() / "Uni.dat";
     fault.Make(path, fault.Column);

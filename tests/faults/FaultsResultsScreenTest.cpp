@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QCheckBox>
 #include <QTest>
 #include <map>
 #include <memory>
@@ -36,7 +36,9 @@ struct ScreenState {
     bool operator==(const ScreenState&) const = default;
 };
 
-QWidget* Screen() { return results::TheForm6().Window(); }
+QWidget* Screen() {
+    return results::TheForm6().Window();
+}
 
 template <typename Widget>
 Widget* Control(const char* name) {
@@ -47,7 +49,8 @@ Widget* Control(const char* name) {
 
 ScreenState Shown() {
     ScreenState state;
-    for (const char* name : {"Label2", "Label4", "Label6", "Label8", "Label10", "Label12", "Label15"}) {
+    for (const char* name :
+         {"Label2", "Label4", "Label6", "Label8", "Label10", "Label12", "Label15"}) {
         const auto* label = Screen()->findChild<QLabel*>(name);
         state.Labels[name] = label != nullptr ? label->text() : QStringLiteral("<missing>");
     }
@@ -71,7 +74,7 @@ QStringList PromptsShown() {
 }
 
 class FaultsResultsScreen : public ::testing::TestWithParam<DatabaseFault> {
-protected:
+  protected:
     void SetUp() override {
         SetEvaluatedApplicant();
         MessageBox::setNextAnswer(true);
@@ -87,7 +90,8 @@ protected:
 
 TEST_P(FaultsResultsScreen, ErrorBoxNamesTheCauseAndTheScreenKeepsWhatItShowed) {
     const DatabaseFault& fault = GetParam();
-    if (fault.NeedsPermissions && IsRoot()) GTEST_SKIP() << "root reads any file; run as a normal user";
+    if (fault.NeedsPermissions && IsRoot())
+        GTEST_SKIP() << "root reads any file; run as a normal user";
     ScratchDirectory directory;
     const auto broken = directory.Path() / "Uni.dat";
     const auto sound = directory.Path() / "Sound.dat";
@@ -104,7 +108,8 @@ TEST_P(FaultsResultsScreen, ErrorBoxNamesTheCauseAndTheScreenKeepsWhatItShowed) 
     if (evaluationNamesIt) {
         const QStringList prompts = PromptsShown();
         ASSERT_EQ(prompts.size(), 1);
-        EXPECT_TRUE(NamesCause(prompts[0].toStdString(), fault.CauseWords)) << prompts[0].toStdString();
+        EXPECT_TRUE(NamesCause(prompts[0].toStdString(), fault.CauseWords))
+            << prompts[0].toStdString();
         const ScreenState design = Shown();
         EXPECT_EQ(design.Labels.at("Label2"), "Label2");
         EXPECT_EQ(design.Labels.at("Label10"), "Label10");
@@ -129,7 +134,8 @@ TEST_P(FaultsResultsScreen, ErrorBoxNamesTheCauseAndTheScreenKeepsWhatItShowed) 
         QTest::mouseClick(Control<QAbstractButton>(control), Qt::LeftButton);
         const QStringList prompts = PromptsShown();
         ASSERT_EQ(prompts.size(), 1) << control;
-        EXPECT_TRUE(NamesCause(prompts[0].toStdString(), fault.CauseWords)) << prompts[0].toStdString();
+        EXPECT_TRUE(NamesCause(prompts[0].toStdString(), fault.CauseWords))
+            << prompts[0].toStdString();
         EXPECT_EQ(Shown(), filled) << control;
     }
     if (evaluationNamesIt) {

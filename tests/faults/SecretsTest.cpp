@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,14 +42,16 @@ bool HoldsSecret(const std::string& text) {
     return lower.find(kUserMarker) != std::string::npos ||
            lower.find(kPasswordMarker) != std::string::npos;
 }
-bool HoldsSecret(const QString& text) { return HoldsSecret(text.toStdString()); }
+bool HoldsSecret(const QString& text) {
+    return HoldsSecret(text.toStdString());
+}
 
 enum class DatabaseState { Sound, Broken };
 
 // $XDG_DATA_HOME/telvaro/ with the settings file and a database; the
 // programs find both through their usual lookup.
 class UserDataDirectory {
-public:
+  public:
     explicit UserDataDirectory(DatabaseState state) {
         const auto telvaro = scratch_.Path() / "telvaro";
         std::filesystem::create_directory(telvaro);
@@ -64,7 +66,7 @@ public:
     std::string Path() const { return scratch_.Path().string(); }
     std::string Database() const { return (scratch_.Path() / "telvaro" / "Uni.dat").string(); }
 
-private:
+  private:
     ScratchDirectory scratch_;
 };
 
@@ -76,7 +78,8 @@ QStringList EveryShownText() {
         for (int i = 0; i < meta->propertyCount(); ++i) {
             const QVariant value = meta->property(i).read(widget);
             if (value.metaType() == QMetaType::fromType<QString>()) texts << value.toString();
-            if (value.metaType() == QMetaType::fromType<QStringList>()) texts << value.toStringList();
+            if (value.metaType() == QMetaType::fromType<QStringList>())
+                texts << value.toStringList();
         }
         if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && view->model()) {
             const QAbstractItemModel* model = view->model();
@@ -91,7 +94,7 @@ QStringList EveryShownText() {
 }
 
 class Secrets : public ::testing::TestWithParam<DatabaseState> {
-protected:
+  protected:
     void SetUp() override {
         toolkit::MessageBox::setNextAnswer(true);
         toolkit::MessageBox::takeShownPrompts();
@@ -130,7 +133,8 @@ TEST_P(Secrets, StartUpConnectAndQueryShowNeitherUserNameNorPassword) {
     const std::string err = testing::internal::GetCapturedStderr();
 
     ASSERT_TRUE(control::Connector);
-    EXPECT_EQ(control::Connector->GetConnectStatus(), GetParam() == DatabaseState::Sound ? kTrue : kFalse);
+    EXPECT_EQ(control::Connector->GetConnectStatus(),
+              GetParam() == DatabaseState::Sound ? kTrue : kFalse);
     EXPECT_FALSE(HoldsSecret(out)) << out;
     EXPECT_FALSE(HoldsSecret(err)) << err;
     EXPECT_FALSE(HoldsSecret(control::Connector->LastOpenError().value_or("")));
@@ -140,7 +144,8 @@ TEST_P(Secrets, StartUpConnectAndQueryShowNeitherUserNameNorPassword) {
     for (const QString& prompt : prompts) EXPECT_FALSE(HoldsSecret(prompt)) << prompt.toStdString();
     ASSERT_TRUE(ui::Form1.IsLoaded());
     EXPECT_FALSE(HoldsSecret(ui::WelcomeScreen::DisclaimerText()));
-    for (const QString& text : EveryShownText()) EXPECT_FALSE(HoldsSecret(text)) << text.toStdString();
+    for (const QString& text : EveryShownText())
+        EXPECT_FALSE(HoldsSecret(text)) << text.toStdString();
 }
 
 TEST_P(Secrets, QueryErrorsNameNeitherUserNameNorPassword) {
@@ -151,7 +156,8 @@ TEST_P(Secrets, QueryErrorsNameNeitherUserNameNorPassword) {
     for (const bool connect : {true, false}) {
         control::Connector = std::make_unique<data::DataConnector>();
         control::Connector->SetDatabasePath(userData.Database() + ".missing");
-        if (connect) control::Connector->ConnectToDataBase(settings.UserName, settings.Password, "");
+        if (connect)
+            control::Connector->ConnectToDataBase(settings.UserName, settings.Password, "");
         try {
             ShowMatchingUniversities(MidRange, kTrue, kTrue);
             ADD_FAILURE() << "the query ran without a database";
@@ -177,8 +183,12 @@ TEST(SecretsEval, NothingTheEvaluatorWritesHoldsUserNameOrPassword) {
         const UserDataDirectory userData(state);
         const std::map<std::string, std::string> environment{{"XDG_DATA_HOME", userData.Path()}};
         const std::vector<std::vector<std::string>> commands{
-            {}, {"--match-reputation", "--match-expenditure", "--target", "long"},
-            {"--query-only"}, {"--database", userData.Database()}, {"--help"}, {"--no-such-option"}};
+            {},
+            {"--match-reputation", "--match-expenditure", "--target", "long"},
+            {"--query-only"},
+            {"--database", userData.Database()},
+            {"--help"},
+            {"--no-such-option"}};
         const std::string input = std::string(kAnswers) + "\n{\"profile\": {}}\nnot json\n";
         for (const auto& arguments : commands) {
             const ProgramRun run = RunProgram(TELVARO_EVAL_PATH, arguments, input, environment);

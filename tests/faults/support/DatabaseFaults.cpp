@@ -47,11 +47,19 @@ std::string UniversityTable(const std::string& leftOut) {
 // Two rows that pass every condition of every kind of target.
 std::string SoundRows(const std::string& leftOut) {
     const std::vector<std::pair<std::string, std::string>> rows[] = {
-        {{"University", "'Fenwick Institute'"}, {"reputationa", "5"}, {"reputationr", "5"},
-         {"Quantitative", "300"}, {"Analytical", "300"}, {"Acceptance", "0.99"},
+        {{"University", "'Fenwick Institute'"},
+         {"reputationa", "5"},
+         {"reputationr", "5"},
+         {"Quantitative", "300"},
+         {"Analytical", "300"},
+         {"Acceptance", "0.99"},
          {"expenditureperfaculty", "900"}},
-        {{"University", "'Harrow Vale University'"}, {"reputationa", "5"}, {"reputationr", "4"},
-         {"Quantitative", "310"}, {"Analytical", "320"}, {"Acceptance", "0.98"},
+        {{"University", "'Harrow Vale University'"},
+         {"reputationa", "5"},
+         {"reputationr", "4"},
+         {"Quantitative", "310"},
+         {"Analytical", "320"},
+         {"Acceptance", "0.98"},
          {"expenditureperfaculty", "950"}}};
     std::string sql;
     for (const auto& row : rows) {
@@ -68,7 +76,9 @@ std::string SoundRows(const std::string& leftOut) {
 
 void MakeNothing(const fs::path&, const std::string&) {}
 
-void MakeEmptyFile(const fs::path& path, const std::string&) { std::ofstream(path, std::ios::binary); }
+void MakeEmptyFile(const fs::path& path, const std::string&) {
+    std::ofstream(path, std::ios::binary);
+}
 
 void MakeRandomBytes(const fs::path& path, const std::string&) {
     std::mt19937 generator(20240611);
@@ -88,7 +98,9 @@ void MakeWithoutColumn(const fs::path& path, const std::string& column) {
     WriteDatabase(path, UniversityTable(column) + SoundRows(column));
 }
 
-void MakeDirectory(const fs::path& path, const std::string&) { fs::create_directory(path); }
+void MakeDirectory(const fs::path& path, const std::string&) {
+    fs::create_directory(path);
+}
 
 void MakeUnreadable(const fs::path& path, const std::string&) {
     MakeSoundDatabase(path);
@@ -100,7 +112,11 @@ void MakeUnreadable(const fs::path& path, const std::string&) {
 std::vector<DatabaseFault> FailingDatabases() {
     const std::vector<std::string> notADatabase{"not a database"};
     std::vector<DatabaseFault> faults{
-        {"Missing", MakeNothing, "", true, {"does not exist", "no such file", "not found", "missing"}},
+        {"Missing",
+         MakeNothing,
+         "",
+         true,
+         {"does not exist", "no such file", "not found", "missing"}},
         {"EmptyFile", MakeEmptyFile, "", true, notADatabase},
         {"RandomBytes", MakeRandomBytes, "", true, notADatabase},
         {"NoUniversityTable", MakeWithoutTable, "", false, {"universitydatabase"}},
@@ -127,7 +143,8 @@ void MakeSoundDatabase(const fs::path& path) {
 
 ScratchDirectory::ScratchDirectory() {
     std::string pattern = (fs::temp_directory_path() / "telvaro-faults-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a scratch directory");
     path_ = pattern;
 }
 
@@ -157,13 +174,16 @@ FileSnapshot Snapshot(const fs::path& path) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(path.parent_path(), error)) {
         std::error_code sizeError;
-        const auto size = entry.is_directory() ? -1LL : static_cast<long long>(entry.file_size(sizeError));
+        const auto size =
+            entry.is_directory() ? -1LL : static_cast<long long>(entry.file_size(sizeError));
         snapshot.Neighbours[entry.path().filename().string()] = size;
     }
     return snapshot;
 }
 
-bool IsRoot() { return geteuid() == 0; }
+bool IsRoot() {
+    return geteuid() == 0;
+}
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -173,8 +193,9 @@ std::string Lower(std::string text) {
 
 bool NamesCause(const std::string& message, const std::vector<std::string>& words) {
     const std::string lower = Lower(message);
-    return std::any_of(words.begin(), words.end(),
-                       [&](const std::string& word) { return lower.find(Lower(word)) != std::string::npos; });
+    return std::any_of(words.begin(), words.end(), [&](const std::string& word) {
+        return lower.find(Lower(word)) != std::string::npos;
+    });
 }
 
 }  // namespace telvaro::faults

@@ -12,8 +12,8 @@ namespace telvaro::faults {
 // The columns the matching query names (the last one only with the
 // research-money condition).
 inline const std::vector<std::string> kQueryColumns{
-    "University",   "reputationa", "reputationr",          "Quantitative",
-    "Analytical",   "Acceptance",  "expenditureperfaculty"};
+    "University", "reputationa", "reputationr",          "Quantitative",
+    "Analytical", "Acceptance",  "expenditureperfaculty"};
 
 struct DatabaseFault {
     std::string Name;  // a test-name suffix: "Missing", "NoColumnAcceptance"
@@ -39,14 +39,14 @@ void MakeSoundDatabase(const std::filesystem::path& path);
 // A directory of its own under the system's temporary directory; removed
 // (permissions restored first) when the object ends.
 class ScratchDirectory {
-public:
+  public:
     ScratchDirectory();
     ~ScratchDirectory();
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

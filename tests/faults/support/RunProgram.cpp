@@ -54,7 +54,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     std::vector<std::string> variables;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string variable = *entry;
-        if (!environment.count(variable.substr(0, variable.find('=')))) variables.push_back(variable);
+        if (!environment.count(variable.substr(0, variable.find('='))))
+            variables.push_back(variable);
     }
     for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
     std::vector<char*> envp;

@@ -9,8 +9,8 @@
 namespace telvaro::faults {
 
 struct ProgramRun {
-    int ExitCode = -1;     // the status it exited with; -1 when a signal ended it
-    int Signal = 0;        // the signal that ended it, 0 when it exited
+    int ExitCode = -1;  // the status it exited with; -1 when a signal ended it
+    int Signal = 0;     // the signal that ended it, 0 when it exited
     std::string Out;
     std::string Err;
 };
