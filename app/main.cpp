@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "telvaro/model/Evaluation.h"
 #include "telvaro/results/ResultsScreen.h"
