@@ -88,7 +88,11 @@ private:
                 ++position_;
                 break;
             }
-            if (c == '\n') ++line_;
+            // A line break inside the quotes still ends a line of the file:
+            // LF, CR LF (counted at its LF) or a lone CR, as between records.
+            const bool crBeforeLf =
+                c == '\r' && position_ + 1 < text_.size() && text_[position_ + 1] == '\n';
+            if (c == '\n' || (c == '\r' && !crBeforeLf)) ++line_;
             field += c;
             ++position_;
         }

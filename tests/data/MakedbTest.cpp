@@ -124,6 +124,10 @@ std::vector<BadInput> BadInputs() {
         // The quoted name spans two lines; the next record's line is counted right.
         {"LineCountAfterQuotedBreak", kHeader + "\"Birch\nHall\",3,4,700,650,0.3,100\nCedar,9,4,700,650,0.3,100\n",
          4, "outside 1 to 5"},
+        // The same with lone CR line ends, inside the quotes too.
+        {"LineCountAfterQuotedLoneCr",
+         kHeader + "\"Birch\rHall\",3,4,700,650,0.3,100\rCedar,9,4,700,650,0.3,100\r",
+         4, "outside 1 to 5"},
     };
 }
 
