@@ -31,6 +31,8 @@ void DataConnector::SetUserName(std::string name) { userName_ = std::move(name);
 
 const std::shared_ptr<Command>& DataConnector::SQLTest() const { return sqlTest_; }
 
+void DataConnector::SetSQLTest(std::shared_ptr<Command> command) { sqlTest_ = std::move(command); }
+
 Flag DataConnector::GetConnectStatus() const { return isConnected_; }
 
 Integer DataConnector::GetSessionStatus() const { return 1; }

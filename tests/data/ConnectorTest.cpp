@@ -107,7 +107,7 @@ TEST_F(DataConnectorTest, ConnectAgainReplacesTheConnection) {
     DataConnector connector;
     connector.SetDatabasePath(database_.string());
     ASSERT_EQ(connector.ConnectToDataBase("first", "", ""), 2);
-    const auto first = connector.GetCurrentConnection();
+    auto first = connector.GetCurrentConnection();
 
     connector.SetDatabasePath((dir_ / "absent.dat").string());
     EXPECT_EQ(connector.ConnectToDataBase("second", "", ""), 0);
@@ -115,6 +115,12 @@ TEST_F(DataConnectorTest, ConnectAgainReplacesTheConnection) {
     EXPECT_EQ(connector.UserName(), "first");  // the last successful one
     EXPECT_NE(connector.GetCurrentConnection(), first);
     EXPECT_TRUE(connector.LastOpenError().has_value());
+    // The old connection is not closed by the connector; it closes when its
+    // last holder lets it go.
+    EXPECT_TRUE(first->IsOpen());
+    const std::weak_ptr<Connection> released = first;
+    first.reset();
+    EXPECT_TRUE(released.expired());
 
     connector.SetDatabasePath(database_.string());
     EXPECT_EQ(connector.ConnectToDataBase("third", "", ""), 2);
@@ -216,6 +222,23 @@ TEST_F(DataConnectorTest, SetupTestPreparesThePlaceSearch) {
     ASSERT_EQ(places.RecordCount(), 2);
     EXPECT_EQ(ValueText(places.Field("place")), "DUN");
     EXPECT_EQ(ValueText(places.Field("Full_Name")), "Dunmarrow");
+}
+
+TEST_F(DataConnectorTest, SetupTestPreparesAnAssignedCommandInsteadOfANewOne) {
+    DataConnector connector;
+    connector.SetDatabasePath(database_.string());
+    ASSERT_EQ(connector.ConnectToDataBase("u", "", ""), 2);
+    auto assigned = std::make_shared<Command>();
+    assigned->AppendParameter(Command::CreateParameter("old", adVarChar, adParamInput, 5));
+    connector.SetSQLTest(assigned);
+
+    connector.SetupTest();
+
+    EXPECT_EQ(connector.SQLTest(), assigned);
+    EXPECT_EQ(assigned->ActiveConnection(), connector.GetCurrentConnection());
+    ASSERT_EQ(assigned->Parameters().size(), 1u);  // its parameter 0 replaced by "l"
+    EXPECT_EQ(assigned->Parameters()[0].Name, "l");
+    EXPECT_EQ(assigned->Parameters()[0].Size, 20);
 }
 
 }  // namespace

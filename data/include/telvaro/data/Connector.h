@@ -29,6 +29,7 @@ public:
     const std::string& UserName() const;
     void SetUserName(std::string name);
     const std::shared_ptr<Command>& SQLTest() const;
+    void SetSQLTest(std::shared_ptr<Command> command);  // SetupTest prepares this one
 
     Flag GetConnectStatus() const;   // -1 connected, 0 not
     Integer GetSessionStatus() const;  // always 1
