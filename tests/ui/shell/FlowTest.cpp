@@ -1,4 +1,6 @@
 // Start-up, the screen-flow table, the ways out and the program's end.
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include "WizardFixture.h"
@@ -86,6 +88,40 @@ TEST_F(UiShellFlow, GoingBackAndForwardKeepsEntriesAndSliderPositions) {
     Click(Form4.Command1);
     EXPECT_EQ(Form3.Text1[0]->text(), "600");
     EXPECT_EQ(Form3.Text1[2]->text(), "680");
+}
+
+// Every wizard window with its caption and designed size; all but Step 2
+// open centred on the screen, Step 2 where the window system puts it.
+TEST_F(UiShellFlow, EachScreenHasItsCaptionSizeAndStartPosition) {
+    struct Screen {
+        const toolkit::Form* form;
+        const char* caption;
+        QSize size;  // in pixels, 15 twips each
+        bool centred;
+    };
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    const auto check = [&](const Screen& s) {
+        SCOPED_TRACE(s.caption);
+        ASSERT_TRUE(IsShown(*s.form));
+        QWidget* window = s.form->Window();
+        EXPECT_EQ(window->windowTitle(), s.caption);
+        EXPECT_EQ(window->size(), s.size);
+        EXPECT_EQ(window->testAttribute(Qt::WA_Moved), s.centred);
+        if (s.centred) {
+            QRect centred(QPoint(), s.size);
+            centred.moveCenter(screenCentre);
+            EXPECT_EQ(window->pos(), centred.topLeft());
+        }
+    };
+    check({&Form1, "Form1", QSize(580, 402), true});
+    PassWelcome();
+    check({&Form2, "Step 1 of 4", QSize(509, 350), true});
+    PassStep1();
+    check({&Form3, "Step 2 of 4", QSize(515, 357), false});
+    PassStep2();
+    check({&Form4, "Step 3 of 4", QSize(590, 439), true});
+    PassStep3();
+    check({&Form5, "Step 4 of 4", QSize(585, 527), true});
 }
 
 // Each way out unloads all five wizard screens and ends the program.
