@@ -42,7 +42,10 @@ std::string PlainText(std::string_view digits, int exponent) {
         std::string padded(digits);
         if (padded.size() < integerDigits) padded.append(integerDigits - padded.size(), '0');
         text = padded.substr(0, integerDigits);
-        if (padded.size() > integerDigits) text += "." + padded.substr(integerDigits);
+        if (padded.size() > integerDigits) {
+            text += '.';
+            text.append(padded, integerDigits);
+        }
     }
     return text;
 }
