@@ -18,8 +18,10 @@ Integer BasePoints(const ApplicantProfile& profile) {
     return 3;
 }
 
+// Only a class grade of at least 3.5 earns class-size points; a grade that is
+// no number at all (never from the Step 1 screen) earns none.
 Integer ClassSizePoints(double classGrade, Integer classSize) {
-    if (classGrade < 3.5) return 0;
+    if (!(classGrade >= 3.5)) return 0;
     if (classSize > 40 && classSize < 60) return 3;
     if (classSize > 65) return 4;
     return 0;  // 40 or less, or 60 to 65

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "ModelFixture.h"
 
 namespace telvaro::testing {
@@ -27,15 +29,17 @@ TEST_P(ModelGradeScore, Scores) {
 }
 
 // Class grade 3.5 against a university grade of 3.4: base 3 plus the class-size points.
-INSTANTIATE_TEST_SUITE_P(ClassSizes, ModelGradeScore,
-                         ::testing::Values(GradeCase{"size 40 adds 0", 3.5, 3.4, 40, false, 3},
-                                           GradeCase{"size 41 adds 3", 3.5, 3.4, 41, false, 6},
-                                           GradeCase{"size 59 adds 3", 3.5, 3.4, 59, false, 6},
-                                           GradeCase{"size 60 adds 0", 3.5, 3.4, 60, false, 3},
-                                           GradeCase{"size 65 adds 0", 3.5, 3.4, 65, false, 3},
-                                           GradeCase{"size 66 adds 4", 3.5, 3.4, 66, false, 7},
-                                           GradeCase{"class grade 3.49 adds nothing", 3.49, 3.4, 50,
-                                                     false, 3}));
+INSTANTIATE_TEST_SUITE_P(
+    ClassSizes, ModelGradeScore,
+    ::testing::Values(GradeCase{"size 40 adds 0", 3.5, 3.4, 40, false, 3},
+                      GradeCase{"size 41 adds 3", 3.5, 3.4, 41, false, 6},
+                      GradeCase{"size 59 adds 3", 3.5, 3.4, 59, false, 6},
+                      GradeCase{"size 60 adds 0", 3.5, 3.4, 60, false, 3},
+                      GradeCase{"size 65 adds 0", 3.5, 3.4, 65, false, 3},
+                      GradeCase{"size 66 adds 4", 3.5, 3.4, 66, false, 7},
+                      GradeCase{"class grade 3.49 adds nothing", 3.49, 3.4, 50, false, 3},
+                      GradeCase{"class grade NaN is not at least 3.5",
+                                std::numeric_limits<double>::quiet_NaN(), 3.4, 50, false, 3}));
 
 INSTANTIATE_TEST_SUITE_P(
     Bases, ModelGradeScore,
