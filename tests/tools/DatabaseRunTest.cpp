@@ -135,9 +135,9 @@ TEST(ToolsDatabase, EmptyValuesStayNullAndRowsKeepTheDatabaseOrder) {
     const nlohmann::ordered_json matching = nlohmann::ordered_json::parse(run.Out).at("matching");
     EXPECT_EQ(matching.at("count"), 2);
     EXPECT_EQ(matching.at("universities").dump(),
-              R"([{"University":"Zed","Reputation":3.5,"Quantitative":700.0,"Analytical":650.0,)"
-              R"("Acceptance":0.5},{"University":null,"Reputation":2.5,"Quantitative":600.0,)"
-              R"("Analytical":600.0,"Acceptance":0.4}])");
+              R"([{"University":"Zed","Reputation":3.5,"Quantitative":700,"Analytical":650,)"
+              R"("Acceptance":0.5},{"University":null,"Reputation":2.5,"Quantitative":600,)"
+              R"("Analytical":600,"Acceptance":0.4}])");
 }
 
 TEST(ToolsDatabase, AMissingDatabaseStopsTheRunWithOneMessageAfterTheLinesBefore) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -64,6 +65,30 @@ std::string Profile(const std::string& field, const std::string& value) {
 TEST(ToolsLineHandler, ASoundProfileLineIsAnswered) {
     LineHandler handler(QueryOnly());
     EXPECT_EQ(handler.Handle(Profile("SubjectScore", "700")).What, Reply::Kind::Answered);
+}
+
+// Each double is written as the shortest text that reads back the same double.
+TEST(ToolsLineHandler, DoublesAreWrittenInTheirShortestForm) {
+    const struct {
+        const char* given;
+        const char* written;
+    } cases[] = {
+        {"132.677946505365", "132.677946505365"},  // not 132.67794650536499
+        {"-1.706777165336792e-07", "-1.706777165336792e-07"},
+        {"88.0", "88"},
+        {"0.00001", "1e-05"},
+        {"1.7976931348623157e308", "1.7976931348623157e+308"},
+        {"-0.0", "-0.0"},  // "-0" would read back as 0
+    };
+    LineHandler handler(QueryOnly());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const Reply reply = handler.Handle(Profile("ClassGrade", c.given));
+        ASSERT_EQ(reply.What, Reply::Kind::Answered);
+        EXPECT_THAT(reply.Text, HasSubstr(std::string(R"("ClassGrade":)") + c.written + ","));
+        EXPECT_EQ(json::parse(reply.Text)["profile"]["ClassGrade"].get<double>(),
+                  std::strtod(c.given, nullptr));
+    }
 }
 
 TEST(ToolsLineHandler, HostileLinesAreInvalidAndNeverThrow) {

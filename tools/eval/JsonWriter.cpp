@@ -1,6 +1,8 @@
 #include "JsonWriter.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <variant>
 
@@ -11,10 +13,63 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// Texts from the database or the input may hold bytes that are not UTF-8;
-// they are written as U+FFFD rather than failing the line.
+// nlohmann's own double output is now and then a digit longer than needed
+// (132.677946505365 comes out as 132.67794650536499) and gives whole values a
+// ".0" (720.0). std::to_chars writes the shortest text that reads back the
+// same double. A negative zero keeps its point: "-0" would read back as 0.
+std::string DoubleText(double value) {
+    if (value == 0.0 && std::signbit(value)) return "-0.0";
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+}
+
+// One line of JSON with the doubles as above. Texts from the database or the
+// input may hold bytes that are not UTF-8; they are written as U+FFFD rather
+// than failing the line.
+void Dump(const ordered_json& value, std::string& out) {
+    switch (value.type()) {
+        case ordered_json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (const auto& item : value.items()) {
+                if (!first) out += ',';
+                first = false;
+                // Keys are this program's own field names: nothing to escape.
+                out += '"';
+                out += item.key();
+                out += "\":";
+                Dump(item.value(), out);
+            }
+            out += '}';
+            break;
+        }
+        case ordered_json::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const ordered_json& element : value) {
+                if (!first) out += ',';
+                first = false;
+                Dump(element, out);
+            }
+            out += ']';
+            break;
+        }
+        case ordered_json::value_t::number_float:
+            if (std::isfinite(value.get<double>())) {
+                out += DoubleText(value.get<double>());
+                break;
+            }
+            [[fallthrough]];  // written as null, as nlohmann writes it
+        default:
+            out += value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    }
+}
+
 std::string Dump(const ordered_json& value) {
-    return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    std::string out;
+    Dump(value, out);
+    return out;
 }
 
 ordered_json ProfileJson(const ApplicantProfile& profile) {
