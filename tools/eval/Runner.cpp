@@ -85,8 +85,12 @@ Evaluated Runner::MatchEvaluated() {
             ShowMatchingUniversities(options_.ProbabilityType, options_.MatchReputation,
                                      options_.MatchExpenditure);
         } catch (const std::exception& error) {
-            throw DatabaseFailure(std::string(error.what()) + " (database " +
-                                  control::Connector->DatabasePath() + ")");
+            // The matching error names the file itself when the open failed;
+            // otherwise the path is added here.
+            const std::string& path = control::Connector->DatabasePath();
+            std::string message = error.what();
+            if (message.find(path) == std::string::npos) message += " (database " + path + ")";
+            throw DatabaseFailure(message);
         }
         if (!display.ResultSet) {
             throw DatabaseFailure("the matching query returned no result set (database " +

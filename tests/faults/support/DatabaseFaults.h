@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct DatabaseFault {
     // Needs a user that file permissions apply to (root reads anything).
     bool NeedsPermissions = false;
 };
+
+// Test listings show a fault by its name.
+inline void PrintTo(const DatabaseFault& fault, std::ostream* out) { *out << fault.Name; }
 
 // Every fault that must end in an error.
 std::vector<DatabaseFault> FailingDatabases();
