@@ -21,6 +21,7 @@
 #include "GeneratedDatabase.h"
 #include "telvaro/data/Connector.h"
 #include "telvaro/data/Database.h"
+#include "telvaro/fixtures/WorkedApplicant.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Records.h"
 
@@ -40,17 +41,7 @@ constexpr Call kCalls[] = {
     {"longshot", LongShot, kTrue, kFalse},
 };
 
-void SetWorkedApplicant() {
-    control::ResetRecords();
-    control::Profile.AnalyticalScore = 700;
-    control::Profile.QuantitativeScore = 760;
-    control::Result.AnalyticalAdjustment = 9;
-    control::Result.QuantitativeAdjustment = 9;
-    control::Result.AcceptanceLevel = 0.29;
-    control::Result.OverallScore = 62.307692307692314;
-    control::Result.ReputationLevel = 3;
-    control::Result.ExpenditureThreshold = 140;
-}
+using fixtures::SetWorkedApplicant;
 
 // Takes what the results screen would take, so nothing is optimised away.
 class CountingDisplay : public MatchDisplay {

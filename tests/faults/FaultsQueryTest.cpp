@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "Applicant.h"
 #include "DatabaseFaults.h"
 #include "telvaro/data/Connector.h"
+#include "telvaro/fixtures/WorkedApplicant.h"
 #include "telvaro/matching/Matching.h"
 
 namespace telvaro::faults {
@@ -31,7 +31,7 @@ struct RecordingDisplay : MatchDisplay {
 class FaultsQuery : public ::testing::TestWithParam<DatabaseFault> {
   protected:
     void SetUp() override {
-        SetEvaluatedApplicant();
+        fixtures::SetWorkedApplicant();
         SetMatchDisplay(&display_);
     }
     void TearDown() override {

@@ -14,9 +14,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "Applicant.h"
 #include "DatabaseFaults.h"
 #include "telvaro/data/Connector.h"
+#include "telvaro/fixtures/WorkedApplicant.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/results/Form6.h"
 #include "telvaro/results/ResultsScreen.h"
@@ -76,7 +76,7 @@ QStringList PromptsShown() {
 class FaultsResultsScreen : public ::testing::TestWithParam<DatabaseFault> {
   protected:
     void SetUp() override {
-        SetEvaluatedApplicant();
+        fixtures::SetWorkedApplicant();
         MessageBox::setNextAnswer(true);
         MessageBox::takeShownPrompts();
         results::TheForm6().Unload();  // every case starts with a fresh screen

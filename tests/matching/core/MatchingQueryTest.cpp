@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "telvaro/fixtures/WorkedApplicant.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Records.h"
 
 namespace telvaro {
 namespace {
+
+using fixtures::SetWorkedApplicant;
 
 // The nine pieces' fixed texts, written out independently of the library.
 const std::string kPiece1 =
@@ -35,18 +38,6 @@ TEST(MatchingQueryPieces, HaveTheirExactLengths) {
     EXPECT_EQ(kPiece5.size(), 19u);
     EXPECT_EQ(kPiece7.size(), 42u);
     EXPECT_EQ(kExpenditure.size(), 30u);
-}
-
-// The applicant of the worked examples.
-void SetWorkedApplicant() {
-    control::ResetRecords();
-    control::Profile.AnalyticalScore = 700;
-    control::Profile.QuantitativeScore = 760;
-    control::Result.AnalyticalAdjustment = 9;
-    control::Result.QuantitativeAdjustment = 9;
-    control::Result.AcceptanceLevel = 0.29;
-    control::Result.ReputationLevel = 3;
-    control::Result.ExpenditureThreshold = 140;
 }
 
 struct WorkedCall {

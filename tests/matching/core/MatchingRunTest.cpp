@@ -15,6 +15,7 @@
 
 #include "FixtureDatabase.h"
 #include "telvaro/data/Connector.h"
+#include "telvaro/fixtures/WorkedApplicant.h"
 #include "telvaro/data/Database.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Records.h"
@@ -70,14 +71,7 @@ INSERT INTO universitydatabase VALUES
 class MatchingRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        control::ResetRecords();
-        control::Profile.AnalyticalScore = 700;
-        control::Profile.QuantitativeScore = 760;
-        control::Result.AnalyticalAdjustment = 9;
-        control::Result.QuantitativeAdjustment = 9;
-        control::Result.AcceptanceLevel = 0.29;
-        control::Result.ReputationLevel = 3;
-        control::Result.ExpenditureThreshold = 140;
+        fixtures::SetWorkedApplicant();
         SetMatchDisplay(&display);
     }
     void TearDown() override {

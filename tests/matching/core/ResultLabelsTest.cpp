@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "telvaro/fixtures/WorkedApplicant.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Records.h"
 
@@ -12,17 +13,7 @@ namespace {
 
 class MatchingResultLabels : public ::testing::Test {
 protected:
-    void SetUp() override {
-        control::ResetRecords();
-        control::Profile.AnalyticalScore = 700;
-        control::Profile.QuantitativeScore = 760;
-        control::Result.AnalyticalAdjustment = 9;
-        control::Result.QuantitativeAdjustment = 9;
-        control::Result.AcceptanceLevel = 0.29;
-        control::Result.OverallScore = 62.307692307692314;
-        control::Result.ReputationLevel = 3;
-        control::Result.ExpenditureThreshold = 140;
-    }
+    void SetUp() override { fixtures::SetWorkedApplicant(); }
 
     static ResultLabels LabelsFor(Integer type, std::int32_t count) {
         const MatchingQuery query = BuildMatchingQuery(type, kFalse, kFalse);

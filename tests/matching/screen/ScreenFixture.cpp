@@ -64,18 +64,6 @@ UniversityFile::~UniversityFile() {
     std::filesystem::remove_all(directory_, ignored);
 }
 
-void SetWorkedApplicant() {
-    control::ResetRecords();
-    control::Profile.AnalyticalScore = 700;
-    control::Profile.QuantitativeScore = 760;
-    control::Result.AnalyticalAdjustment = 9;
-    control::Result.QuantitativeAdjustment = 9;
-    control::Result.AcceptanceLevel = 0.29;
-    control::Result.OverallScore = 62.307692307692314;
-    control::Result.ReputationLevel = 3;
-    control::Result.ExpenditureThreshold = 140;
-}
-
 void ResultsScreenTest::SetUp() {
     toolkit::MessageBox::setNextAnswer(true);
     toolkit::MessageBox::takeShownPrompts();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "telvaro/fixtures/WorkedApplicant.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Records.h"
 
@@ -60,10 +61,9 @@ private:
     std::filesystem::path directory_;
 };
 
-// Analytical 700 (+9), quantitative 760 (+9), acceptance level 0.29, overall
-// score 62.307692307692314, reputation level 3, expenditure threshold 140:
-// limits 709/769 mid range, 705/765 safety, 711/772 long shot.
-void SetWorkedApplicant();
+// The worked applicant: limits 709/769 mid range, 705/765 safety, 711/772
+// long shot.
+using fixtures::SetWorkedApplicant;
 
 class ResultsScreenTest : public ::testing::Test {
 protected:
