@@ -2,6 +2,7 @@
 // every component score.
 
 #include "ModelFixture.h"
+#include "telvaro/fixtures/ComponentExampleApplicant.h"
 
 namespace telvaro::testing {
 namespace {
@@ -17,28 +18,7 @@ void SetPercentages(ApplicantProfile& profile, double own, double classTop, doub
 
 class ModelComponentExamples : public ModelTest {
   protected:
-    void GreTakenApplicant() {
-        profile.HasTakenGre = kTrue;
-        profile.VerbalScore = 600;
-        profile.QuantitativeScore = 760;
-        profile.AnalyticalScore = 700;
-        profile.VerbalPercentile = 85;
-        profile.QuantitativePercentile = 92;
-        profile.AnalyticalPercentile = 88;
-        profile.SubjectScore = 700;
-        profile.ClassRank = 3;
-        profile.ClassSize = 60;
-        SetPercentages(profile, 82.5, 88, 92);
-        profile.LiteratureRating = 7;
-        profile.SpeakingRating = 6;
-        profile.WritingRating = 5;
-        profile.MotivationRating = 8;
-        profile.HasPublished = kFalse;
-        profile.HasWorkExperience = kTrue;
-        profile.HasTeachingOrResearch = kFalse;
-        profile.CanPayFees = kTrue;
-        profile.HasExtracurricular = kTrue;
-    }
+    void GreTakenApplicant() { fixtures::SetComponentExampleApplicant(profile); }
 
     void GreNotTakenApplicant() {
         profile.HasTakenGre = kFalse;
