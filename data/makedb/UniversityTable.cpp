@@ -1,5 +1,7 @@
 #include "UniversityTable.h"
 
+#include "AsciiText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -25,19 +27,12 @@ std::optional<Range> RangeOf(const std::string& column) {
     return std::nullopt;
 }
 
+// Fields lose the blanks around them; a field's own characters stay.
 std::string Trim(const std::string& text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && blank(text[begin])) ++begin;
-    while (end > begin && blank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
+    return data::text::Trim(text, [](char c) { return c == ' ' || c == '\t'; });
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
+using data::text::Lower;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 

@@ -1,6 +1,7 @@
 #include <cctype>
 #include <string>
 
+#include "AsciiText.h"
 #include "telvaro/data/Database.h"
 
 namespace telvaro::data {
@@ -9,12 +10,8 @@ namespace {
 constexpr std::string_view kDataSourceKey = "data source=";
 
 bool StartsWithKeyAt(const std::string& text, std::size_t at) {
-    if (text.size() - at < kDataSourceKey.size()) return false;
-    for (std::size_t i = 0; i < kDataSourceKey.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[at + i]);
-        if (std::tolower(c) != kDataSourceKey[i]) return false;
-    }
-    return true;
+    return text::EqualsIgnoringCase(std::string_view(text).substr(at, kDataSourceKey.size()),
+                                    kDataSourceKey);
 }
 
 // The key counts only where a key can begin: at the start or after a ';',

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "AsciiText.h"
+
 namespace telvaro::data {
 namespace {
 
@@ -39,18 +41,10 @@ std::optional<fs::path> InstalledDataDirectory() {
 }
 
 std::string Trim(const std::string& text) {
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && blank(text[begin])) ++begin;
-    while (end > begin && blank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
+    return text::Trim(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
+using text::Lower;
 
 }  // namespace
 

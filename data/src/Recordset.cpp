@@ -2,22 +2,14 @@
 #include <string>
 #include <utility>
 
+#include "AsciiText.h"
 #include "Statement.h"
 #include "telvaro/data/Database.h"
 
 namespace telvaro::data {
 namespace {
 
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
+using text::EqualsIgnoringCase;
 
 }  // namespace
 
@@ -63,7 +55,7 @@ void Recordset::MoveFirst() {
 const Value& Recordset::Field(const std::string& name) const {
     if (!open_) throw DatabaseError("the record set is not open");
     for (std::size_t column = 0; column < columns_.size(); ++column) {
-        if (!SameNameIgnoringCase(columns_[column], name)) continue;
+        if (!EqualsIgnoringCase(columns_[column], name)) continue;
         if (position_ >= rows_.size()) {
             throw DatabaseError("no current row: the record set is at its end");
         }
