@@ -52,16 +52,21 @@ void Recordset::MoveFirst() {
     position_ = 0;
 }
 
+std::optional<std::size_t> Recordset::ColumnIndex(std::string_view name) const {
+    for (std::size_t column = 0; column < columns_.size(); ++column) {
+        if (EqualsIgnoringCase(columns_[column], name)) return column;
+    }
+    return std::nullopt;
+}
+
 const Value& Recordset::Field(const std::string& name) const {
     if (!open_) throw DatabaseError("the record set is not open");
-    for (std::size_t column = 0; column < columns_.size(); ++column) {
-        if (!EqualsIgnoringCase(columns_[column], name)) continue;
-        if (position_ >= rows_.size()) {
-            throw DatabaseError("no current row: the record set is at its end");
-        }
-        return rows_[position_][column];
+    const std::optional<std::size_t> column = ColumnIndex(name);
+    if (!column) throw DatabaseError("the result has no column named \"" + name + "\"");
+    if (position_ >= rows_.size()) {
+        throw DatabaseError("no current row: the record set is at its end");
     }
-    throw DatabaseError("the result has no column named \"" + name + "\"");
+    return rows_[position_][*column];
 }
 
 std::int32_t Recordset::RecordCount() const {

@@ -113,12 +113,9 @@ constexpr std::array<const char*, 5> kUniversityColumns{"University", "Reputatio
                                                         "Analytical", "Acceptance"};
 
 ordered_json UniversitiesJson(const data::Recordset& rows) {
-    const auto& names = rows.ColumnNames();
     std::array<std::optional<std::size_t>, kUniversityColumns.size()> columnOf;
     for (std::size_t c = 0; c < kUniversityColumns.size(); ++c) {
-        for (std::size_t i = 0; i < names.size() && !columnOf[c]; ++i) {
-            if (names[i] == kUniversityColumns[c]) columnOf[c] = i;
-        }
+        columnOf[c] = rows.ColumnIndex(kUniversityColumns[c]);
     }
     ordered_json out = ordered_json::array();
     for (const auto& row : rows.Rows()) {

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -119,6 +121,8 @@ public:
     std::int32_t RecordCount() const;
 
     const std::vector<std::string>& ColumnNames() const;
+    // Where a column stands among ColumnNames(), matched as Field matches it.
+    std::optional<std::size_t> ColumnIndex(std::string_view name) const;
     const std::vector<std::vector<Value>>& Rows() const;
 
 private:
