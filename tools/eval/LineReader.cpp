@@ -123,8 +123,8 @@ AnswersRequest ReadAnswers(const json& answers) {
         const std::string step3 = Field(path, "step3");
         const json& sliders = Array(answers["step3"], step3, 4, "slider values");
         for (std::size_t i = 0; i < 4; ++i) {
-            const auto value = WholeNumber(sliders[i], 1, 10);
-            if (!value) Refuse(At(step3, i), RangeText(1, 10));
+            const auto value = WholeNumber(sliders[i], kLowestRating, kHighestRating);
+            if (!value) Refuse(At(step3, i), RangeText(kLowestRating, kHighestRating));
             request.Step3.Sliders[i] = static_cast<Integer>(*value);
         }
     }
@@ -135,7 +135,7 @@ AnswersRequest ReadAnswers(const json& answers) {
     const std::string projects = Field(step4, "projects");
     Array(answers4["projects"], projects, 2, "list positions");
     for (std::size_t i = 0; i < 2; ++i) {
-        request.Step4.Projects[i] = Position(answers4["projects"][i], At(projects, i), 6,
+        request.Step4.Projects[i] = Position(answers4["projects"][i], At(projects, i), kLastProjectChoice,
                                              "expected a position from 0 to 6 or null");
     }
     const std::string yesno = Field(step4, "yesno");

@@ -21,8 +21,8 @@ constexpr ProfileField Real(const char* name, double P::*member) {
 
 // Ratings come from sliders 1 to 10, the project answers from a list of seven
 // (or none), rank and class size from a check that refuses 0 and less.
-constexpr int kRatingMin = 1, kRatingMax = 10;
-constexpr int kChoiceMin = -1, kChoiceMax = 6;
+constexpr int kRatingMin = kLowestRating, kRatingMax = kHighestRating;
+constexpr int kChoiceMin = kNoProjectChoice, kChoiceMax = kLastProjectChoice;
 
 constexpr std::array kProfileFields{
     Flag("HasTakenGre", &P::HasTakenGre),

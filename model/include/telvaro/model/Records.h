@@ -19,6 +19,13 @@ inline constexpr Flag kFalse = 0;
 constexpr bool IsTrue(Flag flag) { return flag == kTrue; }
 constexpr Flag ToFlag(bool value) { return value ? kTrue : kFalse; }
 
+// Self-ratings run from 1 to 10 (10 best). The two project answers are
+// positions 0 to 6 of a list of seven, -1 when nothing is chosen.
+inline constexpr Integer kLowestRating = 1;
+inline constexpr Integer kHighestRating = 10;
+inline constexpr Integer kNoProjectChoice = -1;
+inline constexpr Integer kLastProjectChoice = 6;
+
 struct ApplicantProfile {
     Flag HasTakenGre = kFalse;
     double ClassTopPercent = 0.0;
