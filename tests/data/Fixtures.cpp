@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
-#include <sqlite3.h>
+#include "telvaro/fixtures/SqliteScript.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,17 +30,7 @@ TempDir::~TempDir() {
 }
 
 void MakeDatabase(const fs::path& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        throw std::runtime_error("fixture: cannot create " + path.string());
-    }
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string message = error != nullptr ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    if (rc != SQLITE_OK) throw std::runtime_error("fixture: " + message + " in " + sql);
+    fixtures::WriteSqliteDatabase(path, sql);
 }
 
 std::string UniversitySchema() { return ReadFile(TELVARO_SCHEMA_FILE); }

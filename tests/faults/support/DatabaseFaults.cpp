@@ -1,6 +1,7 @@
 #include "DatabaseFaults.h"
 
-#include <sqlite3.h>
+#include "telvaro/fixtures/SqliteScript.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,25 +15,7 @@ namespace telvaro::faults {
 namespace fs = std::filesystem;
 namespace {
 
-void Execute(sqlite3* db, const std::string& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error != nullptr ? error : "unknown error";
-        sqlite3_free(error);
-        throw std::runtime_error("fixture: " + message + " in " + sql);
-    }
-}
-
-// Creates a SQLite file at `path` and runs `sql` in it.
-void WriteDatabase(const fs::path& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        throw std::runtime_error("fixture: cannot create " + path.string());
-    }
-    Execute(db, sql);
-    sqlite3_close(db);
-}
+using fixtures::WriteSqliteDatabase;
 
 std::string UniversityTable(const std::string& leftOut) {
     std::string columns;
@@ -88,14 +71,14 @@ void MakeRandomBytes(const fs::path& path, const std::string&) {
 }
 
 void MakeWithoutTable(const fs::path& path, const std::string&) {
-    WriteDatabase(path,
+    WriteSqliteDatabase(path,
                   "CREATE TABLE place (place TEXT, Full_Name TEXT);"
                   "INSERT INTO place VALUES ('Fenwick', 'Fenwick Institute');"
                   "CREATE TABLE universities (University TEXT, Quantitative REAL);");
 }
 
 void MakeWithoutColumn(const fs::path& path, const std::string& column) {
-    WriteDatabase(path, UniversityTable(column) + SoundRows(column));
+    WriteSqliteDatabase(path, UniversityTable(column) + SoundRows(column));
 }
 
 void MakeDirectory(const fs::path& path, const std::string&) {
@@ -130,14 +113,14 @@ std::vector<DatabaseFault> FailingDatabases() {
 }
 
 void MakeAllValuesEmpty(const fs::path& path) {
-    WriteDatabase(path, UniversityTable("") +
+    WriteSqliteDatabase(path, UniversityTable("") +
                             "INSERT INTO universitydatabase DEFAULT VALUES;"
                             "INSERT INTO universitydatabase DEFAULT VALUES;"
                             "INSERT INTO universitydatabase DEFAULT VALUES;");
 }
 
 void MakeSoundDatabase(const fs::path& path) {
-    WriteDatabase(path, UniversityTable("") + SoundRows("") +
+    WriteSqliteDatabase(path, UniversityTable("") + SoundRows("") +
                             "CREATE TABLE place (place TEXT, Full_Name TEXT);");
 }
 

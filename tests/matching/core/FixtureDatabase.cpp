@@ -1,5 +1,7 @@
 #include "FixtureDatabase.h"
 
+#include "telvaro/fixtures/SqliteScript.h"
+
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -23,19 +25,7 @@ std::filesystem::path FixtureDatabase::FreshDirectory() {
 }
 
 FixtureDatabase::FixtureDatabase(const std::string& script) : path_(FreshDirectory() / "Uni.dat") {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path_.c_str(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        throw std::runtime_error("cannot create fixture " + path_.string());
-    }
-    char* error = nullptr;
-    if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = error ? error : "unknown error";
-        sqlite3_free(error);
-        sqlite3_close(db);
-        throw std::runtime_error("fixture script failed: " + message);
-    }
-    sqlite3_close(db);
+    WriteSqliteDatabase(path_, script);
 }
 
 FixtureDatabase FixtureDatabase::WithBytes(const std::string& bytes) {

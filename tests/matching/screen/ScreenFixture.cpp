@@ -1,6 +1,5 @@
 #include "ScreenFixture.h"
 
-#include <sqlite3.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -11,6 +10,7 @@
 #include <unistd.h>
 
 #include "telvaro/data/Connector.h"
+#include "telvaro/fixtures/SqliteScript.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/results/Form6.h"
 #include "telvaro/results/ResultsScreen.h"
@@ -44,19 +44,7 @@ UniversityFile::UniversityFile(const std::string& script) {
                  ("telvaro-screen-" + std::to_string(::getpid()) + "-" +
                   std::to_string(serial++));
     std::filesystem::create_directories(directory_);
-    sqlite3* db = nullptr;
-    if (sqlite3_open(Path().c_str(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        throw std::runtime_error("cannot create " + Path());
-    }
-    char* message = nullptr;
-    const int status = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message);
-    const std::string why = message ? message : "";
-    sqlite3_free(message);
-    sqlite3_close(db);
-    if (status != SQLITE_OK) {
-        throw std::runtime_error("fixture script failed: " + why);
-    }
+    fixtures::WriteSqliteDatabase(Path(), script);
 }
 
 UniversityFile::~UniversityFile() {
