@@ -11,7 +11,7 @@ packages=(
   nlohmann-json3-dev
   jq xvfb xauth
   fonts-liberation2
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
   dpkg-dev
 )
 

@@ -35,9 +35,10 @@ const char* LargeDatabase() {
         std::filesystem::remove(TELVARO_LARGE_DATABASE);
         sqlite3* db = nullptr;
         sqlite3_open(TELVARO_LARGE_DATABASE, &db);
-        Execute(db, "CREATE TABLE universitydatabase (University TEXT, reputationa REAL, "
-                    "reputationr REAL, Quantitative REAL, Analytical REAL, Acceptance REAL, "
-                    "expenditureperfaculty REAL); BEGIN;");
+        Execute(db,
+                "CREATE TABLE universitydatabase (University TEXT, reputationa REAL, "
+                "reputationr REAL, Quantitative REAL, Analytical REAL, Acceptance REAL, "
+                "expenditureperfaculty REAL); BEGIN;");
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO universitydatabase VALUES (?, ?, ?, ?, ?, ?, ?)", -1,
                            &insert, nullptr);
@@ -70,7 +71,8 @@ const char* DatabaseOf(const benchmark::State& state) {
 
 void BM_RecordsetOpen(benchmark::State& state) {
     auto connection = std::make_shared<Connection>();
-    connection->Open(std::string("Provider=SQLite;Data Source=") + DatabaseOf(state) + ";", "", "", -1);
+    connection->Open(std::string("Provider=SQLite;Data Source=") + DatabaseOf(state) + ";", "", "",
+                     -1);
     std::int64_t rows = 0;
     for (auto _ : state) {
         Recordset records;

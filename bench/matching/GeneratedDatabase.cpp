@@ -14,7 +14,7 @@ namespace {
 constexpr std::uint32_t kSeed = 20240607;
 
 class Database {
-public:
+  public:
     explicit Database(const std::string& path, int flags) {
         if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) Fail("open " + path);
     }
@@ -30,7 +30,7 @@ public:
         throw std::runtime_error("generated database: " + what + ": " + sqlite3_errmsg(db_));
     }
 
-private:
+  private:
     sqlite3* db_ = nullptr;
 };
 

@@ -45,7 +45,7 @@ using fixtures::SetWorkedApplicant;
 
 // Takes what the results screen would take, so nothing is optimised away.
 class CountingDisplay : public MatchDisplay {
-public:
+  public:
     void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
                      std::int32_t AnalyticalLimit, std::int32_t QuantitativeLimit) override {
         labels = ComputeResultLabels(AnalyticalLimit, QuantitativeLimit, resultSet->RecordCount());

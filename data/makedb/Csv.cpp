@@ -7,9 +7,10 @@ namespace telvaro::makedb {
 namespace {
 
 class CsvParser {
-public:
+  public:
     explicit CsvParser(const std::string& text) : text_(text) {
-        if (text_.starts_with("\xEF\xBB\xBF")) position_ = 3;  // a byte-order mark from a spreadsheet
+        if (text_.starts_with("\xEF\xBB\xBF"))
+            position_ = 3;  // a byte-order mark from a spreadsheet
     }
 
     std::vector<CsvRecord> Records() {
@@ -28,7 +29,7 @@ public:
         return records;
     }
 
-private:
+  private:
     bool AtEnd() const { return position_ >= text_.size(); }
     bool AtLineEnd() const {
         return !AtEnd() && (text_[position_] == '\n' || text_[position_] == '\r');
@@ -65,8 +66,9 @@ private:
         std::string field;
         while (!AtEnd() && !AtLineEnd() && text_[position_] != ',') {
             if (text_[position_] == '"') {
-                throw InputError(line_, "a quote inside an unquoted field (quote the whole field "
-                                        "and double the quote)");
+                throw InputError(line_,
+                                 "a quote inside an unquoted field (quote the whole field "
+                                 "and double the quote)");
             }
             field += text_[position_++];
         }
@@ -109,6 +111,8 @@ private:
 
 }  // namespace
 
-std::vector<CsvRecord> ParseCsv(const std::string& text) { return CsvParser(text).Records(); }
+std::vector<CsvRecord> ParseCsv(const std::string& text) {
+    return CsvParser(text).Records();
+}
 
 }  // namespace telvaro::makedb

@@ -16,11 +16,11 @@ struct CsvRecord {
 
 // A fault in the input, at a line of the file.
 class InputError : public std::runtime_error {
-public:
+  public:
     InputError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
     int Line() const { return line_; }
 
-private:
+  private:
     int line_;
 };
 

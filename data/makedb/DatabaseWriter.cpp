@@ -20,11 +20,13 @@ constexpr const char* kInsert =
     "INSERT INTO universitydatabase (University, reputationa, reputationr, Quantitative, "
     "Analytical, Acceptance, expenditureperfaculty) VALUES (?, ?, ?, ?, ?, ?, ?)";
 
-std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string SystemError(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
 
 // A file created beside the output and removed again unless it was kept.
 class TemporaryFile {
-public:
+  public:
     explicit TemporaryFile(const std::string& beside) {
         std::vector<char> name(beside.begin(), beside.end());
         const std::string suffix = ".tmp-XXXXXX";
@@ -44,17 +46,17 @@ public:
     const std::string& Path() const { return path_; }
     void Keep() { kept_ = true; }
 
-private:
+  private:
     std::string path_;
     bool kept_ = false;
 };
 
 class Database {
-public:
+  public:
     explicit Database(const std::string& path) {
         const std::string uri = data::detail::FileUri(path) + "?mode=rw";
-        const int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI,
-                                       nullptr);
+        const int rc =
+            sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
         if (rc != SQLITE_OK) Fail();
     }
     ~Database() { sqlite3_close_v2(db_); }
@@ -94,7 +96,7 @@ public:
         db_ = nullptr;
     }
 
-private:
+  private:
     [[noreturn]] void Fail() const { throw WriteError(sqlite3_errmsg(db_)); }
 
     sqlite3* db_ = nullptr;
@@ -105,7 +107,8 @@ private:
 void GiveUsualPermissions(const std::string& path) {
     const mode_t mask = umask(0);
     umask(mask);
-    if (chmod(path.c_str(), 0666 & ~mask) != 0) throw WriteError(SystemError("cannot set permissions"));
+    if (chmod(path.c_str(), 0666 & ~mask) != 0)
+        throw WriteError(SystemError("cannot set permissions"));
 }
 
 // The user's data directory (~/.local/share/telvaro) often does not exist
@@ -115,7 +118,8 @@ void CreateParentDirectories(const std::string& out) {
     if (parent.empty()) return;
     std::error_code error;
     std::filesystem::create_directories(parent, error);
-    if (error) throw WriteError("cannot create the directory " + parent.string() + ": " + error.message());
+    if (error)
+        throw WriteError("cannot create the directory " + parent.string() + ": " + error.message());
 }
 
 }  // namespace

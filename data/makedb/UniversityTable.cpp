@@ -1,7 +1,5 @@
 #include "UniversityTable.h"
 
-#include "AsciiText.h"
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -9,6 +7,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "AsciiText.h"
 
 namespace telvaro::makedb {
 namespace {
@@ -34,7 +34,9 @@ std::string Trim(const std::string& text) {
 
 using data::text::Lower;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
 std::string KnownColumns() {
     std::string list = kNameColumn;
@@ -60,7 +62,8 @@ std::vector<int> ColumnsOfHeader(const CsvRecord& header) {
                                               ")");
         }
         if (!seen.emplace(Lower(name), column).second) {
-            throw InputError(header.line, "column " + Quoted(name) + " appears twice in the header");
+            throw InputError(header.line,
+                             "column " + Quoted(name) + " appears twice in the header");
         }
         columns.push_back(column);
     }
@@ -83,8 +86,8 @@ std::optional<double> ParseNumber(const std::string& text) {
         if (digits.starts_with('+') || digits.starts_with('-')) return std::nullopt;
     }
     double value = 0.0;
-    const auto [end, error] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                              std::chars_format::general);
     if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) {
         return std::nullopt;
     }
@@ -157,9 +160,11 @@ UniversityRow RowOf(const CsvRecord& record, const std::vector<int>& columns) {
         if (text.empty()) continue;  // no figure: null
         const std::optional<double> value = ParseNumber(text);
         if (!value) {
-            throw InputError(record.line, std::string(column) + " is not a number: " + Quoted(text));
+            throw InputError(record.line,
+                             std::string(column) + " is not a number: " + Quoted(text));
         }
-        if (const auto range = RangeOf(column); range && (*value < range->low || *value > range->high)) {
+        if (const auto range = RangeOf(column);
+            range && (*value < range->low || *value > range->high)) {
             throw InputError(record.line, std::string(column) + " " + text + " is outside " +
                                               FigureText(range->low) + " to " +
                                               FigureText(range->high) + " (" + range->what + ")");
@@ -181,7 +186,8 @@ std::vector<UniversityRow> UniversityRows(const std::vector<CsvRecord>& records)
         const auto [first, inserted] = firstLineOf.emplace(Lower(row.University), row.line);
         if (!inserted) {
             throw InputError(row.line, "duplicate university " + Quoted(row.University) +
-                                           " (first on line " + std::to_string(first->second) + ")");
+                                           " (first on line " + std::to_string(first->second) +
+                                           ")");
         }
         rows.push_back(std::move(row));
     }

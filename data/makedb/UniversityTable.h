@@ -13,8 +13,8 @@ namespace telvaro::makedb {
 
 // The numeric columns, in the table's order.
 inline constexpr std::array<const char*, 6> kNumberColumns = {
-    "reputationa", "reputationr", "Quantitative", "Analytical", "Acceptance",
-    "expenditureperfaculty"};
+    "reputationa", "reputationr", "Quantitative",
+    "Analytical",  "Acceptance",  "expenditureperfaculty"};
 inline constexpr const char* kNameColumn = "University";
 
 struct UniversityRow {

@@ -10,15 +10,25 @@ void Command::SetActiveConnection(std::shared_ptr<Connection> connection) {
     connection_ = std::move(connection);
 }
 
-const std::shared_ptr<Connection>& Command::ActiveConnection() const { return connection_; }
+const std::shared_ptr<Connection>& Command::ActiveConnection() const {
+    return connection_;
+}
 
-void Command::SetCommandType(long type) { commandType_ = type; }
+void Command::SetCommandType(long type) {
+    commandType_ = type;
+}
 
-long Command::CommandType() const { return commandType_; }
+long Command::CommandType() const {
+    return commandType_;
+}
 
-void Command::SetCommandText(std::string text) { commandText_ = std::move(text); }
+void Command::SetCommandText(std::string text) {
+    commandText_ = std::move(text);
+}
 
-const std::string& Command::CommandText() const { return commandText_; }
+const std::string& Command::CommandText() const {
+    return commandText_;
+}
 
 Parameter Command::CreateParameter(std::string name, int type, int direction, int size) {
     Parameter parameter;
@@ -29,7 +39,9 @@ Parameter Command::CreateParameter(std::string name, int type, int direction, in
     return parameter;
 }
 
-std::vector<Parameter>& Command::Parameters() { return parameters_; }
+std::vector<Parameter>& Command::Parameters() {
+    return parameters_;
+}
 
 void Command::DeleteParameter(std::size_t index) {
     if (index >= parameters_.size()) {
@@ -38,7 +50,9 @@ void Command::DeleteParameter(std::size_t index) {
     parameters_.erase(parameters_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void Command::AppendParameter(Parameter parameter) { parameters_.push_back(std::move(parameter)); }
+void Command::AppendParameter(Parameter parameter) {
+    parameters_.push_back(std::move(parameter));
+}
 
 Recordset Command::Execute() {
     if (commandType_ != adCmdText) {

@@ -10,11 +10,17 @@ namespace telvaro::data {
 
 Connection::Connection() = default;
 
-Connection::~Connection() { Close(); }
+Connection::~Connection() {
+    Close();
+}
 
-void Connection::SetCursorLocation(int location) { cursorLocation_ = location; }
+void Connection::SetCursorLocation(int location) {
+    cursorLocation_ = location;
+}
 
-int Connection::CursorLocation() const { return cursorLocation_; }
+int Connection::CursorLocation() const {
+    return cursorLocation_;
+}
 
 void Connection::SetConnectCompleteHandler(ConnectCompleteHandler handler) {
     onConnectComplete_ = std::move(handler);
@@ -51,10 +57,16 @@ void Connection::Close() {
     db_ = nullptr;
 }
 
-bool Connection::IsOpen() const { return db_ != nullptr; }
+bool Connection::IsOpen() const {
+    return db_ != nullptr;
+}
 
-const std::string& Connection::DataSource() const { return dataSource_; }
+const std::string& Connection::DataSource() const {
+    return dataSource_;
+}
 
-sqlite3* Connection::Handle() const { return db_; }
+sqlite3* Connection::Handle() const {
+    return db_;
+}
 
 }  // namespace telvaro::data

@@ -25,17 +25,29 @@ DataConnector::~DataConnector() {
     if (IsTrue(isConnected_)) cn_->Close();
 }
 
-const std::string& DataConnector::UserName() const { return userName_; }
+const std::string& DataConnector::UserName() const {
+    return userName_;
+}
 
-void DataConnector::SetUserName(std::string name) { userName_ = std::move(name); }
+void DataConnector::SetUserName(std::string name) {
+    userName_ = std::move(name);
+}
 
-const std::shared_ptr<Command>& DataConnector::SQLTest() const { return sqlTest_; }
+const std::shared_ptr<Command>& DataConnector::SQLTest() const {
+    return sqlTest_;
+}
 
-void DataConnector::SetSQLTest(std::shared_ptr<Command> command) { sqlTest_ = std::move(command); }
+void DataConnector::SetSQLTest(std::shared_ptr<Command> command) {
+    sqlTest_ = std::move(command);
+}
 
-Flag DataConnector::GetConnectStatus() const { return isConnected_; }
+Flag DataConnector::GetConnectStatus() const {
+    return isConnected_;
+}
 
-Integer DataConnector::GetSessionStatus() const { return 1; }
+Integer DataConnector::GetSessionStatus() const {
+    return 1;
+}
 
 void DataConnector::CloseConnection() {
     if (!IsTrue(isConnected_)) return;
@@ -51,7 +63,8 @@ Integer DataConnector::ConnectToDataBase(const std::string& User, const std::str
     lastOpenError_.reset();
     try {
         triedPath_ = databasePath_.empty() ? UniversityDatabasePath() : databasePath_;
-        const std::string connectionString = std::string(kProvider) + "Data Source=" + triedPath_ + ";";
+        const std::string connectionString =
+            std::string(kProvider) + "Data Source=" + triedPath_ + ";";
 
         if (cn_) cn_->SetConnectCompleteHandler(nullptr);
         cn_ = std::make_shared<Connection>();
@@ -91,7 +104,9 @@ void DataConnector::FillText(TextSink& ListBox, const std::string& QUery) {
 // The connector never begins a transaction, so there is nothing to undo.
 void DataConnector::RollBackTransaction() {}
 
-std::shared_ptr<Connection> DataConnector::GetCurrentConnection() const { return cn_; }
+std::shared_ptr<Connection> DataConnector::GetCurrentConnection() const {
+    return cn_;
+}
 
 void DataConnector::SetupTest() {
     if (!sqlTest_) sqlTest_ = std::make_shared<Command>();
@@ -110,11 +125,17 @@ void DataConnector::SetupTest() {
     }
 }
 
-const std::optional<std::string>& DataConnector::LastOpenError() const { return lastOpenError_; }
+const std::optional<std::string>& DataConnector::LastOpenError() const {
+    return lastOpenError_;
+}
 
-const std::string& DataConnector::DatabasePath() const { return triedPath_; }
+const std::string& DataConnector::DatabasePath() const {
+    return triedPath_;
+}
 
-void DataConnector::SetDatabasePath(std::string path) { databasePath_ = std::move(path); }
+void DataConnector::SetDatabasePath(std::string path) {
+    databasePath_ = std::move(path);
+}
 
 void DataConnector::cn_ConnectComplete(const ErrorInfo* /*pError*/, long adStatus,
                                        Connection& /*pConnection*/) {

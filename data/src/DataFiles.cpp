@@ -41,7 +41,8 @@ std::optional<fs::path> InstalledDataDirectory() {
 }
 
 std::string Trim(const std::string& text) {
-    return text::Trim(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+    return text::Trim(text,
+                      [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }
 
 using text::Lower;
@@ -74,7 +75,8 @@ ConnectSettings ReadConnectSettings(const std::string& path) {
         if (content.empty() || content.front() == ';' || content.front() == '#') continue;
         if (content.front() == '[') {
             const std::size_t close = content.find(']');
-            section = close == std::string::npos ? std::string() : Lower(Trim(content.substr(1, close - 1)));
+            section = close == std::string::npos ? std::string()
+                                                 : Lower(Trim(content.substr(1, close - 1)));
             continue;
         }
         const std::size_t equals = content.find('=');

@@ -13,7 +13,9 @@
 namespace telvaro::data::detail {
 namespace {
 
-void CloseQuietly(sqlite3* db) { sqlite3_close_v2(db); }
+void CloseQuietly(sqlite3* db) {
+    sqlite3_close_v2(db);
+}
 
 // SQLite's message, and for a file it could not open or read the system's
 // reason too: "unable to open database file" alone does not say whether the
@@ -66,8 +68,8 @@ sqlite3* OpenReadOnly(const std::string& path) {
     sqlite3* db = nullptr;
     // A connection is used by one thread at a time (the user-interface
     // thread), so SQLite need not lock it on every call.
-    const int rc = sqlite3_open_v2(uri.c_str(), &db,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) Fail(db, rc);
     // Belt and braces over the read-only open: refuse any write statement,
     // and keep sorting and temporary tables in memory so no temp file appears.

@@ -37,9 +37,13 @@ void Recordset::Close() {
     rows_.clear();
 }
 
-bool Recordset::IsOpen() const { return open_; }
+bool Recordset::IsOpen() const {
+    return open_;
+}
 
-bool Recordset::EndOfSet() const { return !open_ || position_ >= rows_.size(); }
+bool Recordset::EndOfSet() const {
+    return !open_ || position_ >= rows_.size();
+}
 
 void Recordset::MoveNext() {
     if (!open_) throw DatabaseError("the record set is not open");
@@ -74,8 +78,12 @@ std::int32_t Recordset::RecordCount() const {
     return static_cast<std::int32_t>(rows_.size());  // bounded when the rows are read
 }
 
-const std::vector<std::string>& Recordset::ColumnNames() const { return columns_; }
+const std::vector<std::string>& Recordset::ColumnNames() const {
+    return columns_;
+}
 
-const std::vector<std::vector<Value>>& Recordset::Rows() const { return rows_; }
+const std::vector<std::vector<Value>>& Recordset::Rows() const {
+    return rows_;
+}
 
 }  // namespace telvaro::data

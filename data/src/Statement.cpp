@@ -16,7 +16,9 @@ struct Finalizer {
 };
 using StatementPtr = std::unique_ptr<sqlite3_stmt, Finalizer>;
 
-[[noreturn]] void FailWithMessageOf(sqlite3* db) { throw DatabaseError(sqlite3_errmsg(db)); }
+[[noreturn]] void FailWithMessageOf(sqlite3* db) {
+    throw DatabaseError(sqlite3_errmsg(db));
+}
 
 StatementPtr Prepare(sqlite3* db, const char* begin, const char* end, const char** tail) {
     sqlite3_stmt* raw = nullptr;
@@ -70,12 +72,14 @@ Value ColumnValue(sqlite3_stmt* statement, int column) {
         case SQLITE_TEXT: {
             const auto* text = sqlite3_column_text(statement, column);
             const int bytes = sqlite3_column_bytes(statement, column);
-            return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
+            return std::string(reinterpret_cast<const char*>(text),
+                               static_cast<std::size_t>(bytes));
         }
         case SQLITE_BLOB: {
             const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
             const int bytes = sqlite3_column_bytes(statement, column);
-            return data == nullptr ? std::string() : std::string(data, static_cast<std::size_t>(bytes));
+            return data == nullptr ? std::string()
+                                   : std::string(data, static_cast<std::size_t>(bytes));
         }
         default:
             return std::monostate{};

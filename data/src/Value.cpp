@@ -6,7 +6,9 @@
 
 namespace telvaro::data {
 
-bool IsNull(const Value& value) { return std::holds_alternative<std::monostate>(value); }
+bool IsNull(const Value& value) {
+    return std::holds_alternative<std::monostate>(value);
+}
 
 std::string ValueText(const Value& value) {
     struct Visitor {

@@ -12,7 +12,8 @@ namespace {
 TEST(DataSourceOf, TakesThePathUpToTheFinalSemicolon) {
     const std::pair<std::string, std::string> cases[] = {
         {"Provider=SQLite;Data Source=/home/ann/Uni.dat;", "/home/ann/Uni.dat"},
-        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\telvaro\\Uni.dat;", "C:\\telvaro\\Uni.dat"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\telvaro\\Uni.dat;",
+         "C:\\telvaro\\Uni.dat"},
         {"Provider=SQLite;Data Source=/data;backup/Uni.dat;", "/data;backup/Uni.dat"},
         {"Data Source=Uni.dat", "Uni.dat"},
         {"provider=SQLite; data source=/p q/Uni.dat;", "/p q/Uni.dat"},

@@ -19,17 +19,17 @@ using ::testing::HasSubstr;
 using testing::TempDir;
 
 class StringSink : public TextSink {
-public:
+  public:
     explicit StringSink(std::string text = {}) : text_(std::move(text)) {}
     std::string Text() const override { return text_; }
     void SetText(const std::string& text) override { text_ = text; }
 
-private:
+  private:
     std::string text_;
 };
 
 class DataConnectorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testing::MakeUniversityDatabase(database_, {"('Alder', 3.5, 4, 700, 650, 0.3, 100)",
                                                     "('Birch', NULL, 2, 600, 600, 0.5, NULL)"});
@@ -37,7 +37,6 @@ protected:
     TempDir dir_;
     fs::path database_ = dir_ / "Uni.dat";
 };
-
 
 TEST_F(DataConnectorTest, StartsDisconnectedAndHarmless) {
     DataConnector connector;
@@ -161,7 +160,7 @@ TEST_F(DataConnectorTest, FindsTheDatabaseThroughTheLookupWhenNoPathIsSet) {
 }
 
 class DataFillText : public DataConnectorTest {
-protected:
+  protected:
     void SetUp() override {
         DataConnectorTest::SetUp();
         connector_.SetDatabasePath(database_.string());
@@ -172,15 +171,17 @@ protected:
 
 TEST_F(DataFillText, NoRowsLeavesExactlyTheHeaderLine) {
     StringSink box("earlier text");
-    connector_.FillText(box, "SELECT University AS overall, reputationa FROM universitydatabase "
-                             "WHERE 0");
+    connector_.FillText(box,
+                        "SELECT University AS overall, reputationa FROM universitydatabase "
+                        "WHERE 0");
     EXPECT_EQ(box.Text(), "overall\treputation\r\n");
 }
 
 TEST_F(DataFillText, ListsEachRowWithTwoTabs) {
     StringSink box;
-    connector_.FillText(box, "SELECT University AS overall, reputationa FROM universitydatabase "
-                             "ORDER BY University");
+    connector_.FillText(box,
+                        "SELECT University AS overall, reputationa FROM universitydatabase "
+                        "ORDER BY University");
     EXPECT_EQ(box.Text(), "overall\treputation\r\nAlder\t\t3.5\r\nBirch\t\t\r\n");
 }
 

@@ -19,7 +19,7 @@ using testing::TempDir;
 
 // Sets an environment variable for the test's length.
 class ScopedEnvironment {
-public:
+  public:
     ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name)) saved_ = old;
         if (value) {
@@ -38,7 +38,7 @@ public:
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> saved_;
 };
@@ -58,7 +58,9 @@ struct LookupCase {
     Found expected;
 };
 
-void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LookupCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DataFindDataFile : public ::testing::TestWithParam<LookupCase> {};
 
@@ -85,20 +87,22 @@ TEST_P(DataFindDataFile, TakesTheFirstCandidateThatExists) {
     const std::string found = FindDataFile(name);
     fs::current_path(previous);
 
-    const fs::path expected = c.expected == Found::Xdg         ? xdg / "telvaro" / name
-                              : c.expected == Found::HomeDefault ? home / ".local/share/telvaro" / name
-                                                                 : InstalledDirectory() / name;
+    const fs::path expected = c.expected == Found::Xdg ? xdg / "telvaro" / name
+                              : c.expected == Found::HomeDefault
+                                  ? home / ".local/share/telvaro" / name
+                                  : InstalledDirectory() / name;
     EXPECT_EQ(found, expected.string());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Data, DataFindDataFile,
-    ::testing::Values(LookupCase{"XdgFirst", Xdg::Absolute, true, true, Found::Xdg},
-                      // A set XDG_DATA_HOME replaces the default; ~/.local/share is not looked at.
-                      LookupCase{"XdgReplacesTheDefault", Xdg::Absolute, false, true, Found::Installed},
-                      LookupCase{"HomeDefaultWhenUnset", Xdg::Unset, false, true, Found::HomeDefault},
-                      LookupCase{"RelativeXdgIgnored", Xdg::Relative, true, true, Found::HomeDefault},
-                      LookupCase{"InstalledWhenNoneExists", Xdg::Absolute, false, false, Found::Installed}),
+    ::testing::Values(
+        LookupCase{"XdgFirst", Xdg::Absolute, true, true, Found::Xdg},
+        // A set XDG_DATA_HOME replaces the default; ~/.local/share is not looked at.
+        LookupCase{"XdgReplacesTheDefault", Xdg::Absolute, false, true, Found::Installed},
+        LookupCase{"HomeDefaultWhenUnset", Xdg::Unset, false, true, Found::HomeDefault},
+        LookupCase{"RelativeXdgIgnored", Xdg::Relative, true, true, Found::HomeDefault},
+        LookupCase{"InstalledWhenNoneExists", Xdg::Absolute, false, false, Found::Installed}),
     [](const auto& info) { return info.param.name; });
 
 TEST(DataFindDataFileBuildTree, FindsTheBuiltDatabaseAndSettingsBesideBin) {
@@ -121,7 +125,8 @@ TEST(DataSettings, ReadsUserNameAndPasswordOfTheDatabaseSection) {
         {"; comment\r\n# another\r\n[Other]\r\nUserName=no\r\n [ Database ] \r\n username = ann "
          "\r\nPASSWORD= s3 cret;x \r\n",
          "ann", "s3 cret;x"},
-        {"[database]\nUserName=first\nUserName=second\n[other]\nPassword=elsewhere\n", "second", ""},
+        {"[database]\nUserName=first\nUserName=second\n[other]\nPassword=elsewhere\n", "second",
+         ""},
         {"UserName=outside\nPassword=outside\n", "", ""},
         {"[database]\nUserName\nPassword=\n", "", ""},
         {"", "", ""},
@@ -145,7 +150,8 @@ TEST(DataSettings, MissingOrUnreadableFileGivesEmptyValues) {
 }
 
 TEST(DataSettings, DeliveredFileHoldsTheSameTwoLetterValueForBoth) {
-    const ConnectSettings settings = ReadConnectSettings((InstalledDirectory() / "telvaro.ini").string());
+    const ConnectSettings settings =
+        ReadConnectSettings((InstalledDirectory() / "telvaro.ini").string());
     EXPECT_EQ(settings.UserName, "tv");
     EXPECT_EQ(settings.Password, "tv");
 }

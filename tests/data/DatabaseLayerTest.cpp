@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 
 std::shared_ptr<Connection> OpenConnection(const fs::path& path) {
     auto connection = std::make_shared<Connection>();
-    connection->Open("Provider=SQLite;Data Source=" + path.string() + ";", "", "", adOptionUnspecified);
+    connection->Open("Provider=SQLite;Data Source=" + path.string() + ";", "", "",
+                     adOptionUnspecified);
     return connection;
 }
 
@@ -35,7 +36,7 @@ Recordset Query(const std::shared_ptr<Connection>& connection, const std::string
 }
 
 class DataLayer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testing::MakeUniversityDatabase(path_, {"('Alder', 3, 4, 700, 650, 0.3, 100)",
                                                 "('Birch', NULL, 2.5, NULL, 600, 0.5, NULL)"});
@@ -46,8 +47,9 @@ protected:
 
 TEST_F(DataLayer, RecordSetHoldsEveryRowWithItsExactCount) {
     auto connection = OpenConnection(path_);
-    Recordset records = Query(connection, "SELECT University, reputationa, Quantitative, 7 AS seven "
-                                          "FROM universitydatabase ORDER BY University");
+    Recordset records = Query(connection,
+                              "SELECT University, reputationa, Quantitative, 7 AS seven "
+                              "FROM universitydatabase ORDER BY University");
     ASSERT_EQ(records.RecordCount(), 2);
     EXPECT_THAT(records.ColumnNames(),
                 ::testing::ElementsAre("University", "reputationa", "Quantitative", "seven"));
@@ -93,7 +95,8 @@ TEST_F(DataLayer, DivisionGivesFractionsAndNullNeverMatches) {
     for (const char* condition : {"Quantitative <= 800", "NOT (Quantitative <= 800)",
                                   "((reputationa + reputationr) /2)  >= 0"}) {
         Recordset rows = Query(connection, std::string("SELECT University FROM universitydatabase "
-                                                       "WHERE ") + condition);
+                                                       "WHERE ") +
+                                               condition);
         for (; !rows.EndOfSet(); rows.MoveNext()) {
             EXPECT_NE(ValueText(rows.Field("University")), "Birch") << condition;
         }
@@ -118,10 +121,10 @@ TEST_F(DataLayer, OpenReportsItsCompletionBeforeReturning) {
     for (const bool fileExists : {true, false}) {
         Report report;
         Connection connection;
-        connection.SetConnectCompleteHandler(
-            [&](const ErrorInfo* error, long status, Connection& source) {
-                report = {status, error != nullptr, error ? error->Description : "", source.IsOpen()};
-            });
+        connection.SetConnectCompleteHandler([&](const ErrorInfo* error, long status,
+                                                 Connection& source) {
+            report = {status, error != nullptr, error ? error->Description : "", source.IsOpen()};
+        });
         const fs::path path = fileExists ? path_ : dir_ / "absent.dat";
         const std::string text = "Provider=SQLite;Data Source=" + path.string() + ";";
         if (fileExists) {
@@ -148,26 +151,38 @@ TEST_F(DataLayer, OpenReportsItsCompletionBeforeReturning) {
 struct Failure {
     std::string name;
     std::function<void(const fs::path&)> make;  // the database file at the path
-    std::string sql;       // the query; empty: the open itself must fail
-    std::vector<std::string> words;  // the message holds each
+    std::string sql;                            // the query; empty: the open itself must fail
+    std::vector<std::string> words;             // the message holds each
     bool needsPermissions = false;
 };
 
-void PrintTo(const Failure& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Failure& c, std::ostream* out) {
+    *out << c.name;
+}
 
-void WriteUniversities(const fs::path& path) { testing::MakeUniversityDatabase(path, {}); }
+void WriteUniversities(const fs::path& path) {
+    testing::MakeUniversityDatabase(path, {});
+}
 
 std::vector<Failure> Failures() {
     const std::string query = "SELECT University, Acceptance FROM universitydatabase";
     return {
-        {"MissingFile", [](const fs::path&) {}, "", {"unable to open database file", "No such file"}},
-        {"EmptyFile", [](const fs::path& p) { testing::WriteFile(p, ""); }, "", {"file is not a database"}},
+        {"MissingFile",
+         [](const fs::path&) {},
+         "",
+         {"unable to open database file", "No such file"}},
+        {"EmptyFile",
+         [](const fs::path& p) { testing::WriteFile(p, ""); },
+         "",
+         {"file is not a database"}},
         {"RandomBytes",
          [](const fs::path& p) { testing::WriteFile(p, std::string(4096, '\x5A') + "not sqlite"); },
          "",
          {"file is not a database"}},
-        {"TextFile", [](const fs::path& p) { testing::WriteFile(p, "University,Acceptance\nA,0.5\n"); },
-         "", {"file is not a database"}},
+        {"TextFile",
+         [](const fs::path& p) { testing::WriteFile(p, "University,Acceptance\nA,0.5\n"); },
+         "",
+         {"file is not a database"}},
         {"Directory", [](const fs::path& p) { fs::create_directory(p); }, "", {"directory"}},
         {"NoReadPermission",
          [](const fs::path& p) {
@@ -177,17 +192,25 @@ std::vector<Failure> Failures() {
          "",
          {"Permission denied"},
          true},
-        {"MissingTable", [](const fs::path& p) { testing::MakeDatabase(p, "CREATE TABLE other (x);"); },
-         query, {"no such table: universitydatabase"}},
+        {"MissingTable",
+         [](const fs::path& p) { testing::MakeDatabase(p, "CREATE TABLE other (x);"); },
+         query,
+         {"no such table: universitydatabase"}},
         {"MissingColumn",
          [](const fs::path& p) {
              testing::MakeDatabase(p, "CREATE TABLE universitydatabase (University TEXT);");
          },
          query,
          {"no such column: Acceptance"}},
-        {"BadSql", WriteUniversities, "SELEKT University FROM universitydatabase", {"syntax error"}},
+        {"BadSql",
+         WriteUniversities,
+         "SELEKT University FROM universitydatabase",
+         {"syntax error"}},
         {"EmptyCommand", WriteUniversities, "  ", {"no SQL statement"}},
-        {"SecondStatement", WriteUniversities, query + "; SELECT 1", {"more than one SQL statement"}},
+        {"SecondStatement",
+         WriteUniversities,
+         query + "; SELECT 1",
+         {"more than one SQL statement"}},
         {"UnboundPlaceholder", WriteUniversities, query + " WHERE University = ?", {"parameter"}},
         {"Write", WriteUniversities, "DELETE FROM universitydatabase", {"readonly database"}},
         {"CreateTable", WriteUniversities, "CREATE TABLE extra (x)", {"readonly database"}},
@@ -240,7 +263,8 @@ TEST_F(DataLayer, RecordSetNeedsAnOpenConnection) {
 
 TEST_F(DataLayer, OpenTwiceOrOpenSetTwiceIsRefused) {
     auto connection = OpenConnection(path_);
-    EXPECT_THROW(connection->Open("Data Source=" + path_.string() + ";", "", "", -1), DatabaseError);
+    EXPECT_THROW(connection->Open("Data Source=" + path_.string() + ";", "", "", -1),
+                 DatabaseError);
     EXPECT_TRUE(connection->IsOpen());
     Recordset records = Query(connection, "SELECT 1");
     EXPECT_THROW(records.Open("SELECT 2", connection, -1, -1, -1), DatabaseError);

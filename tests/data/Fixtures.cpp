@@ -1,7 +1,5 @@
 #include "Fixtures.h"
 
-#include "telvaro/fixtures/SqliteScript.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,13 +8,16 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "telvaro/fixtures/SqliteScript.h"
+
 namespace telvaro::data::testing {
 
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
     std::string pattern = (fs::temp_directory_path() / "telvaro-data-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temp directory");
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a temp directory");
     path_ = pattern;
 }
 
@@ -33,7 +34,9 @@ void MakeDatabase(const fs::path& path, const std::string& sql) {
     fixtures::WriteSqliteDatabase(path, sql);
 }
 
-std::string UniversitySchema() { return ReadFile(TELVARO_SCHEMA_FILE); }
+std::string UniversitySchema() {
+    return ReadFile(TELVARO_SCHEMA_FILE);
+}
 
 void MakeUniversityDatabase(const fs::path& path, const std::vector<std::string>& rows) {
     std::string sql = UniversitySchema();
@@ -68,6 +71,8 @@ FileState StateOf(const fs::path& path) {
     return state;
 }
 
-bool RunningAsRoot() { return geteuid() == 0; }
+bool RunningAsRoot() {
+    return geteuid() == 0;
+}
 
 }  // namespace telvaro::data::testing

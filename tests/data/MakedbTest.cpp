@@ -58,10 +58,11 @@ TEST(DataMakedb, BuildsTheTablesFromAHeaderInAnyOrder) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
-    Recordset rows = Query(dir / "Uni.dat",
-                           "SELECT University, (reputationa + reputationr) /2 AS Reputation, "
-                           "Quantitative, Analytical, Acceptance, expenditureperfaculty, "
-                           "typeof(Quantitative) AS kind FROM universitydatabase ORDER BY University");
+    Recordset rows =
+        Query(dir / "Uni.dat",
+              "SELECT University, (reputationa + reputationr) /2 AS Reputation, "
+              "Quantitative, Analytical, Acceptance, expenditureperfaculty, "
+              "typeof(Quantitative) AS kind FROM universitydatabase ORDER BY University");
     ASSERT_EQ(rows.RecordCount(), 2);
     EXPECT_EQ(ValueText(rows.Field("University")), "Aldermoor University, North \"Campus\"");
     EXPECT_EQ(ValueText(rows.Field("Reputation")), "3.5");
@@ -90,7 +91,9 @@ struct BadInput {
     std::string words;
 };
 
-void PrintTo(const BadInput& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BadInput& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::vector<BadInput> BadInputs() {
     const std::string ok = "Alder,3,4,700,650,0.3,100\n";
@@ -99,10 +102,12 @@ std::vector<BadInput> BadInputs() {
         {"OnlyComments", "# nothing here\n", 1, "empty"},
         {"MissingColumn", "University,reputationa,reputationr,Quantitative,Analytical,Acceptance\n",
          1, "lacks the column expenditureperfaculty"},
-        {"UnknownColumn", "Universty,reputationa,reputationr,Quantitative,Analytical,Acceptance,"
-                          "expenditureperfaculty\n",
+        {"UnknownColumn",
+         "Universty,reputationa,reputationr,Quantitative,Analytical,Acceptance,"
+         "expenditureperfaculty\n",
          1, "unknown column \"Universty\""},
-        {"ColumnTwice", kHeader.substr(0, kHeader.size() - 1) + ",Acceptance\n", 1, "appears twice"},
+        {"ColumnTwice", kHeader.substr(0, kHeader.size() - 1) + ",Acceptance\n", 1,
+         "appears twice"},
         {"NotANumber", kHeader + ok + "Birch,3,4,seven hundred,650,0.3,100\n", 3,
          "Quantitative is not a number: \"seven hundred\""},
         {"NumberWithTrailingText", kHeader + "Birch,3,4,700,650,0.3,100k\n", 2,
@@ -111,23 +116,29 @@ std::vector<BadInput> BadInputs() {
         {"TooFewFields", kHeader + ok + "Birch,3,4,700,650,0.3\n", 3,
          "expected 7 fields as in the header, found 6"},
         {"TooManyFields", kHeader + "Birch,3,4,700,650,0.3,100,9\n", 2, "found 8"},
-        {"RatingAboveFive", kHeader + "Birch,5.1,4,700,650,0.3,100\n", 2, "reputationa 5.1 is outside 1 to 5"},
-        {"RatingBelowOne", kHeader + "Birch,3,0.5,700,650,0.3,100\n", 2, "reputationr 0.5 is outside 1 to 5"},
-        {"AcceptanceAboveOne", kHeader + "Birch,3,4,700,650,1.2,100\n", 2, "Acceptance 1.2 is outside 0 to 1"},
+        {"RatingAboveFive", kHeader + "Birch,5.1,4,700,650,0.3,100\n", 2,
+         "reputationa 5.1 is outside 1 to 5"},
+        {"RatingBelowOne", kHeader + "Birch,3,0.5,700,650,0.3,100\n", 2,
+         "reputationr 0.5 is outside 1 to 5"},
+        {"AcceptanceAboveOne", kHeader + "Birch,3,4,700,650,1.2,100\n", 2,
+         "Acceptance 1.2 is outside 0 to 1"},
         {"NegativeAcceptance", kHeader + "Birch,3,4,700,650,-0.1,100\n", 2, "outside 0 to 1"},
-        {"DuplicateUniversity", kHeader + ok + "Birch,3,4,700,650,0.3,100\n" + " alder ,2,2,600,600,0.5,50\n",
-         4, "duplicate university \"alder\" (first on line 2)"},
+        {"DuplicateUniversity",
+         kHeader + ok + "Birch,3,4,700,650,0.3,100\n" + " alder ,2,2,600,600,0.5,50\n", 4,
+         "duplicate university \"alder\" (first on line 2)"},
         {"EmptyName", kHeader + ",3,4,700,650,0.3,100\n", 2, "name is empty"},
         {"NotUtf8", kHeader + "Ald\xE9r,3,4,700,650,0.3,100\n", 2, "not UTF-8"},
         {"UnclosedQuote", kHeader + ok + "\"Birch,3,4,700,650,0.3,100\n", 3, "not closed"},
-        {"TextAfterQuote", kHeader + "\"Birch\" Hall,3,4,700,650,0.3,100\n", 2, "after a closing quote"},
+        {"TextAfterQuote", kHeader + "\"Birch\" Hall,3,4,700,650,0.3,100\n", 2,
+         "after a closing quote"},
         // The quoted name spans two lines; the next record's line is counted right.
-        {"LineCountAfterQuotedBreak", kHeader + "\"Birch\nHall\",3,4,700,650,0.3,100\nCedar,9,4,700,650,0.3,100\n",
-         4, "outside 1 to 5"},
+        {"LineCountAfterQuotedBreak",
+         kHeader + "\"Birch\nHall\",3,4,700,650,0.3,100\nCedar,9,4,700,650,0.3,100\n", 4,
+         "outside 1 to 5"},
         // The same with lone CR line ends, inside the quotes too.
         {"LineCountAfterQuotedLoneCr",
-         kHeader + "\"Birch\rHall\",3,4,700,650,0.3,100\rCedar,9,4,700,650,0.3,100\r",
-         4, "outside 1 to 5"},
+         kHeader + "\"Birch\rHall\",3,4,700,650,0.3,100\rCedar,9,4,700,650,0.3,100\r", 4,
+         "outside 1 to 5"},
     };
 }
 

@@ -19,11 +19,11 @@ namespace fs = std::filesystem;
 using testing::TempDir;
 
 class StringSink : public TextSink {
-public:
+  public:
     std::string Text() const override { return text_; }
     void SetText(const std::string& text) override { text_ = text; }
 
-private:
+  private:
     std::string text_;
 };
 
@@ -47,7 +47,8 @@ void UseTheDatabase(const fs::path& path) {
           std::string("CREATE TABLE t (x)"), std::string("PRAGMA user_version = 7"),
           "ATTACH DATABASE '" + beside + "' AS side", std::string("VACUUM")}) {
         Recordset attempt;
-        EXPECT_THROW(attempt.Open(write, connector.GetCurrentConnection(), -1, -1, -1), DatabaseError)
+        EXPECT_THROW(attempt.Open(write, connector.GetCurrentConnection(), -1, -1, -1),
+                     DatabaseError)
             << write;
     }
     connector.CloseConnection();
@@ -58,7 +59,9 @@ struct Journal {
     std::string pragma;
 };
 
-void PrintTo(const Journal& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Journal& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DataReadOnly : public ::testing::TestWithParam<Journal> {};
 
@@ -78,7 +81,8 @@ TEST_P(DataReadOnly, ConnectQueriesAndCloseLeaveTheFileAndItsDirectoryAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, DataReadOnly,
-                         ::testing::Values(Journal{"RollbackJournal", "PRAGMA journal_mode=DELETE;"},
+                         ::testing::Values(Journal{"RollbackJournal",
+                                                   "PRAGMA journal_mode=DELETE;"},
                                            Journal{"WriteAheadLog", "PRAGMA journal_mode=WAL;"}),
                          [](const auto& info) { return info.param.name; });
 

@@ -17,7 +17,8 @@ using ::testing::StartsWith;
 TEST(ToolsCommandLine, HelpPrintsTheUsage) {
     const ToolRun run = RunTool({"--help"}, "");
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_THAT(run.Out, StartsWith("Usage: telvaro-eval [--database PATH] [--target safety|mid|long]"));
+    EXPECT_THAT(run.Out,
+                StartsWith("Usage: telvaro-eval [--database PATH] [--target safety|mid|long]"));
     EXPECT_EQ(run.Err, "");
 }
 

@@ -51,9 +51,15 @@ json RowsOf(const std::string& path, const std::string& query) {
         for (int c = 0; c < sqlite3_column_count(statement); ++c) {
             const std::string name = sqlite3_column_name(statement, c);
             switch (sqlite3_column_type(statement, c)) {
-                case SQLITE_INTEGER: row[name] = sqlite3_column_int64(statement, c); break;
-                case SQLITE_FLOAT: row[name] = sqlite3_column_double(statement, c); break;
-                case SQLITE_NULL: row[name] = nullptr; break;
+                case SQLITE_INTEGER:
+                    row[name] = sqlite3_column_int64(statement, c);
+                    break;
+                case SQLITE_FLOAT:
+                    row[name] = sqlite3_column_double(statement, c);
+                    break;
+                case SQLITE_NULL:
+                    row[name] = nullptr;
+                    break;
                 default:
                     row[name] = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
             }
@@ -66,7 +72,7 @@ json RowsOf(const std::string& path, const std::string& query) {
 }
 
 class ScratchDirectory {
-public:
+  public:
     ScratchDirectory() {
         char pattern[] = "/tmp/telvaro-tools-db-XXXXXX";
         if (!mkdtemp(pattern)) throw std::runtime_error("cannot create a scratch directory");
@@ -78,7 +84,7 @@ public:
     }
     std::string File(const char* name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -113,7 +119,8 @@ TEST(ToolsDatabase, BundledDatabaseGivesTheRowsOfTheQueryItself) {
 
 TEST(ToolsDatabase, WithoutAnOptionTheProgramsOwnLookupFindsTheBundledDatabase) {
     ScratchDirectory emptyUserData;
-    const ToolRun looked = RunTool({}, WorkedLine(), {"XDG_DATA_HOME=" + emptyUserData.File("none")});
+    const ToolRun looked =
+        RunTool({}, WorkedLine(), {"XDG_DATA_HOME=" + emptyUserData.File("none")});
     const ToolRun named = RunTool({"--database", TELVARO_BUNDLED_DATABASE}, WorkedLine());
     ASSERT_EQ(looked.ExitCode, 0) << looked.Err;
     EXPECT_EQ(looked.Out, named.Out);
@@ -168,7 +175,8 @@ TEST(ToolsDatabase, ADatabaseWithoutTheTableNamesTheTableAndThePath) {
 }
 
 TEST(ToolsDatabase, QueryOnlyOpensNoDatabase) {
-    const ToolRun run = RunTool({"--query-only", "--database", "/nonexistent/Uni.dat"}, WorkedLine());
+    const ToolRun run =
+        RunTool({"--query-only", "--database", "/nonexistent/Uni.dat"}, WorkedLine());
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     const json matching = json::parse(run.Out).at("matching");
     EXPECT_FALSE(matching.contains("count"));

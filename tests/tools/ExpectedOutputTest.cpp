@@ -14,7 +14,7 @@ namespace telvaro::eval::testing {
 namespace {
 
 struct ExpectedCase {
-    const char* Name;  // expected/<Name>.jsonl
+    const char* Name;   // expected/<Name>.jsonl
     const char* Input;  // cases/<Input>.jsonl
     std::vector<std::string> Options;
     bool ViaStandardInput;  // otherwise the file is named on the command line
@@ -22,7 +22,9 @@ struct ExpectedCase {
 };
 
 // Test names show the case, not its bytes.
-void PrintTo(const ExpectedCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const ExpectedCase& c, std::ostream* out) {
+    *out << c.Name;
+}
 
 std::string CasePath(const std::string& input) {
     return std::string(TELVARO_TOOLS_CASES_DIR) + "/" + input + ".jsonl";
@@ -60,12 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
         ExpectedCase{"profiles", "profiles", kQueryOnly, false, 0},
         // Invalid lines among valid ones; blank lines skipped; exit 2 at the end.
         ExpectedCase{"invalid", "invalid", kQueryOnly, false, 2},
-        ExpectedCase{"safety_both_conditions", "worked_limits",
-                     {"--query-only", "--target", "safety", "--match-reputation",
-                      "--match-expenditure"},
-                     true, 0},
-        ExpectedCase{"long_shot_reputation", "worked_limits",
-                     {"--target=long", "--match-reputation", "--query-only", "-"}, true, 0}),
+        ExpectedCase{
+            "safety_both_conditions",
+            "worked_limits",
+            {"--query-only", "--target", "safety", "--match-reputation", "--match-expenditure"},
+            true,
+            0},
+        ExpectedCase{"long_shot_reputation",
+                     "worked_limits",
+                     {"--target=long", "--match-reputation", "--query-only", "-"},
+                     true,
+                     0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -25,7 +25,8 @@ MatchOptions QueryOnly() {
 }
 
 std::string WorkedLine() {
-    std::string line = testing::ReadFile(std::string(TELVARO_TOOLS_CASES_DIR) + "/worked_limits.jsonl");
+    std::string line =
+        testing::ReadFile(std::string(TELVARO_TOOLS_CASES_DIR) + "/worked_limits.jsonl");
     line.pop_back();  // the newline
     return line;
 }
@@ -96,9 +97,9 @@ TEST(ToolsLineHandler, HostileLinesAreInvalidAndNeverThrow) {
     std::string replacedOwn = worked;
     replacedOwn.replace(replacedOwn.find("\"90\""), 4, "\"9\xff\"");
     const std::string lines[] = {
-        std::string("{\"answers\": \xc3\x28}"),        // a broken UTF-8 sequence
-        replacedOwn,                                    // a byte that is not UTF-8 in a text
-        std::string(200000, '['),                       // nesting with no end
+        std::string("{\"answers\": \xc3\x28}"),  // a broken UTF-8 sequence
+        replacedOwn,                             // a byte that is not UTF-8 in a text
+        std::string(200000, '['),                // nesting with no end
         std::string(200000, '[') + std::string(200000, ']'),
         R"({"answers": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
         R"({"profile": {"ClassRank": 1e999}})",
@@ -128,9 +129,10 @@ TEST(ToolsLineHandler, ATextWithANulCharacterIsNoNumber) {
     LineHandler handler(QueryOnly());
     const Reply reply = handler.Handle(line);
     EXPECT_EQ(reply.What, Reply::Kind::Answered);
-    EXPECT_EQ(reply.Text,
-              R"x({"error":{"screen":"Form2","message":" Error in score entry (must be a valid number)",)x"
-              R"x("focus":"Text1(0)"}})x");
+    EXPECT_EQ(
+        reply.Text,
+        R"x({"error":{"screen":"Form2","message":" Error in score entry (must be a valid number)",)x"
+        R"x("focus":"Text1(0)"}})x");
 }
 
 TEST(ToolsLineHandler, ADatabaseThatCannotOpenIsReportedOnTheFirstLineThatNeedsIt) {
@@ -154,7 +156,8 @@ TEST(ToolsLineHandler, RunLinesReadsCrLfLinesAndEndsWithTheWorstStatus) {
     std::getline(written, third);
     EXPECT_EQ(first, third);
     EXPECT_THAT(first, HasSubstr(R"("OverallScore":62.307692307692314)"));
-    EXPECT_EQ(second, R"({"invalid":"expected an object with one field, \"answers\" or \"profile\""})");
+    EXPECT_EQ(second,
+              R"({"invalid":"expected an object with one field, \"answers\" or \"profile\""})");
     EXPECT_EQ(err.str(), "");
 }
 

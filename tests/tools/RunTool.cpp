@@ -18,7 +18,7 @@ namespace {
 
 // Files rather than pipes: no deadlock however much the tool writes.
 class ScratchFiles {
-public:
+  public:
     ScratchFiles() {
         char pattern[] = "/tmp/telvaro-tools-XXXXXX";
         if (!mkdtemp(pattern)) throw std::runtime_error("cannot create a scratch directory");
@@ -30,7 +30,7 @@ public:
     }
     std::string Path(const char* name) const { return (directory_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path directory_;
 };
 

@@ -76,9 +76,15 @@ ordered_json ProfileJson(const ApplicantProfile& profile) {
     ordered_json out = ordered_json::object();
     for (const ProfileField& field : ProfileFields()) {
         switch (field.Kind) {
-            case FieldKind::Flag: out[field.Name] = IsTrue(profile.*field.IntegerMember); break;
-            case FieldKind::Integer: out[field.Name] = profile.*field.IntegerMember; break;
-            case FieldKind::Real: out[field.Name] = profile.*field.RealMember; break;
+            case FieldKind::Flag:
+                out[field.Name] = IsTrue(profile.*field.IntegerMember);
+                break;
+            case FieldKind::Integer:
+                out[field.Name] = profile.*field.IntegerMember;
+                break;
+            case FieldKind::Real:
+                out[field.Name] = profile.*field.RealMember;
+                break;
         }
     }
     return out;

@@ -20,11 +20,11 @@ struct Reply {
 };
 
 class LineHandler {
-public:
+  public:
     explicit LineHandler(MatchOptions options);
     Reply Handle(std::string_view line);
 
-private:
+  private:
     Runner runner_;
 };
 

@@ -23,13 +23,17 @@ struct Invalid {
     throw Invalid{path + ": " + what};
 }
 
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+std::string Quoted(const std::string& name) {
+    return "\"" + name + "\"";
+}
 
 std::string At(const std::string& path, std::size_t index) {
     return path + "[" + std::to_string(index) + "]";
 }
 
-std::string Field(const std::string& path, const std::string& name) { return path + "." + name; }
+std::string Field(const std::string& path, const std::string& name) {
+    return path + "." + name;
+}
 
 // The object must hold exactly the required keys, plus any of the optional.
 void RequireKeys(const json& object, const std::string& path,
@@ -87,8 +91,7 @@ std::string RangeText(long long min, long long max) {
 }
 
 // A list position: a whole number from 0 to last, or null for nothing chosen.
-int Position(const json& value, const std::string& path, long long last,
-             const char* expectation) {
+int Position(const json& value, const std::string& path, long long last, const char* expectation) {
     if (value.is_null()) return checks::kNoSelection;
     if (const auto n = WholeNumber(value, 0, last)) return static_cast<int>(*n);
     Refuse(path, expectation);
@@ -135,8 +138,9 @@ AnswersRequest ReadAnswers(const json& answers) {
     const std::string projects = Field(step4, "projects");
     Array(answers4["projects"], projects, 2, "list positions");
     for (std::size_t i = 0; i < 2; ++i) {
-        request.Step4.Projects[i] = Position(answers4["projects"][i], At(projects, i), kLastProjectChoice,
-                                             "expected a position from 0 to 6 or null");
+        request.Step4.Projects[i] =
+            Position(answers4["projects"][i], At(projects, i), kLastProjectChoice,
+                     "expected a position from 0 to 6 or null");
     }
     const std::string yesno = Field(step4, "yesno");
     Array(answers4["yesno"], yesno, 6, "answers");

@@ -59,7 +59,8 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
                 optionsEnded = true;
                 continue;
             }
-            if (file) return Usage("more than one FILE given: \"" + *file + "\", \"" + argument + "\"");
+            if (file)
+                return Usage("more than one FILE given: \"" + *file + "\", \"" + argument + "\"");
             file = argument;
             continue;
         }
@@ -86,7 +87,8 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
             const auto kind = takeValue();
             if (!kind) return Usage("--target needs one of safety, mid, long");
             const auto target = TargetOf(*kind);
-            if (!target) return Usage("--target must be safety, mid or long, not \"" + *kind + "\"");
+            if (!target)
+                return Usage("--target must be safety, mid or long, not \"" + *kind + "\"");
             match.ProbabilityType = *target;
         } else if (name == "--match-reputation" && !value) {
             match.MatchReputation = kTrue;

@@ -75,7 +75,11 @@ constexpr std::array kResultFields{
 
 }  // namespace
 
-std::span<const ProfileField> ProfileFields() { return kProfileFields; }
-std::span<const ResultField> ResultFields() { return kResultFields; }
+std::span<const ProfileField> ProfileFields() {
+    return kProfileFields;
+}
+std::span<const ResultField> ResultFields() {
+    return kResultFields;
+}
 
 }  // namespace telvaro::eval

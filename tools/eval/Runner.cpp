@@ -11,7 +11,7 @@ namespace {
 
 // Stands in for the results screen: keeps what the display step receives.
 class RecordingDisplay final : public MatchDisplay {
-public:
+  public:
     void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
                      std::int32_t AnalyticalLimit, std::int32_t QuantitativeLimit) override {
         ResultSet = resultSet;
@@ -26,7 +26,7 @@ public:
 
 // Installs a display for one call and removes it however the call ends.
 class InstalledDisplay {
-public:
+  public:
     explicit InstalledDisplay(MatchDisplay& display) { SetMatchDisplay(&display); }
     ~InstalledDisplay() { SetMatchDisplay(nullptr); }
     InstalledDisplay(const InstalledDisplay&) = delete;

@@ -44,12 +44,12 @@ using RunOutcome = std::variant<ScreenError, Evaluated>;
 // The database could not be opened or the query could not run; the message
 // names the cause and the database file.
 class DatabaseFailure : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class Runner {
-public:
+  public:
     explicit Runner(MatchOptions options);
     ~Runner();  // releases the connector it created
     Runner(const Runner&) = delete;
@@ -59,7 +59,7 @@ public:
     RunOutcome Run(const AnswersRequest& answers);
     RunOutcome Run(const ProfileRequest& request);
 
-private:
+  private:
     Evaluated MatchEvaluated();
     void OpenDatabase();
 

@@ -16,14 +16,14 @@ namespace telvaro::results {
 bool IsUsersFocusMove(Qt::FocusReason reason);
 
 class FocusGained final : public QObject {
-public:
+  public:
     // Owned by the control; the handler runs once the control has the focus.
     FocusGained(QWidget* control, std::function<void()> handler);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     std::function<void()> handler_;
 };
 

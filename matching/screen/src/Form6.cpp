@@ -66,9 +66,12 @@ const ValueDesign kValueLabels[] = {
 
 // The lines of figures, each left to right.
 const std::vector<std::vector<const char*>> kLabelRows = {
-    {"Label1", "Label2", "Label5", "Label6"}, {"Label3", "Label4", "Label7", "Label8"},
-    {"Label11", "Label12", "Label13"},       {"Label14", "Label15"},
-    {"Label16"},                             {"Label9", "Label10"},
+    {"Label1", "Label2", "Label5", "Label6"},
+    {"Label3", "Label4", "Label7", "Label8"},
+    {"Label11", "Label12", "Label13"},
+    {"Label14", "Label15"},
+    {"Label16"},
+    {"Label9", "Label10"},
 };
 
 // The least room kept between a caption that had to grow and the next one.
@@ -81,8 +84,8 @@ QLabel* MakeValueLabel(QWidget* window, const ValueDesign& design) {
     return label;
 }
 
-WrappingCheckBox* MakeWrappingCheckBox(QWidget* window, const QString& name,
-                                       const QString& caption, const QRect& rect) {
+WrappingCheckBox* MakeWrappingCheckBox(QWidget* window, const QString& name, const QString& caption,
+                                       const QRect& rect) {
     auto* box = new WrappingCheckBox(caption, window);
     box->setObjectName(name);
     box->setAccessibleName(caption);
@@ -154,16 +157,18 @@ std::unique_ptr<QWidget> Form6::CreateWindow() {
     DataGrid1->setGeometry(TwipsRect(600, 3840, 10935, 2895));
     DataGrid1->SetColumns(ResultGridColumns());
 
-    QGroupBox* frame = toolkit::MakeFrame(w, QStringLiteral("Frame1"),
-                                          QStringLiteral("Probability Type"),
-                                          TwipsRect(9600, 120, 2055, 2055));
-    Option1 = toolkit::MakeOptionButton(frame, QStringLiteral("Option1"),
-                                        QStringLiteral("Safety Schools"),
-                                        TwipsRect(240, 480, 1575, 255));
-    Option2 = toolkit::MakeOptionButton(frame, QStringLiteral("Option2"),
-                                        QStringLiteral("Mid range"), TwipsRect(240, 960, 1455, 255));
-    Option3 = toolkit::MakeOptionButton(frame, QStringLiteral("Option3"),
-                                        QStringLiteral("Long Shot"), TwipsRect(240, 1440, 1335, 195));
+    QGroupBox* frame =
+        toolkit::MakeFrame(w, QStringLiteral("Frame1"), QStringLiteral("Probability Type"),
+                           TwipsRect(9600, 120, 2055, 2055));
+    Option1 =
+        toolkit::MakeOptionButton(frame, QStringLiteral("Option1"),
+                                  QStringLiteral("Safety Schools"), TwipsRect(240, 480, 1575, 255));
+    Option2 =
+        toolkit::MakeOptionButton(frame, QStringLiteral("Option2"), QStringLiteral("Mid range"),
+                                  TwipsRect(240, 960, 1455, 255));
+    Option3 =
+        toolkit::MakeOptionButton(frame, QStringLiteral("Option3"), QStringLiteral("Long Shot"),
+                                  TwipsRect(240, 1440, 1335, 195));
     Option2->setChecked(true);
 
     Check1 = MakeWrappingCheckBox(w, QStringLiteral("Check1"),
@@ -200,8 +205,8 @@ std::unique_ptr<QWidget> Form6::CreateWindow() {
         }
     }
     buttons_.clear();
-    for (QWidget* button : std::initializer_list<QWidget*>{Option1, Option2, Option3, Check1,
-                                                           Check2}) {
+    for (QWidget* button :
+         std::initializer_list<QWidget*>{Option1, Option2, Option3, Check1, Check2}) {
         buttons_.push_back({button, button->geometry()});
     }
     FitCaptions();
@@ -210,7 +215,9 @@ std::unique_ptr<QWidget> Form6::CreateWindow() {
     return window;
 }
 
-void Form6::Form_Load() { SetMatchDisplay(this); }
+void Form6::Form_Load() {
+    SetMatchDisplay(this);
+}
 
 void Form6::Form_Unload() {
     SetMatchDisplay(nullptr);
@@ -272,8 +279,12 @@ void Form6::ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
     FitCaptions();
 }
 
-Flag Form6::Check1State() const { return ToFlag(Check1 && Check1->isChecked()); }
-Flag Form6::Check2State() const { return ToFlag(Check2 && Check2->isChecked()); }
+Flag Form6::Check1State() const {
+    return ToFlag(Check1 && Check1->isChecked());
+}
+Flag Form6::Check2State() const {
+    return ToFlag(Check2 && Check2->isChecked());
+}
 
 void Form6::Option_GotFocus(Integer ProbabilityType) {
     Run(ProbabilityType, Check1State(), Check2State());

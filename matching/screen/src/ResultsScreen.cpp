@@ -19,7 +19,9 @@ MatchingRun& InstalledRun() {
 
 }  // namespace
 
-void SetMatchingRun(MatchingRun run) { InstalledRun() = std::move(run); }
+void SetMatchingRun(MatchingRun run) {
+    InstalledRun() = std::move(run);
+}
 
 std::optional<QString> RunMatchingQuery(Integer ProbabilityType, Flag MatchReputation,
                                         Flag MatchExpenditure) {

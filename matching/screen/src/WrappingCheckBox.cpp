@@ -30,9 +30,8 @@ QRect WrappingCheckBox::CaptionRect(const QRect& box) const {
 
 int WrappingCheckBox::heightForWidth(int width) const {
     const QRect caption = CaptionRect(QRect(0, 0, width, 0));
-    const QRect needed =
-        fontMetrics().boundingRect(QRect(0, 0, std::max(caption.width(), 1), 0), kCaptionFlags,
-                                   text());
+    const QRect needed = fontMetrics().boundingRect(QRect(0, 0, std::max(caption.width(), 1), 0),
+                                                    kCaptionFlags, text());
     QStyleOptionButton option;
     initStyleOption(&option);
     const int indicator = style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this);
@@ -44,7 +43,9 @@ QSize WrappingCheckBox::sizeHint() const {
     return {width, heightForWidth(width)};
 }
 
-bool WrappingCheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+bool WrappingCheckBox::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}
 
 void WrappingCheckBox::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
@@ -56,8 +57,8 @@ void WrappingCheckBox::paintEvent(QPaintEvent*) {
     painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, indicator);
 
     const QRect caption = CaptionRect(rect());
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                   QPalette::WindowText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     QRect drawn;
     painter.drawText(caption, kCaptionFlags, text(), &drawn);
 

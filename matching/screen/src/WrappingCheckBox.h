@@ -8,18 +8,18 @@
 namespace telvaro::results {
 
 class WrappingCheckBox final : public QCheckBox {
-public:
+  public:
     using QCheckBox::QCheckBox;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
 
-private:
+  private:
     QRect IndicatorRect(const QRect& box) const;
     QRect CaptionRect(const QRect& box) const;  // where the wrapped caption goes
 };

@@ -1,7 +1,5 @@
 #include "DatabaseFaults.h"
 
-#include "telvaro/fixtures/SqliteScript.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +8,8 @@
 #include <fstream>
 #include <random>
 #include <stdexcept>
+
+#include "telvaro/fixtures/SqliteScript.h"
 
 namespace telvaro::faults {
 namespace fs = std::filesystem;
@@ -72,9 +72,9 @@ void MakeRandomBytes(const fs::path& path, const std::string&) {
 
 void MakeWithoutTable(const fs::path& path, const std::string&) {
     WriteSqliteDatabase(path,
-                  "CREATE TABLE place (place TEXT, Full_Name TEXT);"
-                  "INSERT INTO place VALUES ('Fenwick', 'Fenwick Institute');"
-                  "CREATE TABLE universities (University TEXT, Quantitative REAL);");
+                        "CREATE TABLE place (place TEXT, Full_Name TEXT);"
+                        "INSERT INTO place VALUES ('Fenwick', 'Fenwick Institute');"
+                        "CREATE TABLE universities (University TEXT, Quantitative REAL);");
 }
 
 void MakeWithoutColumn(const fs::path& path, const std::string& column) {
@@ -114,14 +114,14 @@ std::vector<DatabaseFault> FailingDatabases() {
 
 void MakeAllValuesEmpty(const fs::path& path) {
     WriteSqliteDatabase(path, UniversityTable("") +
-                            "INSERT INTO universitydatabase DEFAULT VALUES;"
-                            "INSERT INTO universitydatabase DEFAULT VALUES;"
-                            "INSERT INTO universitydatabase DEFAULT VALUES;");
+                                  "INSERT INTO universitydatabase DEFAULT VALUES;"
+                                  "INSERT INTO universitydatabase DEFAULT VALUES;"
+                                  "INSERT INTO universitydatabase DEFAULT VALUES;");
 }
 
 void MakeSoundDatabase(const fs::path& path) {
     WriteSqliteDatabase(path, UniversityTable("") + SoundRows("") +
-                            "CREATE TABLE place (place TEXT, Full_Name TEXT);");
+                                  "CREATE TABLE place (place TEXT, Full_Name TEXT);");
 }
 
 ScratchDirectory::ScratchDirectory() {

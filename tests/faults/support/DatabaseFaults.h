@@ -30,7 +30,9 @@ struct DatabaseFault {
 };
 
 // Test listings show a fault by its name.
-inline void PrintTo(const DatabaseFault& fault, std::ostream* out) { *out << fault.Name; }
+inline void PrintTo(const DatabaseFault& fault, std::ostream* out) {
+    *out << fault.Name;
+}
 
 // Every fault that must end in an error.
 std::vector<DatabaseFault> FailingDatabases();

@@ -1,7 +1,5 @@
 #include "FixtureDatabase.h"
 
-#include "telvaro/fixtures/SqliteScript.h"
-
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -9,6 +7,8 @@
 #include <fstream>
 #include <stdexcept>
 #include <utility>
+
+#include "telvaro/fixtures/SqliteScript.h"
 
 namespace telvaro::fixtures {
 

@@ -16,7 +16,7 @@ inline constexpr const char* kUniversityTable =
     "Quantitative REAL, Analytical REAL, Acceptance REAL, expenditureperfaculty REAL);";
 
 class FixtureDatabase {
-public:
+  public:
     // Runs `script` (SQL statements) on a new file in a fresh directory.
     explicit FixtureDatabase(const std::string& script);
     // A file with the given bytes, which need not be a database at all.
@@ -31,7 +31,7 @@ public:
     // A path in the fixture's directory where no file exists.
     std::string MissingPath() const { return (path_.parent_path() / "absent.dat").string(); }
 
-private:
+  private:
     FixtureDatabase() = default;
     static std::filesystem::path FreshDirectory();
 

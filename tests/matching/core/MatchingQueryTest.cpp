@@ -51,7 +51,7 @@ struct WorkedCall {
 };
 
 class MatchingWorkedExample : public ::testing::TestWithParam<WorkedCall> {
-protected:
+  protected:
     void SetUp() override { SetWorkedApplicant(); }
 };
 

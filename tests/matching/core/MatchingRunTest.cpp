@@ -15,8 +15,8 @@
 
 #include "FixtureDatabase.h"
 #include "telvaro/data/Connector.h"
-#include "telvaro/fixtures/WorkedApplicant.h"
 #include "telvaro/data/Database.h"
+#include "telvaro/fixtures/WorkedApplicant.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Records.h"
 
@@ -28,7 +28,7 @@ using fixtures::kUniversityTable;
 
 // Records every display step it is asked to perform.
 class RecordingDisplay : public MatchDisplay {
-public:
+  public:
     struct Call {
         std::shared_ptr<data::Recordset> resultSet;
         std::int32_t analyticalLimit;
@@ -69,7 +69,7 @@ INSERT INTO universitydatabase VALUES
 )sql";
 
 class MatchingRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fixtures::SetWorkedApplicant();
         SetMatchDisplay(&display);

@@ -12,7 +12,7 @@ namespace telvaro {
 namespace {
 
 class MatchingResultLabels : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { fixtures::SetWorkedApplicant(); }
 
     static ResultLabels LabelsFor(Integer type, std::int32_t count) {

@@ -41,10 +41,13 @@ TEST_F(ResultsScreenDisplay, EachKindOfTargetShowsItsLimitsAndRows) {
     };
     const Case cases[] = {
         {"Option1", "705", "765", {"Fenwick University", "Dunmore University"}},
-        {"Option3", "711", "772",
-         {"Fenwick University", "Brackley College", "Corrin Institute", "",
-          "Dunmore University"}},
-        {"Option2", "709", "769",
+        {"Option3",
+         "711",
+         "772",
+         {"Fenwick University", "Brackley College", "Corrin Institute", "", "Dunmore University"}},
+        {"Option2",
+         "709",
+         "769",
          {"Fenwick University", "Brackley College", "", "Dunmore University"}},
     };
     OpenScreen();
@@ -118,13 +121,21 @@ TEST(ResultsScreenPercent, FollowsTheZeroPercentRule) {
         const char* shown;
     };
     const Case cases[] = {
-        {0.35, "35%"},   {0.125, "12%"},  {0.375, "38%"},          {1.0, "100%"},
-        {-0.03, "-3%"},  {0.004, "0%"},   {QVariant(qlonglong(0)), "0%"},
-        {QVariant(), ""}, {QString("0.5"), "50%"}, {QString("closed"), "closed"},
+        {0.35, "35%"},
+        {0.125, "12%"},
+        {0.375, "38%"},
+        {1.0, "100%"},
+        {-0.03, "-3%"},
+        {0.004, "0%"},
+        {QVariant(qlonglong(0)), "0%"},
+        {QVariant(), ""},
+        {QString("0.5"), "50%"},
+        {QString("closed"), "closed"},
         {1e300, "1e+300"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PercentText(c.value), QString::fromLatin1(c.shown)) << c.value.toString().toStdString();
+        EXPECT_EQ(PercentText(c.value), QString::fromLatin1(c.shown))
+            << c.value.toString().toStdString();
     }
 }
 
@@ -133,8 +144,9 @@ TEST_F(ResultsScreenDisplay, AHeaderClickSortsAndANewResultComesInTheQueryOrder)
     toolkit::DataGrid* grid = Grid();
     QHeaderView* header = grid->horizontalHeader();
     const auto clickHeader = [&](int column) {
-        const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                            header->height() / 2);
+        const QPoint middle(
+            header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+            header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, middle);
     };
     EXPECT_EQ(header->sortIndicatorSection(), -1);

@@ -45,7 +45,7 @@ TEST_F(ResultsScreenEvents, CheckBoxesRunOnlyWhenTheRulesSaySo) {
 
 TEST_F(ResultsScreenEvents, CheckBoxesAskForMidRangeWhateverOptionIsSelected) {
     OpenScreen();
-    Click("Check1");                                                // no run
+    Click("Check1");  // no run
     Click("Option1");
     EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Safety, T, F}}));
     EXPECT_EQ(Text("Label4"), "705");
@@ -84,7 +84,7 @@ TEST_F(ResultsScreenEvents, TabBacktabAndArrowKeysMoveTheFocusThatCounts) {
         {Qt::Key_Down, Qt::NoModifier, "Option3", {{LongShot, F, F}}},
         {Qt::Key_Up, Qt::NoModifier, "Option2", {{MidRange, F, F}}},
         {Qt::Key_Up, Qt::NoModifier, "Option1", {{Safety, F, F}}},
-        {Qt::Key_Tab, Qt::NoModifier, "Check1", {}},  // clear
+        {Qt::Key_Tab, Qt::NoModifier, "Check1", {}},    // clear
         {Qt::Key_Space, Qt::NoModifier, "Check1", {}},  // now checked; Check2 is clear
         {Qt::Key_Tab, Qt::NoModifier, "Check2", {}},
         {Qt::Key_Backtab, Qt::ShiftModifier, "Check1", {{MidRange, T, F}}},

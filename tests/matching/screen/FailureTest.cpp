@@ -18,7 +18,7 @@ namespace {
 using ResultsScreenFailure = ResultsScreenTest;
 using toolkit::MessageBox;
 
-const char* const kValueLabels[] = {"Label2", "Label4",  "Label6", "Label8",
+const char* const kValueLabels[] = {"Label2",  "Label4",  "Label6", "Label8",
                                     "Label10", "Label12", "Label15"};
 
 TEST_F(ResultsScreenFailure, TheEvaluationsRunWithoutADatabaseKeepsTheDesignCaptions) {
@@ -27,7 +27,8 @@ TEST_F(ResultsScreenFailure, TheEvaluationsRunWithoutADatabaseKeepsTheDesignCapt
 
     const QStringList prompts = MessageBox::takeShownPrompts();
     ASSERT_EQ(prompts.size(), 1);
-    EXPECT_TRUE(prompts[0].contains(QString::fromStdString(file_->MissingPath()))) << prompts[0].toStdString();
+    EXPECT_TRUE(prompts[0].contains(QString::fromStdString(file_->MissingPath())))
+        << prompts[0].toStdString();
     ASSERT_NE(Window(), nullptr);
     EXPECT_TRUE(Window()->isVisible());
     for (const char* label : kValueLabels) {

@@ -33,8 +33,8 @@ TEST_F(ResultsScreenLayout, OpensMaximizedWithTheGridFocused) {
 TEST_F(ResultsScreenLayout, ValueLabelsShowTheirNamesUntilTheFirstFill) {
     ConnectTo(file_->MissingPath());
     ShowResultsScreen();
-    for (const char* label : {"Label2", "Label4", "Label6", "Label8", "Label10", "Label12",
-                              "Label15"}) {
+    for (const char* label :
+         {"Label2", "Label4", "Label6", "Label8", "Label10", "Label12", "Label15"}) {
         EXPECT_EQ(Text(label), label);
     }
 }
@@ -133,15 +133,19 @@ TEST_F(ResultsScreenLayout, NoCaptionIsCutOffAndNothingOverlaps) {
         }
     }
     for (const QLabel* label : Window()->findChildren<QLabel*>()) {
-        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                  label->contentsRect().width())
             << label->objectName().toStdString();
-        EXPECT_LE(label->fontMetrics().height(), label->height()) << label->objectName().toStdString();
+        EXPECT_LE(label->fontMetrics().height(), label->height())
+            << label->objectName().toStdString();
     }
     for (const QCheckBox* box : Window()->findChildren<QCheckBox*>()) {
-        EXPECT_LE(box->heightForWidth(box->width()), box->height()) << box->objectName().toStdString();
+        EXPECT_LE(box->heightForWidth(box->width()), box->height())
+            << box->objectName().toStdString();
     }
     for (const QRadioButton* option : Window()->findChildren<QRadioButton*>()) {
-        EXPECT_LE(option->sizeHint().width(), option->width()) << option->objectName().toStdString();
+        EXPECT_LE(option->sizeHint().width(), option->width())
+            << option->objectName().toStdString();
         EXPECT_TRUE(option->parentWidget()->rect().contains(option->geometry()));
     }
     for (int i = 0; i < placed.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "ScreenFixture.h"
 
+#include <unistd.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -7,7 +8,6 @@
 #include <QTest>
 #include <atomic>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "telvaro/data/Connector.h"
 #include "telvaro/fixtures/SqliteScript.h"
@@ -41,8 +41,7 @@ INSERT INTO universitydatabase VALUES
 UniversityFile::UniversityFile(const std::string& script) {
     static std::atomic<int> serial{0};
     directory_ = std::filesystem::temp_directory_path() /
-                 ("telvaro-screen-" + std::to_string(::getpid()) + "-" +
-                  std::to_string(serial++));
+                 ("telvaro-screen-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
     std::filesystem::create_directories(directory_);
     fixtures::WriteSqliteDatabase(Path(), script);
 }
@@ -85,14 +84,18 @@ void ResultsScreenTest::OpenScreen() {
     runs_.clear();
 }
 
-QWidget* ResultsScreenTest::Window() const { return TheForm6().Window(); }
+QWidget* ResultsScreenTest::Window() const {
+    return TheForm6().Window();
+}
 
 QString ResultsScreenTest::Text(const char* label) const {
     const QLabel* control = Find<QLabel>(label);
     return control ? control->text() : QString();
 }
 
-toolkit::DataGrid* ResultsScreenTest::Grid() const { return Find<toolkit::DataGrid>("DataGrid1"); }
+toolkit::DataGrid* ResultsScreenTest::Grid() const {
+    return Find<toolkit::DataGrid>("DataGrid1");
+}
 
 QStringList ResultsScreenTest::GridColumn(int column) const {
     QStringList texts;
@@ -111,7 +114,8 @@ QString ResultsScreenTest::FocusName() const {
 
 void ResultsScreenTest::Click(const char* name) {
     if (QWidget* control = Find(name)) {
-        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(6, control->height() / 2));
+        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(6, control->height() / 2));
     }
 }
 

@@ -48,7 +48,7 @@ extern const char* const kSixUniversities;
 // A database file written from an SQL script into a fresh directory, removed
 // with the object.
 class UniversityFile {
-public:
+  public:
     explicit UniversityFile(const std::string& script);
     ~UniversityFile();
     UniversityFile(const UniversityFile&) = delete;
@@ -57,7 +57,7 @@ public:
     std::string Path() const { return (directory_ / "Uni.dat").string(); }
     std::string MissingPath() const { return (directory_ / "absent" / "Uni.dat").string(); }
 
-private:
+  private:
     std::filesystem::path directory_;
 };
 
@@ -66,7 +66,7 @@ private:
 using fixtures::SetWorkedApplicant;
 
 class ResultsScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -80,7 +80,8 @@ protected:
     template <class Control = QWidget>
     Control* Find(const char* name) const {
         QWidget* window = Window();
-        Control* control = window ? window->findChild<Control*>(QString::fromLatin1(name)) : nullptr;
+        Control* control =
+            window ? window->findChild<Control*>(QString::fromLatin1(name)) : nullptr;
         EXPECT_NE(control, nullptr) << name;
         return control;
     }

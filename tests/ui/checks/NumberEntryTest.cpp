@@ -16,10 +16,9 @@ struct RealCase {
 
 TEST(ChecksNumberEntry, AcceptsTheNumberForms) {
     const RealCase cases[] = {
-        {"5", 5.0},          {" 5 ", 5.0},        {"\t-5\t", -5.0},   {"+7", 7.0},
-        {"5.", 5.0},         {".5", 0.5},         {"-.5", -0.5},      {"007", 7.0},
-        {"1e5", 100000.0},   {"2.5E-3", 0.0025},  {"1e+2", 100.0},    {"82.5", 82.5},
-        {"-0", 0.0},         {"0.1", 0.1},        {"1E0", 1.0},
+        {"5", 5.0},      {" 5 ", 5.0},   {"\t-5\t", -5.0}, {"+7", 7.0},       {"5.", 5.0},
+        {".5", 0.5},     {"-.5", -0.5},  {"007", 7.0},     {"1e5", 100000.0}, {"2.5E-3", 0.0025},
+        {"1e+2", 100.0}, {"82.5", 82.5}, {"-0", 0.0},      {"0.1", 0.1},      {"1E0", 1.0},
     };
     for (const RealCase& c : cases) {
         SCOPED_TRACE("text \"" + c.text + "\"");
@@ -32,9 +31,9 @@ TEST(ChecksNumberEntry, AcceptsTheNumberForms) {
 
 TEST(ChecksNumberEntry, RefusesOtherForms) {
     const std::string cases[] = {
-        "",     " ",      "1,5",   "0x10", "$5",     "inf",  "nan",   "Infinity", ".",
-        "+",    "-",      "1e",    "1e+",  "- 5",    "5 5",  "1.2.3", "e5",       "abc",
-        "5%",   "1e5.5",  "++5",   "1.5e", "1_000",  "5d2",  "١",     "\n5",      std::string("5\0", 2),
+        "",   " ",     "1,5", "0x10", "$5",    "inf", "nan",   "Infinity", ".",
+        "+",  "-",     "1e",  "1e+",  "- 5",   "5 5", "1.2.3", "e5",       "abc",
+        "5%", "1e5.5", "++5", "1.5e", "1_000", "5d2", "١",     "\n5",      std::string("5\0", 2),
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE("text \"" + text + "\"");
@@ -45,7 +44,8 @@ TEST(ChecksNumberEntry, RefusesOtherForms) {
 }
 
 TEST(ChecksNumberEntry, ANumberTooLargeForADoubleHasNoValue) {
-    const std::string cases[] = {"1e999", "-1e400", std::string(400, '9'), "1e99999999999999999999"};
+    const std::string cases[] = {"1e999", "-1e400", std::string(400, '9'),
+                                 "1e99999999999999999999"};
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
         EXPECT_TRUE(IsNumberText(text));
@@ -69,11 +69,23 @@ struct IntegerCase {
 
 TEST(ChecksNumberEntry, IntegerFieldsRoundHalfToEvenAndMustFit16Bits) {
     const IntegerCase cases[] = {
-        {"2.5", 2},         {"3.5", 4},          {"650.5", 650},        {"651.5", 652},
-        {"-2.5", -2},       {"0.4", 0},          {"0.6", 1},            {"-0.4", 0},
-        {"32767", 32767},   {"32767.4", 32767},  {"32767.5", std::nullopt},
-        {"-32768", -32768}, {"-32768.5", -32768}, {"-32768.6", std::nullopt},
-        {"-32769", std::nullopt}, {"40000", std::nullopt}, {"1e5", std::nullopt},
+        {"2.5", 2},
+        {"3.5", 4},
+        {"650.5", 650},
+        {"651.5", 652},
+        {"-2.5", -2},
+        {"0.4", 0},
+        {"0.6", 1},
+        {"-0.4", 0},
+        {"32767", 32767},
+        {"32767.4", 32767},
+        {"32767.5", std::nullopt},
+        {"-32768", -32768},
+        {"-32768.5", -32768},
+        {"-32768.6", std::nullopt},
+        {"-32769", std::nullopt},
+        {"40000", std::nullopt},
+        {"1e5", std::nullopt},
         {"7e2", 700},
     };
     for (const IntegerCase& c : cases) {

@@ -15,7 +15,9 @@ constexpr int kNo = 1;
 
 // The worked example of the screen: "Yes"; class 90; university 96; own 72;
 // rank 5 out of 60.
-Step1Entries Example() { return Step1Entries{kYes, {"90", "96", "72", "5", "60"}}; }
+Step1Entries Example() {
+    return Step1Entries{kYes, {"90", "96", "72", "5", "60"}};
+}
 
 Step1Entries With(int index, std::string text) {
     Step1Entries entries = Example();
@@ -72,7 +74,9 @@ struct FailureCase {
     std::function<ApplicantProfile(ApplicantProfile)> stored;
 };
 
-ApplicantProfile Untouched(ApplicantProfile p) { return p; }
+ApplicantProfile Untouched(ApplicantProfile p) {
+    return p;
+}
 
 TEST(ChecksStep1, ChecksInOrderAndStopsAtTheFirstFailure) {
     const CheckFailure combo{kGreQuestionMessage, "Combo1", "Combo1", -1};
@@ -104,15 +108,25 @@ TEST(ChecksStep1, ChecksInOrderAndStopsAtTheFirstFailure) {
         {"class best 0", With(0, "0"), highest(0), Untouched},
         {"university best -0", With(1, "-0.0"), highest(1), Untouched},
         {"number checks come before the zero check", zeroTopAndBadRank, score(3), Untouched},
-        {"rank 0", With(3, "0"), {kRankMessage, "Text1(3)", "Text1", 3},
+        {"rank 0",
+         With(3, "0"),
+         {kRankMessage, "Text1(3)", "Text1", 3},
          [](ApplicantProfile p) { return StoredUpToRank(p, 0, 60); }},
-        {"rank -3", With(3, "-3"), {kRankMessage, "Text1(3)", "Text1", 3},
+        {"rank -3",
+         With(3, "-3"),
+         {kRankMessage, "Text1(3)", "Text1", 3},
          [](ApplicantProfile p) { return StoredUpToRank(p, -3, 60); }},
-        {"rank 0.4", With(3, "0.4"), {kRankMessage, "Text1(3)", "Text1", 3},
+        {"rank 0.4",
+         With(3, "0.4"),
+         {kRankMessage, "Text1(3)", "Text1", 3},
          [](ApplicantProfile p) { return StoredUpToRank(p, 0, 60); }},
-        {"rank 5 of 0 students", rankFiveNoStudents, {kStudentsMessage, "Text1(4)", "Text1", 4},
+        {"rank 5 of 0 students",
+         rankFiveNoStudents,
+         {kStudentsMessage, "Text1(4)", "Text1", 4},
          [](ApplicantProfile p) { return StoredUpToRank(p, 5, 0); }},
-        {"students -0.5", With(4, "-0.5"), {kStudentsMessage, "Text1(4)", "Text1", 4},
+        {"students -0.5",
+         With(4, "-0.5"),
+         {kStudentsMessage, "Text1(4)", "Text1", 4},
          [](ApplicantProfile p) { return StoredUpToRank(p, 5, 0); }},
     };
     for (const FailureCase& c : cases) {

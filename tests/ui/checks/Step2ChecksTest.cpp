@@ -66,7 +66,8 @@ TEST(ChecksStep2, PercentilesAreStoredOnlyWhenShownAndTheGreWasTaken) {
 
 TEST(ChecksStep2, ScoresRoundHalfToEven) {
     ApplicantProfile profile = AfterStep1(kFalse);
-    EXPECT_EQ(NextStep2({{"650.5", "651.5", "-0.5", "", "", "", ""}, false}, profile), std::nullopt);
+    EXPECT_EQ(NextStep2({{"650.5", "651.5", "-0.5", "", "", "", ""}, false}, profile),
+              std::nullopt);
     EXPECT_EQ(profile.VerbalScore, 650);
     EXPECT_EQ(profile.QuantitativeScore, 652);
     EXPECT_EQ(profile.AnalyticalScore, 0);
@@ -77,7 +78,7 @@ TEST(ChecksStep2, SubjectScoreThatIsNoNumberIsMinusOne) {
         std::string text;
         Integer stored;
     };
-    const Case cases[] = {{"", -1},      {"abc", -1},  {"0", 0},          {"-1", -1},
+    const Case cases[] = {{"", -1},       {"abc", -1},   {"0", 0},      {"-1", -1},
                           {"700.5", 700}, {"40000", -1}, {"1e999", -1}, {" 720 ", 720}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -96,7 +97,8 @@ TEST(ChecksStep2, FirstBadBoxInIndexOrderAndNothingStored) {
     };
     const Case cases[] = {
         {"verbal percentile empty, quantitative score empty",
-         {{"560", "", "680", "", "82", "79", ""}, true}, 1},
+         {{"560", "", "680", "", "82", "79", ""}, true},
+         1},
         {"one percentile empty", {{"560", "720", "680", "75", "", "79", ""}, true}, 4},
         {"score box empty with the frame hidden", {{"", "720", "680", "", "", "", ""}, false}, 0},
         {"score beyond 16 bits", {{"40000", "720", "680", "75", "82", "79", ""}, true}, 0},

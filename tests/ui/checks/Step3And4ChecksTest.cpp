@@ -77,11 +77,15 @@ TEST(ChecksStep4, FirstUnansweredListThenExtracurricularProjectsKept) {
         int failingList;
     };
     const Case cases[] = {
-        {"nothing selected anywhere", {{kNone, kNone}, {kNone, kNone, kNone, kNone, kNone, kNone}}, 0},
+        {"nothing selected anywhere",
+         {{kNone, kNone}, {kNone, kNone, kNone, kNone, kNone, kNone}},
+         0},
         {"publication answered, work not", {{2, 1}, {kYes, kNone, kNone, kNone, kYes, kYes}}, 1},
         {"teaching missing", {{2, 1}, {kNo, kNo, kNone, kYes, kYes, kYes}}, 2},
         {"fees missing", {{2, 1}, {kNo, kNo, kNo, kNone, kYes, kNone}}, 3},
-        {"only the extracurricular question missing", {{2, 1}, {kNo, kNo, kNo, kNo, kYes, kNone}}, 5},
+        {"only the extracurricular question missing",
+         {{2, 1}, {kNo, kNo, kNo, kNo, kYes, kNone}},
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -58,7 +58,8 @@ Control* On(const char* screen, const char* name) {
 
 void Click(const char* screen, const char* button) {
     if (auto* control = On<QAbstractButton>(screen, button)) {
-        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(6, control->height() / 2));
+        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(6, control->height() / 2));
         Settle();
     }
 }
@@ -107,7 +108,7 @@ std::shared_ptr<data::Recordset> RunDirectly(const std::string& query) {
 }
 
 class UiWalk : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         toolkit::MessageBox::setNextAnswer(true);
         toolkit::MessageBox::takeShownPrompts();
@@ -137,15 +138,21 @@ protected:
         Click("Form1", "Command1");  // "Yes, I agree"
 
         Choose("Form2", "Combo1", 0);  // GRE taken
-        for (const auto& [box, text] : {std::pair{"Text1_0", "90"}, {"Text1_1", "96"},
-                                        {"Text1_2", "72"}, {"Text1_3", "5"}, {"Text1_4", "60"}}) {
+        for (const auto& [box, text] : {std::pair{"Text1_0", "90"},
+                                        {"Text1_1", "96"},
+                                        {"Text1_2", "72"},
+                                        {"Text1_3", "5"},
+                                        {"Text1_4", "60"}}) {
             Type("Form2", box, text);
         }
         Click("Form2", "Command1");
 
-        for (const auto& [box, text] :
-             {std::pair{"Text1_0", "560"}, {"Text1_1", "720"}, {"Text1_2", "680"},
-              {"Text1_3", "75"}, {"Text1_4", "82"}, {"Text1_5", "79"}}) {
+        for (const auto& [box, text] : {std::pair{"Text1_0", "560"},
+                                        {"Text1_1", "720"},
+                                        {"Text1_2", "680"},
+                                        {"Text1_3", "75"},
+                                        {"Text1_4", "82"},
+                                        {"Text1_5", "79"}}) {
             Type("Form3", box, text);
         }
         Click("Form3", "Command1");
@@ -154,8 +161,8 @@ protected:
 
         Choose("Form5", "Combo1_0", 2);
         Choose("Form5", "Combo1_1", 1);
-        for (const char* list : {"Combo2_0", "Combo2_1", "Combo2_2", "Combo2_3", "Combo2_4",
-                                 "Combo2_5"}) {
+        for (const char* list :
+             {"Combo2_0", "Combo2_1", "Combo2_2", "Combo2_3", "Combo2_4", "Combo2_5"}) {
             Choose("Form5", list, 1);  // "No"
         }
         Choose("Form5", "Combo2_1", 0);  // work experience: "Yes"

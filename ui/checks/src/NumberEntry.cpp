@@ -10,8 +10,12 @@
 namespace telvaro::checks {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -93,7 +97,9 @@ std::optional<NumberShape> ReadShape(std::string_view text) {
 
 }  // namespace
 
-bool IsNumberText(std::string_view text) { return ReadShape(TrimBlanks(text)).has_value(); }
+bool IsNumberText(std::string_view text) {
+    return ReadShape(TrimBlanks(text)).has_value();
+}
 
 std::optional<double> RealEntry(std::string_view text) {
     text = TrimBlanks(text);

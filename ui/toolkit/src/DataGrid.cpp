@@ -15,7 +15,7 @@ constexpr int kValueRole = Qt::UserRole;
 }  // namespace
 
 class DataGrid::RowsModel final : public QAbstractTableModel {
-public:
+  public:
     using QAbstractTableModel::QAbstractTableModel;
 
     const QList<DataGridColumn>& Columns() const { return columns_; }
@@ -74,7 +74,7 @@ public:
         return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
     }
 
-private:
+  private:
     // Which field of the result each design column shows (-1: none).
     void MapColumns() {
         fieldOfColumn_.clear();
@@ -137,7 +137,9 @@ void DataGrid::ApplyColumnWidths() {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 }
 
-const QList<DataGridColumn>& DataGrid::Columns() const { return rows_->Columns(); }
+const QList<DataGridColumn>& DataGrid::Columns() const {
+    return rows_->Columns();
+}
 
 void DataGrid::SetDataSource(DataGridRows rows) {
     // Back to the order given before the new rows arrive; a header click
@@ -149,7 +151,9 @@ void DataGrid::SetDataSource(DataGridRows rows) {
     scrollToTop();
 }
 
-int DataGrid::RowCount() const { return order_->rowCount(); }
+int DataGrid::RowCount() const {
+    return order_->rowCount();
+}
 
 QString DataGrid::CellText(int row, int column) const {
     return order_->data(order_->index(row, column), Qt::DisplayRole).toString();

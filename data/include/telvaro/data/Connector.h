@@ -13,14 +13,14 @@ namespace telvaro::data {
 
 // Where the multi-line text of FillText goes; the screens adapt a text box.
 class TextSink {
-public:
+  public:
     virtual ~TextSink() = default;
     virtual std::string Text() const = 0;
     virtual void SetText(const std::string& text) = 0;
 };
 
 class DataConnector {
-public:
+  public:
     DataConnector();
     ~DataConnector();  // closes an open connection
     DataConnector(const DataConnector&) = delete;
@@ -31,9 +31,9 @@ public:
     const std::shared_ptr<Command>& SQLTest() const;
     void SetSQLTest(std::shared_ptr<Command> command);  // SetupTest prepares this one
 
-    Flag GetConnectStatus() const;   // -1 connected, 0 not
+    Flag GetConnectStatus() const;     // -1 connected, 0 not
     Integer GetSessionStatus() const;  // always 1
-    void CloseConnection();          // harmless when not connected
+    void CloseConnection();            // harmless when not connected
     // 2 when the database opened, 0 otherwise. Only User is used.
     Integer ConnectToDataBase(const std::string& User, const std::string& Password,
                               const std::string& Server);
@@ -51,7 +51,7 @@ public:
     // DataFiles.h.
     void SetDatabasePath(std::string path);
 
-private:
+  private:
     void cn_ConnectComplete(const ErrorInfo* pError, long adStatus, Connection& pConnection);
 
     std::string userName_;

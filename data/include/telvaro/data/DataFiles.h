@@ -13,8 +13,12 @@ namespace telvaro::data {
 // so that a message can name the path that was looked for.
 std::string FindDataFile(const std::string& name);
 
-inline std::string UniversityDatabasePath() { return FindDataFile("Uni.dat"); }
-inline std::string SettingsPath() { return FindDataFile("telvaro.ini"); }
+inline std::string UniversityDatabasePath() {
+    return FindDataFile("Uni.dat");
+}
+inline std::string SettingsPath() {
+    return FindDataFile("telvaro.ini");
+}
 
 // The user name and password handed to the connector at start-up.
 struct ConnectSettings {

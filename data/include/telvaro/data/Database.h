@@ -20,7 +20,7 @@ struct sqlite3;
 namespace telvaro::data {
 
 class DatabaseError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -52,7 +52,7 @@ struct ErrorInfo {
 };
 
 class Connection {
-public:
+  public:
     using ConnectCompleteHandler =
         std::function<void(const ErrorInfo* pError, long adStatus, Connection& pConnection)>;
 
@@ -80,7 +80,7 @@ public:
 
     sqlite3* Handle() const;  // for the layer's own record sets and commands
 
-private:
+  private:
     sqlite3* db_ = nullptr;
     int cursorLocation_ = adUseServer;
     std::string dataSource_;
@@ -95,7 +95,7 @@ private:
 std::string DataSourceOf(const std::string& connectionString);
 
 class Recordset {
-public:
+  public:
     Recordset() = default;
 
     // Runs the SQL text `source` on `activeConnection` and keeps every row.
@@ -125,7 +125,7 @@ public:
     std::optional<std::size_t> ColumnIndex(std::string_view name) const;
     const std::vector<std::vector<Value>>& Rows() const;
 
-private:
+  private:
     friend class Command;  // a command's Execute hands its rows over here
     void Load(std::vector<std::string> columns, std::vector<std::vector<Value>> rows);
 
@@ -144,7 +144,7 @@ struct Parameter {
 };
 
 class Command {
-public:
+  public:
     void SetActiveConnection(std::shared_ptr<Connection> connection);
     const std::shared_ptr<Connection>& ActiveConnection() const;
     void SetCommandType(long type);
@@ -163,7 +163,7 @@ public:
     // and a value is bound whole.
     Recordset Execute();
 
-private:
+  private:
     std::shared_ptr<Connection> connection_;
     long commandType_ = adCmdText;
     std::string commandText_;

@@ -66,7 +66,7 @@ ResultLabels ComputeResultLabels(std::int32_t AnalyticalLimit, std::int32_t Quan
 // The results screen's display step; the screen implements it, tests and
 // telvaro-eval record what it receives.
 class MatchDisplay {
-public:
+  public:
     virtual ~MatchDisplay() = default;
     virtual void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
                              std::int32_t AnalyticalLimit, std::int32_t QuantitativeLimit) = 0;
@@ -75,7 +75,7 @@ void SetMatchDisplay(MatchDisplay* display);  // not owned; null for none
 
 // A query that cannot run: the message names the cause in plain words.
 class MatchingError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

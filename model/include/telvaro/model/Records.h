@@ -16,8 +16,12 @@ using Flag = std::int16_t;
 inline constexpr Flag kTrue = -1;
 inline constexpr Flag kFalse = 0;
 
-constexpr bool IsTrue(Flag flag) { return flag == kTrue; }
-constexpr Flag ToFlag(bool value) { return value ? kTrue : kFalse; }
+constexpr bool IsTrue(Flag flag) {
+    return flag == kTrue;
+}
+constexpr Flag ToFlag(bool value) {
+    return value ? kTrue : kFalse;
+}
 
 // Self-ratings run from 1 to 10 (10 best). The two project answers are
 // positions 0 to 6 of a list of seven, -1 when nothing is chosen.

@@ -25,18 +25,18 @@ class DataGrid;
 namespace telvaro::results {
 
 class Form6 final : public toolkit::Form, public MatchDisplay {
-public:
+  public:
     // The display step: binds the grid to the result and fills the value
     // labels. Nothing happens while the screen is not loaded.
     void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
                      std::int32_t AnalyticalLimit, std::int32_t QuantitativeLimit) override;
 
-protected:
+  protected:
     std::unique_ptr<QWidget> CreateWindow() override;
     void Form_Load() override;
     void Form_Unload() override;
 
-private:
+  private:
     struct Placed {
         QPointer<QWidget> Control;
         QRect Design;  // pixels

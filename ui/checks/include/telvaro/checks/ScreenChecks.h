@@ -57,8 +57,7 @@ std::optional<CheckFailure> NextStep2(const Step2Entries& entries, ApplicantProf
 
 // Step 3: the positions of Slider1(0)..Slider1(3), each 1 to 10.
 struct Step3Entries {
-    std::array<Integer, 4> Sliders{kHighestRating, kHighestRating, kHighestRating,
-                                   kHighestRating};
+    std::array<Integer, 4> Sliders{kHighestRating, kHighestRating, kHighestRating, kHighestRating};
 };
 std::optional<CheckFailure> NextStep3(const Step3Entries& entries, ApplicantProfile& profile);
 

@@ -24,8 +24,8 @@ using DisplayFormat = std::function<QString(const QVariant& value)>;
 
 struct DataGridColumn {
     QString Caption;
-    QString DataField;  // matched against the result's field names, case ignored
-    int Width = 0;      // pixels
+    QString DataField;     // matched against the result's field names, case ignored
+    int Width = 0;         // pixels
     DisplayFormat Format;  // empty: the value as delivered, null as empty text
 };
 
@@ -37,7 +37,7 @@ struct DataGridRows {
 };
 
 class DataGrid : public QTableView {
-public:
+  public:
     explicit DataGrid(QWidget* parent = nullptr);
     ~DataGrid() override;
 
@@ -55,7 +55,7 @@ public:
     // The value behind a cell, in the order currently shown.
     QVariant CellValue(int row, int column) const;
 
-private:
+  private:
     class RowsModel;
     void ApplyColumnWidths();
 
