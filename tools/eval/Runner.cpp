@@ -1,5 +1,7 @@
 #include "Runner.h"
 
+#include <mutex>
+#include <new>
 #include <utility>
 
 #include "telvaro/data/Connector.h"
@@ -33,15 +35,34 @@ class InstalledDisplay {
     InstalledDisplay& operator=(const InstalledDisplay&) = delete;
 };
 
+// Held for a whole request: the records and the connector slot are the
+// program's, one of each.
+std::mutex evaluationLock;
+
+// Puts the runner's connector in the program's slot for one request and takes
+// it back however the request ends.
+class LentConnector {
+  public:
+    explicit LentConnector(std::unique_ptr<data::DataConnector>& own) : own_(own) {
+        std::swap(control::Connector, own_);
+    }
+    ~LentConnector() { std::swap(control::Connector, own_); }
+    LentConnector(const LentConnector&) = delete;
+    LentConnector& operator=(const LentConnector&) = delete;
+
+  private:
+    std::unique_ptr<data::DataConnector>& own_;
+};
+
 }  // namespace
 
 Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
 
-Runner::~Runner() {
-    if (connectorCreated_) control::Connector.reset();
-}
+Runner::~Runner() = default;
 
 RunOutcome Runner::Run(const AnswersRequest& answers) {
+    const std::lock_guard lock(evaluationLock);
+    const LentConnector lent(connector_);
     control::ResetRecords();
     ApplicantProfile& profile = control::Profile;
     if (auto failure = checks::NextStep1(answers.Step1, profile)) {
@@ -64,6 +85,8 @@ RunOutcome Runner::Run(const AnswersRequest& answers) {
 }
 
 RunOutcome Runner::Run(const ProfileRequest& request) {
+    const std::lock_guard lock(evaluationLock);
+    const LentConnector lent(connector_);
     control::ResetRecords();
     control::Profile = request.Profile;
     EvaluateApplicant();
@@ -84,6 +107,8 @@ Evaluated Runner::MatchEvaluated() {
             InstalledDisplay installed(display);
             ShowMatchingUniversities(options_.ProbabilityType, options_.MatchReputation,
                                      options_.MatchExpenditure);
+        } catch (const std::bad_alloc&) {
+            throw;  // one line's trouble, not the database's
         } catch (const std::exception& error) {
             // The matching error names the file itself when the open failed;
             // otherwise the path is added here.
@@ -108,9 +133,8 @@ Evaluated Runner::MatchEvaluated() {
 // The connector is created and connected as at the desktop program's start,
 // but only when the first line needs it.
 void Runner::OpenDatabase() {
-    if (connectorCreated_ && IsTrue(control::Connector->GetConnectStatus())) return;
+    if (control::Connector && IsTrue(control::Connector->GetConnectStatus())) return;
     control::Connector = std::make_unique<data::DataConnector>();
-    connectorCreated_ = true;
     if (options_.DatabasePath) control::Connector->SetDatabasePath(*options_.DatabasePath);
     const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
     if (control::Connector->ConnectToDataBase(settings.UserName, settings.Password, "") != 2) {

@@ -11,6 +11,7 @@
 
 #include "LineReader.h"
 #include "telvaro/checks/ScreenChecks.h"
+#include "telvaro/data/Connector.h"
 #include "telvaro/data/Database.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Records.h"
@@ -48,10 +49,15 @@ class DatabaseFailure : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// One runner per worker: it owns its connector and so its database
+// connection. The model and the query still read the program's one set of
+// records (and the query runs on the program's one connector), so a runner
+// takes the evaluation lock for a whole request and lends its connector to the
+// program for that time.
 class Runner {
   public:
     explicit Runner(MatchOptions options);
-    ~Runner();  // releases the connector it created
+    ~Runner();
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
 
@@ -64,7 +70,7 @@ class Runner {
     void OpenDatabase();
 
     MatchOptions options_;
-    bool connectorCreated_ = false;
+    std::unique_ptr<data::DataConnector> connector_;
 };
 
 }  // namespace telvaro::eval
