@@ -59,24 +59,26 @@ RunOutcome Runner::Run(const AnswersRequest& answers) {
     if (auto failure = checks::NextStep4(answers.Step4, profile)) {
         return ScreenError{"Form5", std::move(*failure)};
     }
-    EvaluateApplicant();
+    EvaluateApplicant(control::Shared);
     return MatchEvaluated();
 }
 
 RunOutcome Runner::Run(const ProfileRequest& request) {
     control::ResetRecords();
     control::Profile = request.Profile;
-    EvaluateApplicant();
+    EvaluateApplicant(control::Shared);
     return MatchEvaluated();
 }
 
 Evaluated Runner::MatchEvaluated() {
     Evaluated evaluated;
-    evaluated.Query = BuildMatchingQuery(options_.ProbabilityType, options_.MatchReputation,
-                                         options_.MatchExpenditure);
+    evaluated.Query =
+        BuildMatchingQuery(control::Profile, control::Result, options_.ProbabilityType,
+                           options_.MatchReputation, options_.MatchExpenditure);
     if (options_.QueryOnly) {
-        evaluated.Labels = ComputeResultLabels(evaluated.Query.AnalyticalLimit,
-                                               evaluated.Query.QuantitativeLimit, 0);
+        evaluated.Labels =
+            ComputeResultLabels(control::Profile, control::Result, evaluated.Query.AnalyticalLimit,
+                                evaluated.Query.QuantitativeLimit, 0);
     } else {
         OpenDatabase();
         RecordingDisplay display;
@@ -97,8 +99,9 @@ Evaluated Runner::MatchEvaluated() {
                                   control::Connector->DatabasePath() + ")");
         }
         evaluated.Universities = display.ResultSet;
-        evaluated.Labels = ComputeResultLabels(display.AnalyticalLimit, display.QuantitativeLimit,
-                                               display.ResultSet->RecordCount());
+        evaluated.Labels =
+            ComputeResultLabels(control::Profile, control::Result, display.AnalyticalLimit,
+                                display.QuantitativeLimit, display.ResultSet->RecordCount());
     }
     evaluated.Profile = control::Profile;
     evaluated.Result = control::Result;

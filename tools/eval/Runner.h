@@ -18,9 +18,9 @@
 namespace telvaro::eval {
 
 struct MatchOptions {
-    Integer ProbabilityType = MidRange;
-    Flag MatchReputation = kFalse;
-    Flag MatchExpenditure = kFalse;
+    Target ProbabilityType = Target::MidRange;
+    bool MatchReputation = false;
+    bool MatchExpenditure = false;
     bool QueryOnly = false;                   // build the query, open no database
     std::optional<std::string> DatabasePath;  // none: the desktop program's lookup
 };
