@@ -64,9 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // command's options would, and now and then a short line limit.
     if (size > 0) {
         const std::uint8_t pick = data[size - 1];
-        options.Match.ProbabilityType = static_cast<telvaro::Integer>(1 + pick % 3);
-        options.Match.MatchReputation = (pick & 0x10) ? telvaro::kTrue : telvaro::kFalse;
-        options.Match.MatchExpenditure = (pick & 0x20) ? telvaro::kTrue : telvaro::kFalse;
+        options.Match.ProbabilityType =
+            telvaro::TargetFromCode(static_cast<telvaro::Integer>(1 + pick % 3));
+        options.Match.MatchReputation = (pick & 0x10) != 0;
+        options.Match.MatchExpenditure = (pick & 0x20) != 0;
         if (pick & 0x40) options.MaxLineBytes = 64 + pick % 64;
     }
 

@@ -252,30 +252,31 @@ void AppendMatching(std::string& out, const Evaluated& evaluated) {
     const MatchingQuery& query = evaluated.Query;
     const ResultLabels& labels = evaluated.Labels;
     Put(out, "{\"ProbabilityType\":");
-    AppendInteger(out, query.ProbabilityType);
+    AppendInteger(out, CodeOf(query.ProbabilityType));
     Put(out, ",\"MatchReputation\":");
-    AppendBool(out, IsTrue(query.MatchReputation));
+    AppendBool(out, query.MatchReputation);
     Put(out, ",\"MatchExpenditure\":");
-    AppendBool(out, IsTrue(query.MatchExpenditure));
+    AppendBool(out, query.MatchExpenditure);
     Put(out, ",\"AnalyticalLimit\":");
     AppendInteger(out, query.AnalyticalLimit);
     Put(out, ",\"QuantitativeLimit\":");
     AppendInteger(out, query.QuantitativeLimit);
     Put(out, ",\"query\":");
     AppendString(out, query.Text);
-    // Label10, the number of universities, is "count" below.
+    // Keyed by the results screen's label names; the number of universities
+    // (Label10) is "count" below.
     Put(out, ",\"labels\":{\"Label2\":");
-    AppendString(out, labels.Label2);
+    AppendString(out, labels.AnalyticalScore);
     Put(out, ",\"Label4\":");
-    AppendString(out, labels.Label4);
+    AppendString(out, labels.AnalyticalLimit);
     Put(out, ",\"Label6\":");
-    AppendString(out, labels.Label6);
+    AppendString(out, labels.QuantitativeScore);
     Put(out, ",\"Label8\":");
-    AppendString(out, labels.Label8);
+    AppendString(out, labels.QuantitativeLimit);
     Put(out, ",\"Label12\":");
-    AppendString(out, labels.Label12);
+    AppendString(out, labels.OverallScore);
     Put(out, ",\"Label15\":");
-    AppendString(out, labels.Label15);
+    AppendString(out, labels.AcceptanceLevel);
     out += '}';
     if (evaluated.Universities) {
         Put(out, ",\"count\":");

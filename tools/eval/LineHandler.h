@@ -31,6 +31,8 @@ class LineHandler {
     // One line given whole (tests).
     Reply Handle(std::string_view line);
 
+    const Records& LastRecords() const { return runner_.LastRecords(); }
+
   private:
     Runner runner_;
     std::size_t maxLineBytes_;

@@ -1,6 +1,5 @@
 #include "Runner.h"
 
-#include <mutex>
 #include <new>
 #include <utility>
 
@@ -9,62 +8,14 @@
 #include "telvaro/model/Evaluation.h"
 
 namespace telvaro::eval {
-namespace {
-
-// Stands in for the results screen: keeps what the display step receives.
-class RecordingDisplay final : public MatchDisplay {
-  public:
-    void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                     std::int32_t AnalyticalLimit, std::int32_t QuantitativeLimit) override {
-        ResultSet = resultSet;
-        this->AnalyticalLimit = AnalyticalLimit;
-        this->QuantitativeLimit = QuantitativeLimit;
-    }
-
-    std::shared_ptr<data::Recordset> ResultSet;
-    std::int32_t AnalyticalLimit = 0;
-    std::int32_t QuantitativeLimit = 0;
-};
-
-// Installs a display for one call and removes it however the call ends.
-class InstalledDisplay {
-  public:
-    explicit InstalledDisplay(MatchDisplay& display) { SetMatchDisplay(&display); }
-    ~InstalledDisplay() { SetMatchDisplay(nullptr); }
-    InstalledDisplay(const InstalledDisplay&) = delete;
-    InstalledDisplay& operator=(const InstalledDisplay&) = delete;
-};
-
-// Held for a whole request: the records and the connector slot are the
-// program's, one of each.
-std::mutex evaluationLock;
-
-// Puts the runner's connector in the program's slot for one request and takes
-// it back however the request ends.
-class LentConnector {
-  public:
-    explicit LentConnector(std::unique_ptr<data::DataConnector>& own) : own_(own) {
-        std::swap(control::Connector, own_);
-    }
-    ~LentConnector() { std::swap(control::Connector, own_); }
-    LentConnector(const LentConnector&) = delete;
-    LentConnector& operator=(const LentConnector&) = delete;
-
-  private:
-    std::unique_ptr<data::DataConnector>& own_;
-};
-
-}  // namespace
 
 Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
 
 Runner::~Runner() = default;
 
 RunOutcome Runner::Run(const AnswersRequest& answers) {
-    const std::lock_guard lock(evaluationLock);
-    const LentConnector lent(connector_);
-    control::ResetRecords();
-    ApplicantProfile& profile = control::Profile;
+    records_ = Records{};
+    ApplicantProfile& profile = records_.Profile;
     if (auto failure = checks::NextStep1(answers.Step1, profile)) {
         return ScreenError{"Form2", std::move(*failure)};
     }
@@ -80,68 +31,64 @@ RunOutcome Runner::Run(const AnswersRequest& answers) {
     if (auto failure = checks::NextStep4(answers.Step4, profile)) {
         return ScreenError{"Form5", std::move(*failure)};
     }
-    EvaluateApplicant();
+    EvaluateApplicant(records_);
     return MatchEvaluated();
 }
 
 RunOutcome Runner::Run(const ProfileRequest& request) {
-    const std::lock_guard lock(evaluationLock);
-    const LentConnector lent(connector_);
-    control::ResetRecords();
-    control::Profile = request.Profile;
-    EvaluateApplicant();
+    records_ = Records{};
+    records_.Profile = request.Profile;
+    EvaluateApplicant(records_);
     return MatchEvaluated();
 }
 
 Evaluated Runner::MatchEvaluated() {
+    const ApplicantProfile& profile = records_.Profile;
+    const EvaluationResult& result = records_.Result;
     Evaluated evaluated;
-    evaluated.Query = BuildMatchingQuery(options_.ProbabilityType, options_.MatchReputation,
-                                         options_.MatchExpenditure);
-    if (options_.QueryOnly) {
-        evaluated.Labels = ComputeResultLabels(evaluated.Query.AnalyticalLimit,
-                                               evaluated.Query.QuantitativeLimit, 0);
-    } else {
+    evaluated.Query = BuildMatchingQuery(profile, result, options_.ProbabilityType,
+                                         options_.MatchReputation, options_.MatchExpenditure);
+    std::int32_t universityCount = 0;
+    if (!options_.QueryOnly) {
         OpenDatabase();
-        RecordingDisplay display;
         try {
-            InstalledDisplay installed(display);
-            ShowMatchingUniversities(options_.ProbabilityType, options_.MatchReputation,
-                                     options_.MatchExpenditure);
+            evaluated.Universities = FindMatchingUniversities(evaluated.Query, connector_.get());
         } catch (const std::bad_alloc&) {
             throw;  // one line's trouble, not the database's
         } catch (const std::exception& error) {
             // The matching error names the file itself when the open failed;
             // otherwise the path is added here.
-            const std::string& path = control::Connector->DatabasePath();
+            const std::string& path = connector_->DatabasePath();
             std::string message = error.what();
             if (message.find(path) == std::string::npos) message += " (database " + path + ")";
             throw DatabaseFailure(message);
         }
-        if (!display.ResultSet) {
+        if (!evaluated.Universities) {
             throw DatabaseFailure("the matching query returned no result set (database " +
-                                  control::Connector->DatabasePath() + ")");
+                                  connector_->DatabasePath() + ")");
         }
-        evaluated.Universities = display.ResultSet;
-        evaluated.Labels = ComputeResultLabels(display.AnalyticalLimit, display.QuantitativeLimit,
-                                               display.ResultSet->RecordCount());
+        universityCount = evaluated.Universities->RecordCount();
     }
-    evaluated.Profile = control::Profile;
-    evaluated.Result = control::Result;
+    evaluated.Labels =
+        ComputeResultLabels(profile, result, evaluated.Query.AnalyticalLimit,
+                            evaluated.Query.QuantitativeLimit, universityCount);
+    evaluated.Profile = profile;
+    evaluated.Result = result;
     return evaluated;
 }
 
 // The connector is created and connected as at the desktop program's start,
-// but only when the first line needs it.
+// but only when the first line needs it; each runner has its own.
 void Runner::OpenDatabase() {
-    if (control::Connector && IsTrue(control::Connector->GetConnectStatus())) return;
-    control::Connector = std::make_unique<data::DataConnector>();
-    if (options_.DatabasePath) control::Connector->SetDatabasePath(*options_.DatabasePath);
+    if (connector_ && IsTrue(connector_->GetConnectStatus())) return;
+    connector_ = std::make_unique<data::DataConnector>();
+    if (options_.DatabasePath) connector_->SetDatabasePath(*options_.DatabasePath);
     const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
-    if (control::Connector->ConnectToDataBase(settings.UserName, settings.Password, "") != 2) {
+    if (connector_->ConnectToDataBase(settings.UserName, settings.Password, "") != 2) {
         const std::string cause =
-            control::Connector->LastOpenError().value_or("the database did not open");
+            connector_->LastOpenError().value_or("the database did not open");
         throw DatabaseFailure("cannot open the university database " +
-                              control::Connector->DatabasePath() + ": " + cause);
+                              connector_->DatabasePath() + ": " + cause);
     }
 }
 

@@ -19,9 +19,9 @@
 namespace telvaro::eval {
 
 struct MatchOptions {
-    Integer ProbabilityType = MidRange;
-    Flag MatchReputation = kFalse;
-    Flag MatchExpenditure = kFalse;
+    Target ProbabilityType = Target::MidRange;
+    bool MatchReputation = false;
+    bool MatchExpenditure = false;
     bool QueryOnly = false;                   // build the query, open no database
     std::optional<std::string> DatabasePath;  // none: the desktop program's lookup
 };
@@ -49,11 +49,9 @@ class DatabaseFailure : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// One runner per worker: it owns its connector and so its database
-// connection. The model and the query still read the program's one set of
-// records (and the query runs on the program's one connector), so a runner
-// takes the evaluation lock for a whole request and lends its connector to the
-// program for that time.
+// One runner per worker: it owns its records and its connector (and so its
+// database connection), and calls only pure functions besides, so runners on
+// different threads share nothing.
 class Runner {
   public:
     explicit Runner(MatchOptions options);
@@ -65,11 +63,15 @@ class Runner {
     RunOutcome Run(const AnswersRequest& answers);
     RunOutcome Run(const ProfileRequest& request);
 
+    // The records of the last request, as far as it went.
+    const Records& LastRecords() const { return records_; }
+
   private:
     Evaluated MatchEvaluated();
     void OpenDatabase();
 
     MatchOptions options_;
+    Records records_;
     std::unique_ptr<data::DataConnector> connector_;
 };
 
