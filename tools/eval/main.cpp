@@ -1,5 +1,6 @@
 // telvaro-eval: the wizard's evaluation for scripts and batch runs.
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,10 @@ int Print(const std::string& text) {
 
 int main(int argc, char** argv) {
     using namespace telvaro::eval;
+    // SQLite's memory statistics take one process-wide lock on every
+    // allocation; the workers' queries would queue on it. Nothing here reads
+    // them. (Only possible before SQLite starts.)
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     try {
         const std::vector<std::string> arguments(argv + 1, argv + argc);
         const CommandLine commandLine = ParseCommandLine(arguments, OnlineCpus());
