@@ -31,9 +31,9 @@ Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::st
             out += '\n';
             return Reply::Kind::Invalid;
         }
-        const auto* answers = std::get_if<AnswersRequest>(&read);
-        const RunOutcome outcome =
-            answers ? runner_.Run(*answers) : runner_.Run(std::get<ProfileRequest>(read));
+        auto* answers = std::get_if<AnswersRequest>(&read);
+        const RunOutcome outcome = answers ? runner_.Run(std::move(*answers))
+                                           : runner_.Run(std::get<ProfileRequest>(read));
         AppendOutcome(out, outcome);
         out += '\n';
         return Reply::Kind::Answered;

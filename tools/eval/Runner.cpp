@@ -13,16 +13,15 @@ Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
 
 Runner::~Runner() = default;
 
-RunOutcome Runner::Run(const AnswersRequest& answers) {
+RunOutcome Runner::Run(AnswersRequest answers) {
     records_ = Records{};
     ApplicantProfile& profile = records_.Profile;
     if (auto failure = checks::NextStep1(answers.Step1, profile)) {
         return ScreenError{"Form2", std::move(*failure)};
     }
     // Step 1 shows the "Percentile" frame exactly when the GRE was taken.
-    checks::Step2Entries step2 = answers.Step2;
-    step2.PercentileFrameShown = IsTrue(profile.HasTakenGre);
-    if (auto failure = checks::NextStep2(step2, profile)) {
+    answers.Step2.PercentileFrameShown = IsTrue(profile.HasTakenGre);
+    if (auto failure = checks::NextStep2(answers.Step2, profile)) {
         return ScreenError{"Form3", std::move(*failure)};
     }
     if (auto failure = checks::NextStep3(answers.Step3, profile)) {
@@ -69,9 +68,8 @@ Evaluated Runner::MatchEvaluated() {
         }
         universityCount = evaluated.Universities->RecordCount();
     }
-    evaluated.Labels =
-        ComputeResultLabels(profile, result, evaluated.Query.AnalyticalLimit,
-                            evaluated.Query.QuantitativeLimit, universityCount);
+    evaluated.Labels = ComputeResultLabels(profile, result, evaluated.Query.AnalyticalLimit,
+                                           evaluated.Query.QuantitativeLimit, universityCount);
     evaluated.Profile = profile;
     evaluated.Result = result;
     return evaluated;
@@ -85,10 +83,9 @@ void Runner::OpenDatabase() {
     if (options_.DatabasePath) connector_->SetDatabasePath(*options_.DatabasePath);
     const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
     if (connector_->ConnectToDataBase(settings.UserName, settings.Password, "") != 2) {
-        const std::string cause =
-            connector_->LastOpenError().value_or("the database did not open");
-        throw DatabaseFailure("cannot open the university database " +
-                              connector_->DatabasePath() + ": " + cause);
+        const std::string cause = connector_->LastOpenError().value_or("the database did not open");
+        throw DatabaseFailure("cannot open the university database " + connector_->DatabasePath() +
+                              ": " + cause);
     }
 }
 
