@@ -1,16 +1,23 @@
 #pragma once
-// Case folding and trimming for the names and keys the data layer reads
-// (column names, settings keys, the connection string's key). ASCII only:
-// these names are ASCII, and a byte of a UTF-8 name never folds.
+// Case folding and trimming for the names and keys the data layer and
+// telvaro-makedb read (column names, settings keys, the connection string's
+// key). ASCII only, byte by byte, and never through the C locale: Qt sets the
+// process locale from the environment, and a name must fold the same way
+// whatever LANG says. A byte of a UTF-8 name never folds.
 
-#include <cctype>
 #include <string>
 #include <string_view>
 
 namespace telvaro::data::text {
 
-inline char LowerAscii(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+constexpr char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Space, tab, line feed, vertical tab, form feed and carriage return: the
+// blanks of the "C" locale, fixed.
+constexpr bool IsAsciiBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 inline std::string Lower(std::string text) {

@@ -1,4 +1,4 @@
-#include "FileUri.h"
+#include "telvaro/data/FileUri.h"
 
 #include <string>
 
