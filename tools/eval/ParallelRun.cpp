@@ -16,7 +16,9 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "LineHandler.h"
@@ -39,13 +41,15 @@ struct Batch {
     // Filled in by a worker.
     std::string Output;
     bool AnyInvalid = false;
-    std::optional<std::string> DatabaseFailure;  // Output holds the lines before it
+    // The database could not be used (or another failure ended the run);
+    // Output holds the answers of the lines before it.
+    std::optional<std::string> Failure;
     bool Done = false;
 };
 
 // Why the run stopped early.
 struct Stop {
-    enum class Kind { None, Database, Write, Read };
+    enum class Kind { None, Failure, Write, Read };
     Kind What = Kind::None;
     std::string Message;
 };
@@ -57,6 +61,11 @@ class Pipeline {
         if (::pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
     }
     ~Pipeline() {
+        // Only when the run did not get to Finish: stop and wait all the same.
+        if (writer_.joinable() || !workers_.empty()) {
+            StopWith(Stop::Kind::Failure, "the run was cut short");
+            JoinAll();
+        }
         for (int fd : wake_) {
             if (fd >= 0) ::close(fd);
         }
@@ -68,10 +77,19 @@ class Pipeline {
     // gives up then.
     int WakeFd() const { return wake_[0]; }
 
+    // A thread that cannot be started ends the run (the ones started still
+    // finish cleanly).
     void Start() {
-        writer_ = std::thread([this] { WriteInOrder(); });
-        for (unsigned i = 0; i < options_.Jobs; ++i) workers_.emplace_back([this] { Work(); });
+        try {
+            writer_ = std::thread([this] { WriteInOrder(); });
+            for (unsigned i = 0; i < options_.Jobs; ++i) workers_.emplace_back([this] { Work(); });
+        } catch (const std::system_error& error) {
+            StopWith(Stop::Kind::Failure, std::string("cannot start the workers: ") + error.what());
+        }
     }
+
+    // Anything else that ends the run early, from the reading thread.
+    void Abort(std::string message) { StopWith(Stop::Kind::Failure, std::move(message)); }
 
     // False when the run stops early and no more input is wanted.
     bool Submit(std::unique_ptr<Batch> batch) {
@@ -107,15 +125,14 @@ class Pipeline {
             work_.notify_all();
             done_.notify_all();
         }
-        for (std::thread& worker : workers_) worker.join();
-        writer_.join();
+        JoinAll();
         switch (stop_.What) {
             case Stop::Kind::None:
                 return anyInvalid_ ? 2 : 0;
             case Stop::Kind::Read:
                 err << kProgramPrefix << "cannot read the input: " << stop_.Message << '\n';
                 return 2;
-            case Stop::Kind::Database:
+            case Stop::Kind::Failure:
                 err << kProgramPrefix << stop_.Message << '\n';
                 return 1;
             case Stop::Kind::Write:
@@ -126,6 +143,12 @@ class Pipeline {
     }
 
   private:
+    void JoinAll() {
+        for (std::thread& worker : workers_) worker.join();
+        workers_.clear();
+        if (writer_.joinable()) writer_.join();
+    }
+
     // With the mutex held. A read failure lets the batches before it finish.
     bool stopped() const {
         return stop_.What != Stop::Kind::None && stop_.What != Stop::Kind::Read;
@@ -145,7 +168,6 @@ class Pipeline {
 
     void Work() {
         LineHandler handler(options_.Match, options_.MaxLineBytes);
-        std::string failure;
         for (;;) {
             Batch* batch = nullptr;
             {
@@ -155,22 +177,32 @@ class Pipeline {
                 batch = toDo_.front();
                 toDo_.pop_front();
             }
-            batch->Output.reserve(batch->Input.size() * 4);
-            for (const Batch::Line& line : batch->Lines) {
-                InputLine input;
-                input.Number = line.Number;
-                input.TooLong = line.TooLong;
-                input.Text = std::string_view(batch->Input).substr(line.Offset, line.Length);
-                const Reply::Kind kind = handler.Answer(input, batch->Output, failure);
-                if (kind == Reply::Kind::DatabaseFailed) {
-                    batch->DatabaseFailure = failure;
-                    break;
-                }
-                batch->AnyInvalid = batch->AnyInvalid || kind == Reply::Kind::Invalid;
+            try {
+                Answer(handler, *batch);
+            } catch (const std::exception& error) {
+                // What would end a run on one thread ends this one the same way.
+                batch->Failure = error.what();
             }
             std::lock_guard lock(mutex_);
             batch->Done = true;
             done_.notify_all();
+        }
+    }
+
+    static void Answer(LineHandler& handler, Batch& batch) {
+        std::string failure;
+        batch.Output.reserve(batch.Input.size() * 4);
+        for (const Batch::Line& line : batch.Lines) {
+            InputLine input;
+            input.Number = line.Number;
+            input.TooLong = line.TooLong;
+            input.Text = std::string_view(batch.Input).substr(line.Offset, line.Length);
+            const Reply::Kind kind = handler.Answer(input, batch.Output, failure);
+            if (kind == Reply::Kind::DatabaseFailed) {
+                batch.Failure = failure;
+                return;
+            }
+            batch.AnyInvalid = batch.AnyInvalid || kind == Reply::Kind::Invalid;
         }
     }
 
@@ -195,8 +227,8 @@ class Pipeline {
                 StopWith(Stop::Kind::Write, failed.what());
                 return;
             }
-            if (batch->DatabaseFailure) {
-                StopWith(Stop::Kind::Database, *batch->DatabaseFailure);
+            if (batch->Failure) {
+                StopWith(Stop::Kind::Failure, *batch->Failure);
                 return;
             }
         }
@@ -242,29 +274,36 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
         batch = std::make_unique<Batch>();
         return more;
     };
-    InputLine line;
-    for (;;) {
-        const LineSplitter::Step step = splitter.Next(line);
-        if (step == LineSplitter::Step::End) {
-            handOn();
-            break;
-        }
-        if (step == LineSplitter::Step::NeedInput) {
-            if (!handOn()) break;
-            try {
-                splitter.Fill();
-            } catch (const StreamFailure& failed) {
-                pipeline.StopReading(failed.what());
+    // The reading thread's own failures (memory for a batch) end the run.
+    try {
+        InputLine line;
+        for (;;) {
+            const LineSplitter::Step step = splitter.Next(line);
+            if (step == LineSplitter::Step::End) {
+                handOn();
                 break;
             }
-            if (pipeline.Stopped()) break;
-            continue;
+            if (step == LineSplitter::Step::NeedInput) {
+                if (!handOn()) break;
+                try {
+                    splitter.Fill();
+                } catch (const StreamFailure& failed) {
+                    pipeline.StopReading(failed.what());
+                    break;
+                }
+                if (pipeline.Stopped()) break;
+                continue;
+            }
+            if (!line.TooLong && IsBlankLine(line.Text)) continue;
+            batch->Lines.push_back(
+                {batch->Input.size(), line.Text.size(), line.Number, line.TooLong});
+            batch->Input += line.Text;
+            if ((batch->Input.size() >= kBatchBytes || batch->Lines.size() >= batchLines) &&
+                !handOn())
+                break;
         }
-        if (!line.TooLong && IsBlankLine(line.Text)) continue;
-        batch->Lines.push_back({batch->Input.size(), line.Text.size(), line.Number, line.TooLong});
-        batch->Input += line.Text;
-        if ((batch->Input.size() >= kBatchBytes || batch->Lines.size() >= batchLines) && !handOn())
-            break;
+    } catch (const std::exception& error) {
+        pipeline.Abort(error.what());
     }
     in.CancelWhenReadable(-1);
     return pipeline.Finish(err);
