@@ -24,7 +24,7 @@ void Put(std::string& out, const char (&text)[N]) {
 void AppendInteger(std::string& out, std::int64_t value) {
     char text[24];
     const auto written = std::to_chars(text, text + sizeof text, value);
-    out.append(text, written.ptr);
+    out.append(text, static_cast<std::size_t>(written.ptr - text));
 }
 
 // The shortest text that reads back the same double (std::to_chars); a
@@ -48,11 +48,15 @@ void AppendDouble(std::string& out, double value) {
     }
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, value);
-    out.append(text, written.ptr);
+    out.append(text, static_cast<std::size_t>(written.ptr - text));
 }
 
 void AppendBool(std::string& out, bool value) {
-    out += value ? "true" : "false";
+    if (value) {
+        Put(out, "true");
+    } else {
+        Put(out, "false");
+    }
 }
 
 // The length of the UTF-8 sequence at `i` when it is well formed, or the
