@@ -70,32 +70,31 @@ INSERT INTO universitydatabase VALUES
 
 class MatchingRun : public ::testing::Test {
   protected:
-    void SetUp() override {
-        fixtures::SetWorkedApplicant();
-        SetMatchDisplay(&display);
-    }
-    void TearDown() override {
-        SetMatchDisplay(nullptr);
-        control::Connector.reset();
-    }
-
     // A connector as the program makes it, opened on `path`.
-    static void ConnectTo(const std::string& path) {
-        control::Connector = std::make_unique<data::DataConnector>();
-        control::Connector->SetDatabasePath(path);
-        control::Connector->ConnectToDataBase("u", "", "");
+    void ConnectTo(const std::string& path) {
+        connector = std::make_unique<data::DataConnector>();
+        connector->SetDatabasePath(path);
+        connector->ConnectToDataBase("u", "", "");
     }
 
     // The message of the MatchingError the call raises ("" when none).
     std::string FailureOf(Target target = Target::MidRange) {
         try {
-            ShowMatchingUniversities(target, false, false);
+            ShowMatching(target, false, false);
         } catch (const MatchingError& error) {
             return error.what();
         }
         return "";
     }
 
+    // The matching run over this test's records, connector and display.
+    void ShowMatching(Target target, bool matchReputation, bool matchExpenditure) {
+        ShowMatchingUniversities(records, connector.get(), display, target, matchReputation,
+                                 matchExpenditure);
+    }
+
+    Records records = fixtures::WorkedApplicant();
+    std::unique_ptr<data::DataConnector> connector;
     RecordingDisplay display;
 };
 
@@ -113,9 +112,9 @@ TEST_P(MatchingRunRows, ListsEqualValuesAndNeverNullOnes) {
     const RowsCase& c = GetParam();
     const FixtureDatabase fixture(kMatchingRows);
     ConnectTo(fixture.Path());
-    control::Result.AcceptanceLevel = c.acceptanceLevel;
+    records.Result.AcceptanceLevel = c.acceptanceLevel;
 
-    ShowMatchingUniversities(Target::MidRange, c.reputation, c.expenditure);
+    ShowMatching(Target::MidRange, c.reputation, c.expenditure);
 
     ASSERT_EQ(display.calls.size(), 1u);
     const RecordingDisplay::Call& call = display.calls[0];
@@ -159,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MatchingRun, ReturnsTheFiveColumnsWithTheMeanReputation) {
     const FixtureDatabase fixture(kMatchingRows);
     ConnectTo(fixture.Path());
-    ShowMatchingUniversities(Target::MidRange, false, false);
+    ShowMatching(Target::MidRange, false, false);
 
     ASSERT_EQ(display.calls.size(), 1u);
     data::Recordset& rows = *display.calls[0].resultSet;
@@ -177,8 +176,8 @@ TEST_F(MatchingRun, ReturnsTheFiveColumnsWithTheMeanReputation) {
 TEST_F(MatchingRun, EachCallOpensANewResultSet) {
     const FixtureDatabase fixture(kMatchingRows);
     ConnectTo(fixture.Path());
-    ShowMatchingUniversities(Target::MidRange, false, false);
-    ShowMatchingUniversities(Target::Safety, false, false);
+    ShowMatching(Target::MidRange, false, false);
+    ShowMatching(Target::Safety, false, false);
 
     ASSERT_EQ(display.calls.size(), 2u);
     EXPECT_NE(display.calls[0].resultSet, display.calls[1].resultSet);
@@ -197,8 +196,8 @@ TEST_F(MatchingRun, WithoutAConnectorNamesTheMissingConnector) {
 
 TEST_F(MatchingRun, NeverConnectedSaysSo) {
     const FixtureDatabase fixture(kMatchingRows);
-    control::Connector = std::make_unique<data::DataConnector>();
-    control::Connector->SetDatabasePath(fixture.Path());
+    connector = std::make_unique<data::DataConnector>();
+    connector->SetDatabasePath(fixture.Path());
     // No open was tried, so there may be no path to name yet.
     const std::string message = FailureOf();
     EXPECT_TRUE(message.starts_with("The university database was never opened")) << message;
@@ -209,9 +208,9 @@ TEST_F(MatchingRun, FailedOpenNamesThePathAndTheReason) {
     const FixtureDatabase fixture(kMatchingRows);
     const std::string missing = fixture.MissingPath();
     ConnectTo(missing);
-    ASSERT_TRUE(control::Connector->LastOpenError().has_value());
+    ASSERT_TRUE(connector->LastOpenError().has_value());
     EXPECT_EQ(FailureOf(), "The university database could not be opened (" + missing +
-                               "): " + *control::Connector->LastOpenError());
+                               "): " + *connector->LastOpenError());
     EXPECT_TRUE(display.calls.empty());
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
@@ -219,7 +218,7 @@ TEST_F(MatchingRun, FailedOpenNamesThePathAndTheReason) {
 TEST_F(MatchingRun, ClosedConnectionSaysSo) {
     const FixtureDatabase fixture(kMatchingRows);
     ConnectTo(fixture.Path());
-    control::Connector->CloseConnection();
+    connector->CloseConnection();
     EXPECT_EQ(FailureOf(), "The university database is not open (" + fixture.Path() +
                                "); its connection was closed.");
     EXPECT_TRUE(display.calls.empty());
@@ -251,8 +250,8 @@ TEST_F(MatchingRun, MissingExpenditureColumnFailsOnlyWhenMatched) {
         "CREATE TABLE universitydatabase (University TEXT, reputationa REAL, reputationr REAL, "
         "Quantitative REAL, Analytical REAL, Acceptance REAL);");
     ConnectTo(fixture.Path());
-    EXPECT_NO_THROW(ShowMatchingUniversities(Target::MidRange, false, false));
-    EXPECT_THROW(ShowMatchingUniversities(Target::MidRange, false, true), MatchingError);
+    EXPECT_NO_THROW(ShowMatching(Target::MidRange, false, false));
+    EXPECT_THROW(ShowMatching(Target::MidRange, false, true), MatchingError);
     EXPECT_EQ(display.calls.size(), 1u);
 }
 
@@ -269,7 +268,7 @@ TEST_F(MatchingRun, FileThatIsNoDatabaseGivesTheDatabaseMessage) {
 TEST_F(MatchingRun, NonFiniteAcceptanceLevelRunsNoQuery) {
     const FixtureDatabase fixture(kMatchingRows);
     ConnectTo(fixture.Path());
-    control::Result.AcceptanceLevel = std::numeric_limits<double>::quiet_NaN();
+    records.Result.AcceptanceLevel = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(FailureOf(), "The acceptance level is not a finite number (NaN); no query was run.");
     EXPECT_TRUE(display.calls.empty());
 }
@@ -311,7 +310,7 @@ TEST_F(MatchingRun, BundledDatabaseListsExactlyTheFittingUniversities) {
                 expected.insert(row.University);
         }
         display.calls.clear();
-        ShowMatchingUniversities(c.type, c.reputation, c.expenditure);
+        ShowMatching(c.type, c.reputation, c.expenditure);
         ASSERT_EQ(display.calls.size(), 1u);
         EXPECT_EQ(Universities(*display.calls[0].resultSet), expected)
             << "target " << CodeOf(c.type);

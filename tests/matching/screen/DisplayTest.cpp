@@ -80,10 +80,10 @@ TEST_F(ResultsScreenDisplay, LimitsAbove800ShowAs800) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label8);
-        control::Profile.AnalyticalScore = c.analytical;
-        control::Result.AnalyticalAdjustment = c.analyticalAdjustment;
-        control::Profile.QuantitativeScore = c.quantitative;
-        control::Result.QuantitativeAdjustment = c.quantitativeAdjustment;
+        records.Profile.AnalyticalScore = c.analytical;
+        records.Result.AnalyticalAdjustment = c.analyticalAdjustment;
+        records.Profile.QuantitativeScore = c.quantitative;
+        records.Result.QuantitativeAdjustment = c.quantitativeAdjustment;
         OpenScreen();
         EXPECT_EQ(Text("Label2"), c.label2);
         EXPECT_EQ(Text("Label4"), c.label4);
@@ -96,7 +96,7 @@ TEST_F(ResultsScreenDisplay, LimitsAbove800ShowAs800) {
 TEST_F(ResultsScreenDisplay, AnEmptyResultShowsNoRowsAndZero) {
     OpenScreen();
     ASSERT_EQ(Grid()->RowCount(), 4);
-    control::Result.AcceptanceLevel = 0.95;  // above every university's rate
+    records.Result.AcceptanceLevel = 0.95;  // above every university's rate
     Click("Option3");
     EXPECT_EQ(Grid()->RowCount(), 0);
     EXPECT_EQ(Text("Label10"), "0");

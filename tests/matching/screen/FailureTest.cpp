@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "ScreenFixture.h"
-#include "telvaro/results/Form6.h"
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/toolkit/DataGrid.h"
 #include "telvaro/toolkit/MessageBox.h"
@@ -43,7 +42,7 @@ TEST_F(ResultsScreenFailure, TheEvaluationsRunWithoutADatabaseKeepsTheDesignCapt
 TEST_F(ResultsScreenFailure, AFailedRunKeepsLabelsAndRowsAndDoesNotRepeat) {
     OpenScreen();
     Click("Check1");
-    control::Connector->CloseConnection();
+    connector_->CloseConnection();
     struct Case {
         const char* click;
         std::vector<QueryRun> runs;
@@ -112,7 +111,7 @@ TEST_F(ResultsScreenFailure, AnyOtherFailureIsReportedToo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
-        SetMatchingRun([&](Target, bool, bool) { c.fail(); });
+        ReplaceMatchingRun([&](Target, bool, bool) { c.fail(); });
         Click("Option3");
         SettleEvents();
         Click("Option1");

@@ -7,7 +7,6 @@
 #include <QTest>
 
 #include "ScreenFixture.h"
-#include "telvaro/results/Form6.h"
 #include "telvaro/results/ResultsScreen.h"
 
 namespace telvaro::results::testing {
@@ -31,7 +30,7 @@ TEST_F(ResultsScreenLifecycle, ASecondEvaluationRefillsTheOneScreen) {
     Click("Check1");
     TakeRuns();
 
-    control::Profile.AnalyticalScore = 720;  // the user changed an answer
+    records.Profile.AnalyticalScore = 720;  // the user changed an answer
     ShowResultsScreen();
 
     EXPECT_EQ(Window(), first);
@@ -49,7 +48,7 @@ TEST_F(ResultsScreenLifecycle, TheCloseBoxUnloadsItAndTheNextEvaluationStartsAfr
     Click("Check2");
     Window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(TheForm6().IsLoaded());
+    EXPECT_FALSE(Screen().IsLoaded());
     EXPECT_EQ(ResultScreensOnShow(), 0);
 
     OpenScreen();

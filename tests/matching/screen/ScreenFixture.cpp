@@ -12,7 +12,6 @@
 #include "telvaro/data/Connector.h"
 #include "telvaro/fixtures/SqliteScript.h"
 #include "telvaro/matching/Matching.h"
-#include "telvaro/results/Form6.h"
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/toolkit/DataGrid.h"
 #include "telvaro/toolkit/MessageBox.h"
@@ -54,27 +53,26 @@ UniversityFile::~UniversityFile() {
 void ResultsScreenTest::SetUp() {
     toolkit::MessageBox::setNextAnswer(true);
     toolkit::MessageBox::takeShownPrompts();
-    SetWorkedApplicant();
     file_ = std::make_unique<UniversityFile>(std::string(kUniversityTable) + kSixUniversities);
     ConnectTo(file_->Path());
-    SetMatchingRun([this](Target type, bool reputation, bool expenditure) {
+    run_ = [this](Target type, bool reputation, bool expenditure) {
         runs_.push_back({type, reputation, expenditure});
-        ShowMatchingUniversities(type, reputation, expenditure);
-    });
+        ShowMatchingUniversities(records, connector_.get(), screen_, type, reputation, expenditure);
+    };
 }
 
 void ResultsScreenTest::TearDown() {
-    TheForm6().Unload();
+    screen_.Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetMatchingRun({});
-    control::Connector.reset();
+    run_ = {};
+    connector_.reset();
     toolkit::MessageBox::takeShownPrompts();
 }
 
 void ResultsScreenTest::ConnectTo(const std::string& path) {
-    control::Connector = std::make_unique<data::DataConnector>();
-    control::Connector->SetDatabasePath(path);
-    control::Connector->ConnectToDataBase("A", "A", "");
+    connector_ = std::make_unique<data::DataConnector>();
+    connector_->SetDatabasePath(path);
+    connector_->ConnectToDataBase("A", "A", "");
 }
 
 void ResultsScreenTest::OpenScreen() {
@@ -85,7 +83,7 @@ void ResultsScreenTest::OpenScreen() {
 }
 
 QWidget* ResultsScreenTest::Window() const {
-    return TheForm6().Window();
+    return screen_.Window();
 }
 
 QString ResultsScreenTest::Text(const char* label) const {

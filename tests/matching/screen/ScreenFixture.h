@@ -1,7 +1,8 @@
 #pragma once
 // What the results screen's tests share: a small university database written
 // with the SQLite library, the worked applicant of the matching rules, and a
-// fixture that opens Form6 on them and records every run of the query.
+// fixture that opens the results screen on them and records every run of the
+// query.
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "telvaro/data/Connector.h"
 #include "telvaro/fixtures/WorkedApplicant.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Records.h"
+#include "telvaro/results/ResultsScreen.h"
+#include "telvaro/toolkit/Form.h"
 
 namespace telvaro::toolkit {
 class DataGrid;
@@ -61,10 +65,6 @@ class UniversityFile {
     std::filesystem::path directory_;
 };
 
-// The worked applicant: limits 709/769 mid range, 705/765 safety, 711/772
-// long shot.
-using fixtures::SetWorkedApplicant;
-
 class ResultsScreenTest : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -72,9 +72,15 @@ class ResultsScreenTest : public ::testing::Test {
 
     // A new connector on this file, connected as at start-up.
     void ConnectTo(const std::string& path);
+    // The evaluation's last step, as the program runs it.
+    void ShowResultsScreen() { screen_.ShowWithFirstMatch(); }
     // The evaluation's last step; waits until the screen is the active window
     // and forgets the run it made.
     void OpenScreen();
+    // In place of the recorded real run of the query.
+    void ReplaceMatchingRun(MatchingRun run) { run_ = std::move(run); }
+
+    ResultsScreen& Screen() { return screen_; }
 
     QWidget* Window() const;
     template <class Control = QWidget>
@@ -100,8 +106,18 @@ class ResultsScreenTest : public ::testing::Test {
 
     std::vector<QueryRun> TakeRuns();
 
+    // The worked applicant: limits 709/769 mid range, 705/765 safety,
+    // 711/772 long shot.
+    Records records = fixtures::WorkedApplicant();
+    std::unique_ptr<data::DataConnector> connector_;
     std::unique_ptr<UniversityFile> file_;
     std::vector<QueryRun> runs_;
+    MatchingRun run_;
+    toolkit::FormRegistry forms_;
+    ResultsScreen screen_{forms_, records,
+                          [this](Target target, bool reputation, bool expenditure) {
+                              if (run_) run_(target, reputation, expenditure);
+                          }};
 };
 
 }  // namespace telvaro::results::testing

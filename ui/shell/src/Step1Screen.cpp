@@ -8,8 +8,7 @@
 #include "telvaro/toolkit/Geometry.h"
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
-#include "telvaro/ui/Screens.h"
-#include "telvaro/ui/Shell.h"
+#include "telvaro/ui/Wizard.h"
 
 namespace telvaro::ui {
 namespace {
@@ -20,6 +19,8 @@ using toolkit::MakeTextBox;
 using toolkit::TwipsRect;
 
 }  // namespace
+
+Step1Screen::Step1Screen(Wizard& wizard) : Form(wizard.Forms()), wizard_(wizard) {}
 
 std::unique_ptr<QWidget> Step1Screen::CreateWindow() {
     auto window = toolkit::MakeFormWindow("Form2", "Step 1 of 4", toolkit::TwipsSize(7635, 5250),
@@ -69,7 +70,7 @@ std::unique_ptr<QWidget> Step1Screen::CreateWindow() {
 }
 
 void Step1Screen::Form_Unload() {
-    UnloadAllForms();
+    wizard_.UnloadAllForms();
 }
 
 void Step1Screen::Command1_Click() {
@@ -78,18 +79,18 @@ void Step1Screen::Command1_Click() {
     for (std::size_t index = 0; index < Text1.size(); ++index) {
         entries.Texts[index] = Text1[index]->text().toStdString();
     }
-    if (const auto failure = checks::NextStep1(entries, control::Profile)) {
+    if (const auto failure = checks::NextStep1(entries, wizard_.SharedRecords().Profile)) {
         ReportCheckFailure(Window(), *failure);
         return;
     }
     Hide();
-    Form3.Load();
-    Form3.Show();
-    Form3.ShowPercentileEntries(IsTrue(control::Profile.HasTakenGre));
+    wizard_.Step2().Load();
+    wizard_.Step2().Show();
+    wizard_.Step2().ShowPercentileEntries(IsTrue(wizard_.SharedRecords().Profile.HasTakenGre));
 }
 
 void Step1Screen::Command2_Click() {
-    Form2.Unload();
+    Unload();
 }
 
 }  // namespace telvaro::ui

@@ -6,8 +6,7 @@
 #include "telvaro/toolkit/Geometry.h"
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
-#include "telvaro/ui/Screens.h"
-#include "telvaro/ui/Shell.h"
+#include "telvaro/ui/Wizard.h"
 
 namespace telvaro::ui {
 namespace {
@@ -22,6 +21,8 @@ constexpr const char* kRows[] = {"Verbal", "Quantitative", "Analytical"};
 constexpr int kRowTops[] = {480, 1080, 1680};
 
 }  // namespace
+
+Step2Screen::Step2Screen(Wizard& wizard) : Form(wizard.Forms()), wizard_(wizard) {}
 
 std::unique_ptr<QWidget> Step2Screen::CreateWindow() {
     auto window = toolkit::MakeFormWindow("Form3", "Step 2 of 4", toolkit::TwipsSize(7725, 5355),
@@ -73,7 +74,7 @@ void Step2Screen::ShowPercentileEntries(bool greTaken) {
 }
 
 void Step2Screen::Form_Unload() {
-    UnloadAllForms();
+    wizard_.UnloadAllForms();
 }
 
 void Step2Screen::Command1_Click() {
@@ -82,22 +83,22 @@ void Step2Screen::Command1_Click() {
         entries.Texts[index] = Text1[index]->text().toStdString();
     }
     entries.PercentileFrameShown = !Frame1->isHidden();
-    if (const auto failure = checks::NextStep2(entries, control::Profile)) {
+    if (const auto failure = checks::NextStep2(entries, wizard_.SharedRecords().Profile)) {
         ReportCheckFailure(Window(), *failure);
         return;
     }
     Hide();
-    Form4.Load();
-    Form4.Show();
+    wizard_.Step3().Load();
+    wizard_.Step3().Show();
 }
 
 void Step2Screen::Command2_Click() {
-    UnloadAllForms();
+    wizard_.UnloadAllForms();
 }
 
 void Step2Screen::Command3_Click() {
     Hide();
-    Form2.Show();
+    wizard_.Step1().Show();
 }
 
 }  // namespace telvaro::ui

@@ -9,8 +9,7 @@
 #include "telvaro/toolkit/Slider.h"
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
-#include "telvaro/ui/Screens.h"
-#include "telvaro/ui/Shell.h"
+#include "telvaro/ui/Wizard.h"
 
 namespace telvaro::ui {
 namespace {
@@ -22,6 +21,8 @@ using toolkit::TwipsRect;
 constexpr int kHighestRating = 10;
 
 }  // namespace
+
+Step3Screen::Step3Screen(Wizard& wizard) : Form(wizard.Forms()), wizard_(wizard) {}
 
 std::unique_ptr<QWidget> Step3Screen::CreateWindow() {
     auto window = toolkit::MakeFormWindow("Form4", "Step 3 of 4", toolkit::TwipsSize(8850, 6585),
@@ -81,12 +82,12 @@ void Step3Screen::Form_Load() {
 }
 
 void Step3Screen::Form_Unload() {
-    UnloadAllForms();
+    wizard_.UnloadAllForms();
 }
 
 void Step3Screen::Command1_Click() {
     Hide();
-    Form3.Show();
+    wizard_.Step2().Show();
 }
 
 void Step3Screen::Command2_Click() {
@@ -94,13 +95,13 @@ void Step3Screen::Command2_Click() {
     for (std::size_t index = 0; index < Slider1.size(); ++index) {
         entries.Sliders[index] = static_cast<Integer>(Slider1[index]->value());
     }
-    if (const auto failure = checks::NextStep3(entries, control::Profile)) {
+    if (const auto failure = checks::NextStep3(entries, wizard_.SharedRecords().Profile)) {
         ReportCheckFailure(Window(), *failure);
         return;
     }
     Hide();
-    Form5.Load();
-    Form5.Show();
+    wizard_.Step4().Load();
+    wizard_.Step4().Show();
 }
 
 }  // namespace telvaro::ui

@@ -5,14 +5,12 @@
 
 #include "CheckFailureReport.h"
 #include "telvaro/checks/ScreenChecks.h"
-#include "telvaro/model/Evaluation.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Geometry.h"
 #include "telvaro/toolkit/MessageBox.h"
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
-#include "telvaro/ui/Screens.h"
-#include "telvaro/ui/Shell.h"
+#include "telvaro/ui/Wizard.h"
 
 namespace telvaro::ui {
 namespace {
@@ -34,6 +32,8 @@ struct Question {
 };
 
 }  // namespace
+
+Step4Screen::Step4Screen(Wizard& wizard) : Form(wizard.Forms()), wizard_(wizard) {}
 
 std::unique_ptr<QWidget> Step4Screen::CreateWindow() {
     auto window = toolkit::MakeFormWindow("Form5", "Step 4 of 4", toolkit::TwipsSize(8775, 7905),
@@ -91,7 +91,7 @@ std::unique_ptr<QWidget> Step4Screen::CreateWindow() {
 }
 
 void Step4Screen::Form_Unload() {
-    UnloadAllForms();
+    wizard_.UnloadAllForms();
 }
 
 void Step4Screen::Command1_Click() {
@@ -102,7 +102,7 @@ void Step4Screen::Command1_Click() {
     for (std::size_t index = 0; index < Combo2.size(); ++index) {
         entries.YesNo[index] = Combo2[index]->currentIndex();
     }
-    if (const auto failure = checks::NextStep4(entries, control::Profile)) {
+    if (const auto failure = checks::NextStep4(entries, wizard_.SharedRecords().Profile)) {
         ReportCheckFailure(Window(), *failure);
         return;
     }
@@ -110,7 +110,7 @@ void Step4Screen::Command1_Click() {
     // event handler: whatever the evaluation or the results step could not
     // do is reported, and the program goes on.
     try {
-        EvaluateApplicant(control::Shared, ResultsScreenStep());
+        wizard_.EvaluateApplicant();
     } catch (const std::exception& error) {
         toolkit::MessageBox::Error(Window(), QString::fromUtf8(error.what()));
     }
@@ -118,7 +118,7 @@ void Step4Screen::Command1_Click() {
 
 void Step4Screen::Command2_Click() {
     Hide();
-    Form4.Show();
+    wizard_.Step3().Show();
 }
 
 }  // namespace telvaro::ui

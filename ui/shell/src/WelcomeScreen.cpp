@@ -1,14 +1,12 @@
 #include "telvaro/ui/WelcomeScreen.h"
 
 #include "telvaro/data/DataFiles.h"
-#include "telvaro/matching/Matching.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Fonts.h"
 #include "telvaro/toolkit/Geometry.h"
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
-#include "telvaro/ui/Screens.h"
-#include "telvaro/ui/Shell.h"
+#include "telvaro/ui/Wizard.h"
 
 namespace telvaro::ui {
 namespace {
@@ -37,6 +35,8 @@ constexpr int kLongNameHeight = 255;
 constexpr int kInitialWidth = 150;
 
 }  // namespace
+
+WelcomeScreen::WelcomeScreen(Wizard& wizard) : Form(wizard.Forms()), wizard_(wizard) {}
 
 QString WelcomeScreen::DisclaimerText() {
     // Built as the load handler builds it: six assignments, each appending.
@@ -107,25 +107,25 @@ void WelcomeScreen::Form_Load() {
     // The user name and password are settings; they are never shown or logged.
     // Whether the database opened is not looked at here: a missing database
     // surfaces when the matching query runs.
-    if (control::Connector) {
+    if (data::DataConnector* connector = wizard_.Connector()) {
         const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
-        control::Connector->ConnectToDataBase(settings.UserName, settings.Password, "");
+        connector->ConnectToDataBase(settings.UserName, settings.Password, "");
     }
     Text1->SetText(DisclaimerText());
 }
 
 void WelcomeScreen::Form_Unload() {
-    UnloadAllForms();
+    wizard_.UnloadAllForms();
 }
 
 void WelcomeScreen::Command1_Click() {
-    Form1.Unload();
-    Form2.Load();
-    Form2.Show();
+    Unload();
+    wizard_.Step1().Load();
+    wizard_.Step1().Show();
 }
 
 void WelcomeScreen::Command2_Click() {
-    Form1.Unload();
+    Unload();
 }
 
 }  // namespace telvaro::ui

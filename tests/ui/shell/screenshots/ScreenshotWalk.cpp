@@ -11,12 +11,9 @@
 #include <QTest>
 #include <cstdio>
 
-#include "telvaro/model/Evaluation.h"
-#include "telvaro/results/Form6.h"
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/toolkit/MessageBox.h"
-#include "telvaro/ui/Screens.h"
-#include "telvaro/ui/Shell.h"
+#include "telvaro/ui/Wizard.h"
 
 namespace {
 
@@ -65,8 +62,13 @@ int main(int argc, char** argv) {
     }
     telvaro::toolkit::MessageBox::setNextAnswer(true);
 
-    telvaro::SetResultsScreenStep(&telvaro::results::ShowResultsScreen);
-    Main();
+    telvaro::ui::Wizard wizard;
+    wizard.Start();
+    WelcomeScreen& Form1 = wizard.Welcome();
+    Step1Screen& Form2 = wizard.Step1();
+    Step2Screen& Form3 = wizard.Step2();
+    Step3Screen& Form4 = wizard.Step3();
+    Step4Screen& Form5 = wizard.Step4();
     Save(Form1.Window(), "1-welcome.png");
     Click(Form1.Command1);
 
@@ -101,7 +103,7 @@ int main(int argc, char** argv) {
     Save(Form5.Window(), "5-step4.png");
     Click(Form5.Command1);
 
-    QWidget* results = telvaro::results::TheForm6().Window();
+    QWidget* results = wizard.Results().Window();
     if (results == nullptr) {
         std::fprintf(stderr, "screenshot walk: the results screen did not open\n");
         return 1;
@@ -113,8 +115,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screenshot walk: an Error box said: %s\n", qPrintable(prompt));
     }
 
-    UnloadAllForms();
-    telvaro::results::TheForm6().Unload();
+    wizard.UnloadAllForms();
+    wizard.Results().Unload();
     QTest::qWait(0);
     return allSaved && prompts.isEmpty() ? 0 : 1;
 }

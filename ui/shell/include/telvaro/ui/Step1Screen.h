@@ -11,8 +11,12 @@
 
 namespace telvaro::ui {
 
+class Wizard;
+
 class Step1Screen : public toolkit::Form {
   public:
+    explicit Step1Screen(Wizard& wizard);
+
     // Controls, set while the screen is loaded. Text1 is tested in index
     // order: highest in class, highest in university, own average, rank,
     // number of students.
@@ -26,6 +30,7 @@ class Step1Screen : public toolkit::Form {
     void Form_Unload() override;
 
   private:
+    Wizard& wizard_;
     void Command1_Click();
     void Command2_Click();
 };

@@ -13,8 +13,12 @@
 
 namespace telvaro::ui {
 
+class Wizard;
+
 class Step2Screen : public toolkit::Form {
   public:
+    explicit Step2Screen(Wizard& wizard);
+
     // Step 1 calls this each time it moves on: with the GRE taken the scores
     // are real and the percentiles are asked for; without it the scores are
     // estimates and the percentile boxes are hidden.
@@ -35,6 +39,7 @@ class Step2Screen : public toolkit::Form {
     void Form_Unload() override;
 
   private:
+    Wizard& wizard_;
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();

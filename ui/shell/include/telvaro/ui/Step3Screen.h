@@ -10,8 +10,12 @@
 
 namespace telvaro::ui {
 
+class Wizard;
+
 class Step3Screen : public toolkit::Form {
   public:
+    explicit Step3Screen(Wizard& wizard);
+
     // Controls, set while the screen is loaded. Slider1 in the order of the
     // questions: literature, speaking, writing, motivation.
     std::array<QPointer<QSlider>, 4> Slider1;
@@ -24,6 +28,7 @@ class Step3Screen : public toolkit::Form {
     void Form_Unload() override;
 
   private:
+    Wizard& wizard_;
     void Command1_Click();
     void Command2_Click();
 };

@@ -11,8 +11,12 @@
 
 namespace telvaro::ui {
 
+class Wizard;
+
 class Step4Screen : public toolkit::Form {
   public:
+    explicit Step4Screen(Wizard& wizard);
+
     // Controls, set while the screen is loaded. Combo1: the two project
     // lists. Combo2: publication, work experience, teaching or research,
     // fees, cats, extracurricular (index 5, shown at the top).
@@ -26,6 +30,7 @@ class Step4Screen : public toolkit::Form {
     void Form_Unload() override;
 
   private:
+    Wizard& wizard_;
     void Command1_Click();
     void Command2_Click();
 };

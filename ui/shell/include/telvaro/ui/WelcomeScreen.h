@@ -12,8 +12,12 @@
 
 namespace telvaro::ui {
 
+class Wizard;
+
 class WelcomeScreen : public toolkit::Form {
   public:
+    explicit WelcomeScreen(Wizard& wizard);
+
     // The disclaimer as the load handler builds it, CR LF line ends.
     static QString DisclaimerText();
 
@@ -29,6 +33,7 @@ class WelcomeScreen : public toolkit::Form {
     void Form_Unload() override;
 
   private:
+    Wizard& wizard_;
     void Command1_Click();
     void Command2_Click();
 };
