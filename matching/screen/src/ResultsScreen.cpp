@@ -225,7 +225,7 @@ std::unique_ptr<QWidget> ResultsScreen::CreateWindow() {
     return window;
 }
 
-void ResultsScreen::Form_Unload() {
+void ResultsScreen::OnUnload() {
     failureReportPending_ = false;
 }
 

@@ -15,28 +15,28 @@ namespace {
 using fixtures::WorkedApplicant;
 
 // The query's fixed texts, written out independently of the library.
-const std::string kPiece1 =
+const std::string kSelect =
     " Select University, (reputationa + reputationr) /2  as Reputation , Quantitative , "
     "Analytical , Acceptance from universitydatabase where    Quantitative <= ";
-const std::string kPiece3 = " and Analytical <= ";
-const std::string kPiece5 = " and Acceptance >= ";
-const std::string kPiece7 = " and ((reputationa + reputationr) /2)  >= ";
+const std::string kAndAnalytical = " and Analytical <= ";
+const std::string kAndAcceptance = " and Acceptance >= ";
+const std::string kAndReputation = " and ((reputationa + reputationr) /2)  >= ";
 const std::string kExpenditure = " And expenditureperfaculty >= ";
 
 std::string QueryText(const std::string& quantitative, const std::string& analytical,
                       const std::string& acceptance, const std::string& reputation,
                       const std::string& clause) {
-    return kPiece1 + quantitative + kPiece3 + analytical + kPiece5 + acceptance + kPiece7 +
-           reputation + clause;
+    return kSelect + quantitative + kAndAnalytical + analytical + kAndAcceptance + acceptance +
+           kAndReputation + reputation + clause;
 }
 
 TEST(MatchingQueryPieces, HaveTheirExactLengths) {
     // A slip in copying the blanks would show here before it shows as a
     // mismatch of whole query texts.
-    EXPECT_EQ(kPiece1.size(), 156u);
-    EXPECT_EQ(kPiece3.size(), 19u);
-    EXPECT_EQ(kPiece5.size(), 19u);
-    EXPECT_EQ(kPiece7.size(), 42u);
+    EXPECT_EQ(kSelect.size(), 156u);
+    EXPECT_EQ(kAndAnalytical.size(), 19u);
+    EXPECT_EQ(kAndAcceptance.size(), 19u);
+    EXPECT_EQ(kAndReputation.size(), 42u);
     EXPECT_EQ(kExpenditure.size(), 30u);
 }
 
@@ -109,12 +109,12 @@ TEST_P(MatchingLimits, RoundsHalvesToEven) {
     const std::string name = c.name;
     if (name.starts_with("Quantitative")) {
         EXPECT_EQ(query.QuantitativeLimit, c.limit);
-        EXPECT_NE(query.Text.find("Quantitative <= " + IntegerText(c.limit) + kPiece3),
+        EXPECT_NE(query.Text.find("Quantitative <= " + IntegerText(c.limit) + kAndAnalytical),
                   std::string::npos)
             << query.Text;
     } else {
         EXPECT_EQ(query.AnalyticalLimit, c.limit);
-        EXPECT_NE(query.Text.find("Analytical <= " + IntegerText(c.limit) + kPiece5),
+        EXPECT_NE(query.Text.find("Analytical <= " + IntegerText(c.limit) + kAndAcceptance),
                   std::string::npos)
             << query.Text;
     }

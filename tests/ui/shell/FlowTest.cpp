@@ -40,7 +40,7 @@ TEST_F(UiShellFlow, TheForwardPathHidesEachScreenAndShowsTheNext) {
     EXPECT_TRUE(IsShown(Step4()));
 
     AnswerStep4({-1, -1}, {1, 1, 1, 1, -1, 1});
-    Click(Step4().Command1);
+    Click(Step4().nextButton);
     EXPECT_TRUE(Prompts().isEmpty());
     EXPECT_EQ(resultsRuns, 1);
     EXPECT_TRUE(IsShown(Step4()));  // stays beneath the results
@@ -52,21 +52,21 @@ TEST_F(UiShellFlow, BackShowsThePreviousScreenWithItsEntries) {
     PassStep1();
     PassStep2();
 
-    Click(Step3().Command1);  // "<< Back" on Step 3
+    Click(Step3().backButton);  // "<< Back" on Step 3
     EXPECT_FALSE(IsShown(Step3()));
     EXPECT_TRUE(IsShown(Step2()));
-    EXPECT_EQ(Step2().Text1[1]->text(), "720");
+    EXPECT_EQ(Step2().scoreBoxes[1]->text(), "720");
 
-    Click(Step2().Command3);  // "<< Back" on Step 2
+    Click(Step2().backButton);  // "<< Back" on Step 2
     EXPECT_FALSE(IsShown(Step2()));
     EXPECT_TRUE(IsShown(Step1()));
-    EXPECT_EQ(Step1().Combo1->currentIndex(), 0);
-    EXPECT_EQ(Step1().Text1[2]->text(), "72");
+    EXPECT_EQ(Step1().greList->currentIndex(), 0);
+    EXPECT_EQ(Step1().recordBoxes[2]->text(), "72");
 
-    Click(Step1().Command1);
-    Click(Step2().Command1);
-    Click(Step3().Command2);
-    Click(Step4().Command2);  // "<< Back" on Step 4
+    Click(Step1().nextButton);
+    Click(Step2().nextButton);
+    Click(Step3().nextButton);
+    Click(Step4().backButton);  // "<< Back" on Step 4
     EXPECT_FALSE(IsShown(Step4()));
     EXPECT_TRUE(IsShown(Step3()));
 }
@@ -75,20 +75,20 @@ TEST_F(UiShellFlow, GoingBackAndForwardKeepsEntriesAndSliderPositions) {
     PassWelcome();
     PassStep1();
     PassStep2();
-    Step3().Slider1[0]->setFocus();
-    QTest::keyClick(Step3().Slider1[0], Qt::Key_PageDown);  // 10 -> 5
-    QTest::keyClick(Step3().Slider1[2], Qt::Key_Left);      // 10 -> 9
-    Click(Step3().Command1);
-    Type(Step2().Text1[0], "600");
-    Click(Step2().Command1);
+    Step3().ratingSliders[0]->setFocus();
+    QTest::keyClick(Step3().ratingSliders[0], Qt::Key_PageDown);  // 10 -> 5
+    QTest::keyClick(Step3().ratingSliders[2], Qt::Key_Left);      // 10 -> 9
+    Click(Step3().backButton);
+    Type(Step2().scoreBoxes[0], "600");
+    Click(Step2().nextButton);
 
     ASSERT_TRUE(IsShown(Step3()));
-    EXPECT_EQ(Step3().Slider1[0]->value(), 5);
-    EXPECT_EQ(Step3().Slider1[1]->value(), 10);
-    EXPECT_EQ(Step3().Slider1[2]->value(), 9);
-    Click(Step3().Command1);
-    EXPECT_EQ(Step2().Text1[0]->text(), "600");
-    EXPECT_EQ(Step2().Text1[2]->text(), "680");
+    EXPECT_EQ(Step3().ratingSliders[0]->value(), 5);
+    EXPECT_EQ(Step3().ratingSliders[1]->value(), 10);
+    EXPECT_EQ(Step3().ratingSliders[2]->value(), 9);
+    Click(Step3().backButton);
+    EXPECT_EQ(Step2().scoreBoxes[0]->text(), "600");
+    EXPECT_EQ(Step2().scoreBoxes[2]->text(), "680");
 }
 
 // Every wizard window with its caption and designed size; all but Step 2
@@ -151,25 +151,25 @@ TEST_P(UiShellWayOut, EndsTheWizardAndTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllWaysOut, UiShellWayOut,
-    ::testing::Values(WayOut{"NoIDoNotAgree", 0, [](Wizard& w) { Click(w.Welcome().Command2); }},
-                      WayOut{"WelcomeCloseBox", 0,
-                             [](Wizard& w) { w.Welcome().Window()->close(); }},
-                      WayOut{"Step1Cancel", 1, [](Wizard& w) { Click(w.Step1().Command2); }},
-                      WayOut{"Step1CloseBox", 1, [](Wizard& w) { w.Step1().Window()->close(); }},
-                      WayOut{"Step2Cancel", 2, [](Wizard& w) { Click(w.Step2().Command2); }},
-                      WayOut{"Step2CloseBox", 2, [](Wizard& w) { w.Step2().Window()->close(); }},
-                      WayOut{"Step3CloseBox", 3, [](Wizard& w) { w.Step3().Window()->close(); }},
-                      WayOut{"Step4CloseBox", 4, [](Wizard& w) { w.Step4().Window()->close(); }}),
+    ::testing::Values(
+        WayOut{"NoIDoNotAgree", 0, [](Wizard& w) { Click(w.Welcome().disagreeButton); }},
+        WayOut{"WelcomeCloseBox", 0, [](Wizard& w) { w.Welcome().Window()->close(); }},
+        WayOut{"Step1Cancel", 1, [](Wizard& w) { Click(w.Step1().cancelButton); }},
+        WayOut{"Step1CloseBox", 1, [](Wizard& w) { w.Step1().Window()->close(); }},
+        WayOut{"Step2Cancel", 2, [](Wizard& w) { Click(w.Step2().cancelButton); }},
+        WayOut{"Step2CloseBox", 2, [](Wizard& w) { w.Step2().Window()->close(); }},
+        WayOut{"Step3CloseBox", 3, [](Wizard& w) { w.Step3().Window()->close(); }},
+        WayOut{"Step4CloseBox", 4, [](Wizard& w) { w.Step4().Window()->close(); }}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 // The real event loop: it keeps running while the welcome screen hands over
 // to Step 1, and returns once the last screen is gone.
 TEST_F(UiShellFlow, TheEventLoopEndsWhenNoScreenIsLoaded) {
     bool stillRunningOnStep1 = false;
-    QTimer::singleShot(0, [this] { Click(Welcome().Command1); });
+    QTimer::singleShot(0, [this] { Click(Welcome().agreeButton); });
     QTimer::singleShot(0, [&] {
         stillRunningOnStep1 = IsShown(Step1());
-        Click(Step1().Command2);
+        Click(Step1().cancelButton);
     });
     bool gaveUp = false;
     QTimer guard;  // only so that a fault cannot hang the test run
@@ -187,7 +187,7 @@ TEST_F(UiShellFlow, TheEventLoopEndsWhenNoScreenIsLoaded) {
 }
 
 TEST_F(UiShellFlow, NoIDoNotAgreeShowsNoOtherScreen) {
-    Click(Welcome().Command2);
+    Click(Welcome().disagreeButton);
     ProcessEvents();
     EXPECT_FALSE(Step1().IsLoaded());
     EXPECT_EQ(wizard.Forms().LoadedCount(), 0);
@@ -196,7 +196,7 @@ TEST_F(UiShellFlow, NoIDoNotAgreeShowsNoOtherScreen) {
 TEST_F(UiShellFlow, ClosingStep4UnderTheResultsLeavesTheResultsUntilClosed) {
     WalkToStep4();
     AnswerStep4({0, 0}, {0, 0, 0, 0, 0, 0});
-    Click(Step4().Command1);
+    Click(Step4().nextButton);
     ASSERT_TRUE(IsShown(results));
 
     Step4().Window()->close();
@@ -213,16 +213,16 @@ TEST_F(UiShellFlow, ClosingStep4UnderTheResultsLeavesTheResultsUntilClosed) {
 TEST_F(UiShellFlow, ClosingTheResultsAloneLeavesTheWizardAsItWas) {
     WalkToStep4();
     AnswerStep4({2, 1}, {0, 1, 0, 1, -1, 0});
-    Click(Step4().Command1);
+    Click(Step4().nextButton);
     results.Window()->close();
     ProcessEvents();
 
     EXPECT_TRUE(IsShown(Step4()));
     EXPECT_TRUE(Step1().IsLoaded() && Step2().IsLoaded() && Step3().IsLoaded());
-    EXPECT_EQ(Step4().Combo1[0]->currentIndex(), 2);
+    EXPECT_EQ(Step4().projectLists[0]->currentIndex(), 2);
     EXPECT_NE(wizard.Connector(), nullptr);
 
-    Click(Step4().Command1);  // the results can be asked for again
+    Click(Step4().nextButton);  // the results can be asked for again
     EXPECT_EQ(resultsRuns, 2);
     EXPECT_TRUE(IsShown(results));
 }

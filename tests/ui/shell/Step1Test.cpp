@@ -30,7 +30,7 @@ class UiShellStep1Checks : public UiShellStep1, public ::testing::WithParamInter
 TEST_P(UiShellStep1Checks, RefusesWithTheMessageAndFocusOnTheControlAtFault) {
     const Step1Case& c = GetParam();
     FillStep1(c.gre, c.texts);
-    Click(Step1().Command1);
+    Click(Step1().nextButton);
 
     EXPECT_EQ(Prompts(), QStringList{c.prompt});
     EXPECT_EQ(FocusedName(), c.focus);
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UiShellStep1, TheWorkedExampleIsStoredAndStep2AsksForPercentiles) {
     FillStep1(0, {"90", "96", "72", "5", "60"});
-    Click(Step1().Command1);
+    Click(Step1().nextButton);
 
     EXPECT_TRUE(Prompts().isEmpty());
     const ApplicantProfile& p = Profile();
@@ -87,8 +87,8 @@ TEST_F(UiShellStep1, TheWorkedExampleIsStoredAndStep2AsksForPercentiles) {
 
     EXPECT_FALSE(IsShown(Step1()));
     ASSERT_TRUE(IsShown(Step2()));
-    EXPECT_TRUE(Step2().Label2->isHidden());
-    EXPECT_FALSE(Step2().Frame1->isHidden());
+    EXPECT_TRUE(Step2().estimateLabel->isHidden());
+    EXPECT_FALSE(Step2().percentileFrame->isHidden());
 }
 
 TEST_F(UiShellStep1, RanksRoundHalfToEven) {
@@ -98,16 +98,16 @@ TEST_F(UiShellStep1, RanksRoundHalfToEven) {
     };
     for (const Case c : {Case{"0.6", 1}, Case{"2.5", 2}, Case{"3.5", 4}, Case{" 7 ", 7}}) {
         FillStep1(0, {"90", "96", "72", c.entry, "60"});
-        Click(Step1().Command1);
+        Click(Step1().nextButton);
         EXPECT_TRUE(Prompts().isEmpty()) << c.entry;
         EXPECT_EQ(Profile().ClassRank, c.stored) << c.entry;
-        Click(Step2().Command3);  // back for the next case
+        Click(Step2().backButton);  // back for the next case
     }
 }
 
 TEST_F(UiShellStep1, AStudentsFailureKeepsWhatWasStoredBeforeIt) {
     FillStep1(1, {"80", "100", "60", "5", "0"});
-    Click(Step1().Command1);
+    Click(Step1().nextButton);
 
     EXPECT_EQ(Prompts(), QStringList{kStudents});
     EXPECT_EQ(Profile().ClassRank, 5);
@@ -119,30 +119,30 @@ TEST_F(UiShellStep1, AStudentsFailureKeepsWhatWasStoredBeforeIt) {
 TEST_F(UiShellStep1, TheGreAnswerSetsStep2AfreshEachTime) {
     PassStep1(1);  // "No": the scores are estimates, no percentiles
     ASSERT_TRUE(IsShown(Step2()));
-    EXPECT_FALSE(Step2().Label2->isHidden());
-    EXPECT_TRUE(Step2().Frame1->isHidden());
-    EXPECT_FALSE(Step2().Text1[3]->isVisible());
+    EXPECT_FALSE(Step2().estimateLabel->isHidden());
+    EXPECT_TRUE(Step2().percentileFrame->isHidden());
+    EXPECT_FALSE(Step2().scoreBoxes[3]->isVisible());
 
-    Click(Step2().Command3);
-    Step1().Combo1->setCurrentIndex(0);  // now "Yes"
-    Click(Step1().Command1);
-    EXPECT_TRUE(Step2().Label2->isHidden());
-    EXPECT_FALSE(Step2().Frame1->isHidden());
-    EXPECT_TRUE(Step2().Text1[3]->isVisible());
+    Click(Step2().backButton);
+    Step1().greList->setCurrentIndex(0);  // now "Yes"
+    Click(Step1().nextButton);
+    EXPECT_TRUE(Step2().estimateLabel->isHidden());
+    EXPECT_FALSE(Step2().percentileFrame->isHidden());
+    EXPECT_TRUE(Step2().scoreBoxes[3]->isVisible());
 }
 
 TEST_F(UiShellStep1, TheScreenStartsEmptyWithItsDesignedTexts) {
     QWidget* window = Step1().Window();
     EXPECT_EQ(window->windowTitle(), "Step 1 of 4");
     EXPECT_EQ(window->size(), QSize(509, 350));
-    EXPECT_EQ(Step1().Combo1->currentIndex(), -1);
-    EXPECT_EQ(Step1().Combo1->itemText(0), "Yes");
-    EXPECT_EQ(Step1().Combo1->itemText(1), "No");
-    for (const auto& box : Step1().Text1) {
+    EXPECT_EQ(Step1().greList->currentIndex(), -1);
+    EXPECT_EQ(Step1().greList->itemText(0), "Yes");
+    EXPECT_EQ(Step1().greList->itemText(1), "No");
+    for (const auto& box : Step1().recordBoxes) {
         EXPECT_TRUE(box->text().isEmpty());
     }
-    EXPECT_EQ(Step1().Command1->text(), "Next >>");
-    EXPECT_EQ(Step1().Command2->text(), "Cancel");
+    EXPECT_EQ(Step1().nextButton->text(), "Next >>");
+    EXPECT_EQ(Step1().cancelButton->text(), "Cancel");
     EXPECT_EQ(window->findChild<QLabel*>("Label2_0")->text(),
               "The highest average percentage in your class ");
     EXPECT_EQ(window->findChild<QLabel*>("Label5")->palette().color(QPalette::WindowText),

@@ -31,7 +31,7 @@ TEST_P(UiShellStep2Checks, TestsTheScoresThenThePercentilesShown) {
     const Step2Case& c = GetParam();
     Open(c.gre);
     FillStep2(c.texts);
-    Click(Step2().Command1);
+    Click(Step2().nextButton);
 
     if (QString(c.focus).isEmpty()) {
         EXPECT_TRUE(Prompts().isEmpty());
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UiShellStep2, StoresTheScoresAndPercentilesWithTheGre) {
     Open(0);
     FillStep2({"560", "720", "680", "75", "82", "79", ""});
-    Click(Step2().Command1);
+    Click(Step2().nextButton);
     const ApplicantProfile& p = Profile();
     EXPECT_EQ((std::array{p.VerbalScore, p.QuantitativeScore, p.AnalyticalScore}),
               (std::array<Integer, 3>{560, 720, 680}));
@@ -72,15 +72,15 @@ TEST_F(UiShellStep2, StoresTheScoresAndPercentilesWithTheGre) {
 TEST_F(UiShellStep2, WithoutTheGreThePercentileFieldsAreLeftAsTheyWere) {
     Open(0);
     FillStep2({"560", "720", "680", "75", "82", "79", ""});
-    Click(Step2().Command1);
-    Click(Step3().Command1);  // back to Step 2, back to Step 1, answer "No"
-    Click(Step2().Command3);
-    Step1().Combo1->setCurrentIndex(1);
-    Click(Step1().Command1);
+    Click(Step2().nextButton);
+    Click(Step3().backButton);  // back to Step 2, back to Step 1, answer "No"
+    Click(Step2().backButton);
+    Step1().greList->setCurrentIndex(1);
+    Click(Step1().nextButton);
 
-    Step2().Text1[3]->setText("1");  // hidden boxes, changed behind the user's back
+    Step2().scoreBoxes[3]->setText("1");  // hidden boxes, changed behind the user's back
     FillStep2({"600", "700", "650"});
-    Click(Step2().Command1);
+    Click(Step2().nextButton);
     EXPECT_TRUE(Prompts().isEmpty());
     EXPECT_EQ(Profile().VerbalScore, 600);
     EXPECT_EQ(Profile().VerbalPercentile, 75);
@@ -99,11 +99,11 @@ TEST_F(UiShellStep2, SubjectScoresAndRoundingAsStored) {
          {Case{"650.5", "", 650, -1}, Case{"651.5", "abc", 652, -1}, Case{"560", "0", 560, 0},
           Case{"560", "-1", 560, -1}, Case{"560", "780", 560, 780}, Case{"560", "1e9", 560, -1}}) {
         FillStep2({c.verbal, "720", "680", "75", "82", "79", c.subject});
-        Click(Step2().Command1);
+        Click(Step2().nextButton);
         EXPECT_TRUE(Prompts().isEmpty()) << c.verbal << " " << c.subject;
         EXPECT_EQ(Profile().VerbalScore, c.verbalStored) << c.verbal;
         EXPECT_EQ(Profile().SubjectScore, c.subjectStored) << c.subject;
-        Click(Step3().Command1);
+        Click(Step3().backButton);
     }
 }
 
@@ -111,12 +111,12 @@ TEST_F(UiShellStep2, TheScreenHasItsDesignedTexts) {
     Open(0);
     QWidget* window = Step2().Window();
     EXPECT_EQ(window->windowTitle(), "Step 2 of 4");
-    EXPECT_EQ(Step2().Frame1->title(), "Percentile");
-    EXPECT_EQ(Step2().Frame2->title(), "Score");
-    EXPECT_EQ(Step2().Label2->text(), "(Estimate)");
+    EXPECT_EQ(Step2().percentileFrame->title(), "Percentile");
+    EXPECT_EQ(Step2().scoreFrame->title(), "Score");
+    EXPECT_EQ(Step2().estimateLabel->text(), "(Estimate)");
     EXPECT_EQ(window->findChild<QLabel*>("Label3")->text(), "Subject GRE Score  if any");
-    EXPECT_EQ(Step2().Text1[3]->parentWidget(), Step2().Frame1.data());
-    EXPECT_EQ(Step2().Command3->text(), "<< Back");
+    EXPECT_EQ(Step2().scoreBoxes[3]->parentWidget(), Step2().percentileFrame.data());
+    EXPECT_EQ(Step2().backButton->text(), "<< Back");
 }
 
 }  // namespace

@@ -30,29 +30,29 @@ TEST_F(UiShellWelcome, ShowsTheWholeDisclaimerWithTheDatabaseMissing) {
         "recommendation based on your data. Play with it and have fun.\r\n\r\n"
         "  See the README for how to reach the maintainers. ");
     EXPECT_EQ(wizard.Connector()->GetConnectStatus(), kFalse);
-    EXPECT_EQ(Welcome().Text1->Text(), expected);
+    EXPECT_EQ(Welcome().disclaimerBox->Text(), expected);
     EXPECT_TRUE(Prompts().isEmpty());
 }
 
 TEST_F(UiShellWelcome, TheDisclaimerCannotBeChanged) {
-    const QString before = Welcome().Text1->toPlainText();
-    Welcome().Text1->setFocus();
-    QTest::keyClicks(Welcome().Text1, "changed");
-    QTest::keyClick(Welcome().Text1, Qt::Key_Backspace);
-    EXPECT_EQ(Welcome().Text1->toPlainText(), before);
-    EXPECT_TRUE(Welcome().Text1->isReadOnly());
+    const QString before = Welcome().disclaimerBox->toPlainText();
+    Welcome().disclaimerBox->setFocus();
+    QTest::keyClicks(Welcome().disclaimerBox, "changed");
+    QTest::keyClick(Welcome().disclaimerBox, Qt::Key_Backspace);
+    EXPECT_EQ(Welcome().disclaimerBox->toPlainText(), before);
+    EXPECT_TRUE(Welcome().disclaimerBox->isReadOnly());
 }
 
 TEST_F(UiShellWelcome, TheScreenHasItsDesignedTexts) {
     QWidget* window = Welcome().Window();
     EXPECT_EQ(window->windowTitle(), "Form1");
     EXPECT_EQ(window->size(), QSize(580, 402));
-    EXPECT_EQ(Welcome().Label1->text(), "TELVARO");
-    EXPECT_EQ(Welcome().Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    EXPECT_TRUE(Welcome().Label1->font().italic());
+    EXPECT_EQ(Welcome().titleLabel->text(), "TELVARO");
+    EXPECT_EQ(Welcome().titleLabel->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_TRUE(Welcome().titleLabel->font().italic());
     EXPECT_EQ(window->findChild<QLabel*>("Label2")->text(), "v 1.2");
-    EXPECT_EQ(Welcome().Command1->text(), "Yes, I agree");
-    EXPECT_EQ(Welcome().Command2->text(), "No, I do not agree");
+    EXPECT_EQ(Welcome().agreeButton->text(), "Yes, I agree");
+    EXPECT_EQ(Welcome().disagreeButton->text(), "No, I do not agree");
 
     // The long name: blue initial capitals in the odd labels, the rest of
     // each word in the even ones.

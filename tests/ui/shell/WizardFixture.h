@@ -118,37 +118,37 @@ class WizardTest : public ::testing::Test {
     }
 
     // The walk with entries each screen accepts.
-    void PassWelcome() { Click(Welcome().Command1); }
+    void PassWelcome() { Click(Welcome().agreeButton); }
 
     void FillStep1(int greChoice, const QStringList& texts) {
-        Step1().Combo1->setCurrentIndex(greChoice);
+        Step1().greList->setCurrentIndex(greChoice);
         for (int index = 0; index < texts.size(); ++index) {
-            Type(Step1().Text1[index], texts[index]);
+            Type(Step1().recordBoxes[index], texts[index]);
         }
     }
     void PassStep1(int greChoice = 0) {
         FillStep1(greChoice, {"90", "96", "72", "5", "60"});
-        Click(Step1().Command1);
+        Click(Step1().nextButton);
     }
 
     void FillStep2(const QStringList& texts) {
         for (int index = 0; index < texts.size(); ++index) {
-            Type(Step2().Text1[index], texts[index]);
+            Type(Step2().scoreBoxes[index], texts[index]);
         }
     }
     void PassStep2() {
         FillStep2({"560", "720", "680", "75", "82", "79", ""});
-        Click(Step2().Command1);
+        Click(Step2().nextButton);
     }
 
-    void PassStep3() { Click(Step3().Command2); }
+    void PassStep3() { Click(Step3().nextButton); }
 
     void AnswerStep4(const std::array<int, 2>& projects, const std::array<int, 6>& yesNo) {
         for (std::size_t index = 0; index < projects.size(); ++index) {
-            Step4().Combo1[index]->setCurrentIndex(projects[index]);
+            Step4().projectLists[index]->setCurrentIndex(projects[index]);
         }
         for (std::size_t index = 0; index < yesNo.size(); ++index) {
-            Step4().Combo2[index]->setCurrentIndex(yesNo[index]);
+            Step4().yesNoLists[index]->setCurrentIndex(yesNo[index]);
         }
     }
 

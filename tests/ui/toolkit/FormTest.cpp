@@ -29,8 +29,8 @@ class CountingForm : public Form {
         entry->setObjectName("Text1");
         return window;
     }
-    void Form_Load() override { ++loads; }
-    void Form_Unload() override {
+    void OnLoad() override { ++loads; }
+    void OnUnload() override {
         ++unloads;
         if (onUnload) {
             onUnload();

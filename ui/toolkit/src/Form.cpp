@@ -91,7 +91,7 @@ void Form::Load() {
     window->installEventFilter(new CloseBoxUnloads(*this, *window));
     window_ = window.release();
     registry_.Register(this);
-    Form_Load();
+    OnLoad();
 }
 
 void Form::Show() {
@@ -120,7 +120,7 @@ void Form::Unload() {
         ~EndOfUnload() { flag = false; }
     } endOfUnload{unloading_};
 
-    Form_Unload();
+    OnUnload();
 
     registry_.Unregister(this);
     QWidget* window = std::exchange(window_, nullptr);

@@ -62,7 +62,7 @@ class ResultsScreen final : public toolkit::Form, public MatchDisplay {
 
   protected:
     std::unique_ptr<QWidget> CreateWindow() override;
-    void Form_Unload() override;
+    void OnUnload() override;
 
   private:
     struct Placed {

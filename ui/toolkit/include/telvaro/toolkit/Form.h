@@ -1,8 +1,8 @@
 #pragma once
 // A screen of the wizard. A form is not loaded, loaded and hidden, or loaded
 // and shown. Loading creates its window with the design-time contents and
-// runs Form_Load once; loading a loaded form does nothing. Hiding keeps every
-// entry. Unloading (from code or the window's close box) runs Form_Unload and
+// runs OnLoad once; loading a loaded form does nothing. Hiding keeps every
+// entry. Unloading (from code or the window's close box) runs OnUnload and
 // then destroys the window. Every form belongs to one registry; when the last
 // loaded form of a registry is unloaded, the registry's "all unloaded"
 // callback runs (the program ends there).
@@ -64,8 +64,8 @@ class Form {
   protected:
     // Builds the window and its controls in their design-time state.
     virtual std::unique_ptr<QWidget> CreateWindow() = 0;
-    virtual void Form_Load() {}
-    virtual void Form_Unload() {}
+    virtual void OnLoad() {}
+    virtual void OnUnload() {}
 
   private:
     FormRegistry& registry_;
