@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "DatabaseFaults.h"
-#include "RunProgram.h"
 #include "telvaro/data/Connector.h"
 #include "telvaro/data/DataFiles.h"
+#include "telvaro/fixtures/RunProgram.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/toolkit/Form.h"
@@ -189,7 +189,8 @@ TEST(SecretsEval, NothingTheEvaluatorWritesHoldsUserNameOrPassword) {
             {"--no-such-option"}};
         const std::string input = std::string(kAnswers) + "\n{\"profile\": {}}\nnot json\n";
         for (const auto& arguments : commands) {
-            const ProgramRun run = RunProgram(TELVARO_EVAL_PATH, arguments, input, environment);
+            const fixtures::ProgramRun run =
+                fixtures::RunProgram(TELVARO_EVAL_PATH, arguments, input, environment);
             EXPECT_EQ(run.Signal, 0);
             EXPECT_FALSE(HoldsSecret(run.Out)) << run.Out;
             EXPECT_FALSE(HoldsSecret(run.Err)) << run.Err;

@@ -1,9 +1,7 @@
 #include "FixtureDatabase.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <fstream>
 #include <stdexcept>
 #include <utility>
@@ -12,36 +10,14 @@
 
 namespace telvaro::fixtures {
 
-std::filesystem::path FixtureDatabase::FreshDirectory() {
-    static std::atomic<int> counter{0};
-    // Test cases run as separate processes side by side: the process id keeps
-    // their directories apart.
-    auto directory =
-        std::filesystem::temp_directory_path() /
-        ("telvaro-matching-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(directory);
-    std::filesystem::create_directories(directory);
-    return directory;
-}
-
-FixtureDatabase::FixtureDatabase(const std::string& script) : path_(FreshDirectory() / "Uni.dat") {
-    WriteSqliteDatabase(path_, script);
+FixtureDatabase::FixtureDatabase(const std::string& script) {
+    WriteSqliteDatabase(Path(), script);
 }
 
 FixtureDatabase FixtureDatabase::WithBytes(const std::string& bytes) {
     FixtureDatabase fixture;
-    fixture.path_ = FreshDirectory() / "Uni.dat";
-    std::ofstream(fixture.path_, std::ios::binary) << bytes;
+    std::ofstream(fixture.Path(), std::ios::binary) << bytes;
     return fixture;
-}
-
-FixtureDatabase::FixtureDatabase(FixtureDatabase&& other) noexcept
-    : path_(std::exchange(other.path_, {})) {}
-
-FixtureDatabase::~FixtureDatabase() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_.parent_path(), ignored);
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "telvaro/fixtures/TemporaryDirectory.h"
+
 namespace telvaro::fixtures {
 
 // The university table as the program expects it (numeric columns REAL).
@@ -21,21 +23,19 @@ class FixtureDatabase {
     explicit FixtureDatabase(const std::string& script);
     // A file with the given bytes, which need not be a database at all.
     static FixtureDatabase WithBytes(const std::string& bytes);
-    ~FixtureDatabase();
-    FixtureDatabase(FixtureDatabase&& other) noexcept;
+    FixtureDatabase(FixtureDatabase&& other) noexcept = default;
     FixtureDatabase(const FixtureDatabase&) = delete;
     FixtureDatabase& operator=(const FixtureDatabase&) = delete;
     FixtureDatabase& operator=(FixtureDatabase&&) = delete;
 
-    std::string Path() const { return path_.string(); }
+    std::string Path() const { return (directory_ / "Uni.dat").string(); }
     // A path in the fixture's directory where no file exists.
-    std::string MissingPath() const { return (path_.parent_path() / "absent.dat").string(); }
+    std::string MissingPath() const { return (directory_ / "absent.dat").string(); }
 
   private:
     FixtureDatabase() = default;
-    static std::filesystem::path FreshDirectory();
 
-    std::filesystem::path path_;
+    TemporaryDirectory directory_;
 };
 
 // One row of the university table; an empty optional is a null value.

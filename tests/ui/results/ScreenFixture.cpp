@@ -1,12 +1,9 @@
 #include "ScreenFixture.h"
 
-#include <unistd.h>
-
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
-#include <atomic>
 #include <stdexcept>
 
 #include "telvaro/data/Connector.h"
@@ -38,16 +35,7 @@ INSERT INTO universitydatabase VALUES
 )sql";
 
 UniversityFile::UniversityFile(const std::string& script) {
-    static std::atomic<int> serial{0};
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("telvaro-screen-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    std::filesystem::create_directories(directory_);
     fixtures::WriteSqliteDatabase(Path(), script);
-}
-
-UniversityFile::~UniversityFile() {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
 }
 
 void ResultsScreenTest::SetUp() {

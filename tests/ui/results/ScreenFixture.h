@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "telvaro/data/Connector.h"
+#include "telvaro/fixtures/TemporaryDirectory.h"
 #include "telvaro/fixtures/WorkedApplicant.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Records.h"
@@ -54,15 +55,14 @@ extern const char* const kSixUniversities;
 class UniversityFile {
   public:
     explicit UniversityFile(const std::string& script);
-    ~UniversityFile();
     UniversityFile(const UniversityFile&) = delete;
     UniversityFile& operator=(const UniversityFile&) = delete;
 
     std::string Path() const { return (directory_ / "Uni.dat").string(); }
-    std::string MissingPath() const { return (directory_ / "absent" / "Uni.dat").string(); }
+    std::string MissingPath() const { return (directory_ / "absent/Uni.dat").string(); }
 
   private:
-    std::filesystem::path directory_;
+    fixtures::TemporaryDirectory directory_;
 };
 
 class ResultsScreenTest : public ::testing::Test {

@@ -1,5 +1,8 @@
 // GoogleTest main for the Qt tests: one QApplication for the whole run, on
-// the offscreen platform unless the environment names another.
+// the offscreen platform unless the environment names another (listing the
+// tests, as CTest does before each run, needs no display either). The
+// application lives on main's stack, so it is gone before any static object
+// is torn down.
 #include <gtest/gtest.h>
 
 #include <QApplication>
