@@ -42,7 +42,7 @@ TEST_F(ResultsScreenFailure, TheEvaluationsRunWithoutADatabaseKeepsTheDesignCapt
 TEST_F(ResultsScreenFailure, AFailedRunKeepsLabelsAndRowsAndDoesNotRepeat) {
     OpenScreen();
     Click("Check1");
-    connector_->CloseConnection();
+    owner_.connector->CloseConnection();
     struct Case {
         const char* click;
         std::vector<QueryRun> runs;

@@ -43,24 +43,18 @@ void ResultsScreenTest::SetUp() {
     toolkit::MessageBox::takeShownPrompts();
     file_ = std::make_unique<UniversityFile>(std::string(kUniversityTable) + kSixUniversities);
     ConnectTo(file_->Path());
-    run_ = [this](Target type, bool reputation, bool expenditure) {
+    owner_.ReplaceMatchingRun([this](Target type, bool reputation, bool expenditure) {
         runs_.push_back({type, reputation, expenditure});
-        ShowMatchingUniversities(records, connector_.get(), screen_, type, reputation, expenditure);
-    };
+        owner_.RunMatching(type, reputation, expenditure);
+    });
 }
 
 void ResultsScreenTest::TearDown() {
-    screen_.Unload();
+    owner_.screen.Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    run_ = {};
-    connector_.reset();
+    owner_.ReplaceMatchingRun({});
+    owner_.connector.reset();
     toolkit::MessageBox::takeShownPrompts();
-}
-
-void ResultsScreenTest::ConnectTo(const std::string& path) {
-    connector_ = std::make_unique<data::DataConnector>();
-    connector_->SetDatabasePath(path);
-    connector_->ConnectToDataBase("A", "A", "");
 }
 
 void ResultsScreenTest::OpenScreen() {
@@ -71,7 +65,7 @@ void ResultsScreenTest::OpenScreen() {
 }
 
 QWidget* ResultsScreenTest::Window() const {
-    return screen_.Window();
+    return owner_.screen.Window();
 }
 
 QString ResultsScreenTest::Text(const char* label) const {
