@@ -5,7 +5,7 @@
 namespace telvaro::fixtures {
 
 ResultsScreenOwner::ResultsScreenOwner()
-    : screen(forms_, records, [this](Target target, bool reputation, bool expenditure) {
+    : screen(forms, records, [this](Target target, bool reputation, bool expenditure) {
           if (replacement_) {
               replacement_(target, reputation, expenditure);
           } else {
