@@ -31,6 +31,7 @@ class LineHandler {
     // One line given whole (tests).
     Reply Handle(std::string_view line);
 
+    // The records of the last line, as far as it went.
     const Records& LastRecords() const { return runner_.LastRecords(); }
 
   private:
