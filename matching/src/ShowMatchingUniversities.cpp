@@ -54,6 +54,10 @@ std::string QueryFailureMessage(const std::string& databaseMessage) {
 
 }  // namespace
 
+std::string DatabaseNotOpenMessage(const data::DataConnector& connector) {
+    return NotOpenMessage(connector, connector.GetCurrentConnection() != nullptr);
+}
+
 void SetMatchDisplay(MatchDisplay* display) {
     installedDisplay = display;
 }

@@ -140,7 +140,8 @@ TEST_P(Secrets, StartUpConnectAndQueryShowNeitherUserNameNorPassword) {
     EXPECT_FALSE(HoldsSecret(control::Connector->LastOpenError().value_or("")));
     EXPECT_FALSE(HoldsSecret(control::Connector->DatabasePath()));
     const QStringList prompts = toolkit::MessageBox::takeShownPrompts();
-    EXPECT_EQ(prompts.size(), GetParam() == DatabaseState::Sound ? 0 : 1);
+    // A broken database is reported on the welcome screen and again by the query.
+    EXPECT_EQ(prompts.size(), GetParam() == DatabaseState::Sound ? 0 : 2);
     for (const QString& prompt : prompts) EXPECT_FALSE(HoldsSecret(prompt)) << prompt.toStdString();
     ASSERT_TRUE(ui::Form1.IsLoaded());
     EXPECT_FALSE(HoldsSecret(ui::WelcomeScreen::DisclaimerText()));

@@ -14,8 +14,39 @@ TEST_F(UiShellFlow, StartUpShowsOnlyTheWelcomeScreenAndCreatesTheConnector) {
     EXPECT_TRUE(IsShown(Form1));
     EXPECT_EQ(toolkit::Form::LoadedCount(), 1);
     ASSERT_NE(control::Connector, nullptr);
-    EXPECT_EQ(control::Connector->GetConnectStatus(), kFalse);  // no database there: no message
+    EXPECT_EQ(control::Connector->GetConnectStatus(), kFalse);  // no database there
+    EXPECT_EQ(startupPrompts.size(), 1);                        // said on the welcome screen
     EXPECT_TRUE(Prompts().isEmpty());
+}
+
+// Enter, on the main keys or the keypad, presses the focused button as Space
+// does; Escape leaves the screen and its entries alone.
+TEST_F(UiShellFlow, EnterPressesTheFocusedButtonAndEscapeDoesNothing) {
+    Form1.Command1->setFocus();
+    QTest::keyClick(Form1.Command1, Qt::Key_Return);
+    ProcessEvents();
+    ASSERT_TRUE(IsShown(Form2));
+
+    Form2.Combo1->setCurrentIndex(0);
+    QTest::keyClick(Form2.Combo1, Qt::Key_Escape);
+    Form2.Command1->setFocus();
+    QTest::keyClick(Form2.Command1, Qt::Key_Escape);
+    ProcessEvents();
+    EXPECT_TRUE(IsShown(Form2));
+    EXPECT_EQ(Form2.Combo1->currentIndex(), 0);
+    EXPECT_TRUE(Prompts().isEmpty());
+
+    FillStep1(0, {"90", "96", "72", "5", "60"});
+    Form2.Command1->setFocus();
+    QTest::keyClick(Form2.Command1, Qt::Key_Enter, Qt::KeypadModifier);
+    ProcessEvents();
+    EXPECT_TRUE(IsShown(Form3));
+
+    // A check that fails under Enter reports as it does under a click.
+    Form3.Command1->setFocus();
+    QTest::keyClick(Form3.Command1, Qt::Key_Return);
+    EXPECT_EQ(Prompts().size(), 1);
+    EXPECT_TRUE(IsShown(Form3));
 }
 
 TEST_F(UiShellFlow, TheForwardPathHidesEachScreenAndShowsTheNext) {

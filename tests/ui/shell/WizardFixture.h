@@ -70,6 +70,7 @@ class WizardTest : public ::testing::Test {
   protected:
     StandInResults results;
     int resultsRuns = 0;
+    QStringList startupPrompts;
 
     void SetUp() override {
         toolkit::MessageBox::setNextAnswer(true);
@@ -83,6 +84,8 @@ class WizardTest : public ::testing::Test {
         connector->SetDatabasePath("/nonexistent/telvaro-tests/Uni.dat");
         StartWizard(std::move(connector));
         ProcessEvents();
+        // The welcome screen says at once that the database did not open.
+        startupPrompts = Prompts();
     }
 
     void TearDown() override {

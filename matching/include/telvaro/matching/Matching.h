@@ -79,6 +79,10 @@ class MatchingError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Why the connector has no open connection, naming the database file and
+// the cause: the "Error" box's prompt when the database did not open.
+std::string DatabaseNotOpenMessage(const data::DataConnector& connector);
+
 // Builds the query, opens a new record set with it on
 // control::Connector->GetCurrentConnection() and hands it to the display.
 // Throws MatchingError when the query cannot run; the display is not called.

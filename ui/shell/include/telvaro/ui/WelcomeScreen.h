@@ -29,6 +29,7 @@ class WelcomeScreen : public toolkit::Form {
     void Form_Unload() override;
 
   private:
+    void ReportConnectFailure();
     void Command1_Click();
     void Command2_Click();
 };
