@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMetaObject>
 #include <QRadioButton>
 #include <algorithm>
 #include <climits>
@@ -13,7 +12,10 @@
 #include "FocusGained.h"
 #include "MatchingRuns.h"
 #include "WrappingCheckBox.h"
+#include "telvaro/data/Description.h"
 #include "telvaro/results/GridRows.h"
+#include "telvaro/toolkit/AfterClick.h"
+#include "telvaro/toolkit/Anchors.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/DataGrid.h"
 #include "telvaro/toolkit/Fonts.h"
@@ -77,6 +79,11 @@ const std::vector<std::vector<const char*>> kLabelRows = {
 // The least room kept between a caption that had to grow and the next one.
 constexpr int kCaptionGap = 8;
 
+// Under the grid when the database says it is made up.
+const QString kFictionalSampleNote = QStringLiteral(
+    "The universities and figures are a fictional sample; see the README to use your own.");
+constexpr int kNoteGap = 6;
+
 QLabel* MakeValueLabel(QWidget* window, const ValueDesign& design) {
     const QString name = QString::fromLatin1(design.Name);
     QLabel* label = toolkit::MakeLabel(window, name, name, design.Rect);
@@ -100,6 +107,10 @@ void TabStopsAtSelectedOnly(QRadioButton* option) {
     QObject::connect(option, &QRadioButton::toggled, option, [option](bool selected) {
         option->setFocusPolicy(selected ? Qt::StrongFocus : Qt::ClickFocus);
     });
+}
+
+int SampleNoteHeight(const QWidget& window) {
+    return QFontMetrics(window.font()).height() + 2;
 }
 
 int CaptionWidth(const QWidget* control) {
@@ -156,6 +167,13 @@ std::unique_ptr<QWidget> Form6::CreateWindow() {
     DataGrid1->setAccessibleName(QStringLiteral("Matching Universities:"));
     DataGrid1->setGeometry(TwipsRect(600, 3840, 10935, 2895));
     DataGrid1->SetColumns(ResultGridColumns());
+    // Maximized, the grid takes the room the window has, less the designed margins.
+    toolkit::GrowWithWindow(DataGrid1, client);
+
+    SampleNote = toolkit::MakeLabel(w, QStringLiteral("SampleNote"), kFictionalSampleNote,
+                                    QRect(0, 0, 0, SampleNoteHeight(*w)));
+    toolkit::KeepBelow(SampleNote, DataGrid1, kNoteGap);
+    SampleNote->hide();
 
     QGroupBox* frame =
         toolkit::MakeFrame(w, QStringLiteral("Frame1"), QStringLiteral("Probability Type"),
@@ -277,6 +295,14 @@ void Form6::ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
     Label12->setText(QString::fromStdString(labels.Label12));
     Label15->setText(QString::fromStdString(labels.Label15));
     FitCaptions();
+    ShowWhetherSampleData();
+}
+
+void Form6::ShowWhetherSampleData() {
+    const std::optional<std::string> description =
+        control::Connector ? data::ReadDescription(control::Connector->GetCurrentConnection())
+                           : std::nullopt;
+    SampleNote->setVisible(description && data::DescribesFictionalSample(*description));
 }
 
 Flag Form6::Check1State() const {
@@ -320,16 +346,13 @@ void Form6::Run(Integer ProbabilityType, Flag MatchReputation, Flag MatchExpendi
     if (!failure || failureReportPending_ || !IsLoaded()) {
         return;
     }
-    // Shown once the event is over: a box opened while the mouse button is
+    // Shown once the click is over: a box opened while the mouse button is
     // still down would swallow its release and leave the control half clicked.
     failureReportPending_ = true;
-    QMetaObject::invokeMethod(
-        Window(),
-        [this, prompt = *failure] {
-            failureReportPending_ = false;
-            toolkit::MessageBox::Error(Window(), prompt);
-        },
-        Qt::QueuedConnection);
+    toolkit::WhenClickIsOver(Window(), [this, prompt = *failure] {
+        failureReportPending_ = false;
+        toolkit::MessageBox::Error(Window(), prompt);
+    });
 }
 
 }  // namespace telvaro::results

@@ -56,11 +56,15 @@ class Form6 final : public toolkit::Form, public MatchDisplay {
     void Run(Integer ProbabilityType, Flag MatchReputation, Flag MatchExpenditure);
 
     void FitCaptions();
+    // The line under the grid that says the data is made up, when the
+    // database describes itself so.
+    void ShowWhetherSampleData();
 
     QPointer<toolkit::DataGrid> DataGrid1;
     QPointer<QLabel> Label2, Label4, Label6, Label8, Label10, Label12, Label15;
     QPointer<QRadioButton> Option1, Option2, Option3;
     QPointer<QCheckBox> Check1, Check2;
+    QPointer<QLabel> SampleNote;
     // The labels of each line of figures, left to right, as designed.
     std::vector<std::vector<Placed>> labelRows_;
     std::vector<Placed> buttons_;
