@@ -6,6 +6,7 @@
 
 #include "telvaro/model/Evaluation.h"
 #include "telvaro/results/ResultsScreen.h"
+#include "telvaro/ui/AppIdentity.h"
 #include "telvaro/ui/DisplayCheck.h"
 #include "telvaro/ui/Shell.h"
 
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     telvaro::ui::ReportDisplayFailurePlainly();
     QApplication app(argc, argv);
     telvaro::ui::StopReportingDisplayFailure();
+    telvaro::ui::IdentifyApplication();
+    telvaro::ui::SetApplicationIcon();
 
     try {
         telvaro::SetResultsScreenStep(&telvaro::results::ShowResultsScreen);
