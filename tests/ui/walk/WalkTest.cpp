@@ -203,6 +203,7 @@ TEST_F(UiWalk, FromTheWelcomeScreenToTheMatchingUniversities) {
     EXPECT_EQ(On<QLabel>("Form6", "Label6")->text(), "720");
     ExpectGridMatches(MidRange, kFalse, kFalse);
     EXPECT_GT(On<toolkit::DataGrid>("Form6", "DataGrid1")->RowCount(), 0);
+    EXPECT_TRUE(On<QLabel>("Form6", "SampleNote")->isVisible());  // the bundled data is made up
 
     ASSERT_TRUE(QTest::qWaitForWindowActive(ShownScreen("Form6")));
     Click("Form6", "Option1");

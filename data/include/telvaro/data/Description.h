@@ -12,8 +12,6 @@ namespace telvaro::data {
 
 class Connection;
 
-inline constexpr const char* kMetadataTableSql =
-    "CREATE TABLE metadata (name TEXT PRIMARY KEY, value TEXT NOT NULL)";
 inline constexpr const char* kDescriptionName = "description";
 
 // The description, or nothing when the database has none or cannot tell
