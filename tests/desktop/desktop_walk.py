@@ -281,9 +281,27 @@ def selected_and_focused(node):
 # ---- the scenarios ------------------------------------------------------------
 
 
+def window_properties(name):
+    """What the window manager reads off the X window of that title."""
+    found = subprocess.run(
+        ["xdotool", "search", "--name", "^" + name + "$"], capture_output=True, text=True
+    ).stdout.split()
+    check(len(found) >= 1, "no X window is titled " + repr(name))
+    return subprocess.run(
+        ["xprop", "-id", found[0], "WM_CLASS", "_NET_WM_ICON"],
+        capture_output=True,
+        text=True,
+    ).stdout
+
+
 def scenario_bundled():
     wait_window("Form1")
     no_error_box_now()
+    # The class by which the desktop entry's StartupWMClass finds the
+    # program's windows, and the installed icon on them.
+    properties = window_properties("Form1")
+    check('WM_CLASS(STRING) = "telvaro", "telvaro"' in properties, "WM_CLASS is not telvaro")
+    check("_NET_WM_ICON(CARDINAL) =" in properties, "the window has no icon")
     agree_on_the_welcome_screen()
     results = walk_the_questions()
     no_error_box_now()
