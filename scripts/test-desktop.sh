@@ -9,8 +9,11 @@ cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 
 # Everything below runs inside its own session bus, ended with the script.
+# The buses' daemons remark on every service they start; those lines go.
 if [[ -z "${TELVARO_DESKTOP_SESSION:-}" ]]; then
-  exec env TELVARO_DESKTOP_SESSION=1 dbus-run-session -- "$0" "$build"
+  exec env TELVARO_DESKTOP_SESSION=1 dbus-run-session -- "$0" "$build" \
+    > >(grep --line-buffered -v '^SpiRegistry daemon') \
+    2> >(grep --line-buffered -v -e '^dbus-daemon\[' -e '^SpiRegistry daemon' >&2)
 fi
 
 work=$(mktemp -d)

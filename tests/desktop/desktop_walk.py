@@ -301,7 +301,8 @@ def scenario_bundled():
     # program's windows, and the installed icon on them.
     properties = window_properties("Form1")
     check('WM_CLASS(STRING) = "telvaro", "telvaro"' in properties, "WM_CLASS is not telvaro")
-    check("_NET_WM_ICON(CARDINAL) =" in properties, "the window has no icon")
+    # (openbox puts a 48-pixel icon of its own on a window that has none)
+    check("Icon (128 x 128)" in properties, "the window does not carry the installed icon")
     agree_on_the_welcome_screen()
     results = walk_the_questions()
     no_error_box_now()
