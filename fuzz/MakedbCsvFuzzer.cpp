@@ -11,6 +11,7 @@
 
 #include "Csv.h"
 #include "UniversityTable.h"
+#include "telvaro/data/AsciiText.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
+using telvaro::data::text::Lower;
 
 void RequireSound(const UniversityRow& row, std::set<std::string>& names) {
     Require(!row.University.empty());

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "FileUri.h"
+#include "telvaro/data/FileUri.h"
 
 namespace telvaro::makedb {
 namespace {

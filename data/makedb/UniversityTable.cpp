@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "AsciiText.h"
+#include "telvaro/data/AsciiText.h"
 
 namespace telvaro::makedb {
 namespace {

@@ -1,7 +1,7 @@
 #include <cctype>
 #include <string>
 
-#include "AsciiText.h"
+#include "telvaro/data/AsciiText.h"
 #include "telvaro/data/Database.h"
 
 namespace telvaro::data {

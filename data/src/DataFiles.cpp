@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AsciiText.h"
+#include "telvaro/data/AsciiText.h"
 
 namespace telvaro::data {
 namespace {
@@ -41,8 +40,7 @@ std::optional<fs::path> InstalledDataDirectory() {
 }
 
 std::string Trim(const std::string& text) {
-    return text::Trim(text,
-                      [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+    return text::Trim(text, text::IsAsciiBlank);
 }
 
 using text::Lower;

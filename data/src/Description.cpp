@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "AsciiText.h"
+#include "telvaro/data/AsciiText.h"
 #include "telvaro/data/Database.h"
 
 namespace telvaro::data {

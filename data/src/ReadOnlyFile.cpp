@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "FileUri.h"
 #include "telvaro/data/Database.h"
+#include "telvaro/data/FileUri.h"
 
 namespace telvaro::data::detail {
 namespace {

@@ -1,9 +1,8 @@
-#include <cctype>
 #include <string>
 #include <utility>
 
-#include "AsciiText.h"
 #include "Statement.h"
+#include "telvaro/data/AsciiText.h"
 #include "telvaro/data/Database.h"
 
 namespace telvaro::data {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "Fixtures.h"
-#include "RunProgram.h"
 #include "telvaro/data/Database.h"
 #include "telvaro/data/Description.h"
+#include "telvaro/fixtures/RunProgram.h"
 
 namespace telvaro::data {
 namespace {
@@ -28,8 +28,8 @@ using testing::TempDir;
 const std::string kHeader =
     "University,reputationa,reputationr,Quantitative,Analytical,Acceptance,expenditureperfaculty\n";
 
-testing::ProgramRun MakeDb(const std::vector<std::string>& arguments) {
-    return testing::RunProgram(TELVARO_MAKEDB, arguments);
+fixtures::ProgramRun MakeDb(const std::vector<std::string>& arguments) {
+    return fixtures::RunProgram(TELVARO_MAKEDB, arguments);
 }
 
 Recordset Query(const fs::path& database, const std::string& sql) {
@@ -57,8 +57,8 @@ TEST(DataMakedb, BuildsTheTablesFromAHeaderInAnyOrder) {
                        "\r\n"
                        ",Birchvale College, 600 ,,2.5,+1.5,1e2\r\n");
     const auto run = MakeDb({(dir / "in.csv").string(), (dir / "Uni.dat").string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
 
     Recordset rows =
         Query(dir / "Uni.dat",
@@ -156,10 +156,10 @@ TEST_P(DataMakedbBadInput, NamesFileAndLineAndLeavesOutUntouched) {
 
     const auto run = MakeDb({csv.string(), out.string()});
 
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_THAT(run.err, HasSubstr(csv.string() + ":" + std::to_string(bad.line) + ": "));
-    EXPECT_THAT(run.err, HasSubstr(bad.words));
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.ExitCode, 0);
+    EXPECT_THAT(run.Err, HasSubstr(csv.string() + ":" + std::to_string(bad.line) + ": "));
+    EXPECT_THAT(run.Err, HasSubstr(bad.words));
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
     EXPECT_EQ(testing::ReadFile(out), "the previous database");
     EXPECT_EQ(EntriesOf(dir.Path()), (std::vector<std::string>{"Uni.dat", "figures.csv"}));
 }
@@ -187,7 +187,7 @@ TEST(DataMakedb, KeepsTheLeadingCommentsAsTheDescription) {
         TempDir dir;
         testing::WriteFile(dir / "in.csv", c.csv);
         const auto run = MakeDb({(dir / "in.csv").string(), (dir / "Uni.dat").string()});
-        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
         auto connection = std::make_shared<Connection>();
         connection->Open("Provider=SQLite;Data Source=" + (dir / "Uni.dat").string() + ";", "", "",
                          -1);
@@ -215,8 +215,8 @@ TEST(DataMakedb, UnreadableInputOrUnwritableOutputFailsCleanly) {
     };
     for (const auto& c : cases) {
         const auto run = MakeDb({c.in.string(), c.out.string()});
-        EXPECT_NE(run.exitCode, 0) << c.words;
-        EXPECT_THAT(run.err, HasSubstr(c.words));
+        EXPECT_NE(run.ExitCode, 0) << c.words;
+        EXPECT_THAT(run.Err, HasSubstr(c.words));
         EXPECT_EQ(EntriesOf(dir.Path()), (std::vector<std::string>{"figures.csv", "occupied"}))
             << c.words;
     }
@@ -229,22 +229,22 @@ TEST(DataMakedb, CreatesTheMissingDirectoriesAboveOut) {
     testing::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
     const fs::path out = dir / "home" / ".local" / "share" / "telvaro" / "Uni.dat";
     const auto run = MakeDb({(dir / "figures.csv").string(), out.string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(Query(out, "SELECT * FROM universitydatabase").RecordCount(), 1);
     EXPECT_EQ(EntriesOf(out.parent_path()), std::vector<std::string>{"Uni.dat"});
 }
 
 TEST(DataMakedb, HelpPrintsUsageAndWrongArgumentsFail) {
     const auto help = MakeDb({"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_THAT(help.out, HasSubstr("Usage: telvaro-makedb CSV OUT"));
-    EXPECT_THAT(help.out, HasSubstr("expenditureperfaculty"));
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_THAT(help.Out, HasSubstr("Usage: telvaro-makedb CSV OUT"));
+    EXPECT_THAT(help.Out, HasSubstr("expenditureperfaculty"));
 
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, {"only-one"}, {"a", "b", "c"}}) {
         const auto run = MakeDb(arguments);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_THAT(run.err, HasSubstr("Usage:"));
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_THAT(run.Err, HasSubstr("Usage:"));
     }
 }
 

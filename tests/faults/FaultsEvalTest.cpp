@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "DatabaseFaults.h"
-#include "RunProgram.h"
+#include "telvaro/fixtures/RunProgram.h"
 
 namespace telvaro::faults {
 namespace {
@@ -36,10 +36,10 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-ProgramRun Evaluate(const std::filesystem::path& database, const std::string& input,
-                    std::vector<std::string> options = {}) {
+fixtures::ProgramRun Evaluate(const std::filesystem::path& database, const std::string& input,
+                              std::vector<std::string> options = {}) {
     options.insert(options.begin(), {"--database", database.string()});
-    return RunProgram(TELVARO_EVAL_PATH, options, input);
+    return fixtures::RunProgram(TELVARO_EVAL_PATH, options, input);
 }
 
 class FaultsEval : public ::testing::TestWithParam<DatabaseFault> {};
@@ -53,7 +53,7 @@ TEST_P(FaultsEval, OneMessageNamingTheCauseAndThePathAndExitOne) {
     fault.Make(path, fault.Column);
     const FileSnapshot before = Snapshot(path);
 
-    const ProgramRun run =
+    const fixtures::ProgramRun run =
         Evaluate(path, std::string(kAnswers) + "\n", {"--match-reputation", "--match-expenditure"});
 
     EXPECT_EQ(run.Signal, 0) << run.Err;
@@ -76,7 +76,7 @@ TEST(FaultsEvalRun, LinesBeforeTheFailureStayWrittenAndNothingAfterIsRead) {
     const auto path = directory.Path() / "Uni.dat";
     const std::string input = std::string(kNoGreAnswer) + "\n" + kAnswers + "\n" + "not json\n";
 
-    const ProgramRun run = Evaluate(path, input);
+    const fixtures::ProgramRun run = Evaluate(path, input);
 
     EXPECT_EQ(run.ExitCode, 1) << run.Err;
     const std::vector<std::string> written = Lines(run.Out);
@@ -92,7 +92,7 @@ TEST(FaultsEvalRun, EveryValueEmptyListsNoUniversityAndSucceeds) {
     MakeAllValuesEmpty(path);
     const FileSnapshot before = Snapshot(path);
 
-    const ProgramRun run = Evaluate(path, std::string(kAnswers) + "\n");
+    const fixtures::ProgramRun run = Evaluate(path, std::string(kAnswers) + "\n");
 
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Err, "");

@@ -11,8 +11,7 @@
 #include "telvaro/toolkit/NameRow.h"
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
-#include "telvaro/ui/Screens.h"
-#include "telvaro/ui/Shell.h"
+#include "telvaro/ui/Wizard.h"
 
 namespace telvaro::ui {
 namespace {
@@ -43,8 +42,10 @@ constexpr int kLongNameLeft = 3840;
 
 }  // namespace
 
+WelcomeScreen::WelcomeScreen(Wizard& wizard) : Form(wizard.Forms()), wizard_(wizard) {}
+
 QString WelcomeScreen::DisclaimerText() {
-    // Built as the load handler builds it: six assignments, each appending.
+    // Built paragraph by paragraph, each appended to what came before.
     QString text = QStringLiteral("This is the TELVARO (Orlevance) ") + kCrLf + kCrLf;
     text += QStringLiteral(
                 " The evaluation model is still pretty crude. So TELVARO's results are NOT to be "
@@ -74,10 +75,10 @@ std::unique_ptr<QWidget> WelcomeScreen::CreateWindow() {
                                           toolkit::StartPosition::CenterScreen);
     QWidget* w = window.get();
 
-    Label1 = toolkit::MakeLabel(w, "Label1", "TELVARO", TwipsRect(1440, 0, 1455, 615));
-    Label1->setFont(toolkit::DesignFont("Comic Sans MS", 20.25, {.Bold = false, .Italic = true},
-                                        toolkit::FontKind::Casual));
-    toolkit::SetTextColour(Label1, toolkit::Blue());
+    titleLabel = toolkit::MakeLabel(w, "Label1", "TELVARO", TwipsRect(1440, 0, 1455, 615));
+    titleLabel->setFont(toolkit::DesignFont("Comic Sans MS", 20.25, {.Bold = false, .Italic = true},
+                                            toolkit::FontKind::Casual));
+    toolkit::SetTextColour(titleLabel, toolkit::Blue());
 
     QLabel* version = toolkit::MakeLabel(w, "Label2", "v 1.2", TwipsRect(2880, 240, 855, 255));
     version->setFont(toolkit::DesignFont("MS Sans Serif", 9.75, {.Bold = true, .Italic = true}));
@@ -105,27 +106,28 @@ std::unique_ptr<QWidget> WelcomeScreen::CreateWindow() {
     toolkit::MakeLabel(w, "Label11", "Written by the TELVARO developers",
                        TwipsRect(5160, 600, 2295, 495));
 
-    Text1 = toolkit::MakeLockedTextBox(w, "Text1", TwipsRect(1463, 1328, 5775, 3375), "Disclaimer");
-    Command2 =
+    disclaimerBox =
+        toolkit::MakeLockedTextBox(w, "Text1", TwipsRect(1463, 1328, 5775, 3375), "Disclaimer");
+    disagreeButton =
         toolkit::MakeButton(w, "Command2", "No, I do not agree", TwipsRect(960, 5280, 2535, 495));
-    Command1 = toolkit::MakeButton(w, "Command1", "Yes, I agree", TwipsRect(5280, 5280, 2295, 495));
+    agreeButton =
+        toolkit::MakeButton(w, "Command1", "Yes, I agree", TwipsRect(5280, 5280, 2295, 495));
 
-    QObject::connect(Command1, &QPushButton::clicked, w, [this] { Command1_Click(); });
-    QObject::connect(Command2, &QPushButton::clicked, w, [this] { Command2_Click(); });
+    QObject::connect(agreeButton, &QPushButton::clicked, w, [this] { AgreeClicked(); });
+    QObject::connect(disagreeButton, &QPushButton::clicked, w, [this] { DisagreeClicked(); });
     toolkit::FitLabelsToDesign(*w);
     return window;
 }
 
-void WelcomeScreen::Form_Load() {
+void WelcomeScreen::OnLoad() {
     Show();
     // The user name and password are settings; they are never shown or logged.
     bool connected = true;
-    if (control::Connector) {
+    if (data::DataConnector* connector = wizard_.Connector()) {
         const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
-        connected =
-            control::Connector->ConnectToDataBase(settings.UserName, settings.Password, "") != 0;
+        connected = connector->ConnectToDataBase(settings.UserName, settings.Password, "") != 0;
     }
-    Text1->SetText(DisclaimerText());
+    disclaimerBox->SetText(DisclaimerText());
     if (!connected) {
         ReportConnectFailure();
     }
@@ -135,25 +137,25 @@ void WelcomeScreen::Form_Load() {
 // than after four screens of answers. The wizard goes on as before: the
 // results screen reports it again when its query cannot run.
 void WelcomeScreen::ReportConnectFailure() {
-    const QString prompt = QString::fromStdString(DatabaseNotOpenMessage(*control::Connector));
+    const QString prompt = QString::fromStdString(DatabaseNotOpenMessage(*wizard_.Connector()));
     // Once the screen is up and the event loop runs, not inside the load.
     QMetaObject::invokeMethod(
         Window(), [this, prompt] { toolkit::MessageBox::Error(Window(), prompt); },
         Qt::QueuedConnection);
 }
 
-void WelcomeScreen::Form_Unload() {
-    UnloadAllForms();
+void WelcomeScreen::OnUnload() {
+    wizard_.UnloadAllForms();
 }
 
-void WelcomeScreen::Command1_Click() {
-    Form1.Unload();
-    Form2.Load();
-    Form2.Show();
+void WelcomeScreen::AgreeClicked() {
+    Unload();
+    wizard_.Step1().Load();
+    wizard_.Step1().Show();
 }
 
-void WelcomeScreen::Command2_Click() {
-    Form1.Unload();
+void WelcomeScreen::DisagreeClicked() {
+    Unload();
 }
 
 }  // namespace telvaro::ui
