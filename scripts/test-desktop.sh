@@ -55,8 +55,9 @@ await "the accessibility bus" dbus-send --session --print-reply --dest=org.a11y.
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-export XDG_DATA_HOME="$work/data-home"  # no user copy of the database
-mkdir -p "$XDG_DATA_HOME"
+# No user's or site's copy of the database: only the one beside the program.
+export XDG_DATA_HOME="$work/data-home" XDG_DATA_DIRS="$work/data-dirs"
+mkdir -p "$XDG_DATA_HOME" "$XDG_DATA_DIRS"
 
 # A copy of the program with nothing beside it: no database to open.
 mkdir -p "$work/bare/bin"
