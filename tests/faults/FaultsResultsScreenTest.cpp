@@ -16,7 +16,7 @@
 
 #include "DatabaseFaults.h"
 #include "telvaro/data/Connector.h"
-#include "telvaro/fixtures/WorkedApplicant.h"
+#include "telvaro/fixtures/ResultsScreenOwner.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/toolkit/DataGrid.h"
@@ -50,12 +50,12 @@ class FaultsResultsScreen : public ::testing::TestWithParam<DatabaseFault> {
         MessageBox::takeShownPrompts();
     }
     void TearDown() override {
-        screen_.Unload();
+        owner_.screen.Unload();
         MessageBox::setNextAnswer(false);
-        connector_.reset();
+        owner_.connector.reset();
     }
 
-    QWidget* Screen() const { return screen_.Window(); }
+    QWidget* Screen() const { return owner_.screen.Window(); }
 
     template <typename Widget>
     Widget* Control(const char* name) const {
@@ -78,22 +78,11 @@ class FaultsResultsScreen : public ::testing::TestWithParam<DatabaseFault> {
         return state;
     }
 
-    void ConnectTo(const std::filesystem::path& path) {
-        connector_ = std::make_unique<data::DataConnector>();
-        connector_->SetDatabasePath(path.string());
-        connector_->ConnectToDataBase("u", "p", "");
-    }
+    void ConnectTo(const std::filesystem::path& path) { owner_.ConnectTo(path.string()); }
 
-    void ShowResultsScreen() { screen_.ShowWithFirstMatch(); }
+    void ShowResultsScreen() { owner_.screen.ShowWithFirstMatch(); }
 
-    Records records_ = fixtures::WorkedApplicant();
-    std::unique_ptr<data::DataConnector> connector_;
-    toolkit::FormRegistry forms_;
-    results::ResultsScreen screen_{forms_, records_,
-                                   [this](Target target, bool reputation, bool expenditure) {
-                                       ShowMatchingUniversities(records_, connector_.get(), screen_,
-                                                                target, reputation, expenditure);
-                                   }};
+    fixtures::ResultsScreenOwner owner_;
 };
 
 TEST_P(FaultsResultsScreen, ErrorBoxNamesTheCauseAndTheScreenKeepsWhatItShowed) {
@@ -151,9 +140,9 @@ TEST_P(FaultsResultsScreen, ErrorBoxNamesTheCauseAndTheScreenKeepsWhatItShowed) 
         EXPECT_EQ(PromptsShown().size(), 1);
         EXPECT_EQ(Shown(), filled);
     }
-    EXPECT_TRUE(screen_.IsLoaded());
+    EXPECT_TRUE(owner_.screen.IsLoaded());
 
-    connector_.reset();
+    owner_.connector.reset();
     EXPECT_EQ(Snapshot(broken), before);
 }
 
@@ -174,7 +163,7 @@ TEST_F(FaultsResultsScreen, EveryValueEmptyShowsNoRowsAndNoError) {
     EXPECT_EQ(shown.Labels.at("Label2"), "700");
     EXPECT_TRUE(shown.Cells.isEmpty());
 
-    connector_.reset();
+    owner_.connector.reset();
     EXPECT_EQ(Snapshot(path), before);
 }
 

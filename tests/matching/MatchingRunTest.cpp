@@ -35,8 +35,8 @@ class RecordingDisplay : public MatchDisplay {
         std::int32_t quantitativeLimit;
     };
     void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                     std::int32_t AnalyticalLimit, std::int32_t QuantitativeLimit) override {
-        calls.push_back({resultSet, AnalyticalLimit, QuantitativeLimit});
+                     std::int32_t analyticalLimit, std::int32_t quantitativeLimit) override {
+        calls.push_back({resultSet, analyticalLimit, quantitativeLimit});
     }
     std::vector<Call> calls;
 };

@@ -13,10 +13,10 @@ namespace {
 class RecordingDisplay final : public MatchDisplay {
   public:
     void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                     std::int32_t AnalyticalLimit, std::int32_t QuantitativeLimit) override {
+                     std::int32_t analyticalLimit, std::int32_t quantitativeLimit) override {
         ResultSet = resultSet;
-        this->AnalyticalLimit = AnalyticalLimit;
-        this->QuantitativeLimit = QuantitativeLimit;
+        AnalyticalLimit = analyticalLimit;
+        QuantitativeLimit = quantitativeLimit;
     }
 
     std::shared_ptr<data::Recordset> ResultSet;

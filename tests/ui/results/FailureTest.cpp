@@ -44,7 +44,7 @@ TEST_F(ResultsScreenFailure, TheEvaluationsRunWithoutADatabaseKeepsTheDesignCapt
 TEST_F(ResultsScreenFailure, AFailedRunKeepsLabelsAndRowsAndDoesNotRepeat) {
     OpenScreen();
     Click("Check1");
-    connector_->CloseConnection();
+    owner_.connector->CloseConnection();
     struct Case {
         const char* click;
         std::vector<QueryRun> runs;
@@ -84,7 +84,7 @@ TEST_F(ResultsScreenFailure, AHeldClickFinishesBeforeTheBoxOfItsFailedRun) {
     OpenScreen();
     Click("Check1");  // no run: Check2 is clear
     Click("Check2");  // runs with both
-    connector_->CloseConnection();
+    owner_.connector->CloseConnection();
     TakeRuns();
     MessageBox::takeShownPrompts();
     struct Case {

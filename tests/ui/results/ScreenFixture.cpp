@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "telvaro/data/Connector.h"
-#include "telvaro/data/Description.h"
 #include "telvaro/fixtures/SqliteScript.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/results/ResultsScreen.h"
@@ -44,29 +43,18 @@ void ResultsScreenTest::SetUp() {
     toolkit::MessageBox::takeShownPrompts();
     file_ = std::make_unique<UniversityFile>(std::string(kUniversityTable) + kSixUniversities);
     ConnectTo(file_->Path());
-    run_ = [this](Target type, bool reputation, bool expenditure) {
+    owner_.ReplaceMatchingRun([this](Target type, bool reputation, bool expenditure) {
         runs_.push_back({type, reputation, expenditure});
-        ShowMatchingUniversities(records, connector_.get(), screen_, type, reputation, expenditure);
-    };
-    // As the program's owner wires it: what the connected database says of itself.
-    screen_.SetDatabaseDescription([this]() -> std::optional<std::string> {
-        return connector_ ? data::ReadDescription(connector_->GetCurrentConnection())
-                          : std::nullopt;
+        owner_.RunMatching(type, reputation, expenditure);
     });
 }
 
 void ResultsScreenTest::TearDown() {
-    screen_.Unload();
+    owner_.screen.Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    run_ = {};
-    connector_.reset();
+    owner_.ReplaceMatchingRun({});
+    owner_.connector.reset();
     toolkit::MessageBox::takeShownPrompts();
-}
-
-void ResultsScreenTest::ConnectTo(const std::string& path) {
-    connector_ = std::make_unique<data::DataConnector>();
-    connector_->SetDatabasePath(path);
-    connector_->ConnectToDataBase("A", "A", "");
 }
 
 void ResultsScreenTest::OpenScreen() {
@@ -77,7 +65,7 @@ void ResultsScreenTest::OpenScreen() {
 }
 
 QWidget* ResultsScreenTest::Window() const {
-    return screen_.Window();
+    return owner_.screen.Window();
 }
 
 QString ResultsScreenTest::Text(const char* label) const {

@@ -14,13 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "telvaro/data/Connector.h"
+#include "telvaro/fixtures/ResultsScreenOwner.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
-#include "telvaro/fixtures/WorkedApplicant.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Records.h"
 #include "telvaro/results/ResultsScreen.h"
-#include "telvaro/toolkit/Form.h"
 
 namespace telvaro::toolkit {
 class DataGrid;
@@ -71,16 +69,16 @@ class ResultsScreenTest : public ::testing::Test {
     void TearDown() override;
 
     // A new connector on this file, connected as at start-up.
-    void ConnectTo(const std::string& path);
+    void ConnectTo(const std::string& path) { owner_.ConnectTo(path); }
     // The evaluation's last step, as the program runs it.
-    void ShowResultsScreen() { screen_.ShowWithFirstMatch(); }
+    void ShowResultsScreen() { owner_.screen.ShowWithFirstMatch(); }
     // The evaluation's last step; waits until the screen is the active window
     // and forgets the run it made.
     void OpenScreen();
     // In place of the recorded real run of the query.
-    void ReplaceMatchingRun(MatchingRun run) { run_ = std::move(run); }
+    void ReplaceMatchingRun(MatchingRun run) { owner_.ReplaceMatchingRun(std::move(run)); }
 
-    ResultsScreen& Screen() { return screen_; }
+    ResultsScreen& Screen() { return owner_.screen; }
 
     QWidget* Window() const;
     template <class Control = QWidget>
@@ -108,16 +106,10 @@ class ResultsScreenTest : public ::testing::Test {
 
     // The worked applicant: limits 709/769 mid range, 705/765 safety,
     // 711/772 long shot.
-    Records records = fixtures::WorkedApplicant();
-    std::unique_ptr<data::DataConnector> connector_;
+    fixtures::ResultsScreenOwner owner_;
+    Records& records = owner_.records;
     std::unique_ptr<UniversityFile> file_;
     std::vector<QueryRun> runs_;
-    MatchingRun run_;
-    toolkit::FormRegistry forms_;
-    ResultsScreen screen_{forms_, records,
-                          [this](Target target, bool reputation, bool expenditure) {
-                              if (run_) run_(target, reputation, expenditure);
-                          }};
 };
 
 }  // namespace telvaro::results::testing

@@ -285,12 +285,12 @@ void ResultsScreen::FitCaptions() {
 }
 
 void ResultsScreen::ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                                std::int32_t AnalyticalLimit, std::int32_t QuantitativeLimit) {
+                                std::int32_t analyticalLimit, std::int32_t quantitativeLimit) {
     if (!IsLoaded() || !resultSet) {
         return;
     }
     const ResultLabels labels =
-        ComputeResultLabels(records_.Profile, records_.Result, AnalyticalLimit, QuantitativeLimit,
+        ComputeResultLabels(records_.Profile, records_.Result, analyticalLimit, quantitativeLimit,
                             resultSet->RecordCount());
     universityGrid_->SetDataSource(GridRowsOf(*resultSet));
     analyticalScoreLabel_->setText(QString::fromStdString(labels.AnalyticalScore));

@@ -75,7 +75,7 @@ class MatchDisplay {
   public:
     virtual ~MatchDisplay() = default;
     virtual void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                             std::int32_t AnalyticalLimit, std::int32_t QuantitativeLimit) = 0;
+                             std::int32_t analyticalLimit, std::int32_t quantitativeLimit) = 0;
 };
 
 // A query that cannot run: the message names the cause in plain words.

@@ -64,7 +64,7 @@ class ResultsScreen final : public toolkit::Form, public MatchDisplay {
     // The display step: binds the grid to the result and fills the value
     // labels. Nothing happens while the screen is not loaded.
     void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                     std::int32_t AnalyticalLimit, std::int32_t QuantitativeLimit) override;
+                     std::int32_t analyticalLimit, std::int32_t quantitativeLimit) override;
 
     // Where the display step learns whether the data is a fictional sample,
     // which it then says under the grid. Without one it says nothing.

@@ -1,0 +1,40 @@
+#include "telvaro/fixtures/ResultsScreenOwner.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "telvaro/data/Description.h"
+
+namespace telvaro::fixtures {
+
+ResultsScreenOwner::ResultsScreenOwner()
+    : screen(forms, records, [this](Target target, bool reputation, bool expenditure) {
+          if (replacement_) {
+              replacement_(target, reputation, expenditure);
+          } else {
+              RunMatching(target, reputation, expenditure);
+          }
+      }) {
+    // What the connected database says of itself, as the wizard wires it.
+    screen.SetDatabaseDescription([this]() -> std::optional<std::string> {
+        return connector ? data::ReadDescription(connector->GetCurrentConnection()) : std::nullopt;
+    });
+}
+
+void ResultsScreenOwner::ConnectTo(const std::string& path) {
+    connector = std::make_unique<data::DataConnector>();
+    connector->SetDatabasePath(path);
+    connector->ConnectToDataBase("tester", "", "");
+}
+
+void ResultsScreenOwner::RunMatching(Target target, bool matchReputation, bool matchExpenditure) {
+    ShowMatchingUniversities(records, connector.get(), screen, target, matchReputation,
+                             matchExpenditure);
+}
+
+void ResultsScreenOwner::ReplaceMatchingRun(results::MatchingRun run) {
+    replacement_ = std::move(run);
+}
+
+}  // namespace telvaro::fixtures
