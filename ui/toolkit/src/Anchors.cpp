@@ -45,9 +45,9 @@ class GrowsWithParent final : public QObject {
 
 class StaysBelow final : public QObject {
   public:
-    StaysBelow(QWidget* control, const QWidget* above, int gap)
+    StaysBelow(QWidget* control, QWidget* above, int gap)
         : QObject(control), control_(control), above_(above), gap_(gap) {
-        const_cast<QWidget*>(above)->installEventFilter(this);
+        above->installEventFilter(this);
         Place();
     }
 
@@ -71,7 +71,7 @@ class StaysBelow final : public QObject {
     }
 
     QWidget* control_;  // our parent
-    QPointer<const QWidget> above_;
+    QPointer<QWidget> above_;
     int gap_;
 };
 
@@ -83,7 +83,7 @@ void GrowWithWindow(QWidget* control, const QSize& designedClient) {
     }
 }
 
-void KeepBelow(QWidget* control, const QWidget* above, int gap) {
+void KeepBelow(QWidget* control, QWidget* above, int gap) {
     if (control != nullptr && above != nullptr) {
         new StaysBelow(control, above, gap);
     }

@@ -14,6 +14,6 @@ namespace telvaro::toolkit {
 void GrowWithWindow(QWidget* control, const QSize& designedClient);
 
 // The control stays `gap` pixels under `above`, at its left and as wide as it.
-void KeepBelow(QWidget* control, const QWidget* above, int gap);
+void KeepBelow(QWidget* control, QWidget* above, int gap);
 
 }  // namespace telvaro::toolkit
