@@ -48,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
             ++lines;
     }
+    for (const std::string& comment : LeadingComments(text))
+        Require(comment.find_first_of("\r\n") == std::string::npos);
     try {
         const std::vector<CsvRecord> records = ParseCsv(text);
         int previous = 0;

@@ -1,6 +1,7 @@
 #include "Csv.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace telvaro::makedb {
@@ -113,6 +114,26 @@ class CsvParser {
 
 std::vector<CsvRecord> ParseCsv(const std::string& text) {
     return CsvParser(text).Records();
+}
+
+std::vector<std::string> LeadingComments(const std::string& text) {
+    std::vector<std::string> comments;
+    std::size_t position = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    while (position < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", position);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line(text.data() + position, end - position);
+        if (!line.empty()) {  // blank lines are skipped, as by the parser
+            if (line.front() != '#') break;
+            std::string_view comment = line.substr(1);
+            if (comment.starts_with(' ')) comment.remove_prefix(1);
+            comments.emplace_back(comment);
+        }
+        position = end;
+        if (position < text.size() && text[position] == '\r') ++position;
+        if (position < text.size() && text[position] == '\n') ++position;
+    }
+    return comments;
 }
 
 }  // namespace telvaro::makedb

@@ -27,4 +27,8 @@ class InputError : public std::runtime_error {
 // All records of `text`, the header first. Throws InputError.
 std::vector<CsvRecord> ParseCsv(const std::string& text);
 
+// The comment lines before the header, without their '#' and the one blank
+// after it, in order; the file's own description of its data.
+std::vector<std::string> LeadingComments(const std::string& text);
+
 }  // namespace telvaro::makedb

@@ -20,6 +20,9 @@ constexpr const char* kInsert =
     "INSERT INTO universitydatabase (University, reputationa, reputationr, Quantitative, "
     "Analytical, Acceptance, expenditureperfaculty) VALUES (?, ?, ?, ?, ?, ?, ?)";
 
+constexpr const char* kInsertDescription =
+    "INSERT INTO metadata (name, value) VALUES ('description', ?)";
+
 std::string SystemError(const std::string& what) {
     return what + ": " + std::strerror(errno);
 }
@@ -91,6 +94,18 @@ class Database {
         sqlite3_finalize(statement);
     }
 
+    void InsertDescription(const std::string& description) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, kInsertDescription, -1, &statement, nullptr) != SQLITE_OK)
+            Fail();
+        sqlite3_bind_text64(statement, 1, description.data(), description.size(), SQLITE_TRANSIENT,
+                            SQLITE_UTF8);
+        const bool done = sqlite3_step(statement) == SQLITE_DONE;
+        const std::string message = done ? std::string() : sqlite3_errmsg(db_);
+        sqlite3_finalize(statement);
+        if (!done) throw WriteError(message);
+    }
+
     void Close() {
         if (sqlite3_close(db_) != SQLITE_OK) Fail();
         db_ = nullptr;
@@ -125,7 +140,7 @@ void CreateParentDirectories(const std::string& out) {
 }  // namespace
 
 void WriteDatabase(const std::string& out, const std::string& schemaSql,
-                   const std::vector<UniversityRow>& rows) {
+                   const std::vector<UniversityRow>& rows, const std::string& description) {
     CreateParentDirectories(out);
     TemporaryFile temporary(out);
     {
@@ -136,6 +151,7 @@ void WriteDatabase(const std::string& out, const std::string& schemaSql,
         database.Execute("BEGIN");
         database.Execute(schemaSql);
         database.Insert(rows);
+        if (!description.empty()) database.InsertDescription(description);
         database.Execute("COMMIT");
         database.Close();
     }

@@ -15,10 +15,11 @@ class WriteError : public std::runtime_error {
 };
 
 // Creates the missing directories above `out`, builds the database from
-// `schemaSql` and `rows` in a new file beside `out`
+// `schemaSql` and `rows`, with `description` in its metadata table unless it
+// is empty, in a new file beside `out`
 // and renames it over `out` only once it is complete; on any failure the new
 // file is removed and `out` is left as it was. Throws WriteError.
 void WriteDatabase(const std::string& out, const std::string& schemaSql,
-                   const std::vector<UniversityRow>& rows);
+                   const std::vector<UniversityRow>& rows, const std::string& description);
 
 }  // namespace telvaro::makedb

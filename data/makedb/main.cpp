@@ -33,7 +33,7 @@ void PrintUsage(std::ostream& out) {
     out << "\n"
         << "Fields with commas go in double quotes; an empty field is an unknown value.\n"
         << "Ratings lie from 1 to 5, Acceptance from 0 to 1. Lines starting with '#'\n"
-        << "before the header are comments.\n"
+        << "before the header are comments; OUT keeps them as its description.\n"
         << "\n"
         << "OUT is replaced only when the whole file was read and written; on any\n"
         << "error it stays as it was. Missing directories above OUT are created.\n";
@@ -87,6 +87,10 @@ int Run(const std::vector<std::string>& arguments) {
         std::cerr << kProgram << ": " << csv << ": cannot read the file: " << error << "\n";
         return 1;
     }
+    std::string description;
+    for (const std::string& line : LeadingComments(text)) {
+        description += (description.empty() ? "" : "\n") + line;
+    }
     std::vector<UniversityRow> rows;
     try {
         rows = UniversityRows(ParseCsv(text));
@@ -99,7 +103,7 @@ int Run(const std::vector<std::string>& arguments) {
         return 1;
     }
     try {
-        WriteDatabase(out, kSchemaSql, rows);
+        WriteDatabase(out, kSchemaSql, rows, description);
     } catch (const WriteError& fault) {
         std::cerr << kProgram << ": " << out << ": " << fault.what() << "\n";
         return 1;

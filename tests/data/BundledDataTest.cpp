@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "telvaro/data/Database.h"
+#include "telvaro/data/Description.h"
 
 namespace telvaro::data {
 namespace {
@@ -52,6 +54,12 @@ TEST_F(DataBundled, HoldsAboutAHundredAndFiftyUniversitiesWithinTheirRanges) {
     EXPECT_GE(withGaps, 3);
     EXPECT_LE(withGaps, 10);
     EXPECT_GT(Number("SELECT count(*) FROM place"), 0);
+}
+
+TEST_F(DataBundled, DescribesItselfAsAFictionalSample) {
+    const std::optional<std::string> description = ReadDescription(connection_);
+    ASSERT_TRUE(description.has_value());
+    EXPECT_TRUE(DescribesFictionalSample(*description)) << *description;
 }
 
 TEST_F(DataBundled, FiguresGoTogetherAsRealOnesDo) {
