@@ -30,9 +30,25 @@ struct NumberShape {
     // Decimal exponent of the first non-zero digit (123.4 gives 2, 0.05
     // gives -2), saturated far beyond any double; absent when every digit is 0.
     std::optional<std::int64_t> leadingExponent;
+    // The digits as one whole number and the power of ten that scales it
+    // ("72.5" is 725 and -1), kept while the digits fit 19 places.
+    std::uint64_t digits = 0;
+    std::int64_t scale = 0;
+    bool digitsFit = true;
 };
 
 constexpr std::int64_t kSaturation = 1'000'000'000;
+// Below this, one more digit still fits 64 bits.
+constexpr std::uint64_t kRoomForOneMoreDigit = 1'000'000'000'000'000'000;
+
+// Whole numbers up to 2^53 and powers of ten up to 10^22 are exact doubles,
+// so one multiplication or division of the two is the correctly rounded value
+// of the text, as from_chars would read it, without reading it again.
+constexpr std::uint64_t kLargestExactWhole = std::uint64_t{1} << 53;
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::int64_t kLargestExactPower = 22;
 
 std::int64_t Saturate(std::int64_t value) {
     if (value > kSaturation) return kSaturation;
@@ -61,6 +77,14 @@ std::optional<NumberShape> ReadShape(std::string_view text) {
         } else if (IsDigit(c)) {
             anyDigit = true;
             if (c != '0') nonZeroSeen = true;
+            if (nonZeroSeen) {
+                if (shape.digits < kRoomForOneMoreDigit) {
+                    shape.digits = shape.digits * 10 + static_cast<std::uint64_t>(c - '0');
+                } else {
+                    shape.digitsFit = false;
+                }
+            }
+            if (seenPoint) ++shape.scale;
             if (!seenPoint) {
                 if (nonZeroSeen) integerDigits = Saturate(integerDigits + 1);
             } else if (!nonZeroSeen) {
@@ -86,6 +110,7 @@ std::optional<NumberShape> ReadShape(std::string_view text) {
         }
         if (negativeExponent) exponent = -exponent;
     }
+    shape.scale = exponent - shape.scale;
     if (i != text.size()) return std::nullopt;
 
     if (nonZeroSeen) {
@@ -105,6 +130,15 @@ std::optional<double> RealEntry(std::string_view text) {
     text = TrimBlanks(text);
     const std::optional<NumberShape> shape = ReadShape(text);
     if (!shape) return std::nullopt;
+
+    if (!shape->leadingExponent) return shape->negative ? -0.0 : 0.0;
+    if (shape->digitsFit && shape->digits <= kLargestExactWhole &&
+        shape->scale >= -kLargestExactPower && shape->scale <= kLargestExactPower) {
+        const auto whole = static_cast<double>(shape->digits);
+        const double magnitude = shape->scale >= 0 ? whole * kExactPowersOfTen[shape->scale]
+                                                   : whole / kExactPowersOfTen[-shape->scale];
+        return shape->negative ? -magnitude : magnitude;
+    }
 
     // from_chars reads "-" but not "+"; the shape test has vouched for the rest.
     std::string_view digits = text;

@@ -1,36 +1,51 @@
 #include "telvaro/checks/ScreenChecks.h"
 
+#include <array>
+#include <charconv>
 #include <cstddef>
+#include <optional>
+#include <string_view>
 
 namespace telvaro::checks {
 namespace {
 
-CheckFailure Failure(const char* message, const std::string& group, int index) {
-    return CheckFailure{message, group + "(" + std::to_string(index) + ")", group, index};
+// Strings are made only here, when a check fails.
+CheckFailure Failure(const char* message, std::string_view group, int index) {
+    CheckFailure failure{message, std::string(group), std::string(group), index};
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    failure.Control += '(';
+    failure.Control.append(digits, static_cast<std::size_t>(end - digits));
+    failure.Control += ')';
+    return failure;
 }
 
 CheckFailure UnindexedFailure(const char* message, const std::string& control) {
     return CheckFailure{message, control, control, -1};
 }
 
-// Text boxes 0 to 2 of Step 1 are real fields, 3 and 4 integer fields; both
-// kinds count as "not a number" when their value cannot be held.
-bool Step1EntryIsNumber(std::size_t index, const std::string& text) {
-    return index < 3 ? RealEntry(text).has_value() : IntegerEntry(text).has_value();
-}
-
 }  // namespace
 
 std::optional<CheckFailure> NextStep1(const Step1Entries& entries, ApplicantProfile& profile) {
     if (entries.GreChoice < 0) return UnindexedFailure(kGreQuestionMessage, "Combo1");
-    for (std::size_t i = 0; i < entries.Texts.size(); ++i) {
-        if (!Step1EntryIsNumber(i, entries.Texts[i])) {
-            return Failure(kScoreEntryMessage, "Text1", static_cast<int>(i));
-        }
+    // Text boxes 0 to 2 are real fields, 3 and 4 integer fields; both kinds
+    // count as "not a number" when their value cannot be held. Each entry is
+    // read once, in the screen's order.
+    std::array<double, 3> reals{};
+    for (std::size_t i = 0; i < reals.size(); ++i) {
+        const std::optional<double> value = RealEntry(entries.Texts[i]);
+        if (!value) return Failure(kScoreEntryMessage, "Text1", static_cast<int>(i));
+        reals[i] = *value;
     }
-    const double classTop = *RealEntry(entries.Texts[0]);
-    const double universityTop = *RealEntry(entries.Texts[1]);
-    const double own = *RealEntry(entries.Texts[2]);
+    std::array<Integer, 2> integers{};
+    for (std::size_t i = 0; i < integers.size(); ++i) {
+        const std::optional<Integer> value = IntegerEntry(entries.Texts[reals.size() + i]);
+        if (!value) return Failure(kScoreEntryMessage, "Text1", static_cast<int>(reals.size() + i));
+        integers[i] = *value;
+    }
+    const double classTop = reals[0];
+    const double universityTop = reals[1];
+    const double own = reals[2];
     // The grade ratios divide by the highest percentages.
     if (classTop == 0.0) return Failure(kHighestPercentageMessage, "Text1", 0);
     if (universityTop == 0.0) return Failure(kHighestPercentageMessage, "Text1", 1);
@@ -41,8 +56,8 @@ std::optional<CheckFailure> NextStep1(const Step1Entries& entries, ApplicantProf
     profile.OwnPercent = own;
     profile.ClassGrade = profile.OwnPercent / profile.ClassTopPercent * 4;
     profile.UniversityGrade = profile.OwnPercent / profile.UniversityTopPercent * 4;
-    profile.ClassRank = *IntegerEntry(entries.Texts[3]);
-    profile.ClassSize = *IntegerEntry(entries.Texts[4]);
+    profile.ClassRank = integers[0];
+    profile.ClassSize = integers[1];
 
     // Everything above stays stored when one of these two fails.
     if (profile.ClassRank <= 0) return Failure(kRankMessage, "Text1", 3);
@@ -53,21 +68,24 @@ std::optional<CheckFailure> NextStep1(const Step1Entries& entries, ApplicantProf
 std::optional<CheckFailure> NextStep2(const Step2Entries& entries, ApplicantProfile& profile) {
     // Boxes 0 to 2 are the scores, 3 to 5 the percentiles (tested only while
     // their frame is shown); the subject score, box 6, is never an error.
-    for (std::size_t i = 0; i < 6; ++i) {
+    // Each tested box is read once.
+    std::array<Integer, 6> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
         const bool tested = i < 3 || entries.PercentileFrameShown;
-        if (tested && !IntegerEntry(entries.Texts[i])) {
-            return Failure(kScoreEntryMessage, "Text1", static_cast<int>(i));
-        }
+        if (!tested) continue;
+        const std::optional<Integer> value = IntegerEntry(entries.Texts[i]);
+        if (!value) return Failure(kScoreEntryMessage, "Text1", static_cast<int>(i));
+        values[i] = *value;
     }
-    profile.VerbalScore = *IntegerEntry(entries.Texts[0]);
-    profile.QuantitativeScore = *IntegerEntry(entries.Texts[1]);
-    profile.AnalyticalScore = *IntegerEntry(entries.Texts[2]);
+    profile.VerbalScore = values[0];
+    profile.QuantitativeScore = values[1];
+    profile.AnalyticalScore = values[2];
     // Without the GRE the evaluation estimates the percentiles; a hidden frame
     // holds nothing that was tested, so nothing of it is stored either.
     if (IsTrue(profile.HasTakenGre) && entries.PercentileFrameShown) {
-        profile.VerbalPercentile = *IntegerEntry(entries.Texts[3]);
-        profile.QuantitativePercentile = *IntegerEntry(entries.Texts[4]);
-        profile.AnalyticalPercentile = *IntegerEntry(entries.Texts[5]);
+        profile.VerbalPercentile = values[3];
+        profile.QuantitativePercentile = values[4];
+        profile.AnalyticalPercentile = values[5];
     }
     profile.SubjectScore = IntegerEntry(entries.Texts[6]).value_or(-1);
     return std::nullopt;
