@@ -35,6 +35,8 @@ static_assert(kAndAnalytical.size() == 19);
 static_assert(kAndAcceptance.size() == 19);
 static_assert(kAndReputation.size() == 42);
 static_assert(kAndExpenditure.size() == 30);
+// Room for one number's text: "-1.23456789012346E+308" and any 64-bit integer fit.
+constexpr std::size_t kNumberRoom = 24;
 
 // round(adjustment op factor + score), in double precision, halves to even.
 // Scores and adjustments are 16-bit, so the result always fits 32 bits.
@@ -80,19 +82,23 @@ MatchingQuery BuildMatchingQuery(const ApplicantProfile& profile, const Evaluati
     SetLimitsForTarget(query, profile, result);
     // Without the reputation condition the mean is compared with 0.
     query.ReputationLimit = matchReputation ? static_cast<double>(result.ReputationLevel) : 0.0;
-    if (matchExpenditure)
-        query.ExpenditureClause =
-            std::string(kAndExpenditure) + IntegerText(result.ExpenditureThreshold);
+    if (matchExpenditure) {
+        query.ExpenditureClause.reserve(kAndExpenditure.size() + kNumberRoom);
+        query.ExpenditureClause += kAndExpenditure;
+        AppendIntegerText(query.ExpenditureClause, result.ExpenditureThreshold);
+    }
 
     std::string& text = query.Text;
+    text.reserve(kSelectUpToQuantitative.size() + kAndAnalytical.size() + kAndAcceptance.size() +
+                 kAndReputation.size() + 4 * kNumberRoom + query.ExpenditureClause.size());
     text += kSelectUpToQuantitative;
-    text += IntegerText(query.QuantitativeLimit);
+    AppendIntegerText(text, query.QuantitativeLimit);
     text += kAndAnalytical;
-    text += IntegerText(query.AnalyticalLimit);
+    AppendIntegerText(text, query.AnalyticalLimit);
     text += kAndAcceptance;
-    text += NumberText(query.AcceptanceLimit);
+    AppendNumberText(text, query.AcceptanceLimit);
     text += kAndReputation;
-    text += NumberText(query.ReputationLimit);
+    AppendNumberText(text, query.ReputationLimit);
     text += query.ExpenditureClause;
     return query;
 }

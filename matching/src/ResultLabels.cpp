@@ -29,7 +29,8 @@ ResultLabels ComputeResultLabels(const ApplicantProfile& profile, const Evaluati
     labels.UniversityCount = IntegerText(universityCount);
     labels.OverallScore = NumberText(result.OverallScore);
     // The acceptance level itself, not the limit of the kind of target.
-    labels.AcceptanceLevel = NumberText(result.AcceptanceLevel * 100) + " % ";
+    AppendNumberText(labels.AcceptanceLevel, result.AcceptanceLevel * 100);
+    labels.AcceptanceLevel += " % ";
     return labels;
 }
 

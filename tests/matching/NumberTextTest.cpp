@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "telvaro/matching/Matching.h"
 
@@ -47,6 +52,61 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{std::numeric_limits<double>::quiet_NaN(), "NaN"},
         NumberCase{std::numeric_limits<double>::infinity(), "Infinity"},
         NumberCase{-std::numeric_limits<double>::infinity(), "-Infinity"}));
+
+// The general 15-digit form, as the standard library writes it.
+std::string LibraryText(double value) {
+    char buffer[40];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    std::string text(buffer, result.ptr);
+    std::replace(text.begin(), text.end(), 'e', 'E');
+    return text;
+}
+
+// The plain form is worked out digit by digit; it must agree with the library
+// on every value, most of all where rounding is close: exact halves at the
+// 16th digit (binary fractions such as 1 + 2^-15), the neighbours of powers
+// of ten, and values of every magnitude around the plain range's ends.
+TEST(MatchingNumberText, AgreesWithTheLibrarysFifteenDigitForm) {
+    std::vector<double> values;
+    for (int bits = 1; bits <= 60; ++bits) {
+        for (std::int64_t odd = 1; odd < 4000; odd += 2) {
+            values.push_back(std::ldexp(static_cast<double>(odd), -bits));
+            values.push_back(1.0 + std::ldexp(static_cast<double>(odd), -bits));
+            values.push_back(99999.0 + std::ldexp(static_cast<double>(odd), -bits));
+        }
+    }
+    for (int exponent = -8; exponent <= 17; ++exponent) {
+        const double power = std::pow(10.0, exponent);
+        double below = power, above = power;
+        for (int step = 0; step < 50; ++step) {
+            values.push_back(below);
+            values.push_back(above);
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 1e300);
+        }
+        // Just under a carry into the next power: 0.9999999999999995 and the like.
+        values.push_back(power * (1 - 5e-16));
+        values.push_back(power * (1 - 4.9e-16));
+        values.push_back(power * (1 - 5.1e-16));
+    }
+    std::mt19937_64 random(20261222);
+    std::uniform_real_distribution<double> exponents(-7.0, 17.0);
+    for (int i = 0; i < 200000; ++i) values.push_back(std::pow(10.0, exponents(random)));
+    for (int i = 0; i < 20000; ++i) values.push_back(static_cast<double>(random() % 100000) / 1000);
+
+    int disagreements = 0;
+    for (const double value : values) {
+        for (const double signedValue : {value, -value}) {
+            if (NumberText(signedValue) != LibraryText(signedValue) && ++disagreements <= 10) {
+                ADD_FAILURE() << "value " << std::hexfloat << signedValue << ": "
+                              << NumberText(signedValue) << " against "
+                              << LibraryText(signedValue);
+            }
+        }
+    }
+    EXPECT_EQ(disagreements, 0);
+}
 
 TEST(MatchingIntegerText, WritesDigitsWithMinusOnlyForNegatives) {
     EXPECT_EQ(IntegerText(0), "0");

@@ -36,6 +36,9 @@ std::string IntegerText(std::int64_t value);
 // evaluation; should one ever reach here it reads "NaN", "Infinity" or
 // "-Infinity" (ShowMatchingUniversities refuses to run a query with one).
 std::string NumberText(double value);
+// The same texts, appended to a buffer.
+void AppendIntegerText(std::string& out, std::int64_t value);
+void AppendNumberText(std::string& out, double value);
 
 // Everything one call derives before it touches the database.
 struct MatchingQuery {
