@@ -18,31 +18,16 @@ constexpr int kSignificantDigits = 15;
 
 __extension__ typedef unsigned __int128 WideUnsigned;
 
-constexpr std::uint64_t kPowersOfFive[] = {1,
-                                           5,
-                                           25,
-                                           125,
-                                           625,
-                                           3125,
-                                           15625,
-                                           78125,
-                                           390625,
-                                           1953125,
-                                           9765625,
-                                           48828125,
-                                           244140625,
-                                           1220703125,
-                                           6103515625,
-                                           30517578125,
-                                           152587890625,
-                                           762939453125,
-                                           3814697265625};
+constexpr std::uint64_t kPowersOfFive[] = {
+    1,          5,           25,           125,          625,          3125,      15625,
+    78125,      390625,      1953125,      9765625,      48828125,     244140625, 1220703125,
+    6103515625, 30517578125, 152587890625, 762939453125, 3814697265625};
 constexpr std::uint64_t kSmallestFifteenDigits = 100'000'000'000'000;
 constexpr std::uint64_t kSmallestSixteenDigits = 1'000'000'000'000'000;
 // The plain form's range of decimal exponents.
 constexpr int kLowestPlainExponent = -4;
 constexpr int kHighestPlainExponent = 14;
-constexpr double kLowerPowersOfTen[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1,  1e2,  1e3,  1e4, 1e5,
+constexpr double kLowerPowersOfTen[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
                                         1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14};
 
 // The magnitude times 10^scale (0 to 18), rounded to a whole number, halves

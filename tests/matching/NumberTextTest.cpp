@@ -100,8 +100,7 @@ TEST(MatchingNumberText, AgreesWithTheLibrarysFifteenDigitForm) {
         for (const double signedValue : {value, -value}) {
             if (NumberText(signedValue) != LibraryText(signedValue) && ++disagreements <= 10) {
                 ADD_FAILURE() << "value " << std::hexfloat << signedValue << ": "
-                              << NumberText(signedValue) << " against "
-                              << LibraryText(signedValue);
+                              << NumberText(signedValue) << " against " << LibraryText(signedValue);
             }
         }
     }
