@@ -13,6 +13,7 @@
 
 #include "PlainBytes.h"
 #include "RecordFields.h"
+#include "ShortestDouble.h"
 
 namespace telvaro::eval {
 namespace {
@@ -47,6 +48,7 @@ char* WriteDouble(char* at, double value) {
         value == static_cast<double>(static_cast<int>(value))) {
         return WriteInteger(at, static_cast<int>(value));
     }
+    if (char* end = WriteShortestFraction(at, value)) return end;
     return std::to_chars(at, at + 32, value).ptr;
 }
 
