@@ -30,16 +30,26 @@ constexpr int kHighestPlainExponent = 14;
 constexpr double kLowerPowersOfTen[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
                                         1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14};
 
+// A finite, non-zero magnitude as whole * 2^binaryExponent, whole < 2^53.
+struct BinaryParts {
+    std::uint64_t whole;
+    int binaryExponent;
+};
+
+BinaryParts PartsOf(double magnitude) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const int biased = static_cast<int>(bits >> 52) & 0x7FF;
+    if (biased == 0) return {fraction, -1074};  // below the normal range
+    return {fraction | (std::uint64_t{1} << 52), biased - 1075};
+}
+
 // The magnitude times 10^scale (0 to 18), rounded to a whole number, halves
-// to even, computed exactly: magnitude = whole * 2^binaryExponent, and
-// 10^scale = 5^scale * 2^scale.
-std::uint64_t ScaledAndRounded(double magnitude, int scale) {
-    int binaryExponent = 0;
-    const double fraction = std::frexp(magnitude, &binaryExponent);
-    const auto whole = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    binaryExponent -= 53;
-    const WideUnsigned product = WideUnsigned{whole} * kPowersOfFive[scale];
-    const int shift = binaryExponent + scale;
+// to even, computed exactly: 10^scale = 5^scale * 2^scale.
+std::uint64_t ScaledAndRounded(BinaryParts parts, int scale) {
+    const WideUnsigned product = WideUnsigned{parts.whole} * kPowersOfFive[scale];
+    const int shift = parts.binaryExponent + scale;
     if (shift >= 0) return static_cast<std::uint64_t>(product << shift);
     const int dropped = -shift;  // under 128 for every magnitude from 1e-4 on
     const WideUnsigned kept = product >> dropped;
@@ -49,23 +59,33 @@ std::uint64_t ScaledAndRounded(double magnitude, int scale) {
     return static_cast<std::uint64_t>(kept) + (up ? 1 : 0);
 }
 
+// Eight decimal digits of a value below 10^8, two at a time.
+void WriteEightDigits(char* at, std::uint32_t value) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    for (int i = 6; i >= 0; i -= 2) {
+        std::memcpy(at + i, kPairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+}
+
 // The plain form of a value whose 15-digit rounding has a decimal exponent
 // from -4 to 14, exactly as to_chars would write it; the written end, or null
 // when the value is outside that range. This is the common case and avoids
 // to_chars' slower path for a given precision.
 char* WritePlain(char* at, double value) {
     const double magnitude = std::fabs(value);
-    if (!(magnitude >= kLowerPowersOfTen[0] && magnitude < 1e15)) return nullptr;
-    // A first guess of the exponent from the (rounded) powers of ten; the
-    // rounded digits tell whether it was one off.
-    int exponent = kHighestPlainExponent;
-    while (exponent > kLowestPlainExponent &&
-           magnitude < kLowerPowersOfTen[exponent - kLowestPlainExponent]) {
-        --exponent;
-    }
+    if (!(magnitude >= 1e-4 && magnitude < 1e15)) return nullptr;
+    const BinaryParts parts = PartsOf(magnitude);
+    // A first guess of the decimal exponent from the binary one (1233 / 4096
+    // is just under log10(2)); the rounded digits tell whether it was one off.
+    const int guess = ((parts.binaryExponent + 52) * 1233) >> 12;
+    int exponent = std::clamp(guess, kLowestPlainExponent, kHighestPlainExponent);
     std::uint64_t digits = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        digits = ScaledAndRounded(magnitude, kSignificantDigits - 1 - exponent);
+        digits = ScaledAndRounded(parts, kSignificantDigits - 1 - exponent);
         if (digits >= kSmallestSixteenDigits) {
             if (++exponent > kHighestPlainExponent) return nullptr;
         } else if (digits < kSmallestFifteenDigits) {
@@ -76,29 +96,30 @@ char* WritePlain(char* at, double value) {
     }
     if (digits < kSmallestFifteenDigits || digits >= kSmallestSixteenDigits) return nullptr;
 
-    char text[kSignificantDigits];
-    for (int i = kSignificantDigits - 1; i >= 0; --i) {
-        text[i] = static_cast<char>('0' + digits % 10);
-        digits /= 10;
-    }
+    // Fifteen digits: seven, then eight.
+    constexpr std::uint64_t kEightDigits = 100'000'000;
+    char text[16];
+    WriteEightDigits(text, static_cast<std::uint32_t>(digits / kEightDigits));
+    WriteEightDigits(text + 8, static_cast<std::uint32_t>(digits % kEightDigits));
+    const char* first = text + 1;  // the leading 0 of the upper eight
     int length = kSignificantDigits;
-    while (length > 1 && text[length - 1] == '0') --length;
+    while (length > 1 && first[length - 1] == '0') --length;
 
     if (value < 0) *at++ = '-';
     if (exponent >= 0) {
         const int wholeDigits = exponent + 1;
-        std::memcpy(at, text, static_cast<std::size_t>(wholeDigits));
+        std::memcpy(at, first, static_cast<std::size_t>(wholeDigits));
         at += wholeDigits;
         if (length > wholeDigits) {
             *at++ = '.';
-            std::memcpy(at, text + wholeDigits, static_cast<std::size_t>(length - wholeDigits));
+            std::memcpy(at, first + wholeDigits, static_cast<std::size_t>(length - wholeDigits));
             at += length - wholeDigits;
         }
     } else {
         *at++ = '0';
         *at++ = '.';
         for (int zeros = -exponent - 1; zeros > 0; --zeros) *at++ = '0';
-        std::memcpy(at, text, static_cast<std::size_t>(length));
+        std::memcpy(at, first, static_cast<std::size_t>(length));
         at += length;
     }
     return at;
