@@ -132,7 +132,10 @@ bool JsonCursor::ReadString(std::string& out) {
     {
         const std::size_t plain = PlainRunLength(at_, static_cast<std::size_t>(end_ - at_));
         if (at_ + plain < end_ && at_[plain] == '"') {
-            out.assign(at_, plain);
+            // clear and append: the plain copy, without assign's care for
+            // a source inside the string itself
+            out.clear();
+            out.append(at_, plain);
             at_ += plain + 1;
             return true;
         }
