@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace telvaro::eval {
 
 inline bool IsPlainByte(unsigned char c) {
@@ -16,9 +20,26 @@ inline bool IsPlainByte(unsigned char c) {
 }
 
 inline std::size_t PlainRunLength(const char* text, std::size_t size) {
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time where the processor has the vector instructions: a
+    // signed comparison below 0x20 flags the control characters and the
+    // bytes of 0x80 and above at once.
+    const __m128i below = _mm_set1_epi8(0x20);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (at + 16 <= size) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i flagged = _mm_or_si128(
+            _mm_cmplt_epi8(bytes, below),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(flagged));
+        if (mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
+        at += 16;
+    }
+#endif
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-    std::size_t at = 0;
     while (std::endian::native == std::endian::little && at + 8 <= size) {
         std::uint64_t word;
         std::memcpy(&word, text + at, 8);
