@@ -12,8 +12,8 @@ namespace {
 // query itself uses the uncapped value.
 constexpr std::int32_t kHighestShownLimit = 800;
 
-std::string ShownLimit(std::int32_t limit) {
-    return IntegerText(std::min(limit, kHighestShownLimit));
+std::int32_t ShownLimit(std::int32_t limit) {
+    return std::min(limit, kHighestShownLimit);
 }
 
 }  // namespace
@@ -22,12 +22,13 @@ ResultLabels ComputeResultLabels(const ApplicantProfile& profile, const Evaluati
                                  std::int32_t analyticalLimit, std::int32_t quantitativeLimit,
                                  std::int32_t universityCount) {
     ResultLabels labels;
-    labels.AnalyticalScore = IntegerText(profile.AnalyticalScore);
-    labels.AnalyticalLimit = ShownLimit(analyticalLimit);
-    labels.QuantitativeScore = IntegerText(profile.QuantitativeScore);
-    labels.QuantitativeLimit = ShownLimit(quantitativeLimit);
-    labels.UniversityCount = IntegerText(universityCount);
-    labels.OverallScore = NumberText(result.OverallScore);
+    // Each text is appended to its own empty label: no temporaries.
+    AppendIntegerText(labels.AnalyticalScore, profile.AnalyticalScore);
+    AppendIntegerText(labels.AnalyticalLimit, ShownLimit(analyticalLimit));
+    AppendIntegerText(labels.QuantitativeScore, profile.QuantitativeScore);
+    AppendIntegerText(labels.QuantitativeLimit, ShownLimit(quantitativeLimit));
+    AppendIntegerText(labels.UniversityCount, universityCount);
+    AppendNumberText(labels.OverallScore, result.OverallScore);
     // The acceptance level itself, not the limit of the kind of target.
     AppendNumberText(labels.AcceptanceLevel, result.AcceptanceLevel * 100);
     labels.AcceptanceLevel += " % ";
