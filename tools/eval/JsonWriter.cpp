@@ -115,8 +115,19 @@ Utf8Step Utf8At(std::string_view text, std::size_t i) {
 // the database or the input may hold bytes that are not UTF-8: each broken
 // sequence becomes one U+FFFD rather than failing the line.
 void AppendString(std::string& out, std::string_view text) {
+    // Most texts are short and plain: quotes and text go in as one append.
+    constexpr std::size_t kShortText = 62;
+    std::size_t i = PlainRunLength(text.data(), text.size());
+    if (i == text.size() && text.size() <= kShortText) {
+        char quoted[kShortText + 2];
+        quoted[0] = '"';
+        if (!text.empty()) std::memcpy(quoted + 1, text.data(), text.size());
+        quoted[text.size() + 1] = '"';
+        out.append(quoted, text.size() + 2);
+        return;
+    }
     out += '"';
-    std::size_t i = 0;
+    out.append(text.data(), i);
     while (i < text.size()) {
         // The run of bytes that need nothing.
         const std::size_t run = i + PlainRunLength(text.data() + i, text.size() - i);
