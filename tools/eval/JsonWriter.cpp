@@ -299,7 +299,78 @@ void AppendUniversities(std::string& out, const data::Recordset& rows) {
     out += ']';
 }
 
-void AppendMatching(std::string& out, const Evaluated& evaluated) {
+// A literal at `at`; its end.
+template <std::size_t N>
+char* PutAt(char* at, const char (&text)[N]) {
+    std::memcpy(at, text, N - 1);
+    return at + (N - 1);
+}
+
+// A text known to be plain, in quotes, at `at`; its end.
+char* PutPlainString(char* at, std::string_view text) {
+    *at++ = '"';
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    at += text.size();
+    *at++ = '"';
+    return at;
+}
+
+// The query's part up to its labels, put together on the stack and appended
+// at once, when the query text and the labels need no escaping (as the
+// texts the query builder makes never do); false, with nothing written,
+// otherwise.
+bool AppendMatchingHead(std::string& out, const Evaluated& evaluated) {
+    const MatchingQuery& query = evaluated.Query;
+    const ResultLabels& labels = evaluated.Labels;
+    const std::string_view texts[] = {query.Text,
+                                      labels.AnalyticalScore,
+                                      labels.AnalyticalLimit,
+                                      labels.QuantitativeScore,
+                                      labels.QuantitativeLimit,
+                                      labels.OverallScore,
+                                      labels.AcceptanceLevel};
+    // The keys, the five numbers (32 bytes each at most) and the quotes.
+    constexpr std::size_t kFixedBytes = 512;
+    constexpr std::size_t kBufferBytes = 4096;
+    std::size_t bytes = kFixedBytes;
+    for (const std::string_view text : texts) {
+        if (PlainRunLength(text.data(), text.size()) != text.size()) return false;
+        bytes += text.size();
+    }
+    if (bytes > kBufferBytes) return false;
+
+    std::array<char, kBufferBytes> buffer;
+    char* at = buffer.data();
+    at = PutAt(at, "{\"ProbabilityType\":");
+    at = WriteInteger(at, CodeOf(query.ProbabilityType));
+    at = PutAt(at, ",\"MatchReputation\":");
+    at = WriteBool(at, query.MatchReputation);
+    at = PutAt(at, ",\"MatchExpenditure\":");
+    at = WriteBool(at, query.MatchExpenditure);
+    at = PutAt(at, ",\"AnalyticalLimit\":");
+    at = WriteInteger(at, query.AnalyticalLimit);
+    at = PutAt(at, ",\"QuantitativeLimit\":");
+    at = WriteInteger(at, query.QuantitativeLimit);
+    at = PutAt(at, ",\"query\":");
+    at = PutPlainString(at, query.Text);
+    at = PutAt(at, ",\"labels\":{\"Label2\":");
+    at = PutPlainString(at, labels.AnalyticalScore);
+    at = PutAt(at, ",\"Label4\":");
+    at = PutPlainString(at, labels.AnalyticalLimit);
+    at = PutAt(at, ",\"Label6\":");
+    at = PutPlainString(at, labels.QuantitativeScore);
+    at = PutAt(at, ",\"Label8\":");
+    at = PutPlainString(at, labels.QuantitativeLimit);
+    at = PutAt(at, ",\"Label12\":");
+    at = PutPlainString(at, labels.OverallScore);
+    at = PutAt(at, ",\"Label15\":");
+    at = PutPlainString(at, labels.AcceptanceLevel);
+    *at++ = '}';
+    out.append(buffer.data(), static_cast<std::size_t>(at - buffer.data()));
+    return true;
+}
+
+void AppendMatchingHeadByParts(std::string& out, const Evaluated& evaluated) {
     const MatchingQuery& query = evaluated.Query;
     const ResultLabels& labels = evaluated.Labels;
     Put(out, "{\"ProbabilityType\":");
@@ -329,6 +400,10 @@ void AppendMatching(std::string& out, const Evaluated& evaluated) {
     Put(out, ",\"Label15\":");
     AppendString(out, labels.AcceptanceLevel);
     out += '}';
+}
+
+void AppendMatching(std::string& out, const Evaluated& evaluated) {
+    if (!AppendMatchingHead(out, evaluated)) AppendMatchingHeadByParts(out, evaluated);
     if (evaluated.Universities) {
         Put(out, ",\"count\":");
         AppendInteger(out, evaluated.Universities->RecordCount());
