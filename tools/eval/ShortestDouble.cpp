@@ -39,6 +39,11 @@ char* WriteShortestFraction(char* at, double value) {
     // correctly rounded, as reading the text is. No whole number reads back
     // as a value that is not whole, so the fewest places start at one. With
     // so few places no two decimals come near enough to both read back.
+    // A value that some such decimal reads back as is, times 10^4, within a
+    // few units of 10^-16 of a whole number, relatively; a value far from
+    // that (most results of a division) is left to the library at once.
+    const double scaled = magnitude * kPowersOfTen[kMostFractionDigits];
+    if (std::fabs(scaled - std::nearbyint(scaled)) > scaled * 1e-12) return nullptr;
     for (int places = 1; places <= kMostFractionDigits; ++places) {
         const double digits = std::nearbyint(magnitude * kPowersOfTen[places]);
         if (digits / kPowersOfTen[places] != magnitude) continue;
