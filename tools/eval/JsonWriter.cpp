@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <variant>
 
+#include "DoubleText.h"
 #include "RecordFields.h"
+#include "TargetUnion.h"
 
 namespace telvaro::eval {
 namespace {
@@ -15,15 +17,7 @@ using nlohmann::ordered_json;
 
 // nlohmann's own double output is now and then a digit longer than needed
 // (132.677946505365 comes out as 132.67794650536499) and gives whole values a
-// ".0" (720.0). std::to_chars writes the shortest text that reads back the
-// same double. A negative zero keeps its point: "-0" would read back as 0.
-std::string DoubleText(double value) {
-    if (value == 0.0 && std::signbit(value)) return "-0.0";
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, written.ptr);
-}
-
+// ".0" (720.0); DoubleText writes the shortest.
 // One line of JSON with the doubles as above. Texts from the database or the
 // input may hold bytes that are not UTF-8; they are written as U+FFFD rather
 // than failing the line.
@@ -118,26 +112,37 @@ ordered_json ValueJson(const data::Value& value) {
 constexpr std::array<const char*, 5> kUniversityColumns{"University", "Reputation", "Quantitative",
                                                         "Analytical", "Acceptance"};
 
-ordered_json UniversitiesJson(const data::Recordset& rows) {
-    std::array<std::optional<std::size_t>, kUniversityColumns.size()> columnOf;
+using ColumnPlaces = std::array<std::optional<std::size_t>, kUniversityColumns.size()>;
+
+ColumnPlaces PlacesOf(const data::Recordset& rows) {
+    ColumnPlaces places;
     for (std::size_t c = 0; c < kUniversityColumns.size(); ++c) {
-        columnOf[c] = rows.ColumnIndex(kUniversityColumns[c]);
+        places[c] = rows.ColumnIndex(kUniversityColumns[c]);
     }
+    return places;
+}
+
+ordered_json UniversityJson(const ColumnPlaces& places, const std::vector<data::Value>& row,
+                            const char* category = nullptr) {
+    ordered_json university = ordered_json::object();
+    for (std::size_t c = 0; c < kUniversityColumns.size(); ++c) {
+        const bool present = places[c] && *places[c] < row.size();
+        university[kUniversityColumns[c]] = present ? ValueJson(row[*places[c]]) : nullptr;
+        if (c == 0 && category) university["Category"] = category;
+    }
+    return university;
+}
+
+ordered_json UniversitiesJson(const data::Recordset& rows) {
+    const ColumnPlaces places = PlacesOf(rows);
     ordered_json out = ordered_json::array();
-    for (const auto& row : rows.Rows()) {
-        ordered_json university = ordered_json::object();
-        for (std::size_t c = 0; c < kUniversityColumns.size(); ++c) {
-            const bool present = columnOf[c] && *columnOf[c] < row.size();
-            university[kUniversityColumns[c]] = present ? ValueJson(row[*columnOf[c]]) : nullptr;
-        }
-        out.push_back(std::move(university));
-    }
+    for (const auto& row : rows.Rows()) out.push_back(UniversityJson(places, row));
     return out;
 }
 
-ordered_json MatchingJson(const Evaluated& evaluated) {
-    const MatchingQuery& query = evaluated.Query;
-    const ResultLabels& labels = evaluated.Labels;
+ordered_json MatchingJson(const TargetMatch& match) {
+    const MatchingQuery& query = match.Query;
+    const ResultLabels& labels = match.Labels;
     ordered_json out = ordered_json::object();
     out["ProbabilityType"] = query.ProbabilityType;
     out["MatchReputation"] = IsTrue(query.MatchReputation);
@@ -149,9 +154,39 @@ ordered_json MatchingJson(const Evaluated& evaluated) {
     out["labels"] = ordered_json{{"Label2", labels.Label2},   {"Label4", labels.Label4},
                                  {"Label6", labels.Label6},   {"Label8", labels.Label8},
                                  {"Label12", labels.Label12}, {"Label15", labels.Label15}};
-    if (evaluated.Universities) {
-        out["count"] = evaluated.Universities->RecordCount();
-        out["universities"] = UniversitiesJson(*evaluated.Universities);
+    if (match.Universities) {
+        out["count"] = match.Universities->RecordCount();
+        out["universities"] = UniversitiesJson(*match.Universities);
+    }
+    return out;
+}
+
+// Every target at once: each target's matching object, then (with the
+// database) the union of their universities, each with its category.
+void AddAllTargets(const std::vector<TargetMatch>& targets, ordered_json& out) {
+    ordered_json byName = ordered_json::object();
+    for (const TargetMatch& match : targets) {
+        byName[std::string(TargetName(match.Query.ProbabilityType))] = MatchingJson(match);
+    }
+    out["targets"] = std::move(byName);
+    if (targets.size() != 3 || !targets[0].Universities) return;
+    const ColumnPlaces places = PlacesOf(*targets[0].Universities);
+    ordered_json universities = ordered_json::array();
+    for (const ClassifiedUniversity& university : ClassifyUniversities(
+             *targets[0].Universities, *targets[1].Universities, *targets[2].Universities)) {
+        const std::string category(TargetName(university.Category));
+        universities.push_back(UniversityJson(places, *university.Row, category.c_str()));
+    }
+    out["universities"] = std::move(universities);
+}
+
+ordered_json ColumnsJson(const CarriedColumns& carried) {
+    ordered_json out = ordered_json::object();
+    for (std::size_t i = 0; i < carried.Names.size(); ++i) {
+        // A header may name a column twice; both stay, the later one suffixed.
+        std::string name = carried.Names[i];
+        while (out.contains(name)) name += "_";
+        out[name] = std::string(carried.Values[i]);
     }
     return out;
 }
@@ -166,21 +201,36 @@ struct OutcomeJson {
         ordered_json out = ordered_json::object();
         out["profile"] = ProfileJson(evaluated.Profile);
         out["result"] = ResultJson(evaluated.Result);
-        out["matching"] = MatchingJson(evaluated);
+        if (allTargets) {
+            AddAllTargets(evaluated.Targets, out);
+        } else {
+            out["matching"] = MatchingJson(evaluated.Targets.front());
+        }
         return out;
     }
+    bool allTargets;
 };
+
+// The carried-through columns come first.
+std::string WithColumns(const CarriedColumns* carried, ordered_json reply) {
+    if (!carried) return Dump(reply);
+    ordered_json out = ordered_json::object();
+    out["columns"] = ColumnsJson(*carried);
+    for (auto& item : reply.items()) out[item.key()] = std::move(item.value());
+    return Dump(out);
+}
 
 }  // namespace
 
-std::string WriteOutcome(const RunOutcome& outcome) {
-    return Dump(std::visit(OutcomeJson{}, outcome));
+std::string WriteOutcome(const RunOutcome& outcome, bool allTargets,
+                         const CarriedColumns* carried) {
+    return WithColumns(carried, std::visit(OutcomeJson{allTargets}, outcome));
 }
 
-std::string WriteInvalid(std::string_view what) {
+std::string WriteInvalid(std::string_view what, const CarriedColumns* carried) {
     ordered_json out = ordered_json::object();
     out["invalid"] = std::string(what);
-    return Dump(out);
+    return WithColumns(carried, std::move(out));
 }
 
 }  // namespace telvaro::eval

@@ -6,11 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "CarriedColumns.h"
 #include "Runner.h"
 
 namespace telvaro::eval {
 
-std::string WriteOutcome(const RunOutcome& outcome);
-std::string WriteInvalid(std::string_view what);
+// allTargets: the outcome holds safety, mid range and long shot, written as
+// "targets" with the union of their universities. carried: a spreadsheet
+// row's other columns, written first as "columns".
+std::string WriteOutcome(const RunOutcome& outcome, bool allTargets = false,
+                         const CarriedColumns* carried = nullptr);
+std::string WriteInvalid(std::string_view what, const CarriedColumns* carried = nullptr);
 
 }  // namespace telvaro::eval

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "telvaro/data/AsciiText.h"
+
 namespace telvaro::eval {
 
 const char* const kUsage =
@@ -34,6 +36,10 @@ std::optional<Integer> TargetOf(std::string_view name) {
     if (name == "mid") return MidRange;
     if (name == "long") return LongShot;
     return std::nullopt;
+}
+
+bool EndsWithCsv(const std::string& file) {
+    return file.size() > 4 && data::text::EqualsIgnoringCase(file.substr(file.size() - 4), ".csv");
 }
 
 CommandLine Usage(std::string error) {
@@ -85,11 +91,27 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
             match.DatabasePath = *path;
         } else if (name == "--target") {
             const auto kind = takeValue();
-            if (!kind) return Usage("--target needs one of safety, mid, long");
-            const auto target = TargetOf(*kind);
-            if (!target)
-                return Usage("--target must be safety, mid or long, not \"" + *kind + "\"");
-            match.ProbabilityType = *target;
+            if (!kind) return Usage("--target needs one of safety, mid, long, all");
+            match.AllTargets = *kind == "all";
+            if (!match.AllTargets) {
+                const auto target = TargetOf(*kind);
+                if (!target)
+                    return Usage("--target must be safety, mid, long or all, not \"" + *kind +
+                                 "\"");
+                match.ProbabilityType = *target;
+            }
+        } else if (name == "--csv" && !value) {
+            line.Options.CsvInput = true;
+        } else if (name == "--output") {
+            const auto form = takeValue();
+            if (form == "csv") {
+                line.Options.Output = OutputForm::Csv;
+            } else if (form == "json") {
+                line.Options.Output = OutputForm::Json;
+            } else {
+                return Usage("--output must be csv or json" +
+                             (form ? ", not \"" + *form + "\"" : std::string()));
+            }
         } else if (name == "--match-reputation" && !value) {
             match.MatchReputation = kTrue;
         } else if (name == "--match-expenditure" && !value) {
@@ -100,7 +122,15 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
             return Usage("unknown option \"" + argument + "\"");
         }
     }
-    if (file) line.Options.File = *file;
+    EvalOptions& options = line.Options;
+    if (file) options.File = *file;
+    if (EndsWithCsv(options.File)) options.CsvInput = true;
+    if (!options.Output) options.Output = options.CsvInput ? OutputForm::Csv : OutputForm::Json;
+    if (match.AllTargets && match.QueryOnly && options.Output == OutputForm::Csv) {
+        return Usage(
+            "--target all writes one CSV row per university, so it needs the database: "
+            "leave out --query-only, or add --output json");
+    }
     return line;
 }
 

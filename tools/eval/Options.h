@@ -1,6 +1,7 @@
 #pragma once
 // The command line of telvaro-eval.
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -8,9 +9,13 @@
 
 namespace telvaro::eval {
 
+enum class OutputForm { Json, Csv };
+
 struct EvalOptions {
     MatchOptions Match;
-    std::string File = "-";  // "-": standard input
+    std::string File = "-";            // "-": standard input
+    bool CsvInput = false;             // --csv, or a FILE ending in .csv
+    std::optional<OutputForm> Output;  // after parsing: set, CSV by default for CSV input
 };
 
 struct CommandLine {

@@ -72,37 +72,47 @@ RunOutcome Runner::Run(const ProfileRequest& request) {
 
 Evaluated Runner::MatchEvaluated() {
     Evaluated evaluated;
-    evaluated.Query = BuildMatchingQuery(options_.ProbabilityType, options_.MatchReputation,
-                                         options_.MatchExpenditure);
-    if (options_.QueryOnly) {
-        evaluated.Labels = ComputeResultLabels(evaluated.Query.AnalyticalLimit,
-                                               evaluated.Query.QuantitativeLimit, 0);
+    if (options_.AllTargets) {
+        for (const Integer target : {Safety, MidRange, LongShot}) {
+            evaluated.Targets.push_back(MatchTarget(target));
+        }
     } else {
-        OpenDatabase();
-        RecordingDisplay display;
-        try {
-            InstalledDisplay installed(display);
-            ShowMatchingUniversities(options_.ProbabilityType, options_.MatchReputation,
-                                     options_.MatchExpenditure);
-        } catch (const std::exception& error) {
-            // The matching error names the file itself when the open failed;
-            // otherwise the path is added here.
-            const std::string& path = control::Connector->DatabasePath();
-            std::string message = error.what();
-            if (message.find(path) == std::string::npos) message += " (database " + path + ")";
-            throw DatabaseFailure(message);
-        }
-        if (!display.ResultSet) {
-            throw DatabaseFailure("the matching query returned no result set (database " +
-                                  control::Connector->DatabasePath() + ")");
-        }
-        evaluated.Universities = display.ResultSet;
-        evaluated.Labels = ComputeResultLabels(display.AnalyticalLimit, display.QuantitativeLimit,
-                                               display.ResultSet->RecordCount());
+        evaluated.Targets.push_back(MatchTarget(options_.ProbabilityType));
     }
     evaluated.Profile = control::Profile;
     evaluated.Result = control::Result;
     return evaluated;
+}
+
+TargetMatch Runner::MatchTarget(Integer target) {
+    TargetMatch match;
+    match.Query = BuildMatchingQuery(target, options_.MatchReputation, options_.MatchExpenditure);
+    if (options_.QueryOnly) {
+        match.Labels =
+            ComputeResultLabels(match.Query.AnalyticalLimit, match.Query.QuantitativeLimit, 0);
+        return match;
+    }
+    OpenDatabase();
+    RecordingDisplay display;
+    try {
+        InstalledDisplay installed(display);
+        ShowMatchingUniversities(target, options_.MatchReputation, options_.MatchExpenditure);
+    } catch (const std::exception& error) {
+        // The matching error names the file itself when the open failed;
+        // otherwise the path is added here.
+        const std::string& path = control::Connector->DatabasePath();
+        std::string message = error.what();
+        if (message.find(path) == std::string::npos) message += " (database " + path + ")";
+        throw DatabaseFailure(message);
+    }
+    if (!display.ResultSet) {
+        throw DatabaseFailure("the matching query returned no result set (database " +
+                              control::Connector->DatabasePath() + ")");
+    }
+    match.Universities = display.ResultSet;
+    match.Labels = ComputeResultLabels(display.AnalyticalLimit, display.QuantitativeLimit,
+                                       display.ResultSet->RecordCount());
+    return match;
 }
 
 // The connector is created and connected as at the desktop program's start,

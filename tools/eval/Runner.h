@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "LineReader.h"
 #include "telvaro/checks/ScreenChecks.h"
@@ -19,6 +20,7 @@ namespace telvaro::eval {
 
 struct MatchOptions {
     Integer ProbabilityType = MidRange;
+    bool AllTargets = false;  // safety, mid range and long shot, ProbabilityType aside
     Flag MatchReputation = kFalse;
     Flag MatchExpenditure = kFalse;
     bool QueryOnly = false;                   // build the query, open no database
@@ -31,12 +33,18 @@ struct ScreenError {
     checks::CheckFailure Failure;
 };
 
-struct Evaluated {
-    ApplicantProfile Profile;
-    EvaluationResult Result;
+// One target's query and what it found.
+struct TargetMatch {
     MatchingQuery Query;
     ResultLabels Labels;
     std::shared_ptr<data::Recordset> Universities;  // empty with QueryOnly
+};
+
+struct Evaluated {
+    ApplicantProfile Profile;
+    EvaluationResult Result;
+    // The target asked for; with AllTargets safety, mid range and long shot.
+    std::vector<TargetMatch> Targets;
 };
 
 using RunOutcome = std::variant<ScreenError, Evaluated>;
@@ -61,6 +69,7 @@ class Runner {
 
   private:
     Evaluated MatchEvaluated();
+    TargetMatch MatchTarget(Integer target);
     void OpenDatabase();
 
     MatchOptions options_;

@@ -1,0 +1,38 @@
+#include "TargetUnion.h"
+
+#include <array>
+#include <map>
+
+#include "telvaro/matching/Matching.h"
+
+namespace telvaro::eval {
+
+std::vector<ClassifiedUniversity> ClassifyUniversities(const data::Recordset& safety,
+                                                       const data::Recordset& midRange,
+                                                       const data::Recordset& longShot) {
+    const std::array<std::pair<Integer, const data::Recordset*>, 3> sets{
+        {{Safety, &safety}, {MidRange, &midRange}, {LongShot, &longShot}}};
+    std::vector<ClassifiedUniversity> listed;
+    // How often each row is listed so far: a later set's row is new only when
+    // it is listed fewer times than that set holds it.
+    std::map<std::vector<data::Value>, std::size_t> listedCount;
+    for (const auto& [target, set] : sets) {
+        std::map<std::vector<data::Value>, std::size_t> seenInSet;
+        for (const std::vector<data::Value>& row : set->Rows()) {
+            if (++seenInSet[row] <= listedCount[row]) continue;
+            listed.push_back({target, &row});
+        }
+        for (const auto& [row, count] : seenInSet) {
+            if (count > listedCount[row]) listedCount[row] = count;
+        }
+    }
+    return listed;
+}
+
+std::string_view TargetName(Integer target) {
+    if (target == Safety) return "safety";
+    if (target == LongShot) return "long";
+    return "mid";
+}
+
+}  // namespace telvaro::eval
