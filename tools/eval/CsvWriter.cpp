@@ -127,8 +127,9 @@ void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
         std::vector<ClassifiedUniversity> universities;
         if (targets.size() == 3 && targets[0].Universities && targets[1].Universities &&
             targets[2].Universities) {
-            universities = ClassifyUniversities(*targets[0].Universities, *targets[1].Universities,
-                                                *targets[2].Universities);
+            universities = ClassifyUniversities(targets[0].Universities->Rows(),
+                                                targets[1].Universities->Rows(),
+                                                targets[2].Universities->Rows());
         }
         if (universities.empty()) {
             // Admitted nowhere: one row still says so, so no applicant is lost.

@@ -172,8 +172,9 @@ void AddAllTargets(const std::vector<TargetMatch>& targets, ordered_json& out) {
     if (targets.size() != 3 || !targets[0].Universities) return;
     const ColumnPlaces places = PlacesOf(*targets[0].Universities);
     ordered_json universities = ordered_json::array();
-    for (const ClassifiedUniversity& university : ClassifyUniversities(
-             *targets[0].Universities, *targets[1].Universities, *targets[2].Universities)) {
+    for (const ClassifiedUniversity& university :
+         ClassifyUniversities(targets[0].Universities->Rows(), targets[1].Universities->Rows(),
+                              targets[2].Universities->Rows())) {
         const std::string category(TargetName(university.Category));
         universities.push_back(UniversityJson(places, *university.Row, category.c_str()));
     }

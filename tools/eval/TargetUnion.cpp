@@ -7,10 +7,9 @@
 
 namespace telvaro::eval {
 
-std::vector<ClassifiedUniversity> ClassifyUniversities(const data::Recordset& safety,
-                                                       const data::Recordset& midRange,
-                                                       const data::Recordset& longShot) {
-    const std::array<std::pair<Integer, const data::Recordset*>, 3> sets{
+std::vector<ClassifiedUniversity> ClassifyUniversities(const Rows& safety, const Rows& midRange,
+                                                       const Rows& longShot) {
+    const std::array<std::pair<Integer, const Rows*>, 3> sets{
         {{Safety, &safety}, {MidRange, &midRange}, {LongShot, &longShot}}};
     std::vector<ClassifiedUniversity> listed;
     // How often each row is listed so far: a later set's row is new only when
@@ -18,7 +17,7 @@ std::vector<ClassifiedUniversity> ClassifyUniversities(const data::Recordset& sa
     std::map<std::vector<data::Value>, std::size_t> listedCount;
     for (const auto& [target, set] : sets) {
         std::map<std::vector<data::Value>, std::size_t> seenInSet;
-        for (const std::vector<data::Value>& row : set->Rows()) {
+        for (const std::vector<data::Value>& row : *set) {
             if (++seenInSet[row] <= listedCount[row]) continue;
             listed.push_back({target, &row});
         }

@@ -20,12 +20,13 @@ struct ClassifiedUniversity {
     const std::vector<data::Value>* Row;  // a row of one of the three sets
 };
 
-// The three sets in the order safety, mid range, long shot. Rows are the
-// same university when all their values are equal; a set that lists one row
-// twice keeps both.
-std::vector<ClassifiedUniversity> ClassifyUniversities(const data::Recordset& safety,
-                                                       const data::Recordset& midRange,
-                                                       const data::Recordset& longShot);
+using Rows = std::vector<std::vector<data::Value>>;
+
+// The three queries' rows in the order safety, mid range, long shot. Rows are
+// the same university when all their values are equal; a query that lists one
+// row twice keeps both.
+std::vector<ClassifiedUniversity> ClassifyUniversities(const Rows& safety, const Rows& midRange,
+                                                       const Rows& longShot);
 
 // "safety", "mid" or "long": the names --target takes.
 std::string_view TargetName(Integer target);
