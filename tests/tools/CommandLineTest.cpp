@@ -18,7 +18,7 @@ TEST(ToolsCommandLine, HelpPrintsTheUsage) {
     const ToolRun run = RunTool({"--help"}, "");
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_THAT(run.Out,
-                StartsWith("Usage: telvaro-eval [--database PATH] [--target safety|mid|long]"));
+                StartsWith("Usage: telvaro-eval [--database PATH] [--target safety|mid|long|all]"));
     EXPECT_EQ(run.Err, "");
 }
 
@@ -35,6 +35,12 @@ TEST(ToolsCommandLine, UsageErrorsExitTwoAndWriteNothingOnStandardOutput) {
         {{"--database="}, "--database"},
         {{"--query-only=yes"}, "--query-only=yes"},
         {{"one.jsonl", "two.jsonl"}, "two.jsonl"},
+        {{"--output", "xml"}, "xml"},
+        {{"--output"}, "--output"},
+        {{"--csv=yes"}, "--csv=yes"},
+        // Without the database there are no universities to give a row each.
+        {{"--target", "all", "--query-only", "--output", "csv"}, "--query-only"},
+        {{"--target", "all", "--query-only", "class.csv"}, "--query-only"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
