@@ -1,8 +1,13 @@
 #pragma once
-// A CSV reader: fields separated by commas, fields in double quotes may hold
-// commas, line breaks and doubled quotes (""). Lines of CRLF or LF. Lines
-// starting with '#' before the header are comments; blank lines are skipped.
+// A CSV reader that hands out one record at a time, so a file of any length
+// is read in constant memory: fields separated by commas, fields in double
+// quotes may hold commas, line breaks and doubled quotes (""). Lines end in
+// LF, CR LF or a lone CR. Lines starting with '#' before the header are
+// comments; blank lines are skipped. A NUL byte anywhere, and a record longer
+// than kMaxRecordBytes, are refused at their line.
 
+#include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +27,59 @@ class InputError : public std::runtime_error {
 
   private:
     int line_;
+};
+
+// Where the bytes come from: Read fills up to `size` bytes and returns how
+// many, 0 at the end. A source that cannot be read throws.
+class ByteSource {
+  public:
+    virtual ~ByteSource() = default;
+    virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
+
+// The bytes of a string, for tests and the fuzzer.
+class StringSource : public ByteSource {
+  public:
+    explicit StringSource(std::string text) : text_(std::move(text)) {}
+    std::size_t Read(char* buffer, std::size_t size) override;
+
+  private:
+    std::string text_;
+    std::size_t position_ = 0;
+};
+
+// No university line comes near this; a file that does is not a table of
+// universities, and is refused before it fills the memory.
+inline constexpr std::size_t kMaxRecordBytes = 1 << 20;
+
+class CsvReader {
+  public:
+    explicit CsvReader(ByteSource& source);
+
+    // The next record (the header first), or nullopt at the end of the file.
+    // Throws InputError.
+    std::optional<CsvRecord> Next();
+
+  private:
+    void SkipByteOrderMark();
+    int Peek();  // the next byte (0 to 255), or -1 at the end
+    char Take();
+    bool AtLineEnd();
+    void SkipLineEnd();
+    void SkipToNextLine();
+    void Grow(int recordLine);
+    std::string Field(int recordLine);
+    std::string QuotedField(int recordLine);
+
+    ByteSource& source_;
+    std::vector<char> buffer_;
+    std::size_t position_ = 0;
+    std::size_t filled_ = 0;
+    bool ended_ = false;
+    bool started_ = false;
+    bool seenRecord_ = false;
+    int line_ = 1;
+    std::size_t recordBytes_ = 0;
 };
 
 // All records of `text`, the header first. Throws InputError.

@@ -1,14 +1,19 @@
 #include "telvaro/data/DataFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "FileKind.h"
 #include "telvaro/data/AsciiText.h"
 
 namespace telvaro::data {
@@ -45,6 +50,37 @@ std::string Trim(const std::string& text) {
 
 using text::Lower;
 
+// The settings file's text. A missing or unreadable file is no fault (the
+// values stay empty); anything but a regular file is refused without
+// waiting on it, and `problem` says so.
+bool ReadSettingsText(const std::string& path, std::istringstream& text, std::string& problem) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat info {};
+    std::optional<std::string> reason;
+    if (fstat(fd, &info) != 0) {
+        reason = std::string("cannot be looked at: ") + std::strerror(errno);
+    } else {
+        reason = detail::NotAFileReason(info.st_mode);
+    }
+    if (reason) {
+        close(fd);
+        problem = "the settings file " + path + " was not read: " + *reason;
+        return false;
+    }
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(fd);
+    text.str(std::move(bytes));
+    return true;
+}
+
 }  // namespace
 
 std::string FindDataFile(const std::string& name) {
@@ -64,8 +100,8 @@ std::string FindDataFile(const std::string& name) {
 // and values are dropped, and a later key overrides an earlier one.
 ConnectSettings ReadConnectSettings(const std::string& path) {
     ConnectSettings settings;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return settings;
+    std::istringstream file;
+    if (!ReadSettingsText(path, file, settings.Problem)) return settings;
     std::string section;
     std::string line;
     while (std::getline(file, line)) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -140,12 +141,31 @@ TEST(DataSettings, ReadsUserNameAndPasswordOfTheDatabaseSection) {
     }
 }
 
-TEST(DataSettings, MissingOrUnreadableFileGivesEmptyValues) {
+TEST(DataSettings, MissingFileGivesEmptyValues) {
     TempDir dir;
-    for (const fs::path& path : {dir / "absent.ini", dir.Path()}) {
-        const ConnectSettings settings = ReadConnectSettings(path.string());
+    const ConnectSettings settings = ReadConnectSettings((dir / "absent.ini").string());
+    EXPECT_EQ(settings.UserName, "");
+    EXPECT_EQ(settings.Password, "");
+    EXPECT_EQ(settings.Problem, "");
+}
+
+// Reading a named pipe would wait for a writer, and a device may never end.
+TEST(DataSettings, DirectoryPipeOrDeviceIsRefusedWithoutWaitingOnIt) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "device.ini");
+    const struct {
+        fs::path path;
+        std::string kind;
+    } cases[] = {{dir.Path(), "a directory"},
+                 {dir / "pipe.ini", "a named pipe (FIFO)"},
+                 {dir / "device.ini", "a device"}};
+    for (const auto& c : cases) {
+        const ConnectSettings settings = ReadConnectSettings(c.path.string());
         EXPECT_EQ(settings.UserName, "");
         EXPECT_EQ(settings.Password, "");
+        EXPECT_EQ(settings.Problem, "the settings file " + c.path.string() +
+                                        " was not read: it is " + c.kind + ", not a file");
     }
 }
 

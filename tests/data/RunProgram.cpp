@@ -11,9 +11,12 @@
 
 namespace telvaro::data::testing {
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& input, const std::optional<std::string>& stdoutTo) {
     TempDir dir;
-    const std::string outPath = (dir / "stdout").string();
+    const std::string inPath = (dir / "stdin").string();
+    WriteFile(inPath, input);
+    const std::string outPath = stdoutTo.value_or((dir / "stdout").string());
     const std::string errPath = (dir / "stderr").string();
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -24,9 +27,11 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("cannot fork");
     if (child == 0) {
+        const int in = open(inPath.c_str(), O_RDONLY);
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(126);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
@@ -34,7 +39,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     if (waitpid(child, &status, 0) < 0) throw std::runtime_error("cannot wait for the program");
     ProgramRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadFile(outPath);
+    if (!stdoutTo) run.out = ReadFile(outPath);
     run.err = ReadFile(errPath);
     return run;
 }

@@ -123,6 +123,7 @@ void Runner::OpenDatabase() {
     connectorCreated_ = true;
     if (options_.DatabasePath) control::Connector->SetDatabasePath(*options_.DatabasePath);
     const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
+    if (!settings.Problem.empty()) throw DatabaseFailure(settings.Problem);
     if (control::Connector->ConnectToDataBase(settings.UserName, settings.Password, "") != 2) {
         const std::string cause =
             control::Connector->LastOpenError().value_or("the database did not open");

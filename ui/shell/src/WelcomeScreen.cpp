@@ -1,5 +1,7 @@
 #include "telvaro/ui/WelcomeScreen.h"
 
+#include <iostream>
+
 #include "telvaro/data/DataFiles.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/toolkit/Controls.h"
@@ -109,6 +111,9 @@ void WelcomeScreen::Form_Load() {
     // surfaces when the matching query runs.
     if (control::Connector) {
         const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
+        // A settings file that is no file is ignored; the user learns why here,
+        // as nothing else depends on it.
+        if (!settings.Problem.empty()) std::cerr << "telvaro: " << settings.Problem << '\n';
         control::Connector->ConnectToDataBase(settings.UserName, settings.Password, "");
     }
     Text1->SetText(DisclaimerText());
