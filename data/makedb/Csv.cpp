@@ -8,7 +8,12 @@
 namespace telvaro::makedb {
 namespace {
 
-constexpr std::size_t kBufferBytes = 1 << 16;
+csv::ReaderOptions MakedbOptions() {
+    csv::ReaderOptions options;
+    options.MaxRecordBytes = kMaxRecordBytes;
+    options.CommentsBeforeFirstRecord = true;
+    return options;
+}
 
 }  // namespace
 
@@ -19,148 +24,33 @@ std::size_t StringSource::Read(char* buffer, std::size_t size) {
     return count;
 }
 
-CsvReader::CsvReader(ByteSource& source) : source_(source), buffer_(kBufferBytes) {}
-
-int CsvReader::Peek() {
-    if (position_ == filled_) {
-        if (ended_) return -1;
-        filled_ = source_.Read(buffer_.data(), buffer_.size());
-        position_ = 0;
-        if (filled_ == 0) {
-            ended_ = true;
-            return -1;
-        }
-    }
-    const auto byte = static_cast<unsigned char>(buffer_[position_]);
-    // A NUL would cut the name short wherever it is shown; UTF-16 files are
-    // full of them.
-    if (byte == 0) {
-        throw InputError(line_, "a NUL byte is not text (is the file UTF-16? save it as UTF-8)");
-    }
-    return byte;
-}
-
-char CsvReader::Take() {
-    const int byte = Peek();
-    ++position_;
-    return static_cast<char>(byte);
-}
-
-bool CsvReader::AtLineEnd() {
-    const int c = Peek();
-    return c == '\n' || c == '\r';
-}
-
-void CsvReader::SkipLineEnd() {
-    if (Take() == '\r' && Peek() == '\n') Take();
-    ++line_;
-}
-
-void CsvReader::SkipToNextLine() {
-    while (Peek() != -1 && !AtLineEnd()) Take();
-    if (Peek() != -1) SkipLineEnd();
-}
-
-void CsvReader::Grow(int recordLine) {
-    if (++recordBytes_ > kMaxRecordBytes) {
-        throw InputError(recordLine, "the line is longer than " +
-                                         std::to_string(kMaxRecordBytes >> 20) +
-                                         " MiB; this is no table of universities");
-    }
-}
-
-// A byte-order mark from a spreadsheet. A pipe may hand out its three bytes
-// one by one, so they are gathered first.
-void CsvReader::SkipByteOrderMark() {
-    while (filled_ < 3) {
-        const std::size_t count = source_.Read(buffer_.data() + filled_, buffer_.size() - filled_);
-        if (count == 0) {
-            ended_ = true;
-            break;
-        }
-        filled_ += count;
-    }
-    if (filled_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) position_ = 3;
-}
+CsvReader::CsvReader(ByteSource& source)
+    : reader_([&source](char* buffer, std::size_t size) { return source.Read(buffer, size); },
+              MakedbOptions()) {}
 
 std::optional<CsvRecord> CsvReader::Next() {
-    if (!started_) {
-        started_ = true;
-        SkipByteOrderMark();
-    }
-    for (;;) {
-        const int c = Peek();
-        if (c == -1) return std::nullopt;
-        if (c == '\n' || c == '\r') {
-            SkipLineEnd();
-            continue;
-        }
-        if (!seenRecord_ && c == '#') {
-            SkipToNextLine();
-            continue;
-        }
-        break;
-    }
-    seenRecord_ = true;
-    CsvRecord record;
-    record.line = line_;
-    recordBytes_ = 0;
-    for (;;) {
-        record.fields.push_back(Field(record.line));
-        if (Peek() == -1) break;
-        if (AtLineEnd()) {
-            SkipLineEnd();
+    switch (reader_.Next()) {
+        case csv::Reader::Result::End:
+            return std::nullopt;
+        case csv::Reader::Result::Record:
             break;
-        }
-        Take();  // the comma
-        Grow(record.line);
-    }
-    return record;
-}
-
-std::string CsvReader::Field(int recordLine) {
-    if (Peek() == '"') return QuotedField(recordLine);
-    std::string field;
-    for (int c = Peek(); c != -1 && c != '\n' && c != '\r' && c != ','; c = Peek()) {
-        if (c == '"') {
-            throw InputError(line_,
-                             "a quote inside an unquoted field (quote the whole field "
-                             "and double the quote)");
-        }
-        Grow(recordLine);
-        field += Take();
-    }
-    return field;
-}
-
-std::string CsvReader::QuotedField(int recordLine) {
-    Take();  // the opening quote
-    Grow(recordLine);
-    std::string field;
-    for (;;) {
-        const int c = Peek();
-        if (c == -1) throw InputError(recordLine, "a quoted field is not closed");
-        Take();
-        Grow(recordLine);
-        if (c == '"') {
-            if (Peek() == '"') {
-                Take();
-                Grow(recordLine);
-                field += '"';
-                continue;
+        case csv::Reader::Result::BadRecord: {
+            std::string message = reader_.Error();
+            if (message.starts_with("the line is longer")) {
+                message += "; this is no table of universities";
             }
-            break;
+            throw InputError(static_cast<int>(reader_.ErrorLine()), message);
         }
-        // A line break inside the quotes still ends a line of the file:
-        // LF, CR LF (counted at its LF) or a lone CR, as between records.
-        if (c == '\n' || (c == '\r' && Peek() != '\n')) ++line_;
-        field += static_cast<char>(c);
+        case csv::Reader::Result::ReadFailed:
+            throw InputError(static_cast<int>(reader_.ErrorLine()),
+                             "cannot read the file: " + reader_.Error());
     }
-    const int after = Peek();
-    if (after != -1 && after != '\n' && after != '\r' && after != ',') {
-        throw InputError(line_, "unexpected text after a closing quote");
-    }
-    return field;
+    const csv::Record& read = reader_.Current();
+    CsvRecord record;
+    record.line = static_cast<int>(read.Line);
+    record.fields.reserve(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) record.fields.emplace_back(read[i]);
+    return record;
 }
 
 std::vector<CsvRecord> ParseCsv(const std::string& text) {

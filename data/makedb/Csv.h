@@ -1,16 +1,17 @@
 #pragma once
-// A CSV reader that hands out one record at a time, so a file of any length
-// is read in constant memory: fields separated by commas, fields in double
-// quotes may hold commas, line breaks and doubled quotes (""). Lines end in
-// LF, CR LF or a lone CR. Lines starting with '#' before the header are
-// comments; blank lines are skipped. A NUL byte anywhere, and a record longer
-// than kMaxRecordBytes, are refused at their line.
+// The CSV as telvaro-makedb reads it: the tools' shared reader (one record at
+// a time, so a file of any length is read in constant memory), with lines
+// starting with '#' before the header as comments, and the first fault ending
+// the run at its line: a NUL byte anywhere, a record longer than
+// kMaxRecordBytes, a quote out of place.
 
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "telvaro/csv/Reader.h"
 
 namespace telvaro::makedb {
 
@@ -57,29 +58,11 @@ class CsvReader {
     explicit CsvReader(ByteSource& source);
 
     // The next record (the header first), or nullopt at the end of the file.
-    // Throws InputError.
+    // Throws InputError; what the source throws passes through.
     std::optional<CsvRecord> Next();
 
   private:
-    void SkipByteOrderMark();
-    int Peek();  // the next byte (0 to 255), or -1 at the end
-    char Take();
-    bool AtLineEnd();
-    void SkipLineEnd();
-    void SkipToNextLine();
-    void Grow(int recordLine);
-    std::string Field(int recordLine);
-    std::string QuotedField(int recordLine);
-
-    ByteSource& source_;
-    std::vector<char> buffer_;
-    std::size_t position_ = 0;
-    std::size_t filled_ = 0;
-    bool ended_ = false;
-    bool started_ = false;
-    bool seenRecord_ = false;
-    int line_ = 1;
-    std::size_t recordBytes_ = 0;
+    csv::Reader reader_;
 };
 
 // All records of `text`, the header first. Throws InputError.

@@ -19,6 +19,8 @@ namespace {
 
 using namespace std::string_literals;
 
+const std::string kNul = "a NUL byte is not text (is the file UTF-16? save it as UTF-8)";
+
 // What a whole reading gives, one entry per call of Next: "3: a|b" for a
 // record at line 3, "!5: message" for a bad record.
 std::vector<std::string> ReadAll(Reader& reader) {
@@ -129,14 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"TextAfterQuoteOnALaterLine",
                    "\"a\nb\"x\nc\n",
                    {"!2: unexpected text after a closing quote", "3: c"}},
-        ReaderCase{"NulByte",
-                   "a\0b,c\n\"d\0\ne\"\nf\n"s,
-                   {"!1: a NUL byte in a field", "!2: a NUL byte in a field", "4: f"}},
+        ReaderCase{"NulByte", "a\0b,c\n\"d\0\ne\"\nf\n"s, {"!1: " + kNul, "!2: " + kNul, "4: f"}},
         // A record past the limit is read to its end without being kept.
         ReaderCase{"TooLong",
                    "abc,de\nabcdefgh\n\"ab\ncdefgh\",x\nok\n",
-                   {"1: abc|de", "!2: the record is longer than 7 bytes",
-                    "!3: the record is longer than 7 bytes", "5: ok"},
+                   {"1: abc|de", "!2: the line is longer than 7 bytes",
+                    "!3: the line is longer than 7 bytes", "5: ok"},
                    7}),
     [](const auto& info) { return std::string(info.param.Name); });
 

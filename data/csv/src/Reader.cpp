@@ -11,6 +11,14 @@ namespace telvaro::csv {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// A NUL would cut a text short wherever it is shown; UTF-16 files are full of them.
+constexpr const char* kNulMessage = "a NUL byte is not text (is the file UTF-16? save it as UTF-8)";
+
+std::string SizeText(std::size_t bytes) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
 
 bool IsLineEnd(char c) {
     return c == '\n' || c == '\r';
@@ -78,8 +86,7 @@ void Reader::Keep(std::size_t count) {
 void Reader::CountRecordBytes(std::size_t count) {
     recordBytes_ += count;
     if (recordBytes_ > options_.MaxRecordBytes && pendingFault_.empty()) {
-        pendingFault_ =
-            "the record is longer than " + std::to_string(options_.MaxRecordBytes) + " bytes";
+        pendingFault_ = "the line is longer than " + SizeText(options_.MaxRecordBytes);
     }
 }
 
@@ -170,7 +177,7 @@ void Reader::ReadUnquotedRun() {
         ++stop;
     }
     if (stop == begin) {  // a NUL byte
-        if (pendingFault_.empty()) pendingFault_ = "a NUL byte in a field";
+        if (pendingFault_.empty()) pendingFault_ = kNulMessage;
         Take();
         return;
     }
@@ -187,7 +194,7 @@ bool Reader::ReadQuotedField() {
             if (!Fill() || Peek() != '"') return true;
             Keep(1);  // a doubled quote stands for one
         } else if (c == '\0') {
-            if (pendingFault_.empty()) pendingFault_ = "a NUL byte in a field";
+            if (pendingFault_.empty()) pendingFault_ = kNulMessage;
             Take();
         } else if (IsLineEnd(c)) {
             if (pendingFault_.empty()) record_.text_ += c;
