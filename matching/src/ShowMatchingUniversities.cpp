@@ -58,10 +58,8 @@ void SetMatchDisplay(MatchDisplay* display) {
     installedDisplay = display;
 }
 
-void ShowMatchingUniversities(Integer ProbabilityType, Flag MatchReputation,
-                              Flag MatchExpenditure) {
-    const MatchingQuery query =
-        BuildMatchingQuery(ProbabilityType, MatchReputation, MatchExpenditure);
+std::shared_ptr<data::Recordset> FindMatchingUniversities(const MatchingQuery& query,
+                                                          const data::DataConnector* connector) {
     // The evaluation never yields such a level; a query with one would fail
     // with a misleading "no such column".
     if (!std::isfinite(query.AcceptanceLimit))
@@ -69,11 +67,11 @@ void ShowMatchingUniversities(Integer ProbabilityType, Flag MatchReputation,
                             NumberText(query.AcceptanceLimit) + "); no query was run.");
 
     auto resultSet = std::make_shared<data::Recordset>();
-    if (!control::Connector)
+    if (connector == nullptr)
         throw MatchingError("The university database is not available: no connector was created.");
-    const std::shared_ptr<data::Connection> connection = control::Connector->GetCurrentConnection();
+    const std::shared_ptr<data::Connection> connection = connector->GetCurrentConnection();
     if (!connection || !connection->IsOpen())
-        throw MatchingError(NotOpenMessage(*control::Connector, connection != nullptr));
+        throw MatchingError(NotOpenMessage(*connector, connection != nullptr));
 
     try {
         resultSet->Open(query.Text, connection, data::adOpenUnspecified, data::adLockUnspecified,
@@ -81,7 +79,14 @@ void ShowMatchingUniversities(Integer ProbabilityType, Flag MatchReputation,
     } catch (const data::DatabaseError& error) {
         throw MatchingError(QueryFailureMessage(error.what()));
     }
+    return resultSet;
+}
 
+void ShowMatchingUniversities(Target target, bool matchReputation, bool matchExpenditure) {
+    const MatchingQuery query = BuildMatchingQuery(control::Profile, control::Result, target,
+                                                   matchReputation, matchExpenditure);
+    const std::shared_ptr<data::Recordset> resultSet =
+        FindMatchingUniversities(query, control::Connector.get());
     // Without a results screen (a headless run) the query still runs, so its
     // failures show the same way.
     if (installedDisplay)

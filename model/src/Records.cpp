@@ -2,12 +2,12 @@
 
 namespace telvaro::control {
 
-ApplicantProfile Profile;
-EvaluationResult Result;
+Records Shared;
+ApplicantProfile& Profile = Shared.Profile;
+EvaluationResult& Result = Shared.Result;
 
 void ResetRecords() {
-    Profile = ApplicantProfile{};
-    Result = EvaluationResult{};
+    Shared = Records{};
 }
 
 }  // namespace telvaro::control

@@ -62,7 +62,7 @@ TEST_P(FaultsQuery, ConnectOrQueryFailsNamingTheCauseAndTheFileStaysAsItWas) {
     std::string message;
     try {
         // Every column the query can name is named: both conditions on.
-        ShowMatchingUniversities(Safety, kTrue, kTrue);
+        ShowMatchingUniversities(Target::Safety, true, true);
         ADD_FAILURE() << "the query ran on a broken database";
     } catch (const MatchingError& error) {
         message = error.what();
@@ -87,8 +87,8 @@ TEST_F(FaultsQuery, EveryValueEmptyMatchesNothingWithoutAnError) {
     const FileSnapshot before = Snapshot(path);
 
     ASSERT_EQ(Connect(path), 2);
-    for (const Integer target : {Safety, MidRange, LongShot}) {
-        EXPECT_NO_THROW(ShowMatchingUniversities(target, kTrue, kTrue));
+    for (const Target target : {Target::Safety, Target::MidRange, Target::LongShot}) {
+        EXPECT_NO_THROW(ShowMatchingUniversities(target, true, true));
     }
     EXPECT_EQ(display_.Calls, 3);
     EXPECT_EQ(display_.RecordCount, 0);
@@ -107,7 +107,7 @@ TEST_F(FaultsQuery, DatabaseRemovedAfterTheConnectCreatesNothing) {
     ASSERT_EQ(Connect(path), 2);
     std::filesystem::remove(path);
     try {
-        ShowMatchingUniversities(MidRange, kFalse, kFalse);
+        ShowMatchingUniversities(Target::MidRange, false, false);
     } catch (const MatchingError& error) {
         EXPECT_FALSE(std::string(error.what()).empty());
     }

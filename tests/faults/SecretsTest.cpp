@@ -159,7 +159,7 @@ TEST_P(Secrets, QueryErrorsNameNeitherUserNameNorPassword) {
         if (connect)
             control::Connector->ConnectToDataBase(settings.UserName, settings.Password, "");
         try {
-            ShowMatchingUniversities(MidRange, kTrue, kTrue);
+            ShowMatchingUniversities(Target::MidRange, true, true);
             ADD_FAILURE() << "the query ran without a database";
         } catch (const MatchingError& error) {
             EXPECT_FALSE(HoldsSecret(std::string(error.what()))) << error.what();

@@ -28,9 +28,9 @@ TEST_P(ModelAchievementScore, ScoresAndCorrectsTheAcademicScore) {
     profile.ClassRank = c.rank;
     profile.ClassSize = c.size;
     profile.SubjectScore = c.subject;
-    result.AcademicScore = 20;
-    EXPECT_EQ(ScoreAchievement(), c.expected);
-    EXPECT_EQ(result.AcademicScore, c.expectedAcademic);
+    const AchievementScores scores = ScoreAchievement(profile, 20);
+    EXPECT_EQ(scores.Achievement, c.expected);
+    EXPECT_EQ(scores.Academic, c.expectedAcademic);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,9 +78,11 @@ TEST_F(ModelAchievementEstimates, ReplaceWhateverThePercentilesHeld) {
     profile.ClassRank = 1;
     profile.ClassSize = 100;
     profile.SubjectScore = -1;
-    result.AcademicScore = 20;
-    EXPECT_EQ(ScoreAchievement(), 6 + 2 + 6 + 5);
-    EXPECT_EQ(result.AcademicScore, 25);
+    const AchievementScores scores = ScoreAchievement(profile, 20);
+    EXPECT_EQ(scores.Achievement, 6 + 2 + 6 + 5);
+    EXPECT_EQ(scores.Academic, 25);
+    // The evaluation stores the estimate it used in place of the typed values.
+    EvaluateApplicant(records);
     EXPECT_EQ(profile.VerbalPercentile, 97);
     EXPECT_EQ(profile.QuantitativePercentile, 98);
     EXPECT_EQ(profile.AnalyticalPercentile, 98);

@@ -12,7 +12,7 @@ using ModelOverallExamples = ModelTest;
 TEST_F(ModelOverallExamples, A) {
     profile.AnalyticalScore = 700;
     profile.QuantitativeScore = 760;
-    CombineComponentScores(20, 28, 22, 11);
+    result = CombineComponentScores(profile, 20, 28, 22, 11);
     EXPECT_EQ(result.OverallScore, 62.307692307692314);
     EXPECT_EQ(result.AcceptanceLevel, 0.30 - 0.06);
     EXPECT_EQ(result.AnalyticalAdjustment, 12);
@@ -28,7 +28,7 @@ TEST_F(ModelOverallExamples, A) {
 TEST_F(ModelOverallExamples, B) {
     profile.AnalyticalScore = 780;
     profile.QuantitativeScore = 790;
-    CombineComponentScores(24, 36, 38, 15);
+    result = CombineComponentScores(profile, 24, 36, 38, 15);
     EXPECT_EQ(result.OverallScore, 86.92307692307693);
     EXPECT_EQ(result.AcceptanceLevel, 0.12 - 0.09 - 0.06);
     EXPECT_EQ(result.AnalyticalAdjustment, 32);
@@ -40,7 +40,7 @@ TEST_F(ModelOverallExamples, B) {
 TEST_F(ModelOverallExamples, C) {
     profile.AnalyticalScore = 520;
     profile.QuantitativeScore = 610;
-    CombineComponentScores(9, 18, 12, 5);
+    result = CombineComponentScores(profile, 9, 18, 12, 5);
     EXPECT_EQ(result.OverallScore, 33.84615384615385);
     EXPECT_EQ(result.AcceptanceLevel, 0.39 + 0.07);
     EXPECT_EQ(result.AnalyticalAdjustment, -19);
@@ -69,7 +69,7 @@ using ModelScoreBand = ModelTableTest<BandCase>;
 
 TEST_P(ModelScoreBand, PicksTheRow) {
     const BandCase& c = GetParam();
-    CombineComponentScores(12, 20, 12, GradeForSum(c.componentSum, 12, 20, 12));
+    result = CombineComponentScores(profile, 12, 20, 12, GradeForSum(c.componentSum, 12, 20, 12));
     EXPECT_EQ(result.OverallScore, c.componentSum * kScaleFactor);
     EXPECT_EQ(result.AcceptanceLevel, c.acceptance);
     EXPECT_EQ(result.AnalyticalAdjustment, c.analytical);
@@ -92,7 +92,7 @@ using ModelScoreBandBounds = ModelTest;
 // These sums meet the rows' bounds exactly, which puts them in rows 2, 2 and 5.
 TEST_F(ModelScoreBandBounds, SomeSumsGiveWholeOverallValues) {
     for (auto [sum, overall] : {std::pair{65, 50.0}, std::pair{78, 60.0}, std::pair{143, 110.0}}) {
-        CombineComponentScores(12, 20, 12, GradeForSum(sum, 12, 20, 12));
+        result = CombineComponentScores(profile, 12, 20, 12, GradeForSum(sum, 12, 20, 12));
         EXPECT_EQ(result.OverallScore, overall) << sum;
     }
 }
@@ -113,7 +113,8 @@ TEST_P(ModelReputation, Level) {
     const ReputationCase& c = GetParam();
     profile.AnalyticalScore = c.analyticalScore;
     profile.QuantitativeScore = c.quantitativeScore;
-    CombineComponentScores(12, 20, 12, static_cast<Integer>(c.gradePlusPersonal - 12));
+    result =
+        CombineComponentScores(profile, 12, 20, 12, static_cast<Integer>(c.gradePlusPersonal - 12));
     EXPECT_EQ(result.ReputationLevel, c.level);
 }
 
@@ -144,8 +145,9 @@ using ModelCorrections = ModelTableTest<CorrectionCase>;
 
 TEST_P(ModelCorrections, Apply) {
     const CorrectionCase& c = GetParam();
-    CombineComponentScores(c.personal, c.academic, c.achievement,
-                           GradeForSum(c.componentSum, c.personal, c.academic, c.achievement));
+    result =
+        CombineComponentScores(profile, c.personal, c.academic, c.achievement,
+                               GradeForSum(c.componentSum, c.personal, c.academic, c.achievement));
     EXPECT_EQ(result.AcceptanceLevel, c.acceptance);
     EXPECT_EQ(result.AnalyticalAdjustment, c.analytical);
     EXPECT_EQ(result.QuantitativeAdjustment, c.quantitative);
@@ -197,18 +199,18 @@ TEST_F(ModelEvaluateApplicant, RunsTheResultsScreenStepLast) {
     profile.ClassSize = 1;
     int calls = 0;
     EvaluationResult seen;
-    SetResultsScreenStep([&] {
+    const auto resultsStep = [&] {
         ++calls;
-        seen = control::Result;
-    });
-    EvaluateApplicant();
+        seen = result;
+    };
+    EvaluateApplicant(records, resultsStep);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(seen, result);
     EXPECT_EQ(seen.ExpenditureThreshold, 100);
 
-    EvaluateApplicant();  // "Next >>" pressed again on Step 4
+    EvaluateApplicant(records, resultsStep);  // "Next >>" pressed again on Step 4
     EXPECT_EQ(calls, 2);
-    CombineComponentScores(12, 20, 12, 3);
+    result = CombineComponentScores(profile, 12, 20, 12, 3);
     EXPECT_EQ(calls, 2);
 }
 
@@ -231,11 +233,11 @@ TEST_F(ModelEvaluateApplicant, ReadsNothingFromEarlierResults) {
     profile.WritingRating = 6;
     profile.MotivationRating = 7;
     profile.SubjectScore = -1;
-    EvaluateApplicant();
+    EvaluateApplicant(records);
     const EvaluationResult fresh = result;
 
     result = EvaluationResult{-999, -999, 5.0, -999, -1.0, 999, 999, 999, 999, -999};
-    EvaluateApplicant();
+    EvaluateApplicant(records);
     EXPECT_EQ(result, fresh);
 }
 

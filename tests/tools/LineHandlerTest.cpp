@@ -8,7 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "ByteStreams.h"
 #include "LineHandler.h"
+#include "RunLines.h"
 #include "RunTool.h"
 #include "telvaro/model/Records.h"
 
@@ -34,7 +36,7 @@ std::string WorkedLine() {
 TEST(ToolsLineHandler, EachLineStartsFromFreshRecords) {
     LineHandler handler(QueryOnly());
     ASSERT_EQ(handler.Handle(WorkedLine()).What, Reply::Kind::Answered);
-    ASSERT_NE(control::Result, EvaluationResult{});
+    ASSERT_NE(handler.LastRecords().Result, EvaluationResult{});
 
     // Stops at Step 2: Step 1 stored its fields, nothing else may be left over.
     const Reply reply = handler.Handle(
@@ -50,8 +52,8 @@ TEST(ToolsLineHandler, EachLineStartsFromFreshRecords) {
     expected.UniversityGrade = 72.0 / 96.0 * 4;
     expected.ClassRank = 5;
     expected.ClassSize = 60;
-    EXPECT_EQ(control::Profile, expected);
-    EXPECT_EQ(control::Result, EvaluationResult{});
+    EXPECT_EQ(handler.LastRecords().Profile, expected);
+    EXPECT_EQ(handler.LastRecords().Result, EvaluationResult{});
 }
 
 // A sound profile line with one field's value replaced by `value`.
@@ -146,10 +148,14 @@ TEST(ToolsLineHandler, ADatabaseThatCannotOpenIsReportedOnTheFirstLineThatNeedsI
 }
 
 TEST(ToolsLineHandler, RunLinesReadsCrLfLinesAndEndsWithTheWorstStatus) {
-    std::istringstream in(WorkedLine() + "\r\n\r\n" + "[]\r\n" + WorkedLine() + "\r\n");
-    std::ostringstream out, err;
-    EXPECT_EQ(RunLines(in, out, err, QueryOnly()), 2);
-    std::istringstream written(out.str());
+    const std::string input = WorkedLine() + "\r\n\r\n" + "[]\r\n" + WorkedLine() + "\r\n";
+    EvalOptions options;
+    options.Match = QueryOnly();
+    MemorySource in(input);
+    StringSink out;
+    std::ostringstream err;
+    EXPECT_EQ(RunLinesSerially(in, out, err, options), 2);
+    std::istringstream written(out.Text());
     std::string first, second, third;
     std::getline(written, first);
     std::getline(written, second);

@@ -14,9 +14,20 @@ struct ToolRun {
     std::string Err;
 };
 
+// How the tool is started, beyond its arguments and input.
+struct ToolSetup {
+    std::vector<std::string> Environment;  // "NAME=value", added to the tool's
+    std::string InputPath;                 // read instead of the input text
+    std::string OutputPath;                // standard output goes there, not captured
+    bool OutputIsClosedPipe = false;       // a pipe nobody reads, with SIGPIPE ignored
+    long AddressSpaceKiB = 0;              // the tool's ulimit -v, if not 0
+};
+
 // `environment` entries ("NAME=value") are added to the tool's environment.
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& input,
                 const std::vector<std::string>& environment = {});
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& input,
+                const ToolSetup& setup);
 
 std::string ReadFile(const std::string& path);
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "DoubleText.h"
+#include "NumberOutput.h"
 #include "TargetUnion.h"
 
 namespace telvaro::eval {
@@ -27,20 +27,22 @@ bool IsBlank(char c) {
 
 void AppendNumber(std::string& out, double value) {
     out += ',';
-    if (std::isfinite(value)) out += DoubleText(value);  // otherwise empty, as JSON's null
+    if (std::isfinite(value)) AppendShortestDouble(out, value);  // otherwise empty, as JSON's null
 }
 
 void AppendNumber(std::string& out, std::int64_t value) {
     out += ',';
-    out += std::to_string(value);
+    AppendInteger(out, value);
 }
 
 void AppendValue(std::string& out, const data::Value& value) {
     out += ',';
     if (const auto* real = std::get_if<double>(&value)) {
-        if (std::isfinite(*real)) out += DoubleText(*real);
-    } else {
-        AppendCsvField(out, data::ValueText(value));
+        if (std::isfinite(*real)) AppendShortestDouble(out, *real);
+    } else if (const auto* whole = std::get_if<std::int64_t>(&value)) {
+        AppendInteger(out, *whole);
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+        AppendCsvField(out, *text);
     }
 }
 
@@ -174,7 +176,7 @@ void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
     AppendNumber(out, std::int64_t{match.Query.QuantitativeLimit});
     if (form_ == Form::FiguresAndCount) {
         out += ',';
-        if (match.Universities) out += std::to_string(match.Universities->RecordCount());
+        if (match.Universities) AppendInteger(out, match.Universities->RecordCount());
     }
     out += '\n';
 }

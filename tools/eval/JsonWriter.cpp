@@ -1,108 +1,200 @@
 #include "JsonWriter.h"
 
+#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
-#include <nlohmann/json.hpp>
+#include <cstdint>
+#include <optional>
+#include <type_traits>
 #include <variant>
+#include <vector>
 
-#include "DoubleText.h"
+#include "NumberOutput.h"
 #include "RecordFields.h"
 #include "TargetUnion.h"
 
 namespace telvaro::eval {
 namespace {
 
-using nlohmann::ordered_json;
+// A literal without a strlen.
+template <std::size_t N>
+void Put(std::string& out, const char (&text)[N]) {
+    out.append(text, N - 1);
+}
 
-// nlohmann's own double output is now and then a digit longer than needed
-// (132.677946505365 comes out as 132.67794650536499) and gives whole values a
-// ".0" (720.0); DoubleText writes the shortest.
-// One line of JSON with the doubles as above. Texts from the database or the
-// input may hold bytes that are not UTF-8; they are written as U+FFFD rather
-// than failing the line.
-void Dump(const ordered_json& value, std::string& out) {
-    switch (value.type()) {
-        case ordered_json::value_t::object: {
-            out += '{';
-            bool first = true;
-            for (const auto& item : value.items()) {
-                if (!first) out += ',';
-                first = false;
-                // Keys are this program's own field names: nothing to escape.
-                out += '"';
-                out += item.key();
-                out += "\":";
-                Dump(item.value(), out);
-            }
-            out += '}';
-            break;
-        }
-        case ordered_json::value_t::array: {
-            out += '[';
-            bool first = true;
-            for (const ordered_json& element : value) {
-                if (!first) out += ',';
-                first = false;
-                Dump(element, out);
-            }
-            out += ']';
-            break;
-        }
-        case ordered_json::value_t::number_float:
-            if (std::isfinite(value.get<double>())) {
-                out += DoubleText(value.get<double>());
-                break;
-            }
-            [[fallthrough]];  // written as null, as nlohmann writes it
-        default:
-            out += value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+// A value that is not finite is written as null.
+void AppendDouble(std::string& out, double value) {
+    if (std::isfinite(value)) {
+        AppendShortestDouble(out, value);
+    } else {
+        Put(out, "null");
     }
 }
 
-std::string Dump(const ordered_json& value) {
-    std::string out;
-    Dump(value, out);
-    return out;
+void AppendBool(std::string& out, bool value) {
+    out += value ? "true" : "false";
 }
 
-ordered_json ProfileJson(const ApplicantProfile& profile) {
-    ordered_json out = ordered_json::object();
+// The length of the UTF-8 sequence at `i` when it is well formed, or the
+// number of bytes (at least 1) found bad before it broke off.
+struct Utf8Step {
+    std::size_t Length;
+    bool Valid;
+};
+
+Utf8Step Utf8At(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    unsigned char low = 0x80, high = 0xBF;
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return {1, false};
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if (i + k >= text.size()) return {k, false};  // cut off by the end
+        const auto byte = static_cast<unsigned char>(text[i + k]);
+        const bool fits = k == 1 ? (byte >= low && byte <= high) : (byte >= 0x80 && byte <= 0xBF);
+        // The byte that broke the sequence is read again on its own.
+        if (!fits) return {k, false};
+    }
+    return {length, true};
+}
+
+// A JSON string: quotes, backslashes and control characters escaped (\b \t
+// \n \f \r by name, the rest as \u00xx), everything else as it is. Texts from
+// the database or the input may hold bytes that are not UTF-8: each broken
+// sequence becomes one U+FFFD rather than failing the line.
+void AppendString(std::string& out, std::string_view text) {
+    out += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // The run of bytes that need nothing.
+        std::size_t run = i;
+        while (run < text.size()) {
+            const auto c = static_cast<unsigned char>(text[run]);
+            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+            ++run;
+        }
+        out.append(text.data() + i, run - i);
+        i = run;
+        if (i == text.size()) break;
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const Utf8Step step = Utf8At(text, i);
+            if (step.Valid) {
+                out.append(text.data() + i, step.Length);
+            } else {
+                Put(out, "\xEF\xBF\xBD");
+            }
+            i += step.Length;
+            continue;
+        }
+        switch (c) {
+            case '"':
+                Put(out, "\\\"");
+                break;
+            case '\\':
+                Put(out, "\\\\");
+                break;
+            case '\b':
+                Put(out, "\\b");
+                break;
+            case '\t':
+                Put(out, "\\t");
+                break;
+            case '\n':
+                Put(out, "\\n");
+                break;
+            case '\f':
+                Put(out, "\\f");
+                break;
+            case '\r':
+                Put(out, "\\r");
+                break;
+            default: {
+                static constexpr char kHex[] = "0123456789abcdef";
+                Put(out, "\\u00");
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+            }
+        }
+        ++i;
+    }
+    out += '"';
+}
+
+// Keys are this program's own field names: nothing to escape.
+void AppendKey(std::string& out, std::string_view key) {
+    out += '"';
+    out += key;
+    Put(out, "\":");
+}
+
+// ",\"Name\":" for each field of a table, put together once ("{" opens the first).
+template <typename Fields>
+std::vector<std::string> KeyTexts(Fields fields) {
+    std::vector<std::string> texts;
+    for (const auto& field : fields) {
+        texts.push_back((texts.empty() ? "{\"" : ",\"") + std::string(field.Name) + "\":");
+    }
+    return texts;
+}
+
+void AppendProfile(std::string& out, const ApplicantProfile& profile) {
+    static const std::vector<std::string> keys = KeyTexts(ProfileFields());
+    std::size_t k = 0;
     for (const ProfileField& field : ProfileFields()) {
+        out += keys[k++];
         switch (field.Kind) {
             case FieldKind::Flag:
-                out[field.Name] = IsTrue(profile.*field.IntegerMember);
+                AppendBool(out, IsTrue(profile.*field.IntegerMember));
                 break;
             case FieldKind::Integer:
-                out[field.Name] = profile.*field.IntegerMember;
+                AppendInteger(out, profile.*field.IntegerMember);
                 break;
             case FieldKind::Real:
-                out[field.Name] = profile.*field.RealMember;
+                AppendDouble(out, profile.*field.RealMember);
                 break;
         }
     }
-    return out;
+    out += '}';
 }
 
-ordered_json ResultJson(const EvaluationResult& result) {
-    ordered_json out = ordered_json::object();
+void AppendResult(std::string& out, const EvaluationResult& result) {
+    static const std::vector<std::string> keys = KeyTexts(ResultFields());
+    std::size_t k = 0;
     for (const ResultField& field : ResultFields()) {
+        out += keys[k++];
         if (field.Kind == FieldKind::Real) {
-            out[field.Name] = result.*field.RealMember;
+            AppendDouble(out, result.*field.RealMember);
         } else {
-            out[field.Name] = result.*field.IntegerMember;
+            AppendInteger(out, result.*field.IntegerMember);
         }
     }
-    return out;
+    out += '}';
 }
 
-ordered_json ValueJson(const data::Value& value) {
-    return std::visit(
-        [](const auto& v) -> ordered_json {
-            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) {
-                return nullptr;
+void AppendValue(std::string& out, const data::Value& value) {
+    std::visit(
+        [&out](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                Put(out, "null");
+            } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                AppendInteger(out, v);
+            } else if constexpr (std::is_same_v<T, double>) {
+                AppendDouble(out, v);
             } else {
-                return v;
+                AppendString(out, v);
             }
         },
         value);
@@ -122,116 +214,175 @@ ColumnPlaces PlacesOf(const data::Recordset& rows) {
     return places;
 }
 
-ordered_json UniversityJson(const ColumnPlaces& places, const std::vector<data::Value>& row,
-                            const char* category = nullptr) {
-    ordered_json university = ordered_json::object();
+// One row as an object; with every target at once its category follows the name.
+void AppendUniversity(std::string& out, const ColumnPlaces& places,
+                      const std::vector<data::Value>& row, std::string_view category = {}) {
+    out += '{';
     for (std::size_t c = 0; c < kUniversityColumns.size(); ++c) {
-        const bool present = places[c] && *places[c] < row.size();
-        university[kUniversityColumns[c]] = present ? ValueJson(row[*places[c]]) : nullptr;
-        if (c == 0 && category) university["Category"] = category;
+        if (c > 0) out += ',';
+        AppendKey(out, kUniversityColumns[c]);
+        if (places[c] && *places[c] < row.size()) {
+            AppendValue(out, row[*places[c]]);
+        } else {
+            Put(out, "null");
+        }
+        if (c == 0 && !category.empty()) {
+            Put(out, ",\"Category\":");
+            AppendString(out, category);
+        }
     }
-    return university;
+    out += '}';
 }
 
-ordered_json UniversitiesJson(const data::Recordset& rows) {
+void AppendUniversities(std::string& out, const data::Recordset& rows) {
     const ColumnPlaces places = PlacesOf(rows);
-    ordered_json out = ordered_json::array();
-    for (const auto& row : rows.Rows()) out.push_back(UniversityJson(places, row));
-    return out;
+    out += '[';
+    bool firstRow = true;
+    for (const auto& row : rows.Rows()) {
+        if (!firstRow) out += ',';
+        firstRow = false;
+        AppendUniversity(out, places, row);
+    }
+    out += ']';
 }
 
-ordered_json MatchingJson(const TargetMatch& match) {
+void AppendMatching(std::string& out, const TargetMatch& match) {
     const MatchingQuery& query = match.Query;
     const ResultLabels& labels = match.Labels;
-    ordered_json out = ordered_json::object();
-    out["ProbabilityType"] = query.ProbabilityType;
-    out["MatchReputation"] = IsTrue(query.MatchReputation);
-    out["MatchExpenditure"] = IsTrue(query.MatchExpenditure);
-    out["AnalyticalLimit"] = query.AnalyticalLimit;
-    out["QuantitativeLimit"] = query.QuantitativeLimit;
-    out["query"] = query.Text;
-    // Label10, the number of universities, is "count" below.
-    out["labels"] = ordered_json{{"Label2", labels.Label2},   {"Label4", labels.Label4},
-                                 {"Label6", labels.Label6},   {"Label8", labels.Label8},
-                                 {"Label12", labels.Label12}, {"Label15", labels.Label15}};
+    Put(out, "{\"ProbabilityType\":");
+    AppendInteger(out, CodeOf(query.ProbabilityType));
+    Put(out, ",\"MatchReputation\":");
+    AppendBool(out, query.MatchReputation);
+    Put(out, ",\"MatchExpenditure\":");
+    AppendBool(out, query.MatchExpenditure);
+    Put(out, ",\"AnalyticalLimit\":");
+    AppendInteger(out, query.AnalyticalLimit);
+    Put(out, ",\"QuantitativeLimit\":");
+    AppendInteger(out, query.QuantitativeLimit);
+    Put(out, ",\"query\":");
+    AppendString(out, query.Text);
+    // Keyed by the results screen's label names; the number of universities
+    // (Label10) is "count" below.
+    Put(out, ",\"labels\":{\"Label2\":");
+    AppendString(out, labels.AnalyticalScore);
+    Put(out, ",\"Label4\":");
+    AppendString(out, labels.AnalyticalLimit);
+    Put(out, ",\"Label6\":");
+    AppendString(out, labels.QuantitativeScore);
+    Put(out, ",\"Label8\":");
+    AppendString(out, labels.QuantitativeLimit);
+    Put(out, ",\"Label12\":");
+    AppendString(out, labels.OverallScore);
+    Put(out, ",\"Label15\":");
+    AppendString(out, labels.AcceptanceLevel);
+    out += '}';
     if (match.Universities) {
-        out["count"] = match.Universities->RecordCount();
-        out["universities"] = UniversitiesJson(*match.Universities);
+        Put(out, ",\"count\":");
+        AppendInteger(out, match.Universities->RecordCount());
+        Put(out, ",\"universities\":");
+        AppendUniversities(out, *match.Universities);
     }
-    return out;
+    out += '}';
 }
 
 // Every target at once: each target's matching object, then (with the
 // database) the union of their universities, each with its category.
-void AddAllTargets(const std::vector<TargetMatch>& targets, ordered_json& out) {
-    ordered_json byName = ordered_json::object();
-    for (const TargetMatch& match : targets) {
-        byName[std::string(TargetName(match.Query.ProbabilityType))] = MatchingJson(match);
+void AppendAllTargets(std::string& out, const std::vector<TargetMatch>& targets) {
+    Put(out, ",\"targets\":{");
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        if (t > 0) out += ',';
+        AppendKey(out, TargetName(targets[t].Query.ProbabilityType));
+        AppendMatching(out, targets[t]);
     }
-    out["targets"] = std::move(byName);
+    out += '}';
     if (targets.size() != 3 || !targets[0].Universities) return;
     const ColumnPlaces places = PlacesOf(*targets[0].Universities);
-    ordered_json universities = ordered_json::array();
+    Put(out, ",\"universities\":[");
+    bool first = true;
     for (const ClassifiedUniversity& university :
          ClassifyUniversities(targets[0].Universities->Rows(), targets[1].Universities->Rows(),
                               targets[2].Universities->Rows())) {
-        const std::string category(TargetName(university.Category));
-        universities.push_back(UniversityJson(places, *university.Row, category.c_str()));
+        if (!first) out += ',';
+        first = false;
+        AppendUniversity(out, places, *university.Row, TargetName(university.Category));
     }
-    out["universities"] = std::move(universities);
+    out += ']';
 }
 
-ordered_json ColumnsJson(const CarriedColumns& carried) {
-    ordered_json out = ordered_json::object();
-    for (std::size_t i = 0; i < carried.Names.size(); ++i) {
-        // A header may name a column twice; both stay, the later one suffixed.
-        std::string name = carried.Names[i];
-        while (out.contains(name)) name += "_";
-        out[name] = std::string(carried.Values[i]);
+// A spreadsheet row's other columns, first in the reply. A header may name a
+// column twice; both stay, the later one's name suffixed with "_".
+void AppendColumns(std::string& out, const CarriedColumns* carried) {
+    if (!carried) {
+        out += '{';
+        return;
     }
-    return out;
+    Put(out, "{\"columns\":{");
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < carried->Names.size(); ++i) {
+        std::string name = carried->Names[i];
+        while (std::find(names.begin(), names.end(), name) != names.end()) name += '_';
+        if (i > 0) out += ',';
+        AppendString(out, name);
+        out += ':';
+        AppendString(out, carried->Values[i]);
+        names.push_back(std::move(name));
+    }
+    Put(out, "},");
 }
 
-struct OutcomeJson {
-    ordered_json operator()(const ScreenError& error) const {
-        return ordered_json{{"error", ordered_json{{"screen", error.Screen},
-                                                   {"message", error.Failure.Message},
-                                                   {"focus", error.Failure.Control}}}};
-    }
-    ordered_json operator()(const Evaluated& evaluated) const {
-        ordered_json out = ordered_json::object();
-        out["profile"] = ProfileJson(evaluated.Profile);
-        out["result"] = ResultJson(evaluated.Result);
-        if (allTargets) {
-            AddAllTargets(evaluated.Targets, out);
-        } else {
-            out["matching"] = MatchingJson(evaluated.Targets.front());
-        }
-        return out;
-    }
+struct OutcomeWriter {
+    std::string& out;
     bool allTargets;
-};
 
-// The carried-through columns come first.
-std::string WithColumns(const CarriedColumns* carried, ordered_json reply) {
-    if (!carried) return Dump(reply);
-    ordered_json out = ordered_json::object();
-    out["columns"] = ColumnsJson(*carried);
-    for (auto& item : reply.items()) out[item.key()] = std::move(item.value());
-    return Dump(out);
-}
+    void operator()(const ScreenError& error) const {
+        Put(out, "\"error\":{\"screen\":");
+        AppendString(out, error.Screen);
+        Put(out, ",\"message\":");
+        AppendString(out, error.Failure.Message);
+        Put(out, ",\"focus\":");
+        AppendString(out, error.Failure.Control);
+        Put(out, "}}");
+    }
+    void operator()(const Evaluated& evaluated) const {
+        Put(out, "\"profile\":");
+        AppendProfile(out, evaluated.Profile);
+        Put(out, ",\"result\":");
+        AppendResult(out, evaluated.Result);
+        if (allTargets) {
+            AppendAllTargets(out, evaluated.Targets);
+        } else {
+            Put(out, ",\"matching\":");
+            AppendMatching(out, evaluated.Targets.front());
+        }
+        out += '}';
+    }
+};
 
 }  // namespace
 
-std::string WriteOutcome(const RunOutcome& outcome, bool allTargets,
-                         const CarriedColumns* carried) {
-    return WithColumns(carried, std::visit(OutcomeJson{allTargets}, outcome));
+void AppendOutcome(std::string& out, const RunOutcome& outcome, bool allTargets,
+                   const CarriedColumns* carried) {
+    AppendColumns(out, carried);
+    std::visit(OutcomeWriter{out, allTargets}, outcome);
 }
 
-std::string WriteInvalid(std::string_view what, const CarriedColumns* carried) {
-    ordered_json out = ordered_json::object();
-    out["invalid"] = std::string(what);
-    return WithColumns(carried, std::move(out));
+void AppendInvalid(std::string& out, std::string_view what, const CarriedColumns* carried) {
+    AppendColumns(out, carried);
+    Put(out, "\"invalid\":");
+    AppendString(out, what);
+    out += '}';
+}
+
+std::string WriteOutcome(const RunOutcome& outcome) {
+    std::string out;
+    AppendOutcome(out, outcome);
+    return out;
+}
+
+std::string WriteInvalid(std::string_view what) {
+    std::string out;
+    AppendInvalid(out, what);
+    return out;
 }
 
 }  // namespace telvaro::eval

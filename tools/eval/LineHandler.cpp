@@ -1,12 +1,6 @@
 #include "LineHandler.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <istream>
-#include <ostream>
-#include <system_error>
+#include <new>
 #include <utility>
 #include <variant>
 
@@ -15,13 +9,6 @@
 
 namespace telvaro::eval {
 namespace {
-
-constexpr const char* kProgram = "telvaro-eval: ";
-constexpr std::size_t kMaxRowBytes = std::size_t{1} << 20;
-
-bool IsBlankLine(std::string_view line) {
-    return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
-}
 
 CsvWriter::Form CsvFormOf(const MatchOptions& options) {
     if (options.AllTargets) return CsvWriter::Form::UniversityPerRow;
@@ -32,208 +19,145 @@ std::string LineText(std::int64_t line) {
     return "line " + std::to_string(line) + ": ";
 }
 
-std::string WithoutLastNewline(std::string text) {
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
+// A row that cannot be read carries nothing through: which field is which is
+// not known.
+CarriedColumns EmptyCarried(const CsvLayout& layout) {
+    return CarriedColumns{layout.CarriedNames,
+                          std::vector<std::string_view>(layout.CarriedFields.size())};
 }
 
-// The replies' loop shared by both input forms.
-class ReplyWriter {
-  public:
-    ReplyWriter(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
-    // False when the run must stop (the database failed).
-    bool Write(const Reply& reply) {
-        if (reply.What == Reply::Kind::DatabaseFailed) {
-            err_ << kProgram << reply.Text << '\n';
-            return false;
-        }
-        anyInvalid_ = anyInvalid_ || reply.What == Reply::Kind::Invalid;
-        // Flushed each time, so what was answered stays written whatever ends the run.
-        out_ << reply.Text << '\n' << std::flush;
-        return true;
-    }
-    int Status() const { return anyInvalid_ ? 2 : 0; }
-
-  private:
-    std::ostream& out_;
-    std::ostream& err_;
-    bool anyInvalid_ = false;
-};
+Reply ReplyOf(Reply::Kind kind, std::string text, std::string failure) {
+    if (kind == Reply::Kind::DatabaseFailed) return Reply{kind, std::move(failure)};
+    text.pop_back();  // the last newline
+    return Reply{kind, std::move(text)};
+}
 
 }  // namespace
 
-LineHandler::LineHandler(MatchOptions options, OutputForm output)
+bool IsBlankLine(std::string_view line) {
+    return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
+}
+
+LineHandler::LineHandler(MatchOptions options, std::size_t maxLineBytes, OutputForm output)
     : runner_(options),
+      maxLineBytes_(maxLineBytes),
       allTargets_(options.AllTargets),
       output_(output),
       csv_(CsvFormOf(options)) {}
 
-Reply LineHandler::Answer(const RunOutcome& outcome, const CarriedColumns* carried) {
-    if (output_ == OutputForm::Json) {
-        return Reply{Reply::Kind::Answered, WriteOutcome(outcome, allTargets_, carried)};
+void LineHandler::AppendHeader(std::string& out, std::span<const std::string> carriedNames) const {
+    if (output_ == OutputForm::Csv) csv_.AppendHeader(out, carriedNames);
+}
+
+void LineHandler::AppendAnswer(std::string& out, const RunOutcome& outcome,
+                               const CarriedColumns* carried) {
+    if (output_ == OutputForm::Csv) {
+        csv_.AppendOutcome(out, carried ? *carried : CarriedColumns{}, outcome);
+        return;
     }
-    std::string text;
-    csv_.AppendOutcome(text, carried ? *carried : CarriedColumns{}, outcome);
-    return Reply{Reply::Kind::Answered, WithoutLastNewline(std::move(text))};
+    AppendOutcome(out, outcome, allTargets_, carried);
+    out += '\n';
 }
 
-Reply LineHandler::Refuse(std::string_view what, const CarriedColumns* carried) {
-    if (output_ == OutputForm::Json)
-        return Reply{Reply::Kind::Invalid, WriteInvalid(what, carried)};
-    std::string text;
-    csv_.AppendInvalid(text, carried ? *carried : CarriedColumns{}, what);
-    return Reply{Reply::Kind::Invalid, WithoutLastNewline(std::move(text))};
+void LineHandler::AppendRefusal(std::string& out, std::string_view what,
+                                const CarriedColumns* carried) {
+    if (output_ == OutputForm::Csv) {
+        csv_.AppendInvalid(out, carried ? *carried : CarriedColumns{}, what);
+        return;
+    }
+    AppendInvalid(out, what, carried);
+    out += '\n';
 }
 
-std::string LineHandler::Header(std::span<const std::string> carriedNames) const {
-    if (output_ == OutputForm::Json) return {};
-    std::string text;
-    csv_.AppendHeader(text, carriedNames);
-    return text;
-}
-
-Reply LineHandler::Handle(std::string_view line) {
-    ReadResult read = ReadLine(line);
-    if (const auto* invalid = std::get_if<InvalidLine>(&read))
-        return Refuse(invalid->What, nullptr);
+template <typename Request>
+Reply::Kind LineHandler::AnswerRequest(const Request& request, const CarriedColumns* carried,
+                                       std::string_view which, std::string& out,
+                                       std::string& failure) {
+    const std::size_t start = out.size();
     try {
-        const auto* answers = std::get_if<AnswersRequest>(&read);
-        const RunOutcome outcome =
-            answers ? runner_.Run(*answers) : runner_.Run(std::get<ProfileRequest>(read));
-        return Answer(outcome, nullptr);
-    } catch (const DatabaseFailure& failure) {
-        return Reply{Reply::Kind::DatabaseFailed, failure.what()};
+        AppendAnswer(out, runner_.Run(request), carried);
+        return Reply::Kind::Answered;
+    } catch (const DatabaseFailure& databaseFailure) {
+        out.resize(start);
+        failure = databaseFailure.what();
+        return Reply::Kind::DatabaseFailed;
+    } catch (const std::bad_alloc&) {
+        // One line that needs more memory than there is: that line is
+        // answered as invalid and the run goes on.
+        out.resize(start);
+        out.shrink_to_fit();
+        AppendRefusal(out, "not enough memory to handle " + std::string(which), carried);
+        return Reply::Kind::Invalid;
     }
 }
 
-Reply LineHandler::HandleRow(const CsvLayout& layout, const csv::Record& row) {
-    CarriedColumns carried{layout.CarriedNames,
-                           std::vector<std::string_view>(layout.CarriedFields.size())};
+Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::string& failure) {
+    const std::string which =
+        line.Number > 0 ? "line " + std::to_string(line.Number) : std::string("the line");
+    try {
+        if (line.TooLong) {
+            AppendRefusal(out,
+                          which + " is longer than " + std::to_string(maxLineBytes_) + " bytes",
+                          nullptr);
+            return Reply::Kind::Invalid;
+        }
+        ReadResult read = ReadLine(line.Text);
+        if (const auto* invalid = std::get_if<InvalidLine>(&read)) {
+            AppendRefusal(out, invalid->What, nullptr);
+            return Reply::Kind::Invalid;
+        }
+        if (const auto* answers = std::get_if<AnswersRequest>(&read)) {
+            return AnswerRequest(*answers, nullptr, which, out, failure);
+        }
+        return AnswerRequest(std::get<ProfileRequest>(read), nullptr, which, out, failure);
+    } catch (const std::bad_alloc&) {
+        AppendRefusal(out, "not enough memory to handle " + which, nullptr);
+        return Reply::Kind::Invalid;
+    }
+}
+
+Reply::Kind LineHandler::AnswerRow(const CsvLayout& layout, const csv::Record& row,
+                                   std::string& out, std::string& failure) {
+    const std::string which = "line " + std::to_string(row.Line);
+    CarriedColumns carried = EmptyCarried(layout);
     if (row.size() != layout.FieldCount) {
-        return Refuse(LineText(row.Line) + std::to_string(row.size()) +
+        AppendRefusal(out,
+                      LineText(row.Line) + std::to_string(row.size()) +
                           (row.size() == 1 ? " field" : " fields") + " where the header has " +
                           std::to_string(layout.FieldCount),
                       &carried);
+        return Reply::Kind::Invalid;
     }
     for (std::size_t i = 0; i < layout.CarriedFields.size(); ++i) {
         carried.Values[i] = row[layout.CarriedFields[i]];
     }
-    auto read = ReadCsvAnswers(layout, row);
+    const auto read = ReadCsvAnswers(layout, row);
     if (const auto* invalid = std::get_if<InvalidLine>(&read)) {
-        return Refuse(LineText(row.Line) + invalid->What, &carried);
+        AppendRefusal(out, LineText(row.Line) + invalid->What, &carried);
+        return Reply::Kind::Invalid;
     }
-    try {
-        return Answer(runner_.Run(std::get<AnswersRequest>(read)), &carried);
-    } catch (const DatabaseFailure& failure) {
-        return Reply{Reply::Kind::DatabaseFailed, failure.what()};
-    }
+    return AnswerRequest(std::get<AnswersRequest>(read), &carried, which, out, failure);
 }
 
-Reply LineHandler::HandleBadRow(const CsvLayout& layout, std::int64_t line, std::string_view what) {
-    const CarriedColumns carried{layout.CarriedNames,
-                                 std::vector<std::string_view>(layout.CarriedFields.size())};
-    return Refuse(LineText(line) + std::string(what), &carried);
+void LineHandler::AnswerBadRow(const CsvLayout& layout, std::int64_t line, std::string_view what,
+                               std::string& out) {
+    const CarriedColumns carried = EmptyCarried(layout);
+    AppendRefusal(out, LineText(line) + std::string(what), &carried);
 }
 
-int RunLines(std::istream& in, std::ostream& out, std::ostream& err, const MatchOptions& options,
-             OutputForm output) {
-    LineHandler handler(options, output);
-    ReplyWriter writer(out, err);
-    out << handler.Header({});
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();  // CRLF files
-        if (IsBlankLine(line)) continue;
-        if (!writer.Write(handler.Handle(line))) return 1;
-    }
-    if (in.bad()) {
-        err << kProgram << "reading the input failed\n";
-        return 2;
-    }
-    return writer.Status();
+Reply LineHandler::Handle(std::string_view text) {
+    InputLine line;
+    line.Text = text;
+    line.TooLong = text.size() > maxLineBytes_;
+    std::string out, failure;
+    const Reply::Kind kind = Answer(line, out, failure);
+    return ReplyOf(kind, std::move(out), std::move(failure));
 }
 
-int RunCsv(std::istream& in, std::ostream& out, std::ostream& err, const MatchOptions& options,
-           OutputForm output, const std::string& name) {
-    csv::ReaderOptions readerOptions;
-    readerOptions.MaxRecordBytes = kMaxRowBytes;
-    csv::Reader reader(
-        [&in](char* buffer, std::size_t size) -> std::size_t {
-            in.read(buffer, static_cast<std::streamsize>(size));
-            if (in.bad()) throw csv::ReadFailure("reading the input failed");
-            return static_cast<std::size_t>(in.gcount());
-        },
-        readerOptions);
-
-    const std::string where = kProgram + name + ": ";
-    switch (reader.Next()) {
-        case csv::Reader::Result::Record:
-            break;
-        case csv::Reader::Result::End:
-            err << where << "no header row: the first row must name the columns (see --help)\n";
-            return 2;
-        case csv::Reader::Result::BadRecord:
-            err << where << "the header row cannot be read: " << LineText(reader.ErrorLine())
-                << reader.Error() << '\n';
-            return 2;
-        case csv::Reader::Result::ReadFailed:
-            err << where << reader.Error() << '\n';
-            return 2;
-    }
-    auto header = ReadCsvHeader(reader.Current());
-    if (const auto* fault = std::get_if<std::string>(&header)) {
-        err << where << *fault << '\n';
-        return 2;
-    }
-    const CsvLayout& layout = std::get<CsvLayout>(header);
-
-    LineHandler handler(options, output);
-    ReplyWriter writer(out, err);
-    // A spreadsheet that wrote the mark gets it back, so it reads the output
-    // as UTF-8 too.
-    if (output == OutputForm::Csv && reader.HadByteOrderMark()) out << "\xEF\xBB\xBF";
-    out << handler.Header(layout.CarriedNames);
-    for (;;) {
-        switch (reader.Next()) {
-            case csv::Reader::Result::Record:
-                if (IsEmptyRow(reader.Current())) continue;
-                if (!writer.Write(handler.HandleRow(layout, reader.Current()))) return 1;
-                continue;
-            case csv::Reader::Result::BadRecord:
-                if (!writer.Write(handler.HandleBadRow(layout, reader.ErrorLine(), reader.Error())))
-                    return 1;
-                continue;
-            case csv::Reader::Result::ReadFailed:
-                err << where << reader.Error() << '\n';
-                return 2;
-            case csv::Reader::Result::End:
-                return writer.Status();
-        }
-    }
-}
-
-int RunEval(const EvalOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
-    const OutputForm output = options.Output.value_or(OutputForm::Json);
-    const auto run = [&](std::istream& input) {
-        if (options.CsvInput) {
-            return RunCsv(input, out, err, options.Match, output,
-                          options.File == "-" ? "standard input" : options.File);
-        }
-        return RunLines(input, out, err, options.Match, output);
-    };
-    if (options.File == "-") return run(in);
-
-    std::error_code error;
-    if (std::filesystem::is_directory(options.File, error)) {
-        err << kProgram << "cannot read " << options.File << ": it is a directory\n";
-        return 2;
-    }
-    std::ifstream file(options.File, std::ios::binary);
-    if (!file) {
-        err << kProgram << "cannot read " << options.File << ": " << std::strerror(errno) << '\n';
-        return 2;
-    }
-    return run(file);
+Reply LineHandler::HandleRow(const CsvLayout& layout, const csv::Record& row) {
+    std::string out, failure;
+    const Reply::Kind kind = AnswerRow(layout, row, out, failure);
+    return ReplyOf(kind, std::move(out), std::move(failure));
 }
 
 }  // namespace telvaro::eval

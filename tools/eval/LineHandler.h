@@ -1,14 +1,15 @@
 #pragma once
 // One input line or spreadsheet row in, its reply out: the reader, the runner
-// and the writer together. The command's loop and the tests call it alike.
+// and the writer together. The command's loops, the tests and the fuzzer call
+// it alike; each worker of a parallel run has its own.
 
-#include <iosfwd>
-#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "CsvAnswers.h"
 #include "CsvWriter.h"
+#include "LineSplitter.h"
 #include "Options.h"
 #include "Runner.h"
 #include "telvaro/csv/Reader.h"
@@ -26,40 +27,44 @@ struct Reply {
 
 class LineHandler {
   public:
-    explicit LineHandler(MatchOptions options, OutputForm output = OutputForm::Json);
-    // A JSON line.
-    Reply Handle(std::string_view line);
-    // A spreadsheet row laid out as `layout` says (any number of fields).
-    Reply HandleRow(const CsvLayout& layout, const csv::Record& row);
-    // A spreadsheet record the reader could not read.
-    Reply HandleBadRow(const CsvLayout& layout, std::int64_t line, std::string_view what);
+    LineHandler(MatchOptions options, std::size_t maxLineBytes = kDefaultMaxLineBytes,
+                OutputForm output = OutputForm::Json);
 
-    // The first lines of CSV output (nothing for JSON).
-    std::string Header(std::span<const std::string> carriedNames) const;
+    // Appends the line's reply and a newline (CSV with every target at once:
+    // a line per university) to `out`. For DatabaseFailed it appends nothing
+    // and leaves the message in `failure`.
+    Reply::Kind Answer(const InputLine& line, std::string& out, std::string& failure);
+    // The same for a spreadsheet row laid out as `layout` says (any number of
+    // fields), and for a record the CSV reader could not read.
+    Reply::Kind AnswerRow(const CsvLayout& layout, const csv::Record& row, std::string& out,
+                          std::string& failure);
+    void AnswerBadRow(const CsvLayout& layout, std::int64_t line, std::string_view what,
+                      std::string& out);
+
+    // The output's header: CSV's first line (with carriedNames first); nothing for JSON.
+    void AppendHeader(std::string& out, std::span<const std::string> carriedNames) const;
+
+    // One line or row given whole (tests and the fuzzer).
+    Reply Handle(std::string_view line);
+    Reply HandleRow(const CsvLayout& layout, const csv::Record& row);
+
+    const Records& LastRecords() const { return runner_.LastRecords(); }
 
   private:
-    Reply Answer(const RunOutcome& outcome, const CarriedColumns* carried);
-    Reply Refuse(std::string_view what, const CarriedColumns* carried);
+    void AppendAnswer(std::string& out, const RunOutcome& outcome, const CarriedColumns* carried);
+    void AppendRefusal(std::string& out, std::string_view what, const CarriedColumns* carried);
+    template <typename Request>
+    Reply::Kind AnswerRequest(const Request& request, const CarriedColumns* carried,
+                              std::string_view which, std::string& out, std::string& failure);
 
     Runner runner_;
+    std::size_t maxLineBytes_;
     bool allTargets_;
     OutputForm output_;
     CsvWriter csv_;
 };
 
-// Reads every line of `in`, skipping blank ones, and writes each reply to
-// `out`, flushed line by line. Stops at a database failure. Returns the exit
-// status: 0, 1 (database) or 2 (an invalid line, or the input failed).
-int RunLines(std::istream& in, std::ostream& out, std::ostream& err, const MatchOptions& options,
-             OutputForm output = OutputForm::Json);
-
-// The same for a spreadsheet: the header first (a missing answer column is
-// exit 2 before any row), then every row; rows whose fields are all empty
-// are skipped. `name` names the input in messages.
-int RunCsv(std::istream& in, std::ostream& out, std::ostream& err, const MatchOptions& options,
-           OutputForm output, const std::string& name);
-
-// The whole command after its arguments were read: opens FILE or uses `in`.
-int RunEval(const EvalOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
+// Lines made only of blanks get no reply.
+bool IsBlankLine(std::string_view line);
 
 }  // namespace telvaro::eval

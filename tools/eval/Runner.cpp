@@ -1,5 +1,6 @@
 #include "Runner.h"
 
+#include <new>
 #include <utility>
 
 #include "telvaro/data/Connector.h"
@@ -7,43 +8,14 @@
 #include "telvaro/model/Evaluation.h"
 
 namespace telvaro::eval {
-namespace {
-
-// Stands in for the results screen: keeps what the display step receives.
-class RecordingDisplay final : public MatchDisplay {
-  public:
-    void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                     std::int32_t AnalyticalLimit, std::int32_t QuantitativeLimit) override {
-        ResultSet = resultSet;
-        this->AnalyticalLimit = AnalyticalLimit;
-        this->QuantitativeLimit = QuantitativeLimit;
-    }
-
-    std::shared_ptr<data::Recordset> ResultSet;
-    std::int32_t AnalyticalLimit = 0;
-    std::int32_t QuantitativeLimit = 0;
-};
-
-// Installs a display for one call and removes it however the call ends.
-class InstalledDisplay {
-  public:
-    explicit InstalledDisplay(MatchDisplay& display) { SetMatchDisplay(&display); }
-    ~InstalledDisplay() { SetMatchDisplay(nullptr); }
-    InstalledDisplay(const InstalledDisplay&) = delete;
-    InstalledDisplay& operator=(const InstalledDisplay&) = delete;
-};
-
-}  // namespace
 
 Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
 
-Runner::~Runner() {
-    if (connectorCreated_) control::Connector.reset();
-}
+Runner::~Runner() = default;
 
 RunOutcome Runner::Run(const AnswersRequest& answers) {
-    control::ResetRecords();
-    ApplicantProfile& profile = control::Profile;
+    records_ = Records{};
+    ApplicantProfile& profile = records_.Profile;
     if (auto failure = checks::NextStep1(answers.Step1, profile)) {
         return ScreenError{"Form2", std::move(*failure)};
     }
@@ -59,76 +31,75 @@ RunOutcome Runner::Run(const AnswersRequest& answers) {
     if (auto failure = checks::NextStep4(answers.Step4, profile)) {
         return ScreenError{"Form5", std::move(*failure)};
     }
-    EvaluateApplicant();
+    EvaluateApplicant(records_);
     return MatchEvaluated();
 }
 
 RunOutcome Runner::Run(const ProfileRequest& request) {
-    control::ResetRecords();
-    control::Profile = request.Profile;
-    EvaluateApplicant();
+    records_ = Records{};
+    records_.Profile = request.Profile;
+    EvaluateApplicant(records_);
     return MatchEvaluated();
 }
 
 Evaluated Runner::MatchEvaluated() {
     Evaluated evaluated;
     if (options_.AllTargets) {
-        for (const Integer target : {Safety, MidRange, LongShot}) {
+        for (const Target target : {Target::Safety, Target::MidRange, Target::LongShot}) {
             evaluated.Targets.push_back(MatchTarget(target));
         }
     } else {
         evaluated.Targets.push_back(MatchTarget(options_.ProbabilityType));
     }
-    evaluated.Profile = control::Profile;
-    evaluated.Result = control::Result;
+    evaluated.Profile = records_.Profile;
+    evaluated.Result = records_.Result;
     return evaluated;
 }
 
-TargetMatch Runner::MatchTarget(Integer target) {
+TargetMatch Runner::MatchTarget(Target target) {
+    const ApplicantProfile& profile = records_.Profile;
+    const EvaluationResult& result = records_.Result;
     TargetMatch match;
-    match.Query = BuildMatchingQuery(target, options_.MatchReputation, options_.MatchExpenditure);
-    if (options_.QueryOnly) {
-        match.Labels =
-            ComputeResultLabels(match.Query.AnalyticalLimit, match.Query.QuantitativeLimit, 0);
-        return match;
+    match.Query = BuildMatchingQuery(profile, result, target, options_.MatchReputation,
+                                     options_.MatchExpenditure);
+    std::int32_t universityCount = 0;
+    if (!options_.QueryOnly) {
+        OpenDatabase();
+        try {
+            match.Universities = FindMatchingUniversities(match.Query, connector_.get());
+        } catch (const std::bad_alloc&) {
+            throw;  // one line's trouble, not the database's
+        } catch (const std::exception& error) {
+            // The matching error names the file itself when the open failed;
+            // otherwise the path is added here.
+            const std::string& path = connector_->DatabasePath();
+            std::string message = error.what();
+            if (message.find(path) == std::string::npos) message += " (database " + path + ")";
+            throw DatabaseFailure(message);
+        }
+        if (!match.Universities) {
+            throw DatabaseFailure("the matching query returned no result set (database " +
+                                  connector_->DatabasePath() + ")");
+        }
+        universityCount = match.Universities->RecordCount();
     }
-    OpenDatabase();
-    RecordingDisplay display;
-    try {
-        InstalledDisplay installed(display);
-        ShowMatchingUniversities(target, options_.MatchReputation, options_.MatchExpenditure);
-    } catch (const std::exception& error) {
-        // The matching error names the file itself when the open failed;
-        // otherwise the path is added here.
-        const std::string& path = control::Connector->DatabasePath();
-        std::string message = error.what();
-        if (message.find(path) == std::string::npos) message += " (database " + path + ")";
-        throw DatabaseFailure(message);
-    }
-    if (!display.ResultSet) {
-        throw DatabaseFailure("the matching query returned no result set (database " +
-                              control::Connector->DatabasePath() + ")");
-    }
-    match.Universities = display.ResultSet;
-    match.Labels = ComputeResultLabels(display.AnalyticalLimit, display.QuantitativeLimit,
-                                       display.ResultSet->RecordCount());
+    match.Labels = ComputeResultLabels(profile, result, match.Query.AnalyticalLimit,
+                                       match.Query.QuantitativeLimit, universityCount);
     return match;
 }
 
 // The connector is created and connected as at the desktop program's start,
-// but only when the first line needs it.
+// but only when the first line needs it; each runner has its own.
 void Runner::OpenDatabase() {
-    if (connectorCreated_ && IsTrue(control::Connector->GetConnectStatus())) return;
-    control::Connector = std::make_unique<data::DataConnector>();
-    connectorCreated_ = true;
-    if (options_.DatabasePath) control::Connector->SetDatabasePath(*options_.DatabasePath);
+    if (connector_ && IsTrue(connector_->GetConnectStatus())) return;
+    connector_ = std::make_unique<data::DataConnector>();
+    if (options_.DatabasePath) connector_->SetDatabasePath(*options_.DatabasePath);
     const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
     if (!settings.Problem.empty()) throw DatabaseFailure(settings.Problem);
-    if (control::Connector->ConnectToDataBase(settings.UserName, settings.Password, "") != 2) {
-        const std::string cause =
-            control::Connector->LastOpenError().value_or("the database did not open");
-        throw DatabaseFailure("cannot open the university database " +
-                              control::Connector->DatabasePath() + ": " + cause);
+    if (connector_->ConnectToDataBase(settings.UserName, settings.Password, "") != 2) {
+        const std::string cause = connector_->LastOpenError().value_or("the database did not open");
+        throw DatabaseFailure("cannot open the university database " + connector_->DatabasePath() +
+                              ": " + cause);
     }
 }
 

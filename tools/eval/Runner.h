@@ -12,6 +12,7 @@
 
 #include "LineReader.h"
 #include "telvaro/checks/ScreenChecks.h"
+#include "telvaro/data/Connector.h"
 #include "telvaro/data/Database.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Records.h"
@@ -19,10 +20,10 @@
 namespace telvaro::eval {
 
 struct MatchOptions {
-    Integer ProbabilityType = MidRange;
+    Target ProbabilityType = Target::MidRange;
     bool AllTargets = false;  // safety, mid range and long shot, ProbabilityType aside
-    Flag MatchReputation = kFalse;
-    Flag MatchExpenditure = kFalse;
+    bool MatchReputation = false;
+    bool MatchExpenditure = false;
     bool QueryOnly = false;                   // build the query, open no database
     std::optional<std::string> DatabasePath;  // none: the desktop program's lookup
 };
@@ -56,10 +57,13 @@ class DatabaseFailure : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// One runner per worker: it owns its records and its connector (and so its
+// database connection), and calls only pure functions besides, so runners on
+// different threads share nothing.
 class Runner {
   public:
     explicit Runner(MatchOptions options);
-    ~Runner();  // releases the connector it created
+    ~Runner();
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
 
@@ -67,13 +71,17 @@ class Runner {
     RunOutcome Run(const AnswersRequest& answers);
     RunOutcome Run(const ProfileRequest& request);
 
+    // The records of the last request, as far as it went.
+    const Records& LastRecords() const { return records_; }
+
   private:
     Evaluated MatchEvaluated();
-    TargetMatch MatchTarget(Integer target);
+    TargetMatch MatchTarget(Target target);
     void OpenDatabase();
 
     MatchOptions options_;
-    bool connectorCreated_ = false;
+    Records records_;
+    std::unique_ptr<data::DataConnector> connector_;
 };
 
 }  // namespace telvaro::eval

@@ -3,14 +3,12 @@
 #include <array>
 #include <map>
 
-#include "telvaro/matching/Matching.h"
-
 namespace telvaro::eval {
 
 std::vector<ClassifiedUniversity> ClassifyUniversities(const Rows& safety, const Rows& midRange,
                                                        const Rows& longShot) {
-    const std::array<std::pair<Integer, const Rows*>, 3> sets{
-        {{Safety, &safety}, {MidRange, &midRange}, {LongShot, &longShot}}};
+    const std::array<std::pair<Target, const Rows*>, 3> sets{
+        {{Target::Safety, &safety}, {Target::MidRange, &midRange}, {Target::LongShot, &longShot}}};
     std::vector<ClassifiedUniversity> listed;
     // How often each row is listed so far: a later set's row is new only when
     // it is listed fewer times than that set holds it.
@@ -28,9 +26,15 @@ std::vector<ClassifiedUniversity> ClassifyUniversities(const Rows& safety, const
     return listed;
 }
 
-std::string_view TargetName(Integer target) {
-    if (target == Safety) return "safety";
-    if (target == LongShot) return "long";
+std::string_view TargetName(Target target) {
+    switch (target) {
+        case Target::Safety:
+            return "safety";
+        case Target::LongShot:
+            return "long";
+        case Target::MidRange:
+            break;
+    }
     return "mid";
 }
 

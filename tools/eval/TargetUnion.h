@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "telvaro/data/Database.h"
-#include "telvaro/model/Records.h"
+#include "telvaro/matching/Matching.h"
 
 namespace telvaro::eval {
 
 struct ClassifiedUniversity {
-    Integer Category;                     // Safety, MidRange or LongShot
+    Target Category;
     const std::vector<data::Value>* Row;  // a row of one of the three sets
 };
 
@@ -29,6 +29,6 @@ std::vector<ClassifiedUniversity> ClassifyUniversities(const Rows& safety, const
                                                        const Rows& longShot);
 
 // "safety", "mid" or "long": the names --target takes.
-std::string_view TargetName(Integer target);
+std::string_view TargetName(Target target);
 
 }  // namespace telvaro::eval

@@ -187,9 +187,9 @@ std::unique_ptr<QWidget> Form6::CreateWindow() {
     QWidget::setTabOrder(Option3, Check1);
     QWidget::setTabOrder(Check1, Check2);
 
-    new FocusGained(Option1, [this] { Option_GotFocus(Safety); });
-    new FocusGained(Option2, [this] { Option_GotFocus(MidRange); });
-    new FocusGained(Option3, [this] { Option_GotFocus(LongShot); });
+    new FocusGained(Option1, [this] { Option_GotFocus(Target::Safety); });
+    new FocusGained(Option2, [this] { Option_GotFocus(Target::MidRange); });
+    new FocusGained(Option3, [this] { Option_GotFocus(Target::LongShot); });
     new FocusGained(Check1, [this] { Check1_GotFocus(); });
     new FocusGained(Check2, [this] { Check2_GotFocus(); });
     // clicked() comes after the box's state has changed.
@@ -267,56 +267,57 @@ void Form6::ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
         return;
     }
     const ResultLabels labels =
-        ComputeResultLabels(AnalyticalLimit, QuantitativeLimit, resultSet->RecordCount());
+        ComputeResultLabels(control::Profile, control::Result, AnalyticalLimit, QuantitativeLimit,
+                            resultSet->RecordCount());
     DataGrid1->SetDataSource(GridRowsOf(*resultSet));
-    Label2->setText(QString::fromStdString(labels.Label2));
-    Label4->setText(QString::fromStdString(labels.Label4));
-    Label6->setText(QString::fromStdString(labels.Label6));
-    Label8->setText(QString::fromStdString(labels.Label8));
-    Label10->setText(QString::fromStdString(labels.Label10));
-    Label12->setText(QString::fromStdString(labels.Label12));
-    Label15->setText(QString::fromStdString(labels.Label15));
+    Label2->setText(QString::fromStdString(labels.AnalyticalScore));
+    Label4->setText(QString::fromStdString(labels.AnalyticalLimit));
+    Label6->setText(QString::fromStdString(labels.QuantitativeScore));
+    Label8->setText(QString::fromStdString(labels.QuantitativeLimit));
+    Label10->setText(QString::fromStdString(labels.UniversityCount));
+    Label12->setText(QString::fromStdString(labels.OverallScore));
+    Label15->setText(QString::fromStdString(labels.AcceptanceLevel));
     FitCaptions();
 }
 
-Flag Form6::Check1State() const {
-    return ToFlag(Check1 && Check1->isChecked());
+bool Form6::Check1State() const {
+    return Check1 && Check1->isChecked();
 }
-Flag Form6::Check2State() const {
-    return ToFlag(Check2 && Check2->isChecked());
+bool Form6::Check2State() const {
+    return Check2 && Check2->isChecked();
 }
 
-void Form6::Option_GotFocus(Integer ProbabilityType) {
-    Run(ProbabilityType, Check1State(), Check2State());
+void Form6::Option_GotFocus(Target target) {
+    Run(target, Check1State(), Check2State());
 }
 
 void Form6::Check1_Click() {
-    if (IsTrue(Check2State())) {
-        Run(MidRange, Check1State(), kTrue);
+    if (Check2State()) {
+        Run(Target::MidRange, Check1State(), true);
     }
 }
 
 void Form6::Check1_GotFocus() {
-    if (IsTrue(Check1State())) {
-        Run(MidRange, kTrue, Check2State());
+    if (Check1State()) {
+        Run(Target::MidRange, true, Check2State());
     }
 }
 
 void Form6::Check2_Click() {
-    if (IsTrue(Check1State())) {
-        Run(MidRange, kTrue, Check2State());
+    if (Check1State()) {
+        Run(Target::MidRange, true, Check2State());
     }
 }
 
 void Form6::Check2_GotFocus() {
-    if (IsTrue(Check2State())) {
-        Run(MidRange, Check1State(), kTrue);
+    if (Check2State()) {
+        Run(Target::MidRange, Check1State(), true);
     }
 }
 
-void Form6::Run(Integer ProbabilityType, Flag MatchReputation, Flag MatchExpenditure) {
+void Form6::Run(Target target, bool matchReputation, bool matchExpenditure) {
     const std::optional<QString> failure =
-        RunMatchingQuery(ProbabilityType, MatchReputation, MatchExpenditure);
+        RunMatchingQuery(target, matchReputation, matchExpenditure);
     if (!failure || failureReportPending_ || !IsLoaded()) {
         return;
     }

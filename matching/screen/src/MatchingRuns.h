@@ -4,13 +4,12 @@
 #include <QString>
 #include <optional>
 
-#include "telvaro/model/Records.h"
+#include "telvaro/matching/Matching.h"
 
 namespace telvaro::results {
 
 // Runs the query through the installed MatchingRun. Returns the prompt of the
 // "Error" box when it could not run; nothing when it ran. No exception leaves.
-std::optional<QString> RunMatchingQuery(Integer ProbabilityType, Flag MatchReputation,
-                                        Flag MatchExpenditure);
+std::optional<QString> RunMatchingQuery(Target target, bool matchReputation, bool matchExpenditure);
 
 }  // namespace telvaro::results

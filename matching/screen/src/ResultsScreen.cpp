@@ -23,13 +23,13 @@ void SetMatchingRun(MatchingRun run) {
     InstalledRun() = std::move(run);
 }
 
-std::optional<QString> RunMatchingQuery(Integer ProbabilityType, Flag MatchReputation,
-                                        Flag MatchExpenditure) {
+std::optional<QString> RunMatchingQuery(Target target, bool matchReputation,
+                                        bool matchExpenditure) {
     try {
         if (InstalledRun()) {
-            InstalledRun()(ProbabilityType, MatchReputation, MatchExpenditure);
+            InstalledRun()(target, matchReputation, matchExpenditure);
         } else {
-            ShowMatchingUniversities(ProbabilityType, MatchReputation, MatchExpenditure);
+            ShowMatchingUniversities(target, matchReputation, matchExpenditure);
         }
         return std::nullopt;
     } catch (const MatchingError& error) {
@@ -51,7 +51,7 @@ Form6& TheForm6() {
 void ShowResultsScreen() {
     Form6& form = TheForm6();
     form.Show();
-    if (const auto failure = RunMatchingQuery(MidRange, kFalse, kFalse)) {
+    if (const auto failure = RunMatchingQuery(Target::MidRange, false, false)) {
         toolkit::MessageBox::Error(form.Window(), *failure);
     }
 }

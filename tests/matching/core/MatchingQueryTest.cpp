@@ -12,9 +12,9 @@
 namespace telvaro {
 namespace {
 
-using fixtures::SetWorkedApplicant;
+using fixtures::WorkedApplicant;
 
-// The nine pieces' fixed texts, written out independently of the library.
+// The query's fixed texts, written out independently of the library.
 const std::string kPiece1 =
     " Select University, (reputationa + reputationr) /2  as Reputation , Quantitative , "
     "Analytical , Acceptance from universitydatabase where    Quantitative <= ";
@@ -40,6 +40,8 @@ TEST(MatchingQueryPieces, HaveTheirExactLengths) {
     EXPECT_EQ(kExpenditure.size(), 30u);
 }
 
+// The kind of target and the two conditions as stored codes and flags,
+// converted as the records are read.
 struct WorkedCall {
     const char* name;
     Integer type;
@@ -50,14 +52,14 @@ struct WorkedCall {
     std::string text;
 };
 
-class MatchingWorkedExample : public ::testing::TestWithParam<WorkedCall> {
-  protected:
-    void SetUp() override { SetWorkedApplicant(); }
-};
+using MatchingWorkedExample = ::testing::TestWithParam<WorkedCall>;
 
 TEST_P(MatchingWorkedExample, BuildsTheLimitsAndTheExactText) {
     const WorkedCall& call = GetParam();
-    const MatchingQuery query = BuildMatchingQuery(call.type, call.reputation, call.expenditure);
+    const Records records = WorkedApplicant();
+    const MatchingQuery query =
+        BuildMatchingQuery(records.Profile, records.Result, TargetFromCode(call.type),
+                           IsTrue(call.reputation), IsTrue(call.expenditure));
     EXPECT_EQ(query.AnalyticalLimit, call.analyticalLimit);
     EXPECT_EQ(query.QuantitativeLimit, call.quantitativeLimit);
     EXPECT_EQ(query.Text, call.text);
@@ -65,14 +67,14 @@ TEST_P(MatchingWorkedExample, BuildsTheLimitsAndTheExactText) {
 
 INSTANTIATE_TEST_SUITE_P(
     MatchingCases, MatchingWorkedExample,
-    ::testing::Values(WorkedCall{"MidRangeNoConditions", MidRange, kFalse, kFalse, 709, 769,
+    ::testing::Values(WorkedCall{"MidRangeNoConditions", 2, kFalse, kFalse, 709, 769,
                                  QueryText("769", "709", "0.29", "0", "")},
-                      WorkedCall{"SafetyBothConditions", Safety, kTrue, kTrue, 705, 765,
+                      WorkedCall{"SafetyBothConditions", 1, kTrue, kTrue, 705, 765,
                                  QueryText("765", "705", "0.435", "3", kExpenditure + "140")},
-                      WorkedCall{"LongShotReputation", LongShot, kTrue, kFalse, 711, 772,
+                      WorkedCall{"LongShotReputation", 3, kTrue, kFalse, 711, 772,
                                  QueryText("772", "711", "0.258928571428571", "3", "")},
                       // Only -1 is true: 1 adds no condition.
-                      WorkedCall{"FlagsOfOneCountAsFalse", Safety, 1, 1, 705, 765,
+                      WorkedCall{"FlagsOfOneCountAsFalse", 1, 1, 1, 705, 765,
                                  QueryText("765", "705", "0.435", "0", "")},
                       // Any kind of target other than 1 and 3 is mid range.
                       WorkedCall{"ZeroIsMidRange", 0, kFalse, kFalse, 709, 769,
@@ -85,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct LimitCase {
     const char* name;
-    Integer type;
+    Target type;
     Integer score;
     Integer adjustment;
     std::int32_t limit;
@@ -97,12 +99,13 @@ class MatchingLimits : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(MatchingLimits, RoundsHalvesToEven) {
     const LimitCase& c = GetParam();
-    control::ResetRecords();
-    control::Profile.QuantitativeScore = c.score;
-    control::Result.QuantitativeAdjustment = c.adjustment;
-    control::Profile.AnalyticalScore = c.score;
-    control::Result.AnalyticalAdjustment = c.adjustment;
-    const MatchingQuery query = BuildMatchingQuery(c.type, kFalse, kFalse);
+    ApplicantProfile profile;
+    EvaluationResult result;
+    profile.QuantitativeScore = c.score;
+    result.QuantitativeAdjustment = c.adjustment;
+    profile.AnalyticalScore = c.score;
+    result.AnalyticalAdjustment = c.adjustment;
+    const MatchingQuery query = BuildMatchingQuery(profile, result, c.type, false, false);
     const std::string name = c.name;
     if (name.starts_with("Quantitative")) {
         EXPECT_EQ(query.QuantitativeLimit, c.limit);
@@ -117,30 +120,31 @@ TEST_P(MatchingLimits, RoundsHalvesToEven) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MatchingCases, MatchingLimits,
-                         ::testing::Values(
-                             // 5 × 1.3 is exactly 6.5 in double arithmetic.
-                             LimitCase{"QuantitativeLongShot706Point5", LongShot, 700, 5, 706},
-                             LimitCase{"QuantitativeLongShot707Point5", LongShot, 701, 5, 708},
-                             LimitCase{"QuantitativeLongShot693Point5", LongShot, 700, -5, 694},
-                             LimitCase{"AnalyticalLongShot", LongShot, 700, 9, 711},
-                             LimitCase{"AnalyticalSafetyExact", Safety, 700, 9, 705},
-                             LimitCase{"AnalyticalSafetyNegative", Safety, 700, -14, 692},
-                             // Above the top of the scale the limit is written in full.
-                             LimitCase{"QuantitativeMidRangeAbove800", MidRange, 800, 16, 816},
-                             // Sums of two 16-bit values are formed wider, so none overflows.
-                             LimitCase{"QuantitativeMidRangeWide", MidRange, 32767, 32767, 65534},
-                             LimitCase{"AnalyticalMidRangeWideNegative", MidRange, -32768, -32768,
-                                       -65536},
-                             LimitCase{"QuantitativeLongShotWide", LongShot, 32767, 32767, 75364},
-                             LimitCase{"AnalyticalSafetyWide", Safety, -32768, -32768, -50972}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    MatchingCases, MatchingLimits,
+    ::testing::Values(
+        // 5 × 1.3 is exactly 6.5 in double arithmetic.
+        LimitCase{"QuantitativeLongShot706Point5", Target::LongShot, 700, 5, 706},
+        LimitCase{"QuantitativeLongShot707Point5", Target::LongShot, 701, 5, 708},
+        LimitCase{"QuantitativeLongShot693Point5", Target::LongShot, 700, -5, 694},
+        LimitCase{"AnalyticalLongShot", Target::LongShot, 700, 9, 711},
+        LimitCase{"AnalyticalSafetyExact", Target::Safety, 700, 9, 705},
+        LimitCase{"AnalyticalSafetyNegative", Target::Safety, 700, -14, 692},
+        // Above the top of the scale the limit is written in full.
+        LimitCase{"QuantitativeMidRangeAbove800", Target::MidRange, 800, 16, 816},
+        // Sums of two 16-bit values are formed wider, so none overflows.
+        LimitCase{"QuantitativeMidRangeWide", Target::MidRange, 32767, 32767, 65534},
+        LimitCase{"AnalyticalMidRangeWideNegative", Target::MidRange, -32768, -32768, -65536},
+        LimitCase{"QuantitativeLongShotWide", Target::LongShot, 32767, 32767, 75364},
+        LimitCase{"AnalyticalSafetyWide", Target::Safety, -32768, -32768, -50972}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MatchingQuery, WritesANegativeAcceptanceLimitWithItsSign) {
-    SetWorkedApplicant();
-    control::Result.AcceptanceLevel = -0.03;
-    EXPECT_EQ(BuildMatchingQuery(MidRange, kFalse, kFalse).Text,
-              QueryText("769", "709", "-0.03", "0", ""));
+    Records records = WorkedApplicant();
+    records.Result.AcceptanceLevel = -0.03;
+    EXPECT_EQ(
+        BuildMatchingQuery(records.Profile, records.Result, Target::MidRange, false, false).Text,
+        QueryText("769", "709", "-0.03", "0", ""));
 }
 
 }  // namespace

@@ -87,9 +87,9 @@ class MatchingRun : public ::testing::Test {
     }
 
     // The message of the MatchingError the call raises ("" when none).
-    std::string FailureOf(Integer type = MidRange) {
+    std::string FailureOf(Target target = Target::MidRange) {
         try {
-            ShowMatchingUniversities(type, kFalse, kFalse);
+            ShowMatchingUniversities(target, false, false);
         } catch (const MatchingError& error) {
             return error.what();
         }
@@ -102,8 +102,8 @@ class MatchingRun : public ::testing::Test {
 struct RowsCase {
     const char* name;
     double acceptanceLevel;
-    Flag reputation;
-    Flag expenditure;
+    bool reputation;
+    bool expenditure;
     std::set<std::string> listed;
 };
 
@@ -115,7 +115,7 @@ TEST_P(MatchingRunRows, ListsEqualValuesAndNeverNullOnes) {
     ConnectTo(fixture.Path());
     control::Result.AcceptanceLevel = c.acceptanceLevel;
 
-    ShowMatchingUniversities(MidRange, c.reputation, c.expenditure);
+    ShowMatchingUniversities(Target::MidRange, c.reputation, c.expenditure);
 
     ASSERT_EQ(display.calls.size(), 1u);
     const RecordingDisplay::Call& call = display.calls[0];
@@ -130,36 +130,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RowsCase{"NoConditions",
                  0.29,
-                 kFalse,
-                 kFalse,
+                 false,
+                 false,
                  {"On every limit", "Reputation on 3", "Reputation 2.5", "Expenditure 139",
                   "No expenditure"}},
         RowsCase{"Reputation",
                  0.29,
-                 kTrue,
-                 kFalse,
+                 true,
+                 false,
                  {"On every limit", "Reputation on 3", "Expenditure 139", "No expenditure"}},
         RowsCase{"Expenditure",
                  0.29,
-                 kFalse,
-                 kTrue,
+                 false,
+                 true,
                  {"On every limit", "Reputation on 3", "Reputation 2.5"}},
-        RowsCase{"Both", 0.29, kTrue, kTrue, {"On every limit", "Reputation on 3"}},
+        RowsCase{"Both", 0.29, true, true, {"On every limit", "Reputation on 3"}},
         // Every non-negative acceptance rate passes a negative limit.
         RowsCase{"NegativeAcceptance",
                  -0.03,
-                 kFalse,
-                 kFalse,
+                 false,
+                 false,
                  {"On every limit", "Reputation on 3", "Reputation 2.5", "Expenditure 139",
                   "No expenditure", "Closed doors", "Acceptance 0.289"}},
         // No match is no failure: the display shows an empty list.
-        RowsCase{"NothingMatches", 0.9, kFalse, kFalse, {}}),
+        RowsCase{"NothingMatches", 0.9, false, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MatchingRun, ReturnsTheFiveColumnsWithTheMeanReputation) {
     const FixtureDatabase fixture(kMatchingRows);
     ConnectTo(fixture.Path());
-    ShowMatchingUniversities(MidRange, kFalse, kFalse);
+    ShowMatchingUniversities(Target::MidRange, false, false);
 
     ASSERT_EQ(display.calls.size(), 1u);
     data::Recordset& rows = *display.calls[0].resultSet;
@@ -177,8 +177,8 @@ TEST_F(MatchingRun, ReturnsTheFiveColumnsWithTheMeanReputation) {
 TEST_F(MatchingRun, EachCallOpensANewResultSet) {
     const FixtureDatabase fixture(kMatchingRows);
     ConnectTo(fixture.Path());
-    ShowMatchingUniversities(MidRange, kFalse, kFalse);
-    ShowMatchingUniversities(Safety, kFalse, kFalse);
+    ShowMatchingUniversities(Target::MidRange, false, false);
+    ShowMatchingUniversities(Target::Safety, false, false);
 
     ASSERT_EQ(display.calls.size(), 2u);
     EXPECT_NE(display.calls[0].resultSet, display.calls[1].resultSet);
@@ -251,8 +251,8 @@ TEST_F(MatchingRun, MissingExpenditureColumnFailsOnlyWhenMatched) {
         "CREATE TABLE universitydatabase (University TEXT, reputationa REAL, reputationr REAL, "
         "Quantitative REAL, Analytical REAL, Acceptance REAL);");
     ConnectTo(fixture.Path());
-    EXPECT_NO_THROW(ShowMatchingUniversities(MidRange, kFalse, kFalse));
-    EXPECT_THROW(ShowMatchingUniversities(MidRange, kFalse, kTrue), MatchingError);
+    EXPECT_NO_THROW(ShowMatchingUniversities(Target::MidRange, false, false));
+    EXPECT_THROW(ShowMatchingUniversities(Target::MidRange, false, true), MatchingError);
     EXPECT_EQ(display.calls.size(), 1u);
 }
 
@@ -277,9 +277,9 @@ TEST_F(MatchingRun, NonFiniteAcceptanceLevelRunsNoQuery) {
 // The bundled database: each worked call lists exactly the universities that
 // satisfy its limits, read straight from the file without our layer.
 struct BundledCase {
-    Integer type;
-    Flag reputation;
-    Flag expenditure;
+    Target type;
+    bool reputation;
+    bool expenditure;
     double quantitative, analytical, acceptance, reputationLimit;
     bool expenditureMatched;
 };
@@ -292,9 +292,9 @@ TEST_F(MatchingRun, BundledDatabaseListsExactlyTheFittingUniversities) {
 
     // The limits as the query text writes them.
     const BundledCase cases[] = {
-        {MidRange, kFalse, kFalse, 769, 709, 0.29, 0, false},
-        {Safety, kTrue, kTrue, 765, 705, 0.435, 3, true},
-        {LongShot, kTrue, kFalse, 772, 711, 0.258928571428571, 3, false},
+        {Target::MidRange, false, false, 769, 709, 0.29, 0, false},
+        {Target::Safety, true, true, 765, 705, 0.435, 3, true},
+        {Target::LongShot, true, false, 772, 711, 0.258928571428571, 3, false},
     };
     for (const BundledCase& c : cases) {
         std::set<std::string> expected;
@@ -313,7 +313,8 @@ TEST_F(MatchingRun, BundledDatabaseListsExactlyTheFittingUniversities) {
         display.calls.clear();
         ShowMatchingUniversities(c.type, c.reputation, c.expenditure);
         ASSERT_EQ(display.calls.size(), 1u);
-        EXPECT_EQ(Universities(*display.calls[0].resultSet), expected) << "target " << c.type;
+        EXPECT_EQ(Universities(*display.calls[0].resultSet), expected)
+            << "target " << CodeOf(c.type);
         EXPECT_EQ(display.calls[0].resultSet->RecordCount(),
                   static_cast<std::int32_t>(expected.size()));
     }

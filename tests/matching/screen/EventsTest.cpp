@@ -15,8 +15,8 @@ namespace {
 
 using ResultsScreenEvents = ResultsScreenTest;
 
-constexpr Flag T = kTrue;
-constexpr Flag F = kFalse;
+constexpr bool T = true;
+constexpr bool F = false;
 
 TEST_F(ResultsScreenEvents, CheckBoxesRunOnlyWhenTheRulesSaySo) {
     OpenScreen();
@@ -29,44 +29,45 @@ TEST_F(ResultsScreenEvents, CheckBoxesRunOnlyWhenTheRulesSaySo) {
 
     // Check2: nothing on the focus (still clear); its click runs with both.
     Click("Check2");
-    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{MidRange, T, T}}));
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::MidRange, T, T}}));
     EXPECT_EQ(Text("Label10"), "1");
 
     // Check1 again, to clear it: the focus finds it checked, then the click.
     Click("Check1");
-    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{MidRange, T, T}, {MidRange, F, T}}));
+    EXPECT_EQ(TakeRuns(),
+              (std::vector<QueryRun>{{Target::MidRange, T, T}, {Target::MidRange, F, T}}));
     EXPECT_FALSE(Find<QCheckBox>("Check1")->isChecked());
     EXPECT_EQ(Text("Label10"), "2");
 
     // A click on the box that has the focus is a click only.
     Click("Check1");
-    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{MidRange, T, T}}));
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::MidRange, T, T}}));
 }
 
 TEST_F(ResultsScreenEvents, CheckBoxesAskForMidRangeWhateverOptionIsSelected) {
     OpenScreen();
     Click("Check1");  // no run
     Click("Option1");
-    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Safety, T, F}}));
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::Safety, T, F}}));
     EXPECT_EQ(Text("Label4"), "705");
 
     Click("Check2");
-    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{MidRange, T, T}}));
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::MidRange, T, T}}));
     EXPECT_EQ(Text("Label4"), "709");
     EXPECT_TRUE(Find<QRadioButton>("Option1")->isChecked());  // the selection stays
 
     Click("Option1");  // the focus comes back from the check box
-    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Safety, T, T}}));
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::Safety, T, T}}));
     EXPECT_EQ(Text("Label4"), "705");
 }
 
 TEST_F(ResultsScreenEvents, AnOptionRunsWhenItGainsTheFocusOnly) {
     OpenScreen();
     Click("Option2");  // selected already, but the grid had the focus
-    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{MidRange, F, F}}));
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::MidRange, F, F}}));
     Click("Option2");
     Click("Option3");
-    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{LongShot, F, F}}));
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::LongShot, F, F}}));
     EXPECT_TRUE(Find<QRadioButton>("Option3")->isChecked());
     Click("Option3");
     EXPECT_EQ(TakeRuns(), std::vector<QueryRun>{});
@@ -80,15 +81,18 @@ TEST_F(ResultsScreenEvents, TabBacktabAndArrowKeysMoveTheFocusThatCounts) {
         std::vector<QueryRun> runs;
     };
     const std::vector<Case> cases = {
-        {Qt::Key_Tab, Qt::NoModifier, "Option2", {{MidRange, F, F}}},  // the selected option
-        {Qt::Key_Down, Qt::NoModifier, "Option3", {{LongShot, F, F}}},
-        {Qt::Key_Up, Qt::NoModifier, "Option2", {{MidRange, F, F}}},
-        {Qt::Key_Up, Qt::NoModifier, "Option1", {{Safety, F, F}}},
+        {Qt::Key_Tab,
+         Qt::NoModifier,
+         "Option2",
+         {{Target::MidRange, F, F}}},  // the selected option
+        {Qt::Key_Down, Qt::NoModifier, "Option3", {{Target::LongShot, F, F}}},
+        {Qt::Key_Up, Qt::NoModifier, "Option2", {{Target::MidRange, F, F}}},
+        {Qt::Key_Up, Qt::NoModifier, "Option1", {{Target::Safety, F, F}}},
         {Qt::Key_Tab, Qt::NoModifier, "Check1", {}},    // clear
         {Qt::Key_Space, Qt::NoModifier, "Check1", {}},  // now checked; Check2 is clear
         {Qt::Key_Tab, Qt::NoModifier, "Check2", {}},
-        {Qt::Key_Backtab, Qt::ShiftModifier, "Check1", {{MidRange, T, F}}},
-        {Qt::Key_Backtab, Qt::ShiftModifier, "Option1", {{Safety, T, F}}},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "Check1", {{Target::MidRange, T, F}}},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "Option1", {{Target::Safety, T, F}}},
         {Qt::Key_Backtab, Qt::ShiftModifier, "DataGrid1", {}},
     };
     OpenScreen();
@@ -121,7 +125,7 @@ TEST_F(ResultsScreenEvents, FocusThatComesBackRunsNothing) {
     }
 
     Click("Option3");
-    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{LongShot, T, F}}));
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::LongShot, T, F}}));
     QWidget other;
     other.show();
     other.activateWindow();

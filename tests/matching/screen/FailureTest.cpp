@@ -35,7 +35,7 @@ TEST_F(ResultsScreenFailure, TheEvaluationsRunWithoutADatabaseKeepsTheDesignCapt
         EXPECT_EQ(Text(label), label);
     }
     EXPECT_EQ(Grid()->RowCount(), 0);
-    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{MidRange, kFalse, kFalse}}));
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::MidRange, false, false}}));
 }
 
 // The database goes away after the first fill; each event's run fails the
@@ -49,9 +49,10 @@ TEST_F(ResultsScreenFailure, AFailedRunKeepsLabelsAndRowsAndDoesNotRepeat) {
         std::vector<QueryRun> runs;
     };
     const Case cases[] = {
-        {"Option1", {{Safety, kTrue, kFalse}}},
-        {"Check2", {{MidRange, kTrue, kTrue}}},  // its click runs; its focus does not (clear)
-        {"Check1", {{MidRange, kTrue, kTrue}, {MidRange, kFalse, kTrue}}},  // focus and click
+        {"Option1", {{Target::Safety, true, false}}},
+        {"Check2", {{Target::MidRange, true, true}}},  // its click runs; its focus does not (clear)
+        {"Check1",
+         {{Target::MidRange, true, true}, {Target::MidRange, false, true}}},  // focus and click
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.click);
@@ -111,7 +112,7 @@ TEST_F(ResultsScreenFailure, AnyOtherFailureIsReportedToo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
-        SetMatchingRun([&](Integer, Flag, Flag) { c.fail(); });
+        SetMatchingRun([&](Target, bool, bool) { c.fail(); });
         Click("Option3");
         SettleEvents();
         Click("Option1");

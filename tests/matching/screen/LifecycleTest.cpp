@@ -36,7 +36,7 @@ TEST_F(ResultsScreenLifecycle, ASecondEvaluationRefillsTheOneScreen) {
 
     EXPECT_EQ(Window(), first);
     EXPECT_EQ(ResultScreensOnShow(), 1);
-    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{MidRange, kFalse, kFalse}}));
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::MidRange, false, false}}));
     EXPECT_TRUE(Find<QRadioButton>("Option3")->isChecked());  // as the user left them
     EXPECT_TRUE(Find<QCheckBox>("Check1")->isChecked());
     EXPECT_EQ(Text("Label2"), "720");

@@ -20,7 +20,7 @@
 namespace telvaro::results::testing {
 
 void PrintTo(const QueryRun& run, std::ostream* out) {
-    *out << "(" << run.ProbabilityType << ", " << run.MatchReputation << ", "
+    *out << "(" << CodeOf(run.ProbabilityType) << ", " << run.MatchReputation << ", "
          << run.MatchExpenditure << ")";
 }
 
@@ -57,7 +57,7 @@ void ResultsScreenTest::SetUp() {
     SetWorkedApplicant();
     file_ = std::make_unique<UniversityFile>(std::string(kUniversityTable) + kSixUniversities);
     ConnectTo(file_->Path());
-    SetMatchingRun([this](Integer type, Flag reputation, Flag expenditure) {
+    SetMatchingRun([this](Target type, bool reputation, bool expenditure) {
         runs_.push_back({type, reputation, expenditure});
         ShowMatchingUniversities(type, reputation, expenditure);
     });

@@ -25,9 +25,9 @@ namespace telvaro::results::testing {
 
 // One run of the matching query as the screen asked for it.
 struct QueryRun {
-    Integer ProbabilityType;
-    Flag MatchReputation;
-    Flag MatchExpenditure;
+    Target ProbabilityType;
+    bool MatchReputation;
+    bool MatchExpenditure;
     bool operator==(const QueryRun&) const = default;
 };
 void PrintTo(const QueryRun& run, std::ostream* out);

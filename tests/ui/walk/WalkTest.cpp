@@ -170,10 +170,9 @@ class UiWalk : public ::testing::Test {
     }
 
     // The grid and the count against the same query run directly.
-    static void ExpectGridMatches(Integer ProbabilityType, Flag MatchReputation,
-                                  Flag MatchExpenditure) {
-        const MatchingQuery query =
-            BuildMatchingQuery(ProbabilityType, MatchReputation, MatchExpenditure);
+    static void ExpectGridMatches(Target target, bool matchReputation, bool matchExpenditure) {
+        const MatchingQuery query = BuildMatchingQuery(control::Profile, control::Result, target,
+                                                       matchReputation, matchExpenditure);
         const auto direct = RunDirectly(query.Text);
         const auto* grid = On<toolkit::DataGrid>("Form6", "DataGrid1");
         ASSERT_NE(grid, nullptr);
@@ -201,17 +200,17 @@ TEST_F(UiWalk, FromTheWelcomeScreenToTheMatchingUniversities) {
     EXPECT_TRUE(toolkit::MessageBox::takeShownPrompts().isEmpty());
     EXPECT_EQ(On<QLabel>("Form6", "Label2")->text(), "680");
     EXPECT_EQ(On<QLabel>("Form6", "Label6")->text(), "720");
-    ExpectGridMatches(MidRange, kFalse, kFalse);
+    ExpectGridMatches(Target::MidRange, false, false);
     EXPECT_GT(On<toolkit::DataGrid>("Form6", "DataGrid1")->RowCount(), 0);
 
     ASSERT_TRUE(QTest::qWaitForWindowActive(ShownScreen("Form6")));
     Click("Form6", "Option1");
-    ExpectGridMatches(Safety, kFalse, kFalse);
+    ExpectGridMatches(Target::Safety, false, false);
     Click("Form6", "Option3");
-    ExpectGridMatches(LongShot, kFalse, kFalse);
+    ExpectGridMatches(Target::LongShot, false, false);
     Click("Form6", "Check1");  // no run: Check2 is clear
     Click("Form6", "Check2");
-    ExpectGridMatches(MidRange, kTrue, kTrue);
+    ExpectGridMatches(Target::MidRange, true, true);
     EXPECT_TRUE(toolkit::MessageBox::takeShownPrompts().isEmpty());
 }
 

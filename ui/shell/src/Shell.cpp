@@ -8,6 +8,26 @@
 #include "telvaro/toolkit/Form.h"
 #include "telvaro/ui/Screens.h"
 
+namespace telvaro {
+namespace {
+
+std::function<void()>& InstalledResultsScreenStep() {
+    static std::function<void()> step;
+    return step;
+}
+
+}  // namespace
+
+void SetResultsScreenStep(std::function<void()> step) {
+    InstalledResultsScreenStep() = std::move(step);
+}
+
+const std::function<void()>& ResultsScreenStep() {
+    return InstalledResultsScreenStep();
+}
+
+}  // namespace telvaro
+
 namespace telvaro::ui {
 
 void Main() {

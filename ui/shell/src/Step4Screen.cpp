@@ -117,7 +117,7 @@ void Step4Screen::Command1_Click() {
     // event handler: whatever the evaluation or the results step could not
     // do is reported, and the program goes on.
     try {
-        EvaluateApplicant();
+        EvaluateApplicant(control::Shared, ResultsScreenStep());
     } catch (const std::exception& error) {
         toolkit::MessageBox::Error(Window(), QString::fromUtf8(error.what()));
     }

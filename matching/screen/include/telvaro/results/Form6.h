@@ -42,18 +42,18 @@ class Form6 final : public toolkit::Form, public MatchDisplay {
         QRect Design;  // pixels
     };
 
-    void Option_GotFocus(Integer ProbabilityType);
+    void Option_GotFocus(Target target);
     void Check1_Click();
     void Check1_GotFocus();
     void Check2_Click();
     void Check2_GotFocus();
 
-    Flag Check1State() const;
-    Flag Check2State() const;
+    bool Check1State() const;
+    bool Check2State() const;
     // Runs the query from one of the screen's events. A failure is reported
     // once the event is over, so the control clicked finishes its click
     // first; a second failure in the same event adds no second box.
-    void Run(Integer ProbabilityType, Flag MatchReputation, Flag MatchExpenditure);
+    void Run(Target target, bool matchReputation, bool matchExpenditure);
 
     void FitCaptions();
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "telvaro/model/Records.h"
+#include "telvaro/matching/Matching.h"
 
 namespace telvaro::results {
 
@@ -23,8 +23,7 @@ Form6& TheForm6();
 // How the screen runs the matching query. The program uses
 // telvaro::ShowMatchingUniversities; tests put a recorder in its place.
 // An empty function puts the real query back.
-using MatchingRun =
-    std::function<void(Integer ProbabilityType, Flag MatchReputation, Flag MatchExpenditure)>;
+using MatchingRun = std::function<void(Target target, bool matchReputation, bool matchExpenditure)>;
 void SetMatchingRun(MatchingRun run);
 
 }  // namespace telvaro::results

@@ -1,9 +1,20 @@
 #pragma once
 // Start-up, the end of the wizard and the end of the program.
 
+#include <functional>
 #include <memory>
 
 #include "telvaro/data/Connector.h"
+
+namespace telvaro {
+
+// The last step of the evaluation from Step 4: the program installs one that
+// loads and shows the results screen and runs the matching query. Empty by
+// default.
+void SetResultsScreenStep(std::function<void()> step);
+const std::function<void()>& ResultsScreenStep();
+
+}  // namespace telvaro
 
 namespace telvaro::ui {
 

@@ -1,0 +1,16 @@
+#pragma once
+// Numbers as both output forms write them, appended straight to a buffer.
+
+#include <cstdint>
+#include <string>
+
+namespace telvaro::eval {
+
+void AppendInteger(std::string& out, std::int64_t value);
+
+// A finite double in the shortest text that reads back the same double
+// (std::to_chars), so 720 is "720" and 0.29 is "0.29". A negative zero keeps
+// its point, as "-0" would read back as 0.
+void AppendShortestDouble(std::string& out, double value);
+
+}  // namespace telvaro::eval
