@@ -553,5 +553,102 @@ TEST(ToolsSpreadsheet, EveryTargetAtOnceAgreesWithTheThreeSingleTargetRuns) {
     }
 }
 
+// Many rows over several batches: the workers write what one thread writes,
+// in input order, with the database and without it.
+TEST(ToolsSpreadsheet, AnyNumberOfWorkersWritesTheSameRows) {
+    std::string input = HeaderLine();
+    for (int i = 0; i < 1500; ++i) {
+        const std::string n = std::to_string(i);
+        input += RowLine({{"name", "s" + n},
+                          {"class_rank", std::to_string(i % 23)},  // 0 is refused
+                          {"verbal", std::to_string(400 + i % 400)},
+                          {"quantitative", std::to_string(500 + i % 300)},
+                          {"literature", i % 97 == 5 ? "11" : std::to_string(1 + i % 10)}});
+    }
+    const ScriptDatabase database(ReadFile(kCases + "/example_universities.sql"));
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--csv", "--query-only"},
+          std::vector<std::string>{"--csv", "--database", database.Path(), "--target", "all"},
+          std::vector<std::string>{"--csv", "--database", database.Path(), "--output", "json"}}) {
+        SCOPED_TRACE(::testing::PrintToString(options));
+        std::vector<std::string> one = options;
+        one.insert(one.end(), {"--jobs", "1"});
+        const ToolRun serial = RunTool(one, input);
+        EXPECT_EQ(serial.ExitCode, 2) << serial.Err;  // the sliders at 11
+        EXPECT_GE(Lines(serial.Out).size(), 1500u);
+        for (const char* jobs : {"2", "5"}) {
+            std::vector<std::string> many = options;
+            many.insert(many.end(), {"--jobs", jobs});
+            const ToolRun parallel = RunTool(many, input);
+            EXPECT_EQ(parallel.ExitCode, 2) << parallel.Err;
+            EXPECT_EQ(parallel.Out, serial.Out) << jobs << " workers";
+        }
+    }
+}
+
+TEST(ToolsSpreadsheet, ADatabaseThatCannotOpenStopsTheRunAfterTheRowsBefore) {
+    const std::string input = HeaderLine() + RowLine({{"name", "Al"}, {"class_rank", "0"}}) +
+                              RowLine({{"name", "Bo"}, {"gre", "maybe"}}) +
+                              RowLine({{"name", "Cy"}}) + RowLine({{"name", "Di"}});
+    const std::string missing = "/nonexistent/telvaro/Uni.dat";
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        const ToolRun run = RunTool({"--csv", "--database", missing, "--jobs", jobs}, input);
+        EXPECT_EQ(run.ExitCode, 1);
+        const auto rows = CsvRows(run.Out);
+        ASSERT_EQ(rows.size(), 2u) << run.Out;
+        EXPECT_EQ(rows[0].at("status"), "error");
+        EXPECT_EQ(rows[1].at("status"), "invalid");
+        EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+        EXPECT_THAT(run.Err, HasSubstr(missing));
+    }
+}
+
+TEST(ToolsSpreadsheet, OutputThatCannotBeWrittenEndsTheRunWithOneMessageAndExitOne) {
+    const std::string answers = ReadFile(kCases + "/screens.jsonl");
+    const struct {
+        const char* Name;
+        std::vector<std::string> Arguments;
+        std::string Input;
+        bool ClosedPipe;
+        const char* Reason;
+    } cases[] = {
+        {"spreadsheet, one thread",
+         {"--query-only", "--jobs", "1", kExample},
+         "",
+         false,
+         "No space left on device"},
+        {"spreadsheet, several",
+         {"--query-only", "--jobs", "4", kExample},
+         "",
+         false,
+         "No space left on device"},
+        {"spreadsheet, broken pipe",
+         {"--query-only", "--jobs", "1", kExample},
+         "",
+         true,
+         "Broken pipe"},
+        {"JSON Lines as CSV, several",
+         {"--query-only", "--output", "csv", "--jobs", "4"},
+         answers,
+         false,
+         "No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ToolSetup setup;
+        if (c.ClosedPipe) {
+            setup.OutputIsClosedPipe = true;
+        } else {
+            setup.OutputPath = "/dev/full";
+        }
+        const ToolRun run = RunTool(c.Arguments, c.Input, setup);
+        EXPECT_EQ(run.Signal, 0);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Err,
+                  std::string("telvaro-eval: cannot write the output: ") + c.Reason + "\n");
+    }
+}
+
 }  // namespace
 }  // namespace telvaro::eval::testing
