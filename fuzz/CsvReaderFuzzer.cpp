@@ -106,14 +106,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     telvaro::eval::MatchOptions match;
     match.QueryOnly = true;
     match.AllTargets = (data[0] & 0x20) != 0;
-    telvaro::eval::LineHandler handler(match, telvaro::eval::OutputForm::Csv);
+    telvaro::eval::LineHandler handler(match, limit, telvaro::eval::OutputForm::Csv);
     for (Reader::Result result = rows.Next(); result != Reader::Result::End; result = rows.Next()) {
-        const telvaro::eval::Reply reply =
-            result == Reader::Result::Record
-                ? handler.HandleRow(layout, rows.Current())
-                : handler.HandleBadRow(layout, rows.ErrorLine(), rows.Error());
-        Require(reply.What != telvaro::eval::Reply::Kind::DatabaseFailed);
-        Require(!reply.Text.empty());
+        std::string out, failure;
+        if (result == Reader::Result::Record) {
+            const auto kind = handler.AnswerRow(layout, rows.Current(), out, failure);
+            Require(kind != telvaro::eval::Reply::Kind::DatabaseFailed);
+        } else {
+            handler.AnswerBadRow(layout, rows.ErrorLine(), rows.Error(), out);
+        }
+        Require(!out.empty() && out.back() == '\n');
     }
     return 0;
 }

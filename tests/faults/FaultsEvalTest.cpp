@@ -145,10 +145,11 @@ TEST(FaultsEvalRun, WriteAheadLogDeleteCommittedInTheLogIsSeen) {
 
 TEST(FaultsEvalRun, SettingsFileThatIsAPipeIsRefusedWithoutWaitingOnIt) {
     ScratchDirectory directory;
-    const auto path = directory.Path() / "Uni.dat";
+    // The settings are read beside the database the lookup finds.
+    const auto path = directory.Path() / "telvaro" / "Uni.dat";
+    std::filesystem::create_directory(path.parent_path());
     MakeSoundDatabase(path);
     const auto settings = directory.Path() / "telvaro" / "telvaro.ini";
-    std::filesystem::create_directory(settings.parent_path());
     ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
 
     const ProgramRun run =
