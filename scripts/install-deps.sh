@@ -14,6 +14,7 @@ packages=(
   fonts-liberation2
   clang libclang-rt-14-dev clang-format-14
   dpkg-dev
+  librsvg2-bin lintian appstream desktop-file-utils
 )
 
 missing=()

@@ -2,7 +2,8 @@
 # Fresh Debian 12 machine to a full test run: install what is missing,
 # configure, build, and run every test through CTest; then the same suite
 # built with AddressSanitizer and UBSan, and a short run of every fuzz target
-# from its committed seeds.
+# from its committed seeds. Between them, the .deb is built and checked
+# (scripts/test-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,6 +11,7 @@ scripts/check-format.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+scripts/test-package.sh build
 
 scripts/test-sanitizers.sh
 scripts/fuzz.sh all "${TELVARO_FUZZ_SECONDS:-10}"

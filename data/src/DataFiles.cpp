@@ -37,6 +37,25 @@ std::optional<fs::path> UserDataDirectory() {
     return std::nullopt;
 }
 
+// The site-wide directories: the absolute entries of XDG_DATA_DIRS, in
+// order. Only an unset or empty variable gives the default; one whose entries
+// are all relative names no directory.
+std::vector<fs::path> SystemDataDirectories() {
+    const char* value = std::getenv("XDG_DATA_DIRS");
+    const std::string list =
+        value == nullptr || *value == '\0' ? "/usr/local/share:/usr/share" : value;
+    std::vector<fs::path> directories;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        const fs::path entry(list.substr(start, end - start));
+        if (entry.is_absolute()) directories.push_back(entry);
+        start = end + 1;
+    }
+    return directories;
+}
+
 std::optional<fs::path> InstalledDataDirectory() {
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
@@ -83,16 +102,31 @@ bool ReadSettingsText(const std::string& path, std::istringstream& text, std::st
 
 }  // namespace
 
-std::string FindDataFile(const std::string& name) {
-    std::vector<fs::path> candidates;
-    if (auto user = UserDataDirectory()) candidates.push_back(*user / "telvaro" / name);
-    if (auto installed = InstalledDataDirectory()) candidates.push_back(*installed / name);
-    if (candidates.empty()) return name;
-    for (const fs::path& candidate : candidates) {
-        std::error_code error;
-        if (fs::exists(candidate, error)) return candidate.string();
+std::vector<std::string> DataDirectories() {
+    std::vector<std::string> directories;
+    if (auto user = UserDataDirectory()) directories.push_back((*user / "telvaro").string());
+    for (const fs::path& system : SystemDataDirectories()) {
+        directories.push_back((system / "telvaro").string());
     }
-    return candidates.back().string();
+    if (auto installed = InstalledDataDirectory()) directories.push_back(installed->string());
+    return directories;
+}
+
+std::string FindDataFile(const std::string& name) {
+    const std::vector<std::string> directories = DataDirectories();
+    if (directories.empty()) return name;
+    for (const std::string& directory : directories) {
+        const fs::path candidate = fs::path(directory) / name;
+        std::error_code error;
+        if (fs::is_regular_file(candidate, error)) return candidate.string();
+    }
+    // Without /proc the installation is unknown; the last directory looked
+    // in is then the one to name.
+    return (fs::path(directories.back()) / name).string();
+}
+
+std::string SettingsPath() {
+    return (fs::path(UniversityDatabasePath()).parent_path() / "telvaro.ini").string();
 }
 
 // An INI file: "[section]" lines, "key=value" lines, ';' or '#' comments.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "Fixtures.h"
 #include "telvaro/data/DataFiles.h"
@@ -48,67 +49,137 @@ fs::path InstalledDirectory() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "telvaro";
 }
 
-enum class Xdg { Unset, Absolute, Relative };
-enum class Found { Xdg, HomeDefault, Installed };
-
+// The places a case can put the file, each a directory under one temporary
+// root: "home" is $HOME/.local/share, the others stand for XDG directories.
+// In the variables' values "@" stands for that root; "installed" is the
+// directory beside the test's own bin/.
 struct LookupCase {
     std::string name;
-    Xdg xdg;
-    bool fileInXdg;
-    bool fileInHome;
-    Found expected;
+    std::optional<std::string> dataHome;
+    std::optional<std::string> dataDirs;
+    std::vector<std::string> holding;  // where the file is
+    std::string expected;
 };
 
 void PrintTo(const LookupCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+std::optional<std::string> Expand(const std::optional<std::string>& value, const fs::path& root) {
+    if (!value) return std::nullopt;
+    std::string text = *value;
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
+        text.replace(at, 1, root.string());
+        at += root.string().size();
+    }
+    return text;
+}
+
+fs::path PlaceDirectory(const std::string& place, const fs::path& root) {
+    if (place == "installed") return InstalledDirectory();
+    if (place == "home") return root / "home/.local/share/telvaro";
+    return root / place / "telvaro";
+}
+
 class DataFindDataFile : public ::testing::TestWithParam<LookupCase> {};
 
-TEST_P(DataFindDataFile, TakesTheFirstCandidateThatExists) {
+TEST_P(DataFindDataFile, TakesTheFirstDirectoryThatHoldsTheFile) {
     const LookupCase& c = GetParam();
     const std::string name = "lookup-test-file.dat";  // never installed
-    TempDir xdg, home;
-    fs::create_directories(xdg / "telvaro");
-    fs::create_directories(home / ".local/share/telvaro");
-    if (c.fileInXdg) testing::WriteFile(xdg / "telvaro" / name, "x");
-    if (c.fileInHome) testing::WriteFile(home / ".local/share/telvaro" / name, "x");
-    // A relative XDG_DATA_HOME is taken from the working directory, where the
-    // file also stands: it must still be ignored.
+    TempDir root;
+    for (const char* place : {"home", "user", "site", "vendor", "relative"}) {
+        fs::create_directories(PlaceDirectory(place, root.Path()));
+    }
+    for (const std::string& place : c.holding) {
+        // "place/": a directory of the file's name stands there instead.
+        if (place.ends_with('/')) {
+            fs::create_directories(PlaceDirectory(place.substr(0, place.size() - 1), root.Path()) /
+                                   name);
+        } else {
+            testing::WriteFile(PlaceDirectory(place, root.Path()) / name, "x");
+        }
+    }
+    // Relative entries are taken from the working directory, where the file
+    // also stands ("relative/telvaro/" and "telvaro/"): they must be ignored.
+    fs::create_directories(root / "telvaro");
+    testing::WriteFile(root / "telvaro" / name, "x");
+    testing::WriteFile(root / "relative" / "telvaro" / name, "x");
     const fs::path previous = fs::current_path();
-    fs::current_path(xdg.Path());
+    fs::current_path(root.Path());
 
-    const std::optional<std::string> xdgValue =
-        c.xdg == Xdg::Unset      ? std::nullopt
-        : c.xdg == Xdg::Absolute ? std::optional<std::string>(xdg.Path().string())
-                                 : std::optional<std::string>(".");
-    ScopedEnvironment xdgVariable("XDG_DATA_HOME", xdgValue);
-    ScopedEnvironment homeVariable("HOME", home.Path().string());
-
+    ScopedEnvironment homeVariable("HOME", (root / "home").string());
+    ScopedEnvironment dataHome("XDG_DATA_HOME", Expand(c.dataHome, root.Path()));
+    ScopedEnvironment dataDirs("XDG_DATA_DIRS", Expand(c.dataDirs, root.Path()));
     const std::string found = FindDataFile(name);
     fs::current_path(previous);
 
-    const fs::path expected = c.expected == Found::Xdg ? xdg / "telvaro" / name
-                              : c.expected == Found::HomeDefault
-                                  ? home / ".local/share/telvaro" / name
-                                  : InstalledDirectory() / name;
-    EXPECT_EQ(found, expected.string());
+    EXPECT_EQ(found, (PlaceDirectory(c.expected, root.Path()) / name).string());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Data, DataFindDataFile,
     ::testing::Values(
-        LookupCase{"XdgFirst", Xdg::Absolute, true, true, Found::Xdg},
+        LookupCase{"DataHomeFirst", "@/user", "@/site", {"user", "site", "home"}, "user"},
         // A set XDG_DATA_HOME replaces the default; ~/.local/share is not looked at.
-        LookupCase{"XdgReplacesTheDefault", Xdg::Absolute, false, true, Found::Installed},
-        LookupCase{"HomeDefaultWhenUnset", Xdg::Unset, false, true, Found::HomeDefault},
-        LookupCase{"RelativeXdgIgnored", Xdg::Relative, true, true, Found::HomeDefault},
-        LookupCase{"InstalledWhenNoneExists", Xdg::Absolute, false, false, Found::Installed}),
+        LookupCase{"DataHomeReplacesTheDefault", "@/user", "@/site", {"home"}, "installed"},
+        LookupCase{"HomeDefaultWhenUnset", std::nullopt, "@/site", {"home", "site"}, "home"},
+        LookupCase{"RelativeDataHomeIgnored", ".", "@/site", {"home"}, "home"},
+        LookupCase{"DataDirsAfterDataHome", "@/user", "@/site:@/vendor", {"vendor"}, "vendor"},
+        LookupCase{"DataDirsInTheirOrder", "@/user", "@/site:@/vendor", {"vendor", "site"}, "site"},
+        LookupCase{"RelativeAndEmptyDataDirsIgnored",
+                   "@/user",
+                   "relative::.:@/vendor:",
+                   {"vendor"},
+                   "vendor"},
+        LookupCase{"DirectoryOfTheNameIsNoFile", "@/user", "@/site", {"user/", "site"}, "site"},
+        LookupCase{"InstalledWhenNoneHoldsIt", "@/user", "@/site", {}, "installed"}),
     [](const auto& info) { return info.param.name; });
+
+TEST(DataDirectories, UnsetOrEmptyDataDirsGiveTheDefaultBeforeTheInstallation) {
+    for (const std::optional<std::string>& value : {std::optional<std::string>(), {""}}) {
+        ScopedEnvironment dataHome("XDG_DATA_HOME", "/home/someone/data");
+        ScopedEnvironment dataDirs("XDG_DATA_DIRS", value);
+        EXPECT_EQ(DataDirectories(), (std::vector<std::string>{
+                                         "/home/someone/data/telvaro", "/usr/local/share/telvaro",
+                                         "/usr/share/telvaro", InstalledDirectory().string()}));
+    }
+}
+
+TEST(DataDirectories, DataDirsOfOnlyRelativeEntriesNameNoSiteDirectory) {
+    ScopedEnvironment dataHome("XDG_DATA_HOME", "/home/someone/data");
+    ScopedEnvironment dataDirs("XDG_DATA_DIRS", "share:.");
+    EXPECT_EQ(DataDirectories(), (std::vector<std::string>{"/home/someone/data/telvaro",
+                                                           InstalledDirectory().string()}));
+}
+
+// The settings file is read beside the database in use, even where another
+// directory earlier in the order holds a settings file of its own.
+TEST(DataSettingsPath, IsBesideTheDatabaseThatWasFound) {
+    TempDir user, site;
+    fs::create_directories(user / "telvaro");
+    fs::create_directories(site / "telvaro");
+    testing::WriteFile(user / "telvaro" / "telvaro.ini", "[database]\nUserName=user\n");
+    testing::MakeUniversityDatabase(site / "telvaro" / "Uni.dat", {});
+    testing::WriteFile(site / "telvaro" / "telvaro.ini", "[database]\nUserName=site\n");
+    ScopedEnvironment dataHome("XDG_DATA_HOME", user.Path().string());
+    ScopedEnvironment dataDirs("XDG_DATA_DIRS", site.Path().string());
+
+    EXPECT_EQ(UniversityDatabasePath(), (site / "telvaro" / "Uni.dat").string());
+    EXPECT_EQ(SettingsPath(), (site / "telvaro" / "telvaro.ini").string());
+    EXPECT_EQ(ReadConnectSettings(SettingsPath()).UserName, "site");
+
+    // A user's own database without settings beside it gets none, not the
+    // site's.
+    testing::MakeUniversityDatabase(user / "telvaro" / "Uni.dat", {});
+    fs::remove(user / "telvaro" / "telvaro.ini");
+    EXPECT_EQ(SettingsPath(), (user / "telvaro" / "telvaro.ini").string());
+    EXPECT_EQ(ReadConnectSettings(SettingsPath()).UserName, "");
+}
 
 TEST(DataFindDataFileBuildTree, FindsTheBuiltDatabaseAndSettingsBesideBin) {
     TempDir xdg;
     ScopedEnvironment xdgVariable("XDG_DATA_HOME", xdg.Path().string());
+    ScopedEnvironment dataDirs("XDG_DATA_DIRS", xdg.Path().string());
     EXPECT_EQ(UniversityDatabasePath(), (InstalledDirectory() / "Uni.dat").string());
     EXPECT_EQ(SettingsPath(), (InstalledDirectory() / "telvaro.ini").string());
     EXPECT_TRUE(fs::is_regular_file(UniversityDatabasePath()));

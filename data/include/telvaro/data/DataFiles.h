@@ -1,24 +1,35 @@
 #pragma once
-// Where the program's data files live. The user's own copy wins:
-//   $XDG_DATA_HOME/telvaro/<name>   (default ~/.local/share/telvaro/<name>)
-// then the copy installed beside the program:
-//   <directory above the executable's>/share/telvaro/<name>
-// The build tree has the same layout, so the program runs from it unchanged.
+// Where the program's data files live, by the XDG base-directory rules. In
+// this order, the first directory that holds the file wins:
+//   $XDG_DATA_HOME/telvaro/          (default ~/.local/share/telvaro/)
+//   <each entry of $XDG_DATA_DIRS>/telvaro/
+//                                    (default /usr/local/share:/usr/share)
+//   <directory above the executable's>/share/telvaro/
+// Relative entries in either variable are ignored. The last directory is the
+// installation the program came with; the build tree has the same layout, so
+// the program runs from it unchanged.
+//
+// The settings file belongs to the database: it is read from the directory
+// where the database was found, so a user's own database is never paired with
+// another installation's settings.
 
 #include <string>
+#include <vector>
 
 namespace telvaro::data {
 
-// The first of the candidates that exists; when none does, the installed one,
-// so that a message can name the path that was looked for.
+// The directories looked in, in order (each ends in "telvaro").
+std::vector<std::string> DataDirectories();
+
+// The first of the candidates that is a file; when none is, the one in the
+// installation, so that a message can name the path that was looked for.
 std::string FindDataFile(const std::string& name);
 
 inline std::string UniversityDatabasePath() {
     return FindDataFile("Uni.dat");
 }
-inline std::string SettingsPath() {
-    return FindDataFile("telvaro.ini");
-}
+// telvaro.ini in the directory of UniversityDatabasePath().
+std::string SettingsPath();
 
 // The user name and password handed to the connector at start-up.
 struct ConnectSettings {

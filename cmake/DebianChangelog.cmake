@@ -1,0 +1,71 @@
+# Turns the release notes (NEWS.md) into the Debian changelog format that the
+# package carries as /usr/share/doc/telvaro/changelog.gz. Run as a script:
+#   cmake -DNEWS=NEWS.md -DOUTPUT=changelog -DPACKAGE=telvaro -DVERSION=1.2.0
+#         "-DMAINTAINER=Name <address>" -P DebianChangelog.cmake
+# A release is a "## VERSION (YYYY-MM-DD)" heading and its "- " items (with
+# indented continuation lines); the newest release must be VERSION, so the
+# notes cannot fall behind the program.
+
+foreach(required NEWS OUTPUT PACKAGE VERSION MAINTAINER)
+  if(NOT DEFINED ${required})
+    message(FATAL_ERROR "DebianChangelog.cmake: -D${required}=... is missing")
+  endif()
+endforeach()
+
+# Debian dates name the weekday (Sakamoto's method; 0 is Sunday).
+function(debian_date year month day out)
+  set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+  math(EXPR index "${month} - 1")
+  list(GET offsets ${index} offset)
+  set(y ${year})
+  if(month LESS 3)
+    math(EXPR y "${y} - 1")
+  endif()
+  math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
+  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(GET weekdays ${weekday} weekday_name)
+  list(GET months ${index} month_name)
+  set(${out} "${weekday_name}, ${day} ${month_name} ${year} 12:00:00 +0000" PARENT_SCOPE)
+endfunction()
+
+file(READ "${NEWS}" text)
+# One list element per line; a ';' in the notes must not split a line.
+string(REPLACE ";" "\\;" text "${text}")
+string(REPLACE "\n" ";" lines "${text}")
+
+set(result "")
+set(open_entry "")
+set(first_version "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## ([0-9][0-9A-Za-z.+~-]*) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
+    set(version ${CMAKE_MATCH_1})
+    math(EXPR year "${CMAKE_MATCH_2}")
+    math(EXPR month "1${CMAKE_MATCH_3} - 100")
+    math(EXPR day "1${CMAKE_MATCH_4} - 100")
+    if(month LESS 1 OR month GREATER 12 OR day LESS 1 OR day GREATER 31)
+      message(FATAL_ERROR "${NEWS}: no such date in \"${line}\"")
+    endif()
+    if(first_version STREQUAL "")
+      set(first_version ${version})
+    endif()
+    string(APPEND result "${open_entry}${PACKAGE} (${version}) unstable; urgency=medium\n\n")
+    debian_date(${year} ${month} ${day} date)
+    set(open_entry "\n -- ${MAINTAINER}  ${date}\n\n")
+  elseif(line MATCHES "^## ")
+    message(FATAL_ERROR "${NEWS}: a release heading is \"## VERSION (YYYY-MM-DD)\", not \"${line}\"")
+  elseif(NOT first_version STREQUAL "")
+    if(line MATCHES "^- (.*)$")
+      string(APPEND result "  * ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^  +(.*)$")
+      string(APPEND result "    ${CMAKE_MATCH_1}\n")
+    endif()
+  endif()
+endforeach()
+
+if(NOT first_version STREQUAL VERSION)
+  message(FATAL_ERROR "${NEWS}: the newest release is \"${first_version}\", "
+                      "but the program is ${VERSION}; add its notes at the top")
+endif()
+string(REGEX REPLACE "\n\n$" "\n" entry_end "${open_entry}")
+file(WRITE "${OUTPUT}" "${result}${entry_end}")
