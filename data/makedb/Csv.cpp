@@ -61,7 +61,7 @@ void CsvReader::SkipToNextLine() {
     if (Peek() != -1) SkipLineEnd();
 }
 
-void CsvReader::Grow(int recordLine) {
+void CsvReader::Grow(LineNumber recordLine) {
     if (++recordBytes_ > kMaxRecordBytes) {
         throw InputError(recordLine, "the line is longer than " +
                                          std::to_string(kMaxRecordBytes >> 20) +
@@ -118,7 +118,7 @@ std::optional<CsvRecord> CsvReader::Next() {
     return record;
 }
 
-std::string CsvReader::Field(int recordLine) {
+std::string CsvReader::Field(LineNumber recordLine) {
     if (Peek() == '"') return QuotedField(recordLine);
     std::string field;
     for (int c = Peek(); c != -1 && c != '\n' && c != '\r' && c != ','; c = Peek()) {
@@ -133,7 +133,7 @@ std::string CsvReader::Field(int recordLine) {
     return field;
 }
 
-std::string CsvReader::QuotedField(int recordLine) {
+std::string CsvReader::QuotedField(LineNumber recordLine) {
     Take();  // the opening quote
     Grow(recordLine);
     std::string field;

@@ -7,6 +7,7 @@
 // than kMaxRecordBytes, are refused at their line.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,19 +15,24 @@
 
 namespace telvaro::makedb {
 
+// Line numbers count past 2^31: a file of that many lines reads in
+// constant memory.
+using LineNumber = std::int64_t;
+
 struct CsvRecord {
-    int line = 0;  // where the record starts, counting from 1
+    LineNumber line = 0;  // where the record starts, counting from 1
     std::vector<std::string> fields;
 };
 
 // A fault in the input, at a line of the file.
 class InputError : public std::runtime_error {
   public:
-    InputError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
-    int Line() const { return line_; }
+    InputError(LineNumber line, const std::string& message)
+        : std::runtime_error(message), line_(line) {}
+    LineNumber Line() const { return line_; }
 
   private:
-    int line_;
+    LineNumber line_;
 };
 
 // Where the bytes come from: Read fills up to `size` bytes and returns how
@@ -67,9 +73,9 @@ class CsvReader {
     bool AtLineEnd();
     void SkipLineEnd();
     void SkipToNextLine();
-    void Grow(int recordLine);
-    std::string Field(int recordLine);
-    std::string QuotedField(int recordLine);
+    void Grow(LineNumber recordLine);
+    std::string Field(LineNumber recordLine);
+    std::string QuotedField(LineNumber recordLine);
 
     ByteSource& source_;
     std::vector<char> buffer_;
@@ -78,7 +84,7 @@ class CsvReader {
     bool ended_ = false;
     bool started_ = false;
     bool seenRecord_ = false;
-    int line_ = 1;
+    LineNumber line_ = 1;
     std::size_t recordBytes_ = 0;
 };
 

@@ -171,14 +171,14 @@ void DatabaseWriter::Insert(const UniversityRow& row) {
     Step(insert_);
 }
 
-std::optional<int> DatabaseWriter::Add(const std::string& key, int line) {
+std::optional<LineNumber> DatabaseWriter::Add(const std::string& key, LineNumber line) {
     sqlite3_bind_text64(addName_, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    sqlite3_bind_int(addName_, 2, line);
+    sqlite3_bind_int64(addName_, 2, line);
     Step(addName_);
     if (sqlite3_changes(db_) == 1) return std::nullopt;
     sqlite3_bind_text64(findName_, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     const int rc = sqlite3_step(findName_);
-    const int first = rc == SQLITE_ROW ? sqlite3_column_int(findName_, 0) : 0;
+    const LineNumber first = rc == SQLITE_ROW ? sqlite3_column_int64(findName_, 0) : 0;
     const std::string message = rc == SQLITE_ROW ? "" : sqlite3_errmsg(db_);
     sqlite3_reset(findName_);
     if (rc != SQLITE_ROW) throw WriteError(message);

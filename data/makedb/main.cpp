@@ -78,7 +78,7 @@ bool SameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
-std::string Where(const std::string& csv, int line) {
+std::string Where(const std::string& csv, LineNumber line) {
     return (csv == "-" ? std::string("standard input") : csv) + ":" + std::to_string(line);
 }
 
