@@ -23,9 +23,10 @@ constexpr const char* kInsert =
     "Analytical, Acceptance, expenditureperfaculty) VALUES (?, ?, ?, ?, ?, ?, ?)";
 
 // The names seen so far go to a scratch database that SQLite keeps in a file
-// it deletes at once, so they take no memory and leave nothing behind.
+// it deletes at once, so they leave nothing behind and take no more memory
+// than its page cache: 16 MiB, which keeps a million-row check quick.
 constexpr const char* kScratch =
-    "ATTACH DATABASE '' AS scratch;"
+    "ATTACH DATABASE '' AS scratch; PRAGMA scratch.cache_size = -16384;"
     "CREATE TABLE scratch.names (key TEXT PRIMARY KEY, line INTEGER) WITHOUT ROWID;";
 constexpr const char* kAddName = "INSERT OR IGNORE INTO scratch.names VALUES (?, ?)";
 constexpr const char* kFindName = "SELECT line FROM scratch.names WHERE key = ?";
