@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     // The reader ends a line at LF, CR LF or a lone CR; a line number can be
     // one past the last line end (a record there).
-    int lines = 1;
+    LineNumber lines = 1;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
             ++lines;
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // through the row checks, as the tool reads them.
     try {
         const std::vector<CsvRecord> records = ParseCsv(text);
-        int previous = 0;
+        LineNumber previous = 0;
         for (const CsvRecord& record : records) {
             Require(record.line > previous && record.line <= lines);
             Require(!record.fields.empty());

@@ -39,15 +39,14 @@ std::optional<CsvRecord> CsvReader::Next() {
             if (message.starts_with("the line is longer")) {
                 message += "; this is no table of universities";
             }
-            throw InputError(static_cast<int>(reader_.ErrorLine()), message);
+            throw InputError(reader_.ErrorLine(), message);
         }
         case csv::Reader::Result::ReadFailed:
-            throw InputError(static_cast<int>(reader_.ErrorLine()),
-                             "cannot read the file: " + reader_.Error());
+            throw InputError(reader_.ErrorLine(), "cannot read the file: " + reader_.Error());
     }
     const csv::Record& read = reader_.Current();
     CsvRecord record;
-    record.line = static_cast<int>(read.Line);
+    record.line = read.Line;
     record.fields.reserve(read.size());
     for (std::size_t i = 0; i < read.size(); ++i) record.fields.emplace_back(read[i]);
     return record;

@@ -6,6 +6,7 @@
 // kMaxRecordBytes, a quote out of place.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,19 +16,24 @@
 
 namespace telvaro::makedb {
 
+// Line numbers count past 2^31: a file of that many lines reads in
+// constant memory.
+using LineNumber = std::int64_t;
+
 struct CsvRecord {
-    int line = 0;  // where the record starts, counting from 1
+    LineNumber line = 0;  // where the record starts, counting from 1
     std::vector<std::string> fields;
 };
 
 // A fault in the input, at a line of the file.
 class InputError : public std::runtime_error {
   public:
-    InputError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
-    int Line() const { return line_; }
+    InputError(LineNumber line, const std::string& message)
+        : std::runtime_error(message), line_(line) {}
+    LineNumber Line() const { return line_; }
 
   private:
-    int line_;
+    LineNumber line_;
 };
 
 // Where the bytes come from: Read fills up to `size` bytes and returns how

@@ -23,9 +23,10 @@ constexpr const char* kInsert =
     "Analytical, Acceptance, expenditureperfaculty) VALUES (?, ?, ?, ?, ?, ?, ?)";
 
 // The names seen so far go to a scratch database that SQLite keeps in a file
-// it deletes at once, so they take no memory and leave nothing behind.
+// it deletes at once, so they leave nothing behind and take no more memory
+// than its page cache: 16 MiB, which keeps a million-row check quick.
 constexpr const char* kScratch =
-    "ATTACH DATABASE '' AS scratch;"
+    "ATTACH DATABASE '' AS scratch; PRAGMA scratch.cache_size = -16384;"
     "CREATE TABLE scratch.names (key TEXT PRIMARY KEY, line INTEGER) WITHOUT ROWID;";
 constexpr const char* kAddName = "INSERT OR IGNORE INTO scratch.names VALUES (?, ?)";
 constexpr const char* kFindName = "SELECT line FROM scratch.names WHERE key = ?";
@@ -171,14 +172,14 @@ void DatabaseWriter::Insert(const UniversityRow& row) {
     Step(insert_);
 }
 
-std::optional<int> DatabaseWriter::Add(const std::string& key, int line) {
+std::optional<LineNumber> DatabaseWriter::Add(const std::string& key, LineNumber line) {
     sqlite3_bind_text64(addName_, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    sqlite3_bind_int(addName_, 2, line);
+    sqlite3_bind_int64(addName_, 2, line);
     Step(addName_);
     if (sqlite3_changes(db_) == 1) return std::nullopt;
     sqlite3_bind_text64(findName_, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     const int rc = sqlite3_step(findName_);
-    const int first = rc == SQLITE_ROW ? sqlite3_column_int(findName_, 0) : 0;
+    const LineNumber first = rc == SQLITE_ROW ? sqlite3_column_int64(findName_, 0) : 0;
     const std::string message = rc == SQLITE_ROW ? "" : sqlite3_errmsg(db_);
     sqlite3_reset(findName_);
     if (rc != SQLITE_ROW) throw WriteError(message);

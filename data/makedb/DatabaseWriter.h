@@ -36,8 +36,9 @@ class DatabaseWriter : public NameRegister {
     DatabaseWriter(const DatabaseWriter&) = delete;
     DatabaseWriter& operator=(const DatabaseWriter&) = delete;
 
-    void Insert(const UniversityRow& row);                              // throws WriteError
-    std::optional<int> Add(const std::string& key, int line) override;  // throws WriteError
+    void Insert(const UniversityRow& row);  // throws WriteError
+    std::optional<LineNumber> Add(const std::string& key,
+                                  LineNumber line) override;  // throws WriteError
     // Ends the transaction, gives the file the mode `target` had (or the
     // usual mode for a new file), syncs it, renames it over `target` and
     // syncs the directory, so the new database survives a power cut.

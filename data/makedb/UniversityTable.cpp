@@ -189,7 +189,7 @@ UniversityRow RowOf(const CsvRecord& record, const std::vector<int>& columns) {
 
 }  // namespace
 
-std::optional<int> NamesInMemory::Add(const std::string& key, int line) {
+std::optional<LineNumber> NamesInMemory::Add(const std::string& key, LineNumber line) {
     const auto [first, inserted] = firstLineOf_.emplace(key, line);
     if (inserted) return std::nullopt;
     return first->second;

@@ -19,7 +19,7 @@ inline constexpr std::array<const char*, 6> kNumberColumns = {
 inline constexpr const char* kNameColumn = "University";
 
 struct UniversityRow {
-    int line = 0;
+    LineNumber line = 0;
     std::string University;
     std::array<std::optional<double>, kNumberColumns.size()> numbers;  // empty field: null
 };
@@ -31,17 +31,17 @@ class NameRegister {
     virtual ~NameRegister() = default;
     // Notes that `key` stands at `line`; returns the line of an earlier equal
     // key instead when there was one.
-    virtual std::optional<int> Add(const std::string& key, int line) = 0;
+    virtual std::optional<LineNumber> Add(const std::string& key, LineNumber line) = 0;
 };
 
 // The names in memory, for tests and the fuzzer; telvaro-makedb keeps them
 // on disk, so that a file of any length is checked in constant memory.
 class NamesInMemory : public NameRegister {
   public:
-    std::optional<int> Add(const std::string& key, int line) override;
+    std::optional<LineNumber> Add(const std::string& key, LineNumber line) override;
 
   private:
-    std::map<std::string, int> firstLineOf_;
+    std::map<std::string, LineNumber> firstLineOf_;
 };
 
 // Reads the header at construction and then one checked row at a time.

@@ -78,7 +78,7 @@ bool SameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
-std::string Where(const std::string& csv, int line) {
+std::string Where(const std::string& csv, LineNumber line) {
     return (csv == "-" ? std::string("standard input") : csv) + ":" + std::to_string(line);
 }
 
@@ -126,9 +126,11 @@ int Run(const std::vector<std::string>& arguments) {
             return Print(std::string(kProgram) + " " + telvaro::kVersion + "\n");
         }
     }
-    if (arguments.size() != 2) {
-        Complain(arguments.size() < 2 ? "expected a CSV and an OUT file"
-                                      : "expected only a CSV and an OUT file");
+    const bool emptyName = arguments.size() == 2 && (arguments[0].empty() || arguments[1].empty());
+    if (arguments.size() != 2 || emptyName) {
+        Complain(emptyName              ? "a file name is empty"
+                 : arguments.size() < 2 ? "expected a CSV and an OUT file"
+                                        : "expected only a CSV and an OUT file");
         Write(stderr, std::string("Usage: ") + kProgram + " CSV OUT\nTry '" + kProgram +
                           " --help' for more.\n");
         return 2;

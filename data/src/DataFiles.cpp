@@ -69,9 +69,12 @@ std::string Trim(const std::string& text) {
 
 using text::Lower;
 
+// A settings file holds a few lines; a large one is some other file.
+constexpr off_t kMaxSettingsBytes = 64 << 10;
+
 // The settings file's text. A missing or unreadable file is no fault (the
-// values stay empty); anything but a regular file is refused without
-// waiting on it, and `problem` says so.
+// values stay empty); anything but a regular file, or a file too large to be
+// one, is refused without waiting on it, and `problem` says so.
 bool ReadSettingsText(const std::string& path, std::istringstream& text, std::string& problem) {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
@@ -79,8 +82,10 @@ bool ReadSettingsText(const std::string& path, std::istringstream& text, std::st
     std::optional<std::string> reason;
     if (fstat(fd, &info) != 0) {
         reason = std::string("cannot be looked at: ") + std::strerror(errno);
-    } else {
-        reason = detail::NotAFileReason(info.st_mode);
+    } else if (!(reason = detail::NotAFileReason(info.st_mode)) &&
+               info.st_size > kMaxSettingsBytes) {
+        reason = "it is larger than " + std::to_string(kMaxSettingsBytes >> 10) +
+                 " KiB, too large for a settings file";
     }
     if (reason) {
         close(fd);
@@ -89,7 +94,8 @@ bool ReadSettingsText(const std::string& path, std::istringstream& text, std::st
     }
     std::string bytes;
     char buffer[4096];
-    for (;;) {
+    // A file that grows while it is read is cut at the limit.
+    while (bytes.size() < static_cast<std::size_t>(kMaxSettingsBytes)) {
         const ssize_t count = read(fd, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) break;

@@ -308,7 +308,7 @@ TEST(DataMakedb, HelpPrintsUsageAndWrongArgumentsFail) {
     EXPECT_THAT(help.out, HasSubstr("expenditureperfaculty"));
 
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {"only-one"}, {"a", "b", "c"}}) {
+         {std::vector<std::string>{}, {"only-one"}, {"a", "b", "c"}, {"", "b"}, {"a", ""}}) {
         const auto run = MakeDb(arguments);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_THAT(run.err,

@@ -143,18 +143,17 @@ TEST(FaultsEvalRun, WriteAheadLogDeleteCommittedInTheLogIsSeen) {
     EXPECT_EQ(nlohmann::json::parse(written[0]).at("matching").at("count"), 1);
 }
 
+// The settings are read beside the database the lookup finds: the user's.
 TEST(FaultsEvalRun, SettingsFileThatIsAPipeIsRefusedWithoutWaitingOnIt) {
     ScratchDirectory directory;
-    // The settings are read beside the database the lookup finds.
     const auto path = directory.Path() / "telvaro" / "Uni.dat";
     std::filesystem::create_directory(path.parent_path());
     MakeSoundDatabase(path);
-    const auto settings = directory.Path() / "telvaro" / "telvaro.ini";
+    const auto settings = path.parent_path() / "telvaro.ini";
     ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
 
-    const ProgramRun run =
-        RunProgram(TELVARO_EVAL_PATH, {"--database", path.string()}, std::string(kAnswers) + "\n",
-                   {{"XDG_DATA_HOME", directory.Path().string()}});
+    const ProgramRun run = RunProgram(TELVARO_EVAL_PATH, {}, std::string(kAnswers) + "\n",
+                                      {{"XDG_DATA_HOME", directory.Path().string()}});
 
     EXPECT_EQ(run.ExitCode, 1) << run.Err;
     EXPECT_EQ(run.Out, "");
