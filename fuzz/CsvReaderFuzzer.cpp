@@ -1,8 +1,10 @@
-// The tools' one CSV reader fed arbitrary bytes, whole and in small pieces,
-// then telvaro-eval's spreadsheet rows built from what it read. The two
-// readings must give the same records and faults at the same lines; no field
-// holds a NUL byte or outgrows the record limit; and every row gets exactly
-// one reply without a crash or an escaping exception.
+// The tools' one CSV reader fed arbitrary bytes: whole, from a source that
+// hands out a few bytes at a time, and cut into pieces of whole records by
+// telvaro-eval's chunker with each piece read on its own (as its workers
+// do). All three readings must give the same records and faults at the same
+// lines; no field holds a NUL byte or outgrows the record limit; and every
+// spreadsheet row built from them gets its reply without a crash or an
+// escaping exception.
 
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +15,9 @@
 #include <variant>
 #include <vector>
 
+#include "ByteStreams.h"
 #include "CsvAnswers.h"
+#include "CsvChunker.h"
 #include "LineHandler.h"
 #include "telvaro/csv/Reader.h"
 
@@ -57,6 +61,49 @@ std::vector<Step> ReadAll(Reader& reader, std::size_t limit) {
     }
 }
 
+// A few bytes at a time.
+class TrickleSource final : public telvaro::eval::ByteSource {
+  public:
+    TrickleSource(std::string_view text, std::size_t step) : text_(text), step_(step) {}
+    std::size_t Read(char* buffer, std::size_t size) override {
+        const std::size_t count = std::min({step_, size, text_.size()});
+        std::memcpy(buffer, text_.data(), count);
+        text_.remove_prefix(count);
+        return count;
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t step_;
+};
+
+// The chunker's pieces, each read by a reader of its own from its first line.
+std::vector<Step> ReadInPieces(std::string_view text, std::size_t chunk, std::size_t limit) {
+    TrickleSource source(text, chunk * 3);
+    telvaro::eval::CsvChunker chunker(source, {}, 1, false, limit, 1 + chunk * 5, chunk);
+    std::vector<Step> steps;
+    telvaro::eval::CsvPiece piece;
+    for (;;) {
+        const auto step = chunker.Next(piece);
+        if (step == telvaro::eval::CsvChunker::Step::End) return steps;
+        if (step == telvaro::eval::CsvChunker::Step::NeedInput) {
+            chunker.Fill();
+            continue;
+        }
+        telvaro::csv::ReaderOptions options;
+        options.MaxRecordBytes = limit;
+        options.FirstLine = piece.FirstLine;
+        options.SkipByteOrderMark = false;
+        Reader reader(piece.Text, options);
+        for (Step& found : ReadAll(reader, limit)) steps.push_back(std::move(found));
+        if (piece.TooLongLine) {
+            steps.push_back({Reader::Result::BadRecord,
+                             *piece.TooLongLine,
+                             {telvaro::csv::TooLongMessage(limit)}});
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -84,6 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options);
     Require(ReadAll(pieces, limit) == steps);
     Require(pieces.HadByteOrderMark() == whole.HadByteOrderMark());
+    if (!options.CommentsBeforeFirstRecord) {
+        options.SkipByteOrderMark = false;  // a piece has no mark to skip
+        Reader unmarked{std::string_view(text), options};
+        Require(ReadInPieces(text, chunk, limit) == ReadAll(unmarked, limit));
+    }
 
     // Lines only grow, and never past the input's line count.
     std::int64_t lines = 1;

@@ -75,6 +75,9 @@ TEST(ToolsRunFailures, OutputThatCannotBeWrittenEndsTheRunWithOneMessageAndExitO
 // space: the first is answered as too long without being held, the second
 // is answered as usual.
 TEST(ToolsRunFailures, AHugeNestingBombUnderAMemoryLimitIsOneInvalidLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+#endif
     std::string worked = CaseText("worked_limits");
     char pattern[] = "/tmp/telvaro-tools-bomb-XXXXXX";
     const int fd = mkstemp(pattern);

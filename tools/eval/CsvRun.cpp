@@ -4,8 +4,8 @@
 #include <string>
 #include <variant>
 
-#include "LineHandler.h"
 #include "RunLines.h"
+#include "telvaro/csv/Reader.h"
 
 namespace telvaro::eval {
 namespace {
@@ -13,6 +13,10 @@ namespace {
 // Answers are written once this much is waiting, and before every read that
 // may wait.
 constexpr std::size_t kOutputBlockBytes = std::size_t{1} << 17;
+// One thread reads pieces of this size; workers take pieces of fewer rows
+// with the database, where each row takes long enough to share them out.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
+constexpr std::size_t kPieceRows = 1024, kDatabasePieceRows = 16;
 
 std::string InputName(const EvalOptions& options) {
     return options.File == "-" ? "standard input" : options.File;
@@ -20,114 +24,133 @@ std::string InputName(const EvalOptions& options) {
 
 }  // namespace
 
-CsvInput::CsvInput(ByteSource& bytes, std::size_t maxRowBytes)
-    : Bytes(bytes),
-      Reader(
-          [this](char* buffer, std::size_t size) -> std::size_t {
-              if (BeforeRead) BeforeRead();
-              try {
-                  return Bytes.Read(buffer, size);
-              } catch (const StreamFailure& failure) {
-                  throw csv::ReadFailure(failure.what());
-              }
-          },
-          csv::ReaderOptions{maxRowBytes, false}) {}
+bool AnswerPiece(LineHandler& handler, const CsvLayout& layout, std::string_view text,
+                 std::int64_t firstLine, std::optional<std::int64_t> tooLongLine,
+                 std::size_t maxRowBytes, std::string& out, std::string& failure,
+                 bool& anyInvalid) {
+    csv::ReaderOptions options;
+    options.MaxRecordBytes = maxRowBytes;
+    options.FirstLine = firstLine;
+    options.SkipByteOrderMark = false;
+    csv::Reader reader(text, options);
+    for (;;) {
+        const csv::Reader::Result result = reader.Next();
+        if (result == csv::Reader::Result::End || result == csv::Reader::Result::ReadFailed) break;
+        if (result == csv::Reader::Result::BadRecord) {
+            handler.AnswerBadRow(layout, reader.ErrorLine(), reader.Error(), out);
+            anyInvalid = true;
+            continue;
+        }
+        if (IsEmptyRow(reader.Current())) continue;
+        const Reply::Kind kind = handler.AnswerRow(layout, reader.Current(), out, failure);
+        if (kind == Reply::Kind::DatabaseFailed) return false;
+        anyInvalid = anyInvalid || kind == Reply::Kind::Invalid;
+    }
+    if (tooLongLine) {
+        handler.AnswerBadRow(layout, *tooLongLine, csv::TooLongMessage(maxRowBytes), out);
+        anyInvalid = true;
+    }
+    return true;
+}
 
 int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
-    CsvInput input(in, options.MaxLineBytes);
+    // The header is read on its own; the rows go on from where it stopped.
+    csv::ReaderOptions readerOptions;
+    readerOptions.MaxRecordBytes = options.MaxLineBytes;
+    csv::Reader header(
+        [&in](char* buffer, std::size_t size) -> std::size_t {
+            try {
+                return in.Read(buffer, size);
+            } catch (const StreamFailure& failure) {
+                throw csv::ReadFailure(failure.what());
+            }
+        },
+        readerOptions);
     const std::string where = kProgramPrefix + InputName(options) + ": ";
-    switch (input.Reader.Next()) {
+    switch (header.Next()) {
         case csv::Reader::Result::Record:
             break;
         case csv::Reader::Result::End:
             err << where << "no header row: the first row must name the columns (see --help)\n";
             return 2;
         case csv::Reader::Result::BadRecord:
-            err << where << "the header row cannot be read: line " << input.Reader.ErrorLine()
-                << ": " << input.Reader.Error() << '\n';
+            err << where << "the header row cannot be read: line " << header.ErrorLine() << ": "
+                << header.Error() << '\n';
             return 2;
         case csv::Reader::Result::ReadFailed:
-            err << kProgramPrefix << "cannot read the input: " << input.Reader.Error() << '\n';
+            err << kProgramPrefix << "cannot read the input: " << header.Error() << '\n';
             return 2;
     }
-    auto header = ReadCsvHeader(input.Reader.Current());
-    if (const auto* fault = std::get_if<std::string>(&header)) {
+    auto read = ReadCsvHeader(header.Current());
+    if (const auto* fault = std::get_if<std::string>(&read)) {
         err << where << *fault << '\n';
         return 2;
     }
-    input.Layout = std::move(std::get<CsvLayout>(header));
+    const CsvLayout& layout = std::get<CsvLayout>(read);
 
     std::string head;
     // A spreadsheet that wrote the mark gets it back, so it reads the output
     // as UTF-8 too.
     const OutputForm output = options.Output.value_or(OutputForm::Csv);
-    if (output == OutputForm::Csv && input.Reader.HadByteOrderMark()) head = "\xEF\xBB\xBF";
+    if (output == OutputForm::Csv && header.HadByteOrderMark()) head = "\xEF\xBB\xBF";
     LineHandler(options.Match, options.MaxLineBytes, output)
-        .AppendHeader(head, input.Layout.CarriedNames);
+        .AppendHeader(head, layout.CarriedNames);
     try {
         out.Write(head);
     } catch (const StreamFailure& failed) {
         err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
         return 1;
     }
-    if (options.Jobs <= 1) return RunCsvSerially(input, out, err, options);
-    return RunCsvInParallel(input, out, err, options);
+    const std::size_t pieceRows =
+        options.Jobs > 1 && !options.Match.QueryOnly ? kDatabasePieceRows : kPieceRows;
+    CsvChunker rows(in, header.Buffered(), header.Line(), header.AfterCr(), options.MaxLineBytes,
+                    kPieceBytes, pieceRows);
+    if (options.Jobs <= 1) return RunCsvSerially(rows, layout, out, err, options);
+    return RunCsvInParallel(rows, layout, in, out, err, options);
 }
 
-int RunCsvSerially(CsvInput& input, ByteSink& out, std::ostream& err, const EvalOptions& options) {
+int RunCsvSerially(CsvChunker& rows, const CsvLayout& layout, ByteSink& out, std::ostream& err,
+                   const EvalOptions& options) {
     LineHandler handler(options.Match, options.MaxLineBytes,
                         options.Output.value_or(OutputForm::Csv));
     std::string pending, failure;
     pending.reserve(kOutputBlockBytes * 2);
     bool anyInvalid = false;
-    input.BeforeRead = [&] {
-        if (pending.empty()) return;
-        out.Write(pending);
-        pending.clear();
-    };
-    const auto finish = [&](int status) {
-        input.BeforeRead = nullptr;
-        out.Write(pending);
-        return status;
-    };
     try {
+        CsvPiece piece;
         for (;;) {
-            switch (input.Reader.Next()) {
-                case csv::Reader::Result::End:
-                    return finish(anyInvalid ? 2 : 0);
-                case csv::Reader::Result::ReadFailed:
-                    finish(0);
-                    err << kProgramPrefix << "cannot read the input: " << input.Reader.Error()
-                        << '\n';
-                    return 2;
-                case csv::Reader::Result::BadRecord:
-                    handler.AnswerBadRow(input.Layout, input.Reader.ErrorLine(),
-                                         input.Reader.Error(), pending);
-                    anyInvalid = true;
-                    break;
-                case csv::Reader::Result::Record: {
-                    if (IsEmptyRow(input.Reader.Current())) continue;
-                    const Reply::Kind kind =
-                        handler.AnswerRow(input.Layout, input.Reader.Current(), pending, failure);
-                    if (kind == Reply::Kind::DatabaseFailed) {
-                        finish(1);
-                        err << kProgramPrefix << failure << '\n';
-                        return 1;
-                    }
-                    anyInvalid = anyInvalid || kind == Reply::Kind::Invalid;
-                    break;
+            const CsvChunker::Step step = rows.Next(piece);
+            if (step == CsvChunker::Step::End) break;
+            if (step == CsvChunker::Step::NeedInput) {
+                if (!pending.empty()) {
+                    out.Write(pending);
+                    pending.clear();
                 }
+                try {
+                    rows.Fill();
+                } catch (const StreamFailure& failed) {
+                    err << kProgramPrefix << "cannot read the input: " << failed.what() << '\n';
+                    return 2;
+                }
+                continue;
+            }
+            if (!AnswerPiece(handler, layout, piece.Text, piece.FirstLine, piece.TooLongLine,
+                             options.MaxLineBytes, pending, failure, anyInvalid)) {
+                out.Write(pending);
+                err << kProgramPrefix << failure << '\n';
+                return 1;
             }
             if (pending.size() >= kOutputBlockBytes) {
                 out.Write(pending);
                 pending.clear();
             }
         }
+        out.Write(pending);
     } catch (const StreamFailure& failed) {
-        input.BeforeRead = nullptr;
         err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
         return 1;
     }
+    return anyInvalid ? 2 : 0;
 }
 
 }  // namespace telvaro::eval

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "PlainBytes.h"
 #include "SyntaxError.h"
 
 namespace telvaro::eval {
@@ -140,11 +141,7 @@ bool JsonCursor::ReadString(std::string& out) {
     for (;;) {
         // The run up to the next byte that needs a look of its own.
         const char* run = at_;
-        while (at_ < end_) {
-            const auto c = static_cast<unsigned char>(*at_);
-            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-            ++at_;
-        }
+        at_ += PlainRunLength(at_, static_cast<std::size_t>(end_ - at_));
         out.append(run, static_cast<std::size_t>(at_ - run));
         if (at_ == end_) return Fail(Problem::Syntax);  // no closing quote
         const auto c = static_cast<unsigned char>(*at_);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "NumberOutput.h"
+#include "PlainBytes.h"
 #include "RecordFields.h"
 #include "TargetUnion.h"
 
@@ -78,12 +79,7 @@ void AppendString(std::string& out, std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         // The run of bytes that need nothing.
-        std::size_t run = i;
-        while (run < text.size()) {
-            const auto c = static_cast<unsigned char>(text[run]);
-            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
-            ++run;
-        }
+        const std::size_t run = i + PlainRunLength(text.data() + i, text.size() - i);
         out.append(text.data() + i, run - i);
         i = run;
         if (i == text.size()) break;

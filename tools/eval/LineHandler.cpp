@@ -70,12 +70,12 @@ void LineHandler::AppendRefusal(std::string& out, std::string_view what,
 }
 
 template <typename Request>
-Reply::Kind LineHandler::AnswerRequest(const Request& request, const CarriedColumns* carried,
+Reply::Kind LineHandler::AnswerRequest(Request request, const CarriedColumns* carried,
                                        std::string_view which, std::string& out,
                                        std::string& failure) {
     const std::size_t start = out.size();
     try {
-        AppendAnswer(out, runner_.Run(request), carried);
+        AppendAnswer(out, runner_.Run(std::move(request)), carried);
         return Reply::Kind::Answered;
     } catch (const DatabaseFailure& databaseFailure) {
         out.resize(start);
@@ -106,8 +106,8 @@ Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::st
             AppendRefusal(out, invalid->What, nullptr);
             return Reply::Kind::Invalid;
         }
-        if (const auto* answers = std::get_if<AnswersRequest>(&read)) {
-            return AnswerRequest(*answers, nullptr, which, out, failure);
+        if (auto* answers = std::get_if<AnswersRequest>(&read)) {
+            return AnswerRequest(std::move(*answers), nullptr, which, out, failure);
         }
         return AnswerRequest(std::get<ProfileRequest>(read), nullptr, which, out, failure);
     } catch (const std::bad_alloc&) {
@@ -131,12 +131,12 @@ Reply::Kind LineHandler::AnswerRow(const CsvLayout& layout, const csv::Record& r
     for (std::size_t i = 0; i < layout.CarriedFields.size(); ++i) {
         carried.Values[i] = row[layout.CarriedFields[i]];
     }
-    const auto read = ReadCsvAnswers(layout, row);
+    auto read = ReadCsvAnswers(layout, row);
     if (const auto* invalid = std::get_if<InvalidLine>(&read)) {
         AppendRefusal(out, LineText(row.Line) + invalid->What, &carried);
         return Reply::Kind::Invalid;
     }
-    return AnswerRequest(std::get<AnswersRequest>(read), &carried, which, out, failure);
+    return AnswerRequest(std::move(std::get<AnswersRequest>(read)), &carried, which, out, failure);
 }
 
 void LineHandler::AnswerBadRow(const CsvLayout& layout, std::int64_t line, std::string_view what,

@@ -54,7 +54,7 @@ class LineHandler {
     void AppendAnswer(std::string& out, const RunOutcome& outcome, const CarriedColumns* carried);
     void AppendRefusal(std::string& out, std::string_view what, const CarriedColumns* carried);
     template <typename Request>
-    Reply::Kind AnswerRequest(const Request& request, const CarriedColumns* carried,
+    Reply::Kind AnswerRequest(Request request, const CarriedColumns* carried,
                               std::string_view which, std::string& out, std::string& failure);
 
     Runner runner_;

@@ -1,8 +1,8 @@
 // A run with several workers. The calling thread reads and cuts the input
-// into batches of lines (or of a spreadsheet's rows); each worker answers whole batches with its
-// own line handler (its own runner, connector and connection); one writer thread writes the
-// batches' answers in input order. Nothing is shared but the batches, and at most a fixed number of
-// them are in flight, so memory stays bounded whatever the input's length.
+// into batches of lines (or of a spreadsheet's whole records); each worker answers whole batches
+// with its own line handler (its own runner, connector and connection); one writer thread writes
+// the batches' answers in input order. Nothing is shared but the batches, and at most a fixed
+// number of them are in flight, so memory stays bounded whatever the input's length.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,7 +15,9 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "CsvRun.h"
@@ -35,24 +37,23 @@ struct Batch {
     };
     std::string Input;
     std::vector<Line> Lines;
-    // A spreadsheet's rows instead of lines: a record, or the reader's fault.
-    struct Row {
-        csv::Record Record;
-        std::string Fault;
-        std::int64_t FaultLine = 0;
-    };
-    std::vector<Row> Rows;
+    // A spreadsheet's piece instead: Input holds whole records from this line
+    // on, and after them maybe a record that was passed over.
+    std::int64_t FirstLine = 0;
+    std::optional<std::int64_t> TooLongLine;
 
     // Filled in by a worker.
     std::string Output;
     bool AnyInvalid = false;
-    std::optional<std::string> DatabaseFailure;  // Output holds the lines before it
+    // The database could not be used (or another failure ended the run);
+    // Output holds the answers of the lines before it.
+    std::optional<std::string> Failure;
     bool Done = false;
 };
 
 // Why the run stopped early.
 struct Stop {
-    enum class Kind { None, Database, Write, Read };
+    enum class Kind { None, Failure, Write, Read };
     Kind What = Kind::None;
     std::string Message;
 };
@@ -64,6 +65,11 @@ class Pipeline {
         if (::pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
     }
     ~Pipeline() {
+        // Only when the run did not get to Finish: stop and wait all the same.
+        if (writer_.joinable() || !workers_.empty()) {
+            StopWith(Stop::Kind::Failure, "the run was cut short");
+            JoinAll();
+        }
         for (int fd : wake_) {
             if (fd >= 0) ::close(fd);
         }
@@ -75,10 +81,19 @@ class Pipeline {
     // gives up then.
     int WakeFd() const { return wake_[0]; }
 
+    // A thread that cannot be started ends the run (the ones started still
+    // finish cleanly).
     void Start() {
-        writer_ = std::thread([this] { WriteInOrder(); });
-        for (unsigned i = 0; i < options_.Jobs; ++i) workers_.emplace_back([this] { Work(); });
+        try {
+            writer_ = std::thread([this] { WriteInOrder(); });
+            for (unsigned i = 0; i < options_.Jobs; ++i) workers_.emplace_back([this] { Work(); });
+        } catch (const std::system_error& error) {
+            StopWith(Stop::Kind::Failure, std::string("cannot start the workers: ") + error.what());
+        }
     }
+
+    // Anything else that ends the run early, from the reading thread.
+    void Abort(std::string message) { StopWith(Stop::Kind::Failure, std::move(message)); }
 
     // False when the run stops early and no more input is wanted.
     bool Submit(std::unique_ptr<Batch> batch) {
@@ -114,15 +129,14 @@ class Pipeline {
             work_.notify_all();
             done_.notify_all();
         }
-        for (std::thread& worker : workers_) worker.join();
-        writer_.join();
+        JoinAll();
         switch (stop_.What) {
             case Stop::Kind::None:
                 return anyInvalid_ ? 2 : 0;
             case Stop::Kind::Read:
                 err << kProgramPrefix << "cannot read the input: " << stop_.Message << '\n';
                 return 2;
-            case Stop::Kind::Database:
+            case Stop::Kind::Failure:
                 err << kProgramPrefix << stop_.Message << '\n';
                 return 1;
             case Stop::Kind::Write:
@@ -133,6 +147,12 @@ class Pipeline {
     }
 
   private:
+    void JoinAll() {
+        for (std::thread& worker : workers_) worker.join();
+        workers_.clear();
+        if (writer_.joinable()) writer_.join();
+    }
+
     // With the mutex held. A read failure lets the batches before it finish.
     bool stopped() const {
         return stop_.What != Stop::Kind::None && stop_.What != Stop::Kind::Read;
@@ -153,7 +173,6 @@ class Pipeline {
     void Work() {
         LineHandler handler(options_.Match, options_.MaxLineBytes,
                             options_.Output.value_or(OutputForm::Json));
-        std::string failure;
         for (;;) {
             Batch* batch = nullptr;
             {
@@ -163,36 +182,39 @@ class Pipeline {
                 batch = toDo_.front();
                 toDo_.pop_front();
             }
-            batch->Output.reserve(batch->Input.size() * 4);
-            for (const Batch::Line& line : batch->Lines) {
-                InputLine input;
-                input.Number = line.Number;
-                input.TooLong = line.TooLong;
-                input.Text = std::string_view(batch->Input).substr(line.Offset, line.Length);
-                const Reply::Kind kind = handler.Answer(input, batch->Output, failure);
-                if (kind == Reply::Kind::DatabaseFailed) {
-                    batch->DatabaseFailure = failure;
-                    break;
-                }
-                batch->AnyInvalid = batch->AnyInvalid || kind == Reply::Kind::Invalid;
-            }
-            for (const Batch::Row& row : batch->Rows) {
-                if (!row.Fault.empty()) {
-                    handler.AnswerBadRow(*layout_, row.FaultLine, row.Fault, batch->Output);
-                    batch->AnyInvalid = true;
-                    continue;
-                }
-                const Reply::Kind kind =
-                    handler.AnswerRow(*layout_, row.Record, batch->Output, failure);
-                if (kind == Reply::Kind::DatabaseFailed) {
-                    batch->DatabaseFailure = failure;
-                    break;
-                }
-                batch->AnyInvalid = batch->AnyInvalid || kind == Reply::Kind::Invalid;
+            try {
+                Answer(handler, *batch);
+            } catch (const std::exception& error) {
+                // What would end a run on one thread ends this one the same way.
+                batch->Failure = error.what();
             }
             std::lock_guard lock(mutex_);
             batch->Done = true;
             done_.notify_all();
+        }
+    }
+
+    void Answer(LineHandler& handler, Batch& batch) const {
+        std::string failure;
+        batch.Output.reserve(batch.Input.size() * 4);
+        if (layout_) {
+            if (!AnswerPiece(handler, *layout_, batch.Input, batch.FirstLine, batch.TooLongLine,
+                             options_.MaxLineBytes, batch.Output, failure, batch.AnyInvalid)) {
+                batch.Failure = failure;
+            }
+            return;
+        }
+        for (const Batch::Line& line : batch.Lines) {
+            InputLine input;
+            input.Number = line.Number;
+            input.TooLong = line.TooLong;
+            input.Text = std::string_view(batch.Input).substr(line.Offset, line.Length);
+            const Reply::Kind kind = handler.Answer(input, batch.Output, failure);
+            if (kind == Reply::Kind::DatabaseFailed) {
+                batch.Failure = failure;
+                return;
+            }
+            batch.AnyInvalid = batch.AnyInvalid || kind == Reply::Kind::Invalid;
         }
     }
 
@@ -217,8 +239,8 @@ class Pipeline {
                 StopWith(Stop::Kind::Write, failed.what());
                 return;
             }
-            if (batch->DatabaseFailure) {
-                StopWith(Stop::Kind::Database, *batch->DatabaseFailure);
+            if (batch->Failure) {
+                StopWith(Stop::Kind::Failure, *batch->Failure);
                 return;
             }
         }
@@ -226,7 +248,7 @@ class Pipeline {
 
     ByteSink& out_;
     const EvalOptions& options_;
-    const CsvLayout* layout_;  // for a spreadsheet's rows
+    const CsvLayout* layout_;  // for a spreadsheet's pieces
     const std::size_t maxInFlight_;
     int wake_[2] = {-1, -1};
 
@@ -274,81 +296,71 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
         batch = std::make_unique<Batch>();
         return more;
     };
-    InputLine line;
-    for (;;) {
-        const LineSplitter::Step step = splitter.Next(line);
-        if (step == LineSplitter::Step::End) {
-            handOn();
-            break;
-        }
-        if (step == LineSplitter::Step::NeedInput) {
-            if (!handOn()) break;
-            try {
-                splitter.Fill();
-            } catch (const StreamFailure& failed) {
-                pipeline.StopReading(failed.what());
+    // The reading thread's own failures (memory for a batch) end the run.
+    try {
+        InputLine line;
+        for (;;) {
+            const LineSplitter::Step step = splitter.Next(line);
+            if (step == LineSplitter::Step::End) {
+                handOn();
                 break;
             }
-            if (pipeline.Stopped()) break;
-            continue;
+            if (step == LineSplitter::Step::NeedInput) {
+                if (!handOn()) break;
+                try {
+                    splitter.Fill();
+                } catch (const StreamFailure& failed) {
+                    pipeline.StopReading(failed.what());
+                    break;
+                }
+                if (pipeline.Stopped()) break;
+                continue;
+            }
+            if (!line.TooLong && IsBlankLine(line.Text)) continue;
+            batch->Lines.push_back(
+                {batch->Input.size(), line.Text.size(), line.Number, line.TooLong});
+            batch->Input += line.Text;
+            if ((batch->Input.size() >= kBatchBytes || batch->Lines.size() >= batchLines) &&
+                !handOn())
+                break;
         }
-        if (!line.TooLong && IsBlankLine(line.Text)) continue;
-        batch->Lines.push_back({batch->Input.size(), line.Text.size(), line.Number, line.TooLong});
-        batch->Input += line.Text;
-        if ((batch->Input.size() >= kBatchBytes || batch->Lines.size() >= batchLines) && !handOn())
-            break;
+    } catch (const std::exception& error) {
+        pipeline.Abort(error.what());
     }
     in.CancelWhenReadable(-1);
     return pipeline.Finish(err);
 }
 
-int RunCsvInParallel(CsvInput& input, ByteSink& out, std::ostream& err,
-                     const EvalOptions& options) {
-    Pipeline pipeline(out, options, &input.Layout);
-    input.Bytes.CancelWhenReadable(pipeline.WakeFd());
+int RunCsvInParallel(CsvChunker& rows, const CsvLayout& layout, ByteSource& in, ByteSink& out,
+                     std::ostream& err, const EvalOptions& options) {
+    Pipeline pipeline(out, options, &layout);
+    in.CancelWhenReadable(pipeline.WakeFd());
     pipeline.Start();
-
-    const std::size_t batchRows = options.Match.QueryOnly ? kBatchLines : kDatabaseBatchLines;
-    auto batch = std::make_unique<Batch>();
-    std::size_t batchBytes = 0;
-    bool stopped = false;
-    const auto handOn = [&] {
-        if (batch->Rows.empty()) return true;
-        stopped = !pipeline.Submit(std::move(batch));
-        batch = std::make_unique<Batch>();
-        batchBytes = 0;
-        return !stopped;
-    };
-    // The rows read so far go to the workers before a read that may wait.
-    input.BeforeRead = [&] {
-        if (!handOn()) throw csv::ReadFailure("the run has stopped");
-    };
-    for (bool reading = true; reading;) {
-        switch (input.Reader.Next()) {
-            case csv::Reader::Result::End:
-                handOn();
-                reading = false;
-                break;
-            case csv::Reader::Result::ReadFailed:
-                if (!stopped && !pipeline.Stopped()) pipeline.StopReading(input.Reader.Error());
-                reading = false;
-                break;
-            case csv::Reader::Result::BadRecord:
-                batch->Rows.push_back({{}, input.Reader.Error(), input.Reader.ErrorLine()});
-                break;
-            case csv::Reader::Result::Record: {
-                const csv::Record& record = input.Reader.Current();
-                if (IsEmptyRow(record)) continue;
-                batch->Rows.push_back({record, {}, 0});
-                for (std::size_t i = 0; i < record.size(); ++i) batchBytes += record[i].size();
-                break;
+    try {
+        CsvPiece piece;
+        for (;;) {
+            const CsvChunker::Step step = rows.Next(piece);
+            if (step == CsvChunker::Step::End) break;
+            if (step == CsvChunker::Step::NeedInput) {
+                try {
+                    rows.Fill();
+                } catch (const StreamFailure& failed) {
+                    pipeline.StopReading(failed.what());
+                    break;
+                }
+                if (pipeline.Stopped()) break;
+                continue;
             }
+            auto batch = std::make_unique<Batch>();
+            batch->Input = piece.Text;
+            batch->FirstLine = piece.FirstLine;
+            batch->TooLongLine = piece.TooLongLine;
+            if (!pipeline.Submit(std::move(batch))) break;
         }
-        if (reading && (batchBytes >= kBatchBytes || batch->Rows.size() >= batchRows) && !handOn())
-            break;
+    } catch (const std::exception& error) {
+        pipeline.Abort(error.what());
     }
-    input.BeforeRead = nullptr;
-    input.Bytes.CancelWhenReadable(-1);
+    in.CancelWhenReadable(-1);
     return pipeline.Finish(err);
 }
 

@@ -50,7 +50,12 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
                 continue;
             }
             if (!line.TooLong && IsBlankLine(line.Text)) continue;
-            const Reply::Kind kind = handler.Answer(line, pending, failure);
+            Reply::Kind kind = Reply::Kind::DatabaseFailed;
+            try {
+                kind = handler.Answer(line, pending, failure);
+            } catch (const std::exception& error) {
+                failure = error.what();  // ends the run as a database failure does
+            }
             if (kind == Reply::Kind::DatabaseFailed) {
                 out.Write(pending);
                 err << kProgramPrefix << failure << '\n';

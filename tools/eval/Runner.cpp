@@ -13,16 +13,15 @@ Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
 
 Runner::~Runner() = default;
 
-RunOutcome Runner::Run(const AnswersRequest& answers) {
+RunOutcome Runner::Run(AnswersRequest answers) {
     records_ = Records{};
     ApplicantProfile& profile = records_.Profile;
     if (auto failure = checks::NextStep1(answers.Step1, profile)) {
         return ScreenError{"Form2", std::move(*failure)};
     }
     // Step 1 shows the "Percentile" frame exactly when the GRE was taken.
-    checks::Step2Entries step2 = answers.Step2;
-    step2.PercentileFrameShown = IsTrue(profile.HasTakenGre);
-    if (auto failure = checks::NextStep2(step2, profile)) {
+    answers.Step2.PercentileFrameShown = IsTrue(profile.HasTakenGre);
+    if (auto failure = checks::NextStep2(answers.Step2, profile)) {
         return ScreenError{"Form3", std::move(*failure)};
     }
     if (auto failure = checks::NextStep3(answers.Step3, profile)) {

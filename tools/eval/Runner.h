@@ -68,7 +68,7 @@ class Runner {
     Runner& operator=(const Runner&) = delete;
 
     // Both throw DatabaseFailure; the first line that needs the database opens it.
-    RunOutcome Run(const AnswersRequest& answers);
+    RunOutcome Run(AnswersRequest answers);
     RunOutcome Run(const ProfileRequest& request);
 
     // The records of the last request, as far as it went.

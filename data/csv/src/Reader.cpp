@@ -20,6 +20,14 @@ std::string SizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
+}  // namespace
+
+std::string TooLongMessage(std::size_t maxRecordBytes) {
+    return "the line is longer than " + SizeText(maxRecordBytes);
+}
+
+namespace {
+
 bool IsLineEnd(char c) {
     return c == '\n' || c == '\r';
 }
@@ -37,14 +45,18 @@ Source DescriptorSource(int fd) {
 }
 
 Reader::Reader(Source source, ReaderOptions options)
-    : source_(std::move(source)), options_(options) {
+    : source_(std::move(source)), options_(options), line_(options.FirstLine) {
     options_.BlockBytes = std::max<std::size_t>(options_.BlockBytes, kByteOrderMark.size());
     ownBuffer_.resize(options_.BlockBytes);
     buffer_ = ownBuffer_.data();
 }
 
 Reader::Reader(std::string_view text, ReaderOptions options)
-    : options_(options), buffer_(text.data()), size_(text.size()), sourceDone_(true) {}
+    : options_(options),
+      buffer_(text.data()),
+      size_(text.size()),
+      sourceDone_(true),
+      line_(options.FirstLine) {}
 
 Reader::Result Reader::Next() {
     if (failed_) return Result::ReadFailed;
@@ -86,7 +98,7 @@ void Reader::Keep(std::size_t count) {
 void Reader::CountRecordBytes(std::size_t count) {
     recordBytes_ += count;
     if (recordBytes_ > options_.MaxRecordBytes && pendingFault_.empty()) {
-        pendingFault_ = "the line is longer than " + SizeText(options_.MaxRecordBytes);
+        pendingFault_ = TooLongMessage(options_.MaxRecordBytes);
     }
 }
 
@@ -107,6 +119,7 @@ void Reader::SkipRestOfLine() {
     while (Fill() && !IsLineEnd(Peek())) {
         ++position_;
         previousWasCr_ = false;
+        CountRecordBytes(1);
     }
 }
 
@@ -116,14 +129,20 @@ Reader::Result Reader::Fault(std::int64_t line, std::string message) {
     return Result::BadRecord;
 }
 
+Reader::Result Reader::RecordFault(std::int64_t line, std::string message) {
+    if (recordBytes_ > options_.MaxRecordBytes) {
+        return Fault(record_.Line, TooLongMessage(options_.MaxRecordBytes));
+    }
+    return Fault(line, std::move(message));
+}
+
 Reader::Result Reader::ReadRecord() {
     if (!started_) {
         started_ = true;
-        SkipByteOrderMark();
+        if (options_.SkipByteOrderMark) SkipByteOrderMark();
     }
     record_.text_.clear();
     record_.ends_.clear();
-    pendingFault_.clear();
     for (;;) {
         if (!Fill()) return Result::End;
         if (IsLineEnd(Peek())) {
@@ -136,24 +155,27 @@ Reader::Result Reader::ReadRecord() {
     }
     anyRecord_ = true;
     record_.Line = line_;
+    // Counted afresh from here: the empty lines before belong to no record.
     recordBytes_ = 0;
+    pendingFault_.clear();
 
     for (;;) {
         if (Fill() && Peek() == '"') {
-            if (!ReadQuotedField()) return Fault(record_.Line, "a quoted field is not closed");
+            if (!ReadQuotedField())
+                return RecordFault(record_.Line, "a quoted field is not closed");
             if (Fill() && Peek() != ',' && !IsLineEnd(Peek())) {
                 const std::int64_t line = line_;
                 SkipRestOfLine();
-                return Fault(line, "unexpected text after a closing quote");
+                return RecordFault(line, "unexpected text after a closing quote");
             }
         } else {
             while (Fill() && Peek() != ',' && !IsLineEnd(Peek())) {
                 if (Peek() == '"') {
                     const std::int64_t line = line_;
                     SkipRestOfLine();
-                    return Fault(line,
-                                 "a quote inside an unquoted field (quote the whole field and "
-                                 "double the quote)");
+                    return RecordFault(line,
+                                       "a quote inside an unquoted field (quote the whole field "
+                                       "and double the quote)");
                 }
                 ReadUnquotedRun();
             }
@@ -164,7 +186,7 @@ Reader::Result Reader::ReadRecord() {
         Take();
         if (separator != ',') break;  // a line end
     }
-    if (!pendingFault_.empty()) return Fault(record_.Line, std::move(pendingFault_));
+    if (!pendingFault_.empty()) return RecordFault(record_.Line, std::move(pendingFault_));
     return Result::Record;
 }
 

@@ -39,7 +39,15 @@ struct ReaderOptions {
     // Lines starting with '#' before the first record are skipped.
     bool CommentsBeforeFirstRecord = false;
     std::size_t BlockBytes = std::size_t{1} << 16;
+    // For a piece of a file: the number of its first line, and no mark to skip.
+    std::int64_t FirstLine = 1;
+    bool SkipByteOrderMark = true;
 };
+
+// The fault of a record longer than the limit. It wins over any other fault
+// of the same record, so a reader that passes such a record over unread
+// reports it the same way.
+std::string TooLongMessage(std::size_t maxRecordBytes);
 
 // One record's fields; valid until the next call of Reader::Next.
 class Record {
@@ -78,6 +86,15 @@ class Reader {
     // Whether the input started with a byte-order mark (known after the first Next).
     bool HadByteOrderMark() const { return hadByteOrderMark_; }
 
+    // Where the reader stands, to go on from there another way: the bytes
+    // read from the source but not yet used, the current line, and whether
+    // the last byte used was a CR (whose LF may follow).
+    std::string_view Buffered() const {
+        return std::string_view(buffer_ + position_, size_ - position_);
+    }
+    std::int64_t Line() const { return line_; }
+    bool AfterCr() const { return previousWasCr_; }
+
   private:
     Result ReadRecord();
     bool ReadQuotedField();  // false when the input ends inside the quotes
@@ -92,6 +109,7 @@ class Reader {
     void SkipByteOrderMark();
     void SkipRestOfLine();
     Result Fault(std::int64_t line, std::string message);
+    Result RecordFault(std::int64_t line, std::string message);
 
     Source source_;
     ReaderOptions options_;
