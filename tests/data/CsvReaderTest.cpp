@@ -140,11 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
                    7},
         // Too long wins over any other fault of the record, and the record
         // after it is counted from its own start.
-        ReaderCase{"TooLongAndAStrayQuote",
-                   "abcdefgh\"x\nab\n\"abcdefgh\nij\nok\n",
-                   {"!1: the line is longer than 7 bytes", "2: ab",
-                    "!3: the line is longer than 7 bytes"},
-                   7}),
+        ReaderCase{
+            "TooLongAndAStrayQuote",
+            "abcdefgh\"x\nab\n\"abcdefgh\nij\nok\n",
+            {"!1: the line is longer than 7 bytes", "2: ab", "!3: the line is longer than 7 bytes"},
+            7}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(CsvReader, ReportsASourceThatFails) {
