@@ -39,7 +39,10 @@ CsvChunker::CsvChunker(ByteSource& source, std::string_view buffered, std::int64
 
 void CsvChunker::Fill() {
     // Keep what is not handed out yet at the front.
-    cut_ = std::max(cut_, begin_);
+    if (cut_ < begin_) {  // passing over: nothing before begin_ is kept
+        cut_ = begin_;
+        cutLine_ = beginLine_;
+    }
     recordStart_ = std::max(recordStart_, begin_);
     if (begin_ > 0) {
         buffer_.erase(0, begin_);
