@@ -132,8 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(ReadAll(pieces, limit) == steps);
     Require(pieces.HadByteOrderMark() == whole.HadByteOrderMark());
     if (!options.CommentsBeforeFirstRecord) {
-        options.SkipByteOrderMark = false;  // a piece has no mark to skip
-        Reader unmarked{std::string_view(text), options};
+        telvaro::csv::ReaderOptions unmarkedOptions = options;
+        unmarkedOptions.SkipByteOrderMark = false;  // a piece has no mark to skip
+        Reader unmarked{std::string_view(text), unmarkedOptions};
         Require(ReadInPieces(text, chunk, limit) == ReadAll(unmarked, limit));
     }
 
