@@ -5,10 +5,11 @@
 #
 #   bench/tools/csv-vs-json.sh [BUILD_DIR] [ROWS] [JOBS]   (defaults: build, 100000, all)
 #
-# Both files are generated from one list of answers (a fixed seed); each run
-# is timed three times with its output discarded, and the best wall-clock time
+# Both files are generated from one list of answers (a fixed seed), the CSV
+# with a name column that the output carries through. Each form runs five
+# times, the forms in turn, with the output discarded; the best wall-clock time
 # counts. Without a database (--query-only) the input and output forms are most
-# of the work; a second pair of runs on the bundled database uses a tenth of the
+# of the work; a second set of runs on the bundled database uses a fifth of the
 # rows. Exit status 1 when the goal is missed.
 set -euo pipefail
 
@@ -73,22 +74,37 @@ generate() {
 
 now() { date +%s.%N; }
 
-# best of three wall-clock seconds for telvaro-eval with the arguments given
-best_seconds() {
-  local best="" start end took status
-  for _ in 1 2 3; do
-    start=$(now)
-    status=0
-    "$eval_program" "${job_options[@]}" "$@" >/dev/null || status=$?
-    end=$(now)
-    if ((status != 0 && status != 2)); then  # 2: the rows a screen refuses are answered
-      echo "csv-vs-json.sh: telvaro-eval $* exited with $status" >&2
-      exit 2
-    fi
-    took=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
-    if [[ -z $best ]] || awk -v t="$took" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$took; fi
+# One wall-clock time of telvaro-eval with the arguments given, in seconds.
+seconds() {
+  local start end status=0
+  start=$(now)
+  "$eval_program" "${job_options[@]}" "$@" >/dev/null || status=$?
+  end=$(now)
+  if ((status != 0 && status != 2)); then  # 2: the rows a screen refuses are answered
+    echo "csv-vs-json.sh: telvaro-eval $* exited with $status" >&2
+    exit 2
+  fi
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }'
+}
+
+# The best of five runs of each form, taken in turn so that a change in the
+# machine's load falls on all of them alike. Sets json_time, csv_time and
+# csv_out_time.
+best_times() {
+  local base=$1
+  shift
+  json_time="" csv_time="" csv_out_time=""
+  local t
+  for _ in 1 2 3 4 5; do
+    t=$(seconds "$@" "$base.jsonl")
+    [[ -z $json_time ]] || awk -v t="$t" -v b="$json_time" 'BEGIN { exit !(t < b) }' && json_time=$t
+    t=$(seconds "$@" --output json "$base.csv")
+    [[ -z $csv_time ]] || awk -v t="$t" -v b="$csv_time" 'BEGIN { exit !(t < b) }' && csv_time=$t
+    t=$(seconds "$@" "$base.csv")
+    [[ -z $csv_out_time ]] || awk -v t="$t" -v b="$csv_out_time" 'BEGIN { exit !(t < b) }' &&
+      csv_out_time=$t
   done
-  echo "$best"
+  return 0
 }
 
 per_row() { awk -v t="$1" -v n="$2" 'BEGIN { printf "%.2f", t / n * 1e6 }'; }
@@ -97,15 +113,12 @@ missed=0
 compare() {
   local label=$1 count=$2 base=$3
   shift 3
-  local json_time csv_time ratio
-  json_time=$(best_seconds "$@" "$base.jsonl")
-  csv_time=$(best_seconds "$@" --output json "$base.csv")
+  best_times "$base" "$@"
+  local ratio
   ratio=$(awk -v c="$csv_time" -v j="$json_time" 'BEGIN { printf "%.2f", c / j }')
   echo "$label, $count rows${job_options[*]:+, ${job_options[*]}}:"
   echo "  JSON Lines in, JSON out:   ${json_time} s  ($(per_row "$json_time" "$count") us a row)"
   echo "  CSV in, JSON out:          ${csv_time} s  ($(per_row "$csv_time" "$count") us a row)"
-  local csv_out_time
-  csv_out_time=$(best_seconds "$@" "$base.csv")
   echo "  CSV in, CSV out:           ${csv_out_time} s  ($(per_row "$csv_out_time" "$count") us a row)"
   echo "  CSV / JSON Lines:          ${ratio} (goal: at most 1, with 5% for noise)"
   awk -v r="$ratio" 'BEGIN { exit !(r <= 1.05) }' || missed=1
@@ -114,8 +127,8 @@ compare() {
 generate "$rows" "$work/answers"
 compare "--query-only" "$rows" "$work/answers" --query-only
 if [[ -f $database ]]; then
-  generate $((rows / 10)) "$work/small"
-  compare "--database (bundled)" $((rows / 10)) "$work/small" --database "$database"
+  generate $((rows / 5)) "$work/small"
+  compare "--database (bundled)" $((rows / 5)) "$work/small" --database "$database"
 fi
 if ((missed)); then
   echo "goal missed"
