@@ -60,9 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // command's options would.
     if (size > 0) {
         const std::uint8_t pick = data[size - 1];
-        options.ProbabilityType = static_cast<telvaro::Integer>(1 + pick % 3);
-        options.MatchReputation = (pick & 0x10) ? telvaro::kTrue : telvaro::kFalse;
-        options.MatchExpenditure = (pick & 0x20) ? telvaro::kTrue : telvaro::kFalse;
+        options.ProbabilityType =
+            telvaro::TargetFromCode(static_cast<telvaro::Integer>(1 + pick % 3));
+        options.MatchReputation = (pick & 0x10) != 0;
+        options.MatchExpenditure = (pick & 0x20) != 0;
     }
 
     std::istringstream in(input);

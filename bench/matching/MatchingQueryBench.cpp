@@ -31,29 +31,17 @@ namespace {
 // The calls of the worked example: each kind of target with its conditions.
 struct Call {
     const char* name;
-    Integer type;
-    Flag reputation;
-    Flag expenditure;
+    Target type;
+    bool reputation;
+    bool expenditure;
 };
 constexpr Call kCalls[] = {
-    {"midrange", MidRange, kFalse, kFalse},
-    {"safety", Safety, kTrue, kTrue},
-    {"longshot", LongShot, kTrue, kFalse},
+    {"midrange", Target::MidRange, false, false},
+    {"safety", Target::Safety, true, true},
+    {"longshot", Target::LongShot, true, false},
 };
 
-using fixtures::SetWorkedApplicant;
-
-// Takes what the results screen would take, so nothing is optimised away.
-class CountingDisplay : public MatchDisplay {
-  public:
-    void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                     std::int32_t AnalyticalLimit, std::int32_t QuantitativeLimit) override {
-        labels = ComputeResultLabels(AnalyticalLimit, QuantitativeLimit, resultSet->RecordCount());
-        rows = resultSet->RecordCount();
-    }
-    ResultLabels labels;
-    std::int32_t rows = 0;
-};
+using fixtures::WorkedApplicant;
 
 std::string DatabasePath(std::string_view which) {
     if (which == "bundled") return TELVARO_BUNDLED_DATABASE;
@@ -66,8 +54,10 @@ std::string DatabasePath(std::string_view which) {
 }
 
 void BM_BuildMatchingQuery(benchmark::State& state) {
-    SetWorkedApplicant();
-    for (auto _ : state) benchmark::DoNotOptimize(BuildMatchingQuery(MidRange, kFalse, kFalse));
+    const Records records = WorkedApplicant();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            BuildMatchingQuery(records.Profile, records.Result, Target::MidRange, false, false));
 }
 BENCHMARK(BM_BuildMatchingQuery);
 
@@ -79,26 +69,31 @@ void RunMatching(benchmark::State& state, std::string_view which, const Call& ca
         state.SkipWithError(error.what());
         return;
     }
-    SetWorkedApplicant();
-    control::Connector = std::make_unique<data::DataConnector>();
-    control::Connector->SetDatabasePath(path);
-    if (control::Connector->ConnectToDataBase("bench", "", "") != 2) {
+    const Records records = WorkedApplicant();
+    data::DataConnector connector;
+    connector.SetDatabasePath(path);
+    if (connector.ConnectToDataBase("bench", "", "") != 2) {
         state.SkipWithError(("cannot open " + path).c_str());
         return;
     }
-    CountingDisplay display;
-    SetMatchDisplay(&display);
+    // What the program does for one change on the results screen: build the
+    // query, run it and compute the labels the screen would show.
+    std::int32_t rows = 0;
     try {
         for (auto _ : state) {
-            ShowMatchingUniversities(call.type, call.reputation, call.expenditure);
-            benchmark::DoNotOptimize(display.rows);
+            const MatchingQuery query = BuildMatchingQuery(
+                records.Profile, records.Result, call.type, call.reputation, call.expenditure);
+            const auto resultSet = FindMatchingUniversities(query, &connector);
+            rows = resultSet->RecordCount();
+            ResultLabels labels =
+                ComputeResultLabels(records.Profile, records.Result, query.AnalyticalLimit,
+                                    query.QuantitativeLimit, rows);
+            benchmark::DoNotOptimize(labels);
         }
     } catch (const MatchingError& error) {
         state.SkipWithError(error.what());
     }
-    state.counters["rows"] = display.rows;
-    SetMatchDisplay(nullptr);
-    control::Connector.reset();
+    state.counters["rows"] = rows;
 }
 
 void RegisterRuns() {
@@ -121,8 +116,10 @@ bool HandleOwnOption(std::string_view argument, int& exitCode) {
         const std::string_view kind = argument.substr(kPrintQuery.size());
         for (const Call& call : kCalls) {
             if (kind != call.name) continue;
-            SetWorkedApplicant();
-            std::cout << BuildMatchingQuery(call.type, call.reputation, call.expenditure).Text
+            const Records records = WorkedApplicant();
+            std::cout << BuildMatchingQuery(records.Profile, records.Result, call.type,
+                                            call.reputation, call.expenditure)
+                             .Text
                       << '\n';
             exitCode = 0;
             return true;

@@ -1,4 +1,4 @@
-// Evaluations per second on one core, without the results-screen step.
+// Evaluations per second on one core.
 
 #include <benchmark/benchmark.h>
 
@@ -8,18 +8,18 @@
 namespace telvaro {
 namespace {
 
-void SetFixedProfile(bool hasTakenGre) {
-    control::ResetRecords();
-    SetResultsScreenStep({});
-    fixtures::SetComponentExampleApplicant(control::Profile);
-    control::Profile.HasTakenGre = ToFlag(hasTakenGre);
+ApplicantProfile FixedProfile(bool hasTakenGre) {
+    ApplicantProfile profile;
+    fixtures::SetComponentExampleApplicant(profile);
+    profile.HasTakenGre = ToFlag(hasTakenGre);
+    return profile;
 }
 
 void EvaluateFixedProfile(benchmark::State& state, bool hasTakenGre) {
-    SetFixedProfile(hasTakenGre);
+    const ApplicantProfile profile = FixedProfile(hasTakenGre);
     for (auto _ : state) {
-        EvaluateApplicant();
-        benchmark::DoNotOptimize(control::Result);
+        Evaluation evaluation = Evaluate(profile);
+        benchmark::DoNotOptimize(evaluation);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());

@@ -53,13 +53,13 @@ void SetLimitsForTarget(MatchingQuery& query, const ApplicantProfile& profile,
 
     const double analyticalAdjustment = result.AnalyticalAdjustment;
     const double quantitativeAdjustment = result.QuantitativeAdjustment;
-    if (query.ProbabilityType == Safety) {
+    if (query.ProbabilityType == Target::Safety) {
         query.AnalyticalLimit =
             Scaled(analyticalAdjustment / kSafetyAdjustmentDivisor, profile.AnalyticalScore);
         query.QuantitativeLimit =
             Scaled(quantitativeAdjustment / kSafetyAdjustmentDivisor, profile.QuantitativeScore);
         query.AcceptanceLimit = result.AcceptanceLevel * kSafetyAcceptanceFactor;
-    } else if (query.ProbabilityType == LongShot) {
+    } else if (query.ProbabilityType == Target::LongShot) {
         query.AnalyticalLimit =
             Scaled(analyticalAdjustment * kLongShotAnalyticalFactor, profile.AnalyticalScore);
         query.QuantitativeLimit =
@@ -70,21 +70,17 @@ void SetLimitsForTarget(MatchingQuery& query, const ApplicantProfile& profile,
 
 }  // namespace
 
-MatchingQuery BuildMatchingQuery(Integer ProbabilityType, Flag MatchReputation,
-                                 Flag MatchExpenditure) {
-    const ApplicantProfile& profile = control::Profile;
-    const EvaluationResult& result = control::Result;
-
+MatchingQuery BuildMatchingQuery(const ApplicantProfile& profile, const EvaluationResult& result,
+                                 Target target, bool matchReputation, bool matchExpenditure) {
     MatchingQuery query;
-    query.ProbabilityType = ProbabilityType;
-    query.MatchReputation = MatchReputation;
-    query.MatchExpenditure = MatchExpenditure;
+    query.ProbabilityType = target;
+    query.MatchReputation = matchReputation;
+    query.MatchExpenditure = matchExpenditure;
 
     SetLimitsForTarget(query, profile, result);
     // Without the reputation condition the mean is compared with 0.
-    query.ReputationLimit =
-        IsTrue(MatchReputation) ? static_cast<double>(result.ReputationLevel) : 0.0;
-    if (IsTrue(MatchExpenditure))
+    query.ReputationLimit = matchReputation ? static_cast<double>(result.ReputationLevel) : 0.0;
+    if (matchExpenditure)
         query.ExpenditureClause =
             std::string(kAndExpenditure) + IntegerText(result.ExpenditureThreshold);
 

@@ -18,20 +18,18 @@ std::string ShownLimit(std::int32_t limit) {
 
 }  // namespace
 
-ResultLabels ComputeResultLabels(std::int32_t AnalyticalLimit, std::int32_t QuantitativeLimit,
-                                 std::int32_t RecordCount) {
-    const ApplicantProfile& profile = control::Profile;
-    const EvaluationResult& result = control::Result;
-
+ResultLabels ComputeResultLabels(const ApplicantProfile& profile, const EvaluationResult& result,
+                                 std::int32_t analyticalLimit, std::int32_t quantitativeLimit,
+                                 std::int32_t universityCount) {
     ResultLabels labels;
-    labels.Label2 = IntegerText(profile.AnalyticalScore);
-    labels.Label4 = ShownLimit(AnalyticalLimit);
-    labels.Label6 = IntegerText(profile.QuantitativeScore);
-    labels.Label8 = ShownLimit(QuantitativeLimit);
-    labels.Label10 = IntegerText(RecordCount);
-    labels.Label12 = NumberText(result.OverallScore);
+    labels.AnalyticalScore = IntegerText(profile.AnalyticalScore);
+    labels.AnalyticalLimit = ShownLimit(analyticalLimit);
+    labels.QuantitativeScore = IntegerText(profile.QuantitativeScore);
+    labels.QuantitativeLimit = ShownLimit(quantitativeLimit);
+    labels.UniversityCount = IntegerText(universityCount);
+    labels.OverallScore = NumberText(result.OverallScore);
     // The acceptance level itself, not the limit of the kind of target.
-    labels.Label15 = NumberText(result.AcceptanceLevel * 100) + " % ";
+    labels.AcceptanceLevel = NumberText(result.AcceptanceLevel * 100) + " % ";
     return labels;
 }
 

@@ -12,13 +12,7 @@
 
 namespace telvaro {
 
-namespace control {
-std::unique_ptr<data::DataConnector> Connector;
-}  // namespace control
-
 namespace {
-
-MatchDisplay* installedDisplay = nullptr;
 
 std::string InParentheses(const std::string& path) {
     return path.empty() ? std::string() : " (" + path + ")";
@@ -54,14 +48,8 @@ std::string QueryFailureMessage(const std::string& databaseMessage) {
 
 }  // namespace
 
-void SetMatchDisplay(MatchDisplay* display) {
-    installedDisplay = display;
-}
-
-void ShowMatchingUniversities(Integer ProbabilityType, Flag MatchReputation,
-                              Flag MatchExpenditure) {
-    const MatchingQuery query =
-        BuildMatchingQuery(ProbabilityType, MatchReputation, MatchExpenditure);
+std::shared_ptr<data::Recordset> FindMatchingUniversities(const MatchingQuery& query,
+                                                          const data::DataConnector* connector) {
     // The evaluation never yields such a level; a query with one would fail
     // with a misleading "no such column".
     if (!std::isfinite(query.AcceptanceLimit))
@@ -69,11 +57,11 @@ void ShowMatchingUniversities(Integer ProbabilityType, Flag MatchReputation,
                             NumberText(query.AcceptanceLimit) + "); no query was run.");
 
     auto resultSet = std::make_shared<data::Recordset>();
-    if (!control::Connector)
+    if (connector == nullptr)
         throw MatchingError("The university database is not available: no connector was created.");
-    const std::shared_ptr<data::Connection> connection = control::Connector->GetCurrentConnection();
+    const std::shared_ptr<data::Connection> connection = connector->GetCurrentConnection();
     if (!connection || !connection->IsOpen())
-        throw MatchingError(NotOpenMessage(*control::Connector, connection != nullptr));
+        throw MatchingError(NotOpenMessage(*connector, connection != nullptr));
 
     try {
         resultSet->Open(query.Text, connection, data::adOpenUnspecified, data::adLockUnspecified,
@@ -81,11 +69,16 @@ void ShowMatchingUniversities(Integer ProbabilityType, Flag MatchReputation,
     } catch (const data::DatabaseError& error) {
         throw MatchingError(QueryFailureMessage(error.what()));
     }
+    return resultSet;
+}
 
-    // Without a results screen (a headless run) the query still runs, so its
-    // failures show the same way.
-    if (installedDisplay)
-        installedDisplay->ShowResults(resultSet, query.AnalyticalLimit, query.QuantitativeLimit);
+void ShowMatchingUniversities(const Records& records, const data::DataConnector* connector,
+                              MatchDisplay& display, Target target, bool matchReputation,
+                              bool matchExpenditure) {
+    const MatchingQuery query = BuildMatchingQuery(records.Profile, records.Result, target,
+                                                   matchReputation, matchExpenditure);
+    const std::shared_ptr<data::Recordset> resultSet = FindMatchingUniversities(query, connector);
+    display.ShowResults(resultSet, query.AnalyticalLimit, query.QuantitativeLimit);
 }
 
 }  // namespace telvaro

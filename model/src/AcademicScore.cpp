@@ -45,8 +45,7 @@ Integer OwnPercentPoints(double ownPercent) {
 
 }  // namespace
 
-Integer ScoreAcademic() {
-    const ApplicantProfile& profile = control::Profile;
+Integer ScoreAcademic(const ApplicantProfile& profile) {
     const WideInteger greTotal =
         WideInteger{profile.VerbalScore} + profile.QuantitativeScore + profile.AnalyticalScore;
     const WideInteger quantAnalyticalSum =

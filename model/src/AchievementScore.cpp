@@ -25,43 +25,47 @@ struct AcademicCorrection {
     WideInteger Total;     // added to the achievement score
 };
 
-// Rules A to D in order; their conditions exclude one another.
+// The four corrections, tried in order; their conditions exclude one another.
+// A top class rank with middling percentiles costs points, and percentiles
+// well above what the rank suggests earn them.
 AcademicCorrection CorrectionFor(double pairAverage, double rankRatio) {
-    // A. A pair average of exactly 80 is neither below 80 (A) nor above it (B);
-    // it takes A, the rule for the band it tops.
+    // Top rank, pair average 80 or less. A pair average of exactly 80 is
+    // neither below 80 nor above it; it takes this rule, the one for the band
+    // it tops.
     if (pairAverage <= 80 && rankRatio < 0.059) return {-4, -2};
-    if (pairAverage > 80 && pairAverage < 85 && rankRatio < 0.059) return {-2, -1};  // B
-    if (pairAverage > 85 && rankRatio > 0.089) return {+3, +2};                      // C
-    // D. A ratio of exactly 0.089 is neither above it (C) nor below it (D); it
-    // takes D, as the academic rank bands count 0.089 with the better ranks.
+    // Top rank, pair average above 80 and below 85.
+    if (pairAverage > 80 && pairAverage < 85 && rankRatio < 0.059) return {-2, -1};
+    // A lower rank with a pair average above 85.
+    if (pairAverage > 85 && rankRatio > 0.089) return {+3, +2};
+    // A good rank with a pair average above 89. A ratio of exactly 0.089 is
+    // neither above it (the rule before) nor below it; it takes this rule, as
+    // the academic rank bands count 0.089 with the better ranks.
     if (pairAverage > 89 && rankRatio <= 0.089) return {+5, +5};
     return {0, 0};
 }
 
 }  // namespace
 
-Integer ScoreAchievement() {
-    ApplicantProfile& profile = control::Profile;
+AchievementScores ScoreAchievement(const ApplicantProfile& profile, Integer academic) {
     WideInteger total = StartingPoints(profile);
 
-    if (profile.HasTakenGre == kFalse) EstimatePercentiles();
-
-    const WideInteger percentileSum = WideInteger{profile.VerbalPercentile} +
-                                      profile.QuantitativePercentile + profile.AnalyticalPercentile;
+    const GrePercentiles percentiles = PercentilesToUse(profile);
+    const WideInteger percentileSum =
+        WideInteger{percentiles.Verbal} + percentiles.Quantitative + percentiles.Analytical;
     if (percentileSum / 3.0 > kPercentileAverageForBonus) total += 2;
 
     const double pairAverage =
-        (WideInteger{profile.QuantitativePercentile} + profile.AnalyticalPercentile) / 2.0;
+        (WideInteger{percentiles.Quantitative} + percentiles.Analytical) / 2.0;
     const double rankRatio = RankRatio(profile);
     if (pairAverage > kPairAverageForBonus) total += 6;
 
     const AcademicCorrection correction = CorrectionFor(pairAverage, rankRatio);
-    EvaluationResult& result = control::Result;
-    result.AcademicScore = SaturateToInt16(WideInteger{result.AcademicScore} + correction.Academic);
     total += correction.Total;
 
     if (profile.SubjectScore > kSubjectScoreForBonus) total += 2;
-    return static_cast<Integer>(total);  // every step adds a small constant: 4 to 50
+    // Every step adds a small constant: the achievement score is 4 to 50.
+    return {static_cast<Integer>(total),
+            SaturateToInt16(WideInteger{academic} + correction.Academic)};
 }
 
 }  // namespace telvaro

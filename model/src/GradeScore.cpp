@@ -29,8 +29,7 @@ Integer ClassSizePoints(double classGrade, Integer classSize) {
 
 }  // namespace
 
-Integer ScoreGrades() {
-    const ApplicantProfile& profile = control::Profile;
+Integer ScoreGrades(const ApplicantProfile& profile) {
     Integer total = BasePoints(profile);
     total += ClassSizePoints(profile.ClassGrade, profile.ClassSize);
     if (IsTrue(profile.HasPublished)) total += kPublicationPoints;

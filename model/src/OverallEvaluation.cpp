@@ -1,8 +1,6 @@
 // The overall evaluation: component scores to overall score, acceptance level,
 // reputation level, expenditure threshold and the two test-score adjustments.
 
-#include <utility>
-
 #include "telvaro/model/Arithmetic.h"
 #include "telvaro/model/Evaluation.h"
 
@@ -12,8 +10,6 @@ namespace {
 constexpr double kScaleFactor = 100.0 / 130.0;  // component sums run to about 130
 constexpr WideInteger kStartingExpenditureThreshold = 100;
 
-std::function<void()> resultsScreenStep;
-
 // One row of the band table.
 struct ScoreBand {
     double AcceptanceLevel;
@@ -21,7 +17,7 @@ struct ScoreBand {
     WideInteger QuantitativeAdjustment;
 };
 
-// Rows from the top, first match. Rows 2 to 5 have whole-number bounds; a
+// Rows from the top, first match. The middle rows have whole-number bounds; a
 // value between two rows (60 to 61, 82 to 83, 98 to 99) stays in the
 // lower-scoring row, as each row runs on up to where the next one starts.
 ScoreBand BandFor(double overall) {
@@ -35,8 +31,7 @@ ScoreBand BandFor(double overall) {
 
 // Uses only the entered scores and two component scores, none of which the
 // corrections change.
-double ReputationValue(Integer grade, Integer personal) {
-    const ApplicantProfile& profile = control::Profile;
+double ReputationValue(const ApplicantProfile& profile, Integer grade, Integer personal) {
     double reputation = static_cast<double>(WideInteger{grade} + personal) * 0.125 + 0.7;
     const WideInteger enteredSum = WideInteger{profile.AnalyticalScore} + profile.QuantitativeScore;
     if (enteredSum < 1510 && reputation > 4.37) reputation -= 1.33;
@@ -52,67 +47,83 @@ struct Standing {
     WideInteger ExpenditureThreshold;
 };
 
-// Corrections 1 to 12, in order; each sees what the ones before it left.
+// The corrections to the band row, in order; each sees what the ones before
+// it left. They look at the personal, academic and achievement scores and move
+// the acceptance level and the two allowances; the academic ones also move the
+// expenditure threshold. An outstanding achievement score overrides the band
+// row and the two personal-score corrections before it.
 void ApplyCorrections(Integer personal, Integer academic, Integer achievement, Standing& s) {
     double& level = s.AcceptanceLevel;
     WideInteger& quant = s.QuantitativeAdjustment;
     WideInteger& analytical = s.AnalyticalAdjustment;
     WideInteger& expenditure = s.ExpenditureThreshold;
 
-    if (personal < 11) {  // 1; the analytical allowance follows the new quantitative one
+    // Weak personal score; the analytical allowance follows the new
+    // quantitative one.
+    if (personal < 11) {
         level = 0.39;
         quant -= 12;
         analytical = quant - 11;
     }
-    if (personal >= 18 && personal <= 21) {  // 2; likewise
+    // Good personal score; likewise.
+    if (personal >= 18 && personal <= 21) {
         level = 0.30;
         quant += 2;
         analytical = quant + 1;
     }
-    if (achievement > 35) {  // 3; discards the band row and corrections 1 and 2
+    // Outstanding achievement: discards the band row and the two above.
+    if (achievement > 35) {
         level = 0.12;
         quant = 23;
         analytical = 23;
     }
-    if (achievement > 20 && achievement < 25) level -= 0.06;    // 4
-    if (achievement >= 25 && achievement <= 35) level -= 0.04;  // 5
-    if (academic < 20) {                                        // 6
+    if (achievement > 20 && achievement < 25) level -= 0.06;    // strong achievement
+    if (achievement >= 25 && achievement <= 35) level -= 0.04;  // very strong achievement
+    // Weak academic score.
+    if (academic < 20) {
         level += 0.07;
         quant -= 3;
         analytical -= 3;
     }
-    // 7 is the first correction to touch the threshold, so it sets it.
-    if (academic >= 20 && academic < 30 && achievement > 23) {  // 7
+    // Middling academic score with a strong achievement score: the first
+    // correction to touch the threshold, so it sets it.
+    if (academic >= 20 && academic < 30 && achievement > 23) {
         level -= 0.20;
         quant += 4;
         analytical += 3;
         expenditure = 140;
     }
-    if (academic >= 20 && academic < 30 && achievement > 16 && personal > 22) {  // 8
+    // Middling academic score, fair achievement and a strong personal score.
+    if (academic >= 20 && academic < 30 && achievement > 16 && personal > 22) {
         level -= 0.18;
         quant += 4;
         analytical += 3;
         expenditure += 20;
     }
-    if (academic >= 25 && academic < 30 && achievement < 12) {  // 9
+    // Good academic score with a weak achievement score.
+    if (academic >= 25 && academic < 30 && achievement < 12) {
         level += 0.04;
         quant -= 3;
         analytical -= 3;
         expenditure -= 10;
     }
-    if (academic >= 30 && achievement < 19) {  // 10
+    // High academic score with a modest achievement score.
+    if (academic >= 30 && achievement < 19) {
         level -= 0.06;
         quant += 3;
         analytical += 3;
         expenditure -= 3;
     }
-    if (academic >= 30 && achievement > 20) {  // 11
+    // High academic score with a strong achievement score.
+    if (academic >= 30 && achievement > 20) {
         level -= 0.09;
         quant += 5;
         analytical += 4;
         expenditure += 28;
     }
-    if (academic >= 35 && achievement > 23) {  // 12
+    // Top academic score with a strong achievement score, on top of the one
+    // before.
+    if (academic >= 35 && achievement > 23) {
         level -= 0.06;
         quant += 6;
         analytical += 5;
@@ -122,9 +133,9 @@ void ApplyCorrections(Integer personal, Integer academic, Integer achievement, S
 
 }  // namespace
 
-void CombineComponentScores(Integer personal, Integer academic, Integer achievement,
-                            Integer grade) {
-    EvaluationResult& result = control::Result;
+EvaluationResult CombineComponentScores(const ApplicantProfile& profile, Integer personal,
+                                        Integer academic, Integer achievement, Integer grade) {
+    EvaluationResult result;
     result.PersonalScore = personal;
     result.AcademicScore = academic;
     result.AchievementScore = achievement;
@@ -136,7 +147,7 @@ void CombineComponentScores(Integer personal, Integer academic, Integer achievem
     const ScoreBand band = BandFor(overall);
     Standing standing{band.AcceptanceLevel, band.AnalyticalAdjustment, band.QuantitativeAdjustment,
                       kStartingExpenditureThreshold};
-    const double reputation = ReputationValue(grade, personal);
+    const double reputation = ReputationValue(profile, grade, personal);
     ApplyCorrections(personal, academic, achievement, standing);
 
     // Whatever the scores, the band and the corrections only pick and add
@@ -149,21 +160,26 @@ void CombineComponentScores(Integer personal, Integer academic, Integer achievem
     result.OverallScore = overall;
     result.AnalyticalAdjustment = static_cast<Integer>(standing.AnalyticalAdjustment);
     result.QuantitativeAdjustment = static_cast<Integer>(standing.QuantitativeAdjustment);
+    return result;
 }
 
-void EvaluateApplicant() {
-    EvaluationResult& result = control::Result;
-    result.PersonalScore = ScorePersonal();
-    result.AcademicScore = ScoreAcademic();  // stored first: ScoreAchievement corrects it
-    result.AchievementScore = ScoreAchievement();
-    result.GradeScore = ScoreGrades();
-    CombineComponentScores(result.PersonalScore, result.AcademicScore, result.AchievementScore,
-                           result.GradeScore);
-    if (resultsScreenStep) resultsScreenStep();
+Evaluation Evaluate(const ApplicantProfile& profile) {
+    const Integer personal = ScorePersonal(profile);
+    const AchievementScores achievement = ScoreAchievement(profile, ScoreAcademic(profile));
+    const Integer grade = ScoreGrades(profile);
+    return {CombineComponentScores(profile, personal, achievement.Academic, achievement.Achievement,
+                                   grade),
+            PercentilesToUse(profile)};
 }
 
-void SetResultsScreenStep(std::function<void()> step) {
-    resultsScreenStep = std::move(step);
+void EvaluateApplicant(Records& records, const std::function<void()>& thenShowResults) {
+    const Evaluation evaluation = Evaluate(records.Profile);
+    ApplicantProfile& profile = records.Profile;
+    profile.VerbalPercentile = evaluation.Percentiles.Verbal;
+    profile.QuantitativePercentile = evaluation.Percentiles.Quantitative;
+    profile.AnalyticalPercentile = evaluation.Percentiles.Analytical;
+    records.Result = evaluation.Result;
+    if (thenShowResults) thenShowResults();
 }
 
 }  // namespace telvaro

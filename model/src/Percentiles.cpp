@@ -36,11 +36,14 @@ const PercentileBand& BandFor(Integer score) {
 
 }  // namespace
 
-void EstimatePercentiles() {
-    ApplicantProfile& profile = control::Profile;
-    profile.VerbalPercentile = BandFor(profile.VerbalScore).Verbal;
-    profile.QuantitativePercentile = BandFor(profile.QuantitativeScore).Quantitative;
-    profile.AnalyticalPercentile = BandFor(profile.AnalyticalScore).Analytical;
+GrePercentiles EstimatePercentiles(const ApplicantProfile& profile) {
+    return {BandFor(profile.VerbalScore).Verbal, BandFor(profile.QuantitativeScore).Quantitative,
+            BandFor(profile.AnalyticalScore).Analytical};
+}
+
+GrePercentiles PercentilesToUse(const ApplicantProfile& profile) {
+    if (!IsTrue(profile.HasTakenGre)) return EstimatePercentiles(profile);
+    return {profile.VerbalPercentile, profile.QuantitativePercentile, profile.AnalyticalPercentile};
 }
 
 }  // namespace telvaro

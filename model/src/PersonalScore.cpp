@@ -38,8 +38,7 @@ Integer WithPublication(Integer total, Integer writing) {
 
 }  // namespace
 
-Integer ScoreCommunication() {
-    const ApplicantProfile& profile = control::Profile;
+Integer ScoreCommunication(const ApplicantProfile& profile) {
     // Each step adds at most 3, so the total stays within 0 to 12.
     Integer total = profile.VerbalScore > kVerbalForHeadStart ? 2 : 0;
     total += LiteraturePoints(profile.LiteratureRating);
@@ -49,10 +48,9 @@ Integer ScoreCommunication() {
     return total;
 }
 
-Integer ScorePersonal() {
-    const ApplicantProfile& profile = control::Profile;
+Integer ScorePersonal(const ApplicantProfile& profile) {
     const WideInteger total = (IsTrue(profile.HasExtracurricular) ? kExtracurricularPoints : 0) +
-                              WideInteger{ScoreCommunication()} + profile.MotivationRating;
+                              WideInteger{ScoreCommunication(profile)} + profile.MotivationRating;
     // The motivation rating is 1 to 10 from its slider; any stray value tops
     // out rather than wrapping the score round.
     return SaturateToInt16(total);

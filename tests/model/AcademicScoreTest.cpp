@@ -25,7 +25,7 @@ TEST_P(ModelAcademicScore, Scores) {
     profile.ClassRank = c.rank;
     profile.ClassSize = c.size;
     profile.OwnPercent = c.ownPercent;
-    EXPECT_EQ(ScoreAcademic(), c.expected);
+    EXPECT_EQ(ScoreAcademic(profile), c.expected);
 }
 
 // Rank 20 of 100 gives 2 + 1 and an own average of 50 nothing, so these

@@ -23,7 +23,7 @@ TEST_P(ModelCommunication, Scores) {
     profile.SpeakingRating = c.speaking;
     profile.WritingRating = c.writing;
     profile.HasPublished = ToFlag(c.published);
-    EXPECT_EQ(ScoreCommunication(), c.expected);
+    EXPECT_EQ(ScoreCommunication(profile), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Over every rating the screens allow, the score stays 2 to 12 and never 11.
 TEST(ModelCommunicationRange, NeverElevenOverAllRatings) {
-    control::ResetRecords();
-    ApplicantProfile& profile = control::Profile;
+    ApplicantProfile profile;
     for (Integer verbal : {560, 561}) {
         for (bool published : {false, true}) {
             for (Integer literature = 1; literature <= 10; ++literature) {
@@ -58,7 +57,7 @@ TEST(ModelCommunicationRange, NeverElevenOverAllRatings) {
                         profile.LiteratureRating = literature;
                         profile.SpeakingRating = speaking;
                         profile.WritingRating = writing;
-                        const Integer score = ScoreCommunication();
+                        const Integer score = ScoreCommunication(profile);
                         ASSERT_GE(score, 2);
                         ASSERT_LE(score, 12);
                         ASSERT_NE(score, 11) << literature << "," << speaking << "," << writing;
@@ -76,9 +75,9 @@ TEST_F(ModelPersonalScore, AddsExtracurricularCommunicationAndMotivation) {
     profile.SpeakingRating = 1;
     profile.WritingRating = 1;
     profile.MotivationRating = 9;
-    EXPECT_EQ(ScorePersonal(), 11);
+    EXPECT_EQ(ScorePersonal(profile), 11);
     profile.HasExtracurricular = kTrue;
-    EXPECT_EQ(ScorePersonal(), 14);
+    EXPECT_EQ(ScorePersonal(profile), 14);
 }
 
 }  // namespace

@@ -48,31 +48,31 @@ class ModelComponentExamples : public ModelTest {
 TEST_F(ModelComponentExamples, GreTaken) {
     GreTakenApplicant();
     EXPECT_EQ(profile.ClassGrade, 3.75);
-    EXPECT_EQ(ScoreCommunication(), 8);
-    EXPECT_EQ(ScorePersonal(), 19);
-    EXPECT_EQ(ScoreAcademic(), 29);
-    EXPECT_EQ(ScoreGrades(), 3);
+    EXPECT_EQ(ScoreCommunication(profile), 8);
+    EXPECT_EQ(ScorePersonal(profile), 19);
+    EXPECT_EQ(ScoreAcademic(profile), 29);
+    EXPECT_EQ(ScoreGrades(profile), 3);
 
-    EvaluateApplicant();
+    EvaluateApplicant(records);
     EXPECT_EQ(result.PersonalScore, 19);
-    EXPECT_EQ(result.AcademicScore, 34);  // 29, corrected by rule D
+    EXPECT_EQ(result.AcademicScore, 34);  // 29, +5: a good rank and a pair average above 89
     EXPECT_EQ(result.AchievementScore, 30);
     EXPECT_EQ(result.GradeScore, 3);
 
     profile.HasPublished = kTrue;
-    EXPECT_EQ(ScoreCommunication(), 12);
+    EXPECT_EQ(ScoreCommunication(profile), 12);
 }
 
 TEST_F(ModelComponentExamples, GreNotTaken) {
     GreNotTakenApplicant();
-    EXPECT_EQ(ScoreCommunication(), 3);
-    EXPECT_EQ(ScorePersonal(), 8);
-    EXPECT_EQ(ScoreAcademic(), 18);
-    EXPECT_EQ(ScoreGrades(), 11);
+    EXPECT_EQ(ScoreCommunication(profile), 3);
+    EXPECT_EQ(ScorePersonal(profile), 8);
+    EXPECT_EQ(ScoreAcademic(profile), 18);
+    EXPECT_EQ(ScoreGrades(profile), 11);
 
-    EvaluateApplicant();
+    EvaluateApplicant(records);
     EXPECT_EQ(result.PersonalScore, 8);
-    EXPECT_EQ(result.AcademicScore, 14);  // 18, corrected by rule A
+    EXPECT_EQ(result.AcademicScore, 14);  // 18, -4: a top rank and a pair average of 80 or less
     EXPECT_EQ(result.AchievementScore, 26);
     EXPECT_EQ(result.GradeScore, 11);
     EXPECT_EQ(profile.VerbalPercentile, 73);
@@ -84,10 +84,10 @@ TEST_F(ModelComponentExamples, GreNotTaken) {
 // piles up over repeated evaluations.
 TEST_F(ModelComponentExamples, CorrectionDoesNotAccumulate) {
     GreNotTakenApplicant();
-    EvaluateApplicant();
+    EvaluateApplicant(records);
     const EvaluationResult first = result;
-    EvaluateApplicant();
-    EvaluateApplicant();
+    EvaluateApplicant(records);
+    EvaluateApplicant(records);
     EXPECT_EQ(result, first);
     EXPECT_EQ(result.AcademicScore, 14);
 }

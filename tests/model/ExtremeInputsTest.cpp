@@ -51,7 +51,7 @@ using ModelExtremeInputs = ModelTableTest<ExtremeCase>;
 
 TEST_P(ModelExtremeInputs, EvaluateWithinRanges) {
     profile = GetParam().profile;
-    EvaluateApplicant();
+    EvaluateApplicant(records);
 
     constexpr std::array kThresholds{90, 97, 100, 120, 128, 140, 160, 198};
     EXPECT_NE(std::find(kThresholds.begin(), kThresholds.end(), result.ExpenditureThreshold),
@@ -90,27 +90,25 @@ using ModelSaturation = ModelTest;
 TEST_F(ModelSaturation, PersonalScoreHoldsAtTheBound) {
     profile.MotivationRating = INT16_MAX;
     profile.HasExtracurricular = kTrue;
-    EXPECT_EQ(ScorePersonal(), INT16_MAX);
+    EXPECT_EQ(ScorePersonal(profile), INT16_MAX);
     profile.MotivationRating = INT16_MIN;
-    EXPECT_EQ(ScorePersonal(), INT16_MIN + 3 + 2);
+    EXPECT_EQ(ScorePersonal(profile), INT16_MIN + 3 + 2);
 }
 
 TEST_F(ModelSaturation, AcademicCorrectionHoldsAtTheBound) {
     profile.HasTakenGre = kTrue;
     profile.ClassRank = 1;
-    profile.ClassSize = 100;  // with percentiles 0: rule A, 4 off
-    result.AcademicScore = INT16_MIN + 1;
-    ScoreAchievement();
-    EXPECT_EQ(result.AcademicScore, INT16_MIN);
+    profile.ClassSize = 100;  // with percentiles 0 and a top rank: 4 off
+    EXPECT_EQ(ScoreAchievement(profile, INT16_MIN + 1).Academic, INT16_MIN);
 }
 
 // Four extreme component scores sum without overflow.
 TEST_F(ModelSaturation, ComponentSumIsFormedWide) {
-    CombineComponentScores(INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX);
+    result = CombineComponentScores(profile, INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX);
     EXPECT_EQ(result.OverallScore, 4.0 * INT16_MAX * (100.0 / 130.0));
-    CombineComponentScores(INT16_MIN, INT16_MIN, INT16_MIN, INT16_MIN);
+    result = CombineComponentScores(profile, INT16_MIN, INT16_MIN, INT16_MIN, INT16_MIN);
     EXPECT_EQ(result.OverallScore, 4.0 * INT16_MIN * (100.0 / 130.0));
-    EXPECT_EQ(result.AcceptanceLevel, 0.39 + 0.07);  // rows 1, corrections 1 and 6
+    EXPECT_EQ(result.AcceptanceLevel, 0.39 + 0.07);  // lowest band, weak personal, weak academic
 }
 
 }  // namespace

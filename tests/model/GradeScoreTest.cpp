@@ -25,7 +25,7 @@ TEST_P(ModelGradeScore, Scores) {
     profile.UniversityGrade = c.universityGrade;
     profile.ClassSize = c.size;
     profile.HasPublished = ToFlag(c.published);
-    EXPECT_EQ(ScoreGrades(), c.expected);
+    EXPECT_EQ(ScoreGrades(profile), c.expected);
 }
 
 // Class grade 3.5 against a university grade of 3.4: base 3 plus the class-size points.

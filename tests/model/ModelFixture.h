@@ -1,6 +1,5 @@
 #pragma once
-// Every model test starts from the start-up state: empty records and no
-// results-screen step.
+// Every model test starts from fresh records of its own.
 
 #include <gtest/gtest.h>
 
@@ -10,14 +9,9 @@ namespace telvaro::testing {
 
 class ModelTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        control::ResetRecords();
-        SetResultsScreenStep({});
-    }
-    void TearDown() override { SetResultsScreenStep({}); }
-
-    ApplicantProfile& profile = control::Profile;
-    EvaluationResult& result = control::Result;
+    Records records;
+    ApplicantProfile& profile = records.Profile;
+    EvaluationResult& result = records.Result;
 };
 
 template <typename Case>

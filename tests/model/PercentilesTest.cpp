@@ -19,10 +19,10 @@ TEST_P(ModelPercentiles, EachSectionLooksUpItsOwnScore) {
     profile.VerbalScore = c.verbalScore;
     profile.QuantitativeScore = c.quantitativeScore;
     profile.AnalyticalScore = c.analyticalScore;
-    EstimatePercentiles();
-    EXPECT_EQ(profile.VerbalPercentile, c.verbal);
-    EXPECT_EQ(profile.QuantitativePercentile, c.quantitative);
-    EXPECT_EQ(profile.AnalyticalPercentile, c.analytical);
+    const GrePercentiles estimate = EstimatePercentiles(profile);
+    EXPECT_EQ(estimate.Verbal, c.verbal);
+    EXPECT_EQ(estimate.Quantitative, c.quantitative);
+    EXPECT_EQ(estimate.Analytical, c.analytical);
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, ModelPercentiles,
@@ -60,7 +60,7 @@ TEST_F(ModelPercentileEstimate, OverwritesTypedValues) {
     profile.VerbalPercentile = 1;
     profile.QuantitativePercentile = 2;
     profile.AnalyticalPercentile = 3;
-    EstimatePercentiles();
+    EvaluateApplicant(records);  // without the GRE: the estimate replaces them
     EXPECT_EQ(profile.VerbalPercentile, 85);
     EXPECT_EQ(profile.QuantitativePercentile, 87);
     EXPECT_EQ(profile.AnalyticalPercentile, 94);

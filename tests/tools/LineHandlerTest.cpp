@@ -34,7 +34,7 @@ std::string WorkedLine() {
 TEST(ToolsLineHandler, EachLineStartsFromFreshRecords) {
     LineHandler handler(QueryOnly());
     ASSERT_EQ(handler.Handle(WorkedLine()).What, Reply::Kind::Answered);
-    ASSERT_NE(control::Result, EvaluationResult{});
+    ASSERT_NE(handler.LastRecords().Result, EvaluationResult{});
 
     // Stops at Step 2: Step 1 stored its fields, nothing else may be left over.
     const Reply reply = handler.Handle(
@@ -50,8 +50,8 @@ TEST(ToolsLineHandler, EachLineStartsFromFreshRecords) {
     expected.UniversityGrade = 72.0 / 96.0 * 4;
     expected.ClassRank = 5;
     expected.ClassSize = 60;
-    EXPECT_EQ(control::Profile, expected);
-    EXPECT_EQ(control::Result, EvaluationResult{});
+    EXPECT_EQ(handler.LastRecords().Profile, expected);
+    EXPECT_EQ(handler.LastRecords().Result, EvaluationResult{});
 }
 
 // A sound profile line with one field's value replaced by `value`.

@@ -5,19 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "telvaro/fixtures/Files.h"
+#include "telvaro/fixtures/RunProgram.h"
+
 namespace telvaro::eval::testing {
 
-struct ToolRun {
-    int ExitCode = -1;  // -1 when the process did not exit normally
-    int Signal = 0;     // the signal that ended it, if any
-    std::string Out;
-    std::string Err;
-};
+using ToolRun = fixtures::ProgramRun;
+using fixtures::ReadFile;
 
-// `environment` entries ("NAME=value") are added to the tool's environment.
+// `environment` entries ("NAME=value") replace inherited ones of the same name.
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& input,
                 const std::vector<std::string>& environment = {});
-
-std::string ReadFile(const std::string& path);
 
 }  // namespace telvaro::eval::testing

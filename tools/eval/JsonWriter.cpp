@@ -139,16 +139,18 @@ ordered_json MatchingJson(const Evaluated& evaluated) {
     const MatchingQuery& query = evaluated.Query;
     const ResultLabels& labels = evaluated.Labels;
     ordered_json out = ordered_json::object();
-    out["ProbabilityType"] = query.ProbabilityType;
-    out["MatchReputation"] = IsTrue(query.MatchReputation);
-    out["MatchExpenditure"] = IsTrue(query.MatchExpenditure);
+    out["ProbabilityType"] = CodeOf(query.ProbabilityType);
+    out["MatchReputation"] = query.MatchReputation;
+    out["MatchExpenditure"] = query.MatchExpenditure;
     out["AnalyticalLimit"] = query.AnalyticalLimit;
     out["QuantitativeLimit"] = query.QuantitativeLimit;
     out["query"] = query.Text;
-    // Label10, the number of universities, is "count" below.
-    out["labels"] = ordered_json{{"Label2", labels.Label2},   {"Label4", labels.Label4},
-                                 {"Label6", labels.Label6},   {"Label8", labels.Label8},
-                                 {"Label12", labels.Label12}, {"Label15", labels.Label15}};
+    // Keyed by the results screen's label names; the number of universities
+    // (Label10) is "count" below.
+    out["labels"] =
+        ordered_json{{"Label2", labels.AnalyticalScore},   {"Label4", labels.AnalyticalLimit},
+                     {"Label6", labels.QuantitativeScore}, {"Label8", labels.QuantitativeLimit},
+                     {"Label12", labels.OverallScore},     {"Label15", labels.AcceptanceLevel}};
     if (evaluated.Universities) {
         out["count"] = evaluated.Universities->RecordCount();
         out["universities"] = UniversitiesJson(*evaluated.Universities);

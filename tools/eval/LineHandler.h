@@ -23,6 +23,7 @@ class LineHandler {
   public:
     explicit LineHandler(MatchOptions options);
     Reply Handle(std::string_view line);
+    const Records& LastRecords() const { return runner_.LastRecords(); }
 
   private:
     Runner runner_;

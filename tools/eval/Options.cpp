@@ -29,10 +29,10 @@ const char* const kUsage =
 
 namespace {
 
-std::optional<Integer> TargetOf(std::string_view name) {
-    if (name == "safety") return Safety;
-    if (name == "mid") return MidRange;
-    if (name == "long") return LongShot;
+std::optional<Target> TargetOf(std::string_view name) {
+    if (name == "safety") return Target::Safety;
+    if (name == "mid") return Target::MidRange;
+    if (name == "long") return Target::LongShot;
     return std::nullopt;
 }
 
@@ -91,9 +91,9 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
                 return Usage("--target must be safety, mid or long, not \"" + *kind + "\"");
             match.ProbabilityType = *target;
         } else if (name == "--match-reputation" && !value) {
-            match.MatchReputation = kTrue;
+            match.MatchReputation = true;
         } else if (name == "--match-expenditure" && !value) {
-            match.MatchExpenditure = kTrue;
+            match.MatchExpenditure = true;
         } else if (name == "--query-only" && !value) {
             match.QueryOnly = true;
         } else {

@@ -13,10 +13,10 @@ namespace {
 class RecordingDisplay final : public MatchDisplay {
   public:
     void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                     std::int32_t AnalyticalLimit, std::int32_t QuantitativeLimit) override {
+                     std::int32_t analyticalLimit, std::int32_t quantitativeLimit) override {
         ResultSet = resultSet;
-        this->AnalyticalLimit = AnalyticalLimit;
-        this->QuantitativeLimit = QuantitativeLimit;
+        AnalyticalLimit = analyticalLimit;
+        QuantitativeLimit = quantitativeLimit;
     }
 
     std::shared_ptr<data::Recordset> ResultSet;
@@ -24,26 +24,15 @@ class RecordingDisplay final : public MatchDisplay {
     std::int32_t QuantitativeLimit = 0;
 };
 
-// Installs a display for one call and removes it however the call ends.
-class InstalledDisplay {
-  public:
-    explicit InstalledDisplay(MatchDisplay& display) { SetMatchDisplay(&display); }
-    ~InstalledDisplay() { SetMatchDisplay(nullptr); }
-    InstalledDisplay(const InstalledDisplay&) = delete;
-    InstalledDisplay& operator=(const InstalledDisplay&) = delete;
-};
-
 }  // namespace
 
 Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
 
-Runner::~Runner() {
-    if (connectorCreated_) control::Connector.reset();
-}
+Runner::~Runner() = default;
 
 RunOutcome Runner::Run(const AnswersRequest& answers) {
-    control::ResetRecords();
-    ApplicantProfile& profile = control::Profile;
+    records_ = Records{};
+    ApplicantProfile& profile = records_.Profile;
     if (auto failure = checks::NextStep1(answers.Step1, profile)) {
         return ScreenError{"Form2", std::move(*failure)};
     }
@@ -59,66 +48,66 @@ RunOutcome Runner::Run(const AnswersRequest& answers) {
     if (auto failure = checks::NextStep4(answers.Step4, profile)) {
         return ScreenError{"Form5", std::move(*failure)};
     }
-    EvaluateApplicant();
+    EvaluateApplicant(records_);
     return MatchEvaluated();
 }
 
 RunOutcome Runner::Run(const ProfileRequest& request) {
-    control::ResetRecords();
-    control::Profile = request.Profile;
-    EvaluateApplicant();
+    records_ = Records{};
+    records_.Profile = request.Profile;
+    EvaluateApplicant(records_);
     return MatchEvaluated();
 }
 
 Evaluated Runner::MatchEvaluated() {
     Evaluated evaluated;
-    evaluated.Query = BuildMatchingQuery(options_.ProbabilityType, options_.MatchReputation,
-                                         options_.MatchExpenditure);
+    evaluated.Query =
+        BuildMatchingQuery(records_.Profile, records_.Result, options_.ProbabilityType,
+                           options_.MatchReputation, options_.MatchExpenditure);
     if (options_.QueryOnly) {
-        evaluated.Labels = ComputeResultLabels(evaluated.Query.AnalyticalLimit,
-                                               evaluated.Query.QuantitativeLimit, 0);
+        evaluated.Labels =
+            ComputeResultLabels(records_.Profile, records_.Result, evaluated.Query.AnalyticalLimit,
+                                evaluated.Query.QuantitativeLimit, 0);
     } else {
         OpenDatabase();
         RecordingDisplay display;
         try {
-            InstalledDisplay installed(display);
-            ShowMatchingUniversities(options_.ProbabilityType, options_.MatchReputation,
-                                     options_.MatchExpenditure);
+            ShowMatchingUniversities(records_, connector_.get(), display, options_.ProbabilityType,
+                                     options_.MatchReputation, options_.MatchExpenditure);
         } catch (const std::exception& error) {
             // The matching error names the file itself when the open failed;
             // otherwise the path is added here.
-            const std::string& path = control::Connector->DatabasePath();
+            const std::string& path = connector_->DatabasePath();
             std::string message = error.what();
             if (message.find(path) == std::string::npos) message += " (database " + path + ")";
             throw DatabaseFailure(message);
         }
         if (!display.ResultSet) {
             throw DatabaseFailure("the matching query returned no result set (database " +
-                                  control::Connector->DatabasePath() + ")");
+                                  connector_->DatabasePath() + ")");
         }
         evaluated.Universities = display.ResultSet;
-        evaluated.Labels = ComputeResultLabels(display.AnalyticalLimit, display.QuantitativeLimit,
-                                               display.ResultSet->RecordCount());
+        evaluated.Labels =
+            ComputeResultLabels(records_.Profile, records_.Result, display.AnalyticalLimit,
+                                display.QuantitativeLimit, display.ResultSet->RecordCount());
     }
-    evaluated.Profile = control::Profile;
-    evaluated.Result = control::Result;
+    evaluated.Profile = records_.Profile;
+    evaluated.Result = records_.Result;
     return evaluated;
 }
 
 // The connector is created and connected as at the desktop program's start,
 // but only when the first line needs it.
 void Runner::OpenDatabase() {
-    if (connectorCreated_ && IsTrue(control::Connector->GetConnectStatus())) return;
-    control::Connector = std::make_unique<data::DataConnector>();
-    connectorCreated_ = true;
-    if (options_.DatabasePath) control::Connector->SetDatabasePath(*options_.DatabasePath);
+    if (connector_ && IsTrue(connector_->GetConnectStatus())) return;
+    connector_ = std::make_unique<data::DataConnector>();
+    if (options_.DatabasePath) connector_->SetDatabasePath(*options_.DatabasePath);
     const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
     if (!settings.Problem.empty()) throw DatabaseFailure(settings.Problem);
-    if (control::Connector->ConnectToDataBase(settings.UserName, settings.Password, "") != 2) {
-        const std::string cause =
-            control::Connector->LastOpenError().value_or("the database did not open");
-        throw DatabaseFailure("cannot open the university database " +
-                              control::Connector->DatabasePath() + ": " + cause);
+    if (connector_->ConnectToDataBase(settings.UserName, settings.Password, "") != 2) {
+        const std::string cause = connector_->LastOpenError().value_or("the database did not open");
+        throw DatabaseFailure("cannot open the university database " + connector_->DatabasePath() +
+                              ": " + cause);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Runs one request the way the desktop program would: from fresh records,
 // through the screens' checks, the evaluation and the matching query (on the
-// university database unless only the query is wanted).
+// university database unless only the query is wanted). The runner owns its
+// records and its connector; nothing is shared with any other runner.
 
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "LineReader.h"
 #include "telvaro/checks/ScreenChecks.h"
+#include "telvaro/data/Connector.h"
 #include "telvaro/data/Database.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Records.h"
@@ -18,9 +20,9 @@
 namespace telvaro::eval {
 
 struct MatchOptions {
-    Integer ProbabilityType = MidRange;
-    Flag MatchReputation = kFalse;
-    Flag MatchExpenditure = kFalse;
+    Target ProbabilityType = Target::MidRange;
+    bool MatchReputation = false;
+    bool MatchExpenditure = false;
     bool QueryOnly = false;                   // build the query, open no database
     std::optional<std::string> DatabasePath;  // none: the desktop program's lookup
 };
@@ -51,7 +53,7 @@ class DatabaseFailure : public std::runtime_error {
 class Runner {
   public:
     explicit Runner(MatchOptions options);
-    ~Runner();  // releases the connector it created
+    ~Runner();  // closes the connection it opened
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
 
@@ -59,12 +61,16 @@ class Runner {
     RunOutcome Run(const AnswersRequest& answers);
     RunOutcome Run(const ProfileRequest& request);
 
+    // The records as the last request left them.
+    const Records& LastRecords() const { return records_; }
+
   private:
     Evaluated MatchEvaluated();
     void OpenDatabase();
 
     MatchOptions options_;
-    bool connectorCreated_ = false;
+    Records records_;
+    std::unique_ptr<data::DataConnector> connector_;  // made by the first line that needs it
 };
 
 }  // namespace telvaro::eval

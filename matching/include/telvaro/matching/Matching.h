@@ -1,7 +1,8 @@
 #pragma once
 // The matching query: turns the evaluation's results and the user's choice of
 // target and conditions into one SELECT on the university table, runs it on
-// the connector's connection and hands the rows to the results screen.
+// a connector's connection and hands the rows to the results screen. Building
+// the query and the labels are pure functions of their arguments.
 
 #include <cstdint>
 #include <memory>
@@ -14,15 +15,18 @@
 
 namespace telvaro {
 
-// The kind of target the user looks at.
-inline constexpr Integer Safety = 1;
-inline constexpr Integer MidRange = 2;
-inline constexpr Integer LongShot = 3;
+// The kind of target the user looks at; the values are its stored codes.
+enum class Target : Integer { Safety = 1, MidRange = 2, LongShot = 3 };
 
-namespace control {
-// The program's one connector; created at start-up, released at the end.
-extern std::unique_ptr<data::DataConnector> Connector;
-}  // namespace control
+// A stored code as a target: 1 safety, 3 long shot, any other mid range.
+constexpr Target TargetFromCode(Integer code) {
+    if (code == static_cast<Integer>(Target::Safety)) return Target::Safety;
+    if (code == static_cast<Integer>(Target::LongShot)) return Target::LongShot;
+    return Target::MidRange;
+}
+constexpr Integer CodeOf(Target target) {
+    return static_cast<Integer>(target);
+}
 
 // Decimal digits, "-" before a negative value, nothing else.
 std::string IntegerText(std::int64_t value);
@@ -35,9 +39,9 @@ std::string NumberText(double value);
 
 // Everything one call derives before it touches the database.
 struct MatchingQuery {
-    Integer ProbabilityType = MidRange;  // as asked (any value; not 1 or 3 means MidRange)
-    Flag MatchReputation = kFalse;
-    Flag MatchExpenditure = kFalse;
+    Target ProbabilityType = Target::MidRange;
+    bool MatchReputation = false;
+    bool MatchExpenditure = false;
     std::int32_t AnalyticalLimit = 0;  // uncapped; formed wider than 16 bits
     std::int32_t QuantitativeLimit = 0;
     double AcceptanceLimit = 0.0;
@@ -46,22 +50,24 @@ struct MatchingQuery {
     std::string Text;  // the complete query text
 };
 
-// Reads control::Profile and control::Result; no side effects.
-MatchingQuery BuildMatchingQuery(Integer ProbabilityType, Flag MatchReputation,
-                                 Flag MatchExpenditure);
+// The query for one profile, its evaluation, a target and the two conditions
+// (the applicant's reputation level, the expenditure threshold).
+MatchingQuery BuildMatchingQuery(const ApplicantProfile& profile, const EvaluationResult& result,
+                                 Target target, bool matchReputation, bool matchExpenditure);
 
 // The texts of the results screen's value labels for one run.
 struct ResultLabels {
-    std::string Label2;   // AnalyticalScore
-    std::string Label4;   // AnalyticalLimit, shown at most 800
-    std::string Label6;   // QuantitativeScore
-    std::string Label8;   // QuantitativeLimit, shown at most 800
-    std::string Label10;  // number of matching universities
-    std::string Label12;  // OverallScore
-    std::string Label15;  // AcceptanceLevel as a percentage, "29 % "
+    std::string AnalyticalScore;
+    std::string AnalyticalLimit;  // shown at most 800
+    std::string QuantitativeScore;
+    std::string QuantitativeLimit;  // shown at most 800
+    std::string UniversityCount;    // number of matching universities
+    std::string OverallScore;
+    std::string AcceptanceLevel;  // as a percentage, "29 % "
 };
-ResultLabels ComputeResultLabels(std::int32_t AnalyticalLimit, std::int32_t QuantitativeLimit,
-                                 std::int32_t RecordCount);
+ResultLabels ComputeResultLabels(const ApplicantProfile& profile, const EvaluationResult& result,
+                                 std::int32_t analyticalLimit, std::int32_t quantitativeLimit,
+                                 std::int32_t universityCount);
 
 // The results screen's display step; the screen implements it, tests and
 // telvaro-eval record what it receives.
@@ -69,9 +75,8 @@ class MatchDisplay {
   public:
     virtual ~MatchDisplay() = default;
     virtual void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                             std::int32_t AnalyticalLimit, std::int32_t QuantitativeLimit) = 0;
+                             std::int32_t analyticalLimit, std::int32_t quantitativeLimit) = 0;
 };
-void SetMatchDisplay(MatchDisplay* display);  // not owned; null for none
 
 // A query that cannot run: the message names the cause in plain words.
 class MatchingError : public std::runtime_error {
@@ -79,9 +84,19 @@ class MatchingError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Builds the query, opens a new record set with it on
-// control::Connector->GetCurrentConnection() and hands it to the display.
-// Throws MatchingError when the query cannot run; the display is not called.
-void ShowMatchingUniversities(Integer ProbabilityType, Flag MatchReputation, Flag MatchExpenditure);
+// Opens a new record set with the query on the connector's current
+// connection. Throws MatchingError, naming the cause, when the query cannot
+// run (no connector, no open connection, a missing table or column, a limit
+// that is no number). Touches nothing but its arguments.
+std::shared_ptr<data::Recordset> FindMatchingUniversities(const MatchingQuery& query,
+                                                          const data::DataConnector* connector);
+
+// The matching run over one program's records: builds the query from the
+// profile and the result, finds the universities on the connector and hands
+// them to the display. Throws MatchingError when the query cannot run; the
+// display is not called then.
+void ShowMatchingUniversities(const Records& records, const data::DataConnector* connector,
+                              MatchDisplay& display, Target target, bool matchReputation,
+                              bool matchExpenditure);
 
 }  // namespace telvaro

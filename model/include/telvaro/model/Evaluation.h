@@ -1,7 +1,8 @@
 #pragma once
 // The evaluation model: the percentile estimate, the four component scores and
-// the overall evaluation. Every procedure reads and writes the shared records
-// of telvaro::control directly, as the screens do.
+// the overall evaluation, as pure functions of the applicant's profile. None
+// of them reads or writes anything but its arguments, so any number of threads
+// may evaluate at once.
 //
 // Sums of record integers are formed in WideInteger (Arithmetic.h), so no
 // 16-bit entry can overflow them. An empty class (ClassSize 0, which the
@@ -14,30 +15,56 @@
 
 namespace telvaro {
 
-// The three GRE percentiles estimated from the three scores, for an applicant
-// who has not taken the GRE. Overwrites whatever the percentiles held.
-void EstimatePercentiles();
+// The three GRE percentiles the evaluation works with.
+struct GrePercentiles {
+    Integer Verbal = 0;
+    Integer Quantitative = 0;
+    Integer Analytical = 0;
 
-Integer ScoreCommunication();
-Integer ScorePersonal();
-Integer ScoreAcademic();
-Integer ScoreAchievement();  // corrects control::Result.AcademicScore in place
-Integer ScoreGrades();
+    bool operator==(const GrePercentiles&) const = default;
+};
 
-// The whole evaluation of control::Profile into control::Result, then the
-// results-screen step (below).
-void EvaluateApplicant();
+// The percentiles estimated from the three scores, whatever the profile's
+// percentiles hold.
+GrePercentiles EstimatePercentiles(const ApplicantProfile& profile);
 
-// The second half of EvaluateApplicant on component scores already known
-// (academic as ScoreAchievement left it): stores the four scores, then sums
-// and scales them, applies the score band, the reputation rule and the
-// corrections, and writes the rest of control::Result. Reads only
-// AnalyticalScore and QuantitativeScore of the profile. Runs no screen step.
-void CombineComponentScores(Integer personal, Integer academic, Integer achievement, Integer grade);
+// The percentiles as entered when the GRE was taken, else the estimate.
+GrePercentiles PercentilesToUse(const ApplicantProfile& profile);
 
-// The last step of EvaluateApplicant: the program installs one that loads and
-// shows the results screen and runs the matching query. Empty by default, so
-// the model needs no screen and no database.
-void SetResultsScreenStep(std::function<void()> step);
+Integer ScoreCommunication(const ApplicantProfile& profile);
+Integer ScorePersonal(const ApplicantProfile& profile);
+Integer ScoreAcademic(const ApplicantProfile& profile);
+Integer ScoreGrades(const ApplicantProfile& profile);
+
+// The achievement score, and the academic score corrected where the GRE
+// percentiles and the class rank tell different stories. Uses the percentiles
+// of PercentilesToUse.
+struct AchievementScores {
+    Integer Achievement = 0;
+    Integer Academic = 0;  // the academic score given, corrected
+};
+AchievementScores ScoreAchievement(const ApplicantProfile& profile, Integer academic);
+
+// The second half of the evaluation on component scores already known
+// (academic as ScoreAchievement corrected it): the four scores, their scaled
+// sum, the score band, the reputation rule and the personal corrections. Reads
+// only AnalyticalScore and QuantitativeScore of the profile.
+EvaluationResult CombineComponentScores(const ApplicantProfile& profile, Integer personal,
+                                        Integer academic, Integer achievement, Integer grade);
+
+// The whole evaluation of one profile.
+struct Evaluation {
+    EvaluationResult Result;
+    GrePercentiles Percentiles;  // as PercentilesToUse gives them
+
+    bool operator==(const Evaluation&) const = default;
+};
+Evaluation Evaluate(const ApplicantProfile& profile);
+
+// The evaluation over a run's records: evaluates the profile, stores the
+// percentiles it used in the profile (the estimate, without the GRE) and the
+// result in the result record, then runs `thenShowResults` when given (the
+// program shows the results screen there).
+void EvaluateApplicant(Records& records, const std::function<void()>& thenShowResults = {});
 
 }  // namespace telvaro

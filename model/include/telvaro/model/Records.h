@@ -1,7 +1,7 @@
 #pragma once
 // The two records of one run: what the applicant answered and what the
-// evaluation computed. There is one instance of each (telvaro::control), read
-// and written directly by the screens, the evaluation and the matching query.
+// evaluation computed. Yes/no answers are stored as 16-bit flags (-1 true, 0
+// false); code reads them through IsTrue and works with bool from there.
 
 #include <cstdint>
 
@@ -76,15 +76,14 @@ struct EvaluationResult {
     bool operator==(const EvaluationResult&) const = default;
 };
 
-namespace control {
+// One run's records: what the screens fill in and the evaluation reads, and
+// what the evaluation computes. All zero at start; a new run starts from a
+// fresh value.
+struct Records {
+    ApplicantProfile Profile;
+    EvaluationResult Result;
 
-// The run's one profile and one set of results; all zero at start.
-extern ApplicantProfile Profile;
-extern EvaluationResult Result;
+    bool operator==(const Records&) const = default;
+};
 
-// Back to the start-up state. A new run of the program starts here; tests and
-// telvaro-eval call it before each case.
-void ResetRecords();
-
-}  // namespace control
 }  // namespace telvaro

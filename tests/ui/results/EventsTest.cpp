@@ -1,0 +1,140 @@
+// The events of the option buttons and check boxes: which of them run the
+// query, with which arguments, for a mouse click, Tab, Backtab and the arrow
+// keys; and the focus that comes back without a move of the user's.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+#include "ScreenFixture.h"
+
+namespace telvaro::results::testing {
+namespace {
+
+using ResultsScreenEvents = ResultsScreenTest;
+
+constexpr bool T = true;
+constexpr bool F = false;
+
+TEST_F(ResultsScreenEvents, CheckBoxesRunOnlyWhenTheRulesSaySo) {
+    OpenScreen();
+    // Check1 on a clear screen: its focus finds it clear, its click finds
+    // Check2 clear. The grid still shows the earlier result.
+    Click("Check1");
+    EXPECT_TRUE(Find<QCheckBox>("Check1")->isChecked());
+    EXPECT_EQ(TakeRuns(), std::vector<QueryRun>{});
+    EXPECT_EQ(Text("Label10"), "4");
+
+    // Check2: nothing on the focus (still clear); its click runs with both.
+    Click("Check2");
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::MidRange, T, T}}));
+    EXPECT_EQ(Text("Label10"), "1");
+
+    // Check1 again, to clear it: the focus finds it checked, then the click.
+    Click("Check1");
+    EXPECT_EQ(TakeRuns(),
+              (std::vector<QueryRun>{{Target::MidRange, T, T}, {Target::MidRange, F, T}}));
+    EXPECT_FALSE(Find<QCheckBox>("Check1")->isChecked());
+    EXPECT_EQ(Text("Label10"), "2");
+
+    // A click on the box that has the focus is a click only.
+    Click("Check1");
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::MidRange, T, T}}));
+}
+
+TEST_F(ResultsScreenEvents, CheckBoxesAskForMidRangeWhateverOptionIsSelected) {
+    OpenScreen();
+    Click("Check1");  // no run
+    Click("Option1");
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::Safety, T, F}}));
+    EXPECT_EQ(Text("Label4"), "705");
+
+    Click("Check2");
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::MidRange, T, T}}));
+    EXPECT_EQ(Text("Label4"), "709");
+    EXPECT_TRUE(Find<QRadioButton>("Option1")->isChecked());  // the selection stays
+
+    Click("Option1");  // the focus comes back from the check box
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::Safety, T, T}}));
+    EXPECT_EQ(Text("Label4"), "705");
+}
+
+TEST_F(ResultsScreenEvents, AnOptionRunsWhenItGainsTheFocusOnly) {
+    OpenScreen();
+    Click("Option2");  // selected already, but the grid had the focus
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::MidRange, F, F}}));
+    Click("Option2");
+    Click("Option3");
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::LongShot, F, F}}));
+    EXPECT_TRUE(Find<QRadioButton>("Option3")->isChecked());
+    Click("Option3");
+    EXPECT_EQ(TakeRuns(), std::vector<QueryRun>{});
+}
+
+TEST_F(ResultsScreenEvents, TabBacktabAndArrowKeysMoveTheFocusThatCounts) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* focus;
+        std::vector<QueryRun> runs;
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_Tab,
+         Qt::NoModifier,
+         "Option2",
+         {{Target::MidRange, F, F}}},  // the selected option
+        {Qt::Key_Down, Qt::NoModifier, "Option3", {{Target::LongShot, F, F}}},
+        {Qt::Key_Up, Qt::NoModifier, "Option2", {{Target::MidRange, F, F}}},
+        {Qt::Key_Up, Qt::NoModifier, "Option1", {{Target::Safety, F, F}}},
+        {Qt::Key_Tab, Qt::NoModifier, "Check1", {}},    // clear
+        {Qt::Key_Space, Qt::NoModifier, "Check1", {}},  // now checked; Check2 is clear
+        {Qt::Key_Tab, Qt::NoModifier, "Check2", {}},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "Check1", {{Target::MidRange, T, F}}},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "Option1", {{Target::Safety, T, F}}},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "DataGrid1", {}},
+    };
+    OpenScreen();
+    ASSERT_EQ(FocusName(), "DataGrid1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focus);
+        Press(c.key, c.modifiers);
+        EXPECT_EQ(FocusName(), c.focus);
+        EXPECT_EQ(TakeRuns(), c.runs);
+    }
+    EXPECT_TRUE(Find<QRadioButton>("Option1")->isChecked());  // the selection moved along
+    EXPECT_EQ(Text("Label4"), "705");
+}
+
+// Focus that returns because the window is active again, a popup or box
+// closed, or code moved it, runs nothing: otherwise a failing query's box
+// would hand the focus back and run the query again, without end.
+TEST_F(ResultsScreenEvents, FocusThatComesBackRunsNothing) {
+    OpenScreen();
+    Click("Check1");  // checked: its focus would run
+    ASSERT_EQ(TakeRuns(), std::vector<QueryRun>{});
+    for (const Qt::FocusReason reason :
+         {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::OtherFocusReason}) {
+        SCOPED_TRACE(reason);
+        for (const char* name : {"Option1", "Option3", "Check1"}) {
+            Find(name)->setFocus(reason);
+            ASSERT_EQ(FocusName(), name);
+        }
+        EXPECT_EQ(TakeRuns(), std::vector<QueryRun>{});
+    }
+
+    Click("Option3");
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::LongShot, T, F}}));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    EXPECT_EQ(FocusName(), "Option3");
+    EXPECT_EQ(TakeRuns(), std::vector<QueryRun>{});
+}
+
+}  // namespace
+}  // namespace telvaro::results::testing
