@@ -4,10 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "telvaro/model/Evaluation.h"
-#include "telvaro/results/ResultsScreen.h"
 #include "telvaro/ui/DisplayCheck.h"
-#include "telvaro/ui/Shell.h"
+#include "telvaro/ui/Wizard.h"
 
 int main(int argc, char** argv) {
     if (const std::string problem = telvaro::ui::NoDisplayMessage(); !problem.empty()) {
@@ -19,8 +17,10 @@ int main(int argc, char** argv) {
     telvaro::ui::StopReportingDisplayFailure();
 
     try {
-        telvaro::SetResultsScreenStep(&telvaro::results::ShowResultsScreen);
-        telvaro::ui::Main();
+        // Made after the application and gone before it: every window and
+        // the database connection close before Qt does.
+        telvaro::ui::Wizard wizard;
+        wizard.Start();
         return QApplication::exec();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "telvaro: %s\n", error.what());

@@ -69,9 +69,7 @@ Integer DataConnector::ConnectToDataBase(const std::string& User, const std::str
         if (cn_) cn_->SetConnectCompleteHandler(nullptr);
         cn_ = std::make_shared<Connection>();
         cn_->SetConnectCompleteHandler(
-            [this](const ErrorInfo* pError, long adStatus, Connection& pConnection) {
-                cn_ConnectComplete(pError, adStatus, pConnection);
-            });
+            [this](const ErrorInfo*, long status, Connection&) { OnConnectComplete(status); });
         isConnected_ = kFalse;
         cn_->SetCursorLocation(adUseClient);
 
@@ -89,14 +87,14 @@ Integer DataConnector::ConnectToDataBase(const std::string& User, const std::str
     return 0;
 }
 
-void DataConnector::FillText(TextSink& ListBox, const std::string& QUery) {
+void DataConnector::FillText(TextSink& sink, const std::string& query) {
     Recordset records;
-    records.Open(QUery, cn_, adOpenForwardOnly, adLockReadOnly, adCmdText);
-    ListBox.SetText("");
-    ListBox.SetText("overall\treputation\r\n");
+    records.Open(query, cn_, adOpenForwardOnly, adLockReadOnly, adCmdText);
+    sink.SetText("");
+    sink.SetText("overall\treputation\r\n");
     while (!records.EndOfSet()) {
-        ListBox.SetText(ListBox.Text() + ValueText(records.Field("overall")) + "\t\t" +
-                        ValueText(records.Field("reputationa")) + "\r\n");
+        sink.SetText(sink.Text() + ValueText(records.Field("overall")) + "\t\t" +
+                     ValueText(records.Field("reputationa")) + "\r\n");
         records.MoveNext();
     }
 }
@@ -137,9 +135,8 @@ void DataConnector::SetDatabasePath(std::string path) {
     databasePath_ = std::move(path);
 }
 
-void DataConnector::cn_ConnectComplete(const ErrorInfo* /*pError*/, long adStatus,
-                                       Connection& /*pConnection*/) {
-    isConnected_ = ToFlag(adStatus == adStatusOK);
+void DataConnector::OnConnectComplete(long status) {
+    isConnected_ = ToFlag(status == adStatusOK);
 }
 
 }  // namespace telvaro::data

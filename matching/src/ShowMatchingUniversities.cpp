@@ -12,13 +12,7 @@
 
 namespace telvaro {
 
-namespace control {
-std::unique_ptr<data::DataConnector> Connector;
-}  // namespace control
-
 namespace {
-
-MatchDisplay* installedDisplay = nullptr;
 
 std::string InParentheses(const std::string& path) {
     return path.empty() ? std::string() : " (" + path + ")";
@@ -54,10 +48,6 @@ std::string QueryFailureMessage(const std::string& databaseMessage) {
 
 }  // namespace
 
-void SetMatchDisplay(MatchDisplay* display) {
-    installedDisplay = display;
-}
-
 std::shared_ptr<data::Recordset> FindMatchingUniversities(const MatchingQuery& query,
                                                           const data::DataConnector* connector) {
     // The evaluation never yields such a level; a query with one would fail
@@ -82,15 +72,13 @@ std::shared_ptr<data::Recordset> FindMatchingUniversities(const MatchingQuery& q
     return resultSet;
 }
 
-void ShowMatchingUniversities(Target target, bool matchReputation, bool matchExpenditure) {
-    const MatchingQuery query = BuildMatchingQuery(control::Profile, control::Result, target,
+void ShowMatchingUniversities(const Records& records, const data::DataConnector* connector,
+                              MatchDisplay& display, Target target, bool matchReputation,
+                              bool matchExpenditure) {
+    const MatchingQuery query = BuildMatchingQuery(records.Profile, records.Result, target,
                                                    matchReputation, matchExpenditure);
-    const std::shared_ptr<data::Recordset> resultSet =
-        FindMatchingUniversities(query, control::Connector.get());
-    // Without a results screen (a headless run) the query still runs, so its
-    // failures show the same way.
-    if (installedDisplay)
-        installedDisplay->ShowResults(resultSet, query.AnalyticalLimit, query.QuantitativeLimit);
+    const std::shared_ptr<data::Recordset> resultSet = FindMatchingUniversities(query, connector);
+    display.ShowResults(resultSet, query.AnalyticalLimit, query.QuantitativeLimit);
 }
 
 }  // namespace telvaro

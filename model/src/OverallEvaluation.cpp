@@ -47,9 +47,9 @@ struct Standing {
     WideInteger ExpenditureThreshold;
 };
 
-// The personal corrections, in order; each sees what the ones before it left.
-// They look at the personal, academic and achievement scores, move the
-// acceptance level and the two allowances, and from the academic ones on the
+// The corrections to the band row, in order; each sees what the ones before
+// it left. They look at the personal, academic and achievement scores and move
+// the acceptance level and the two allowances; the academic ones also move the
 // expenditure threshold. An outstanding achievement score overrides the band
 // row and the two personal-score corrections before it.
 void ApplyCorrections(Integer personal, Integer academic, Integer achievement, Standing& s) {
@@ -58,31 +58,34 @@ void ApplyCorrections(Integer personal, Integer academic, Integer achievement, S
     WideInteger& analytical = s.AnalyticalAdjustment;
     WideInteger& expenditure = s.ExpenditureThreshold;
 
-    // A weak personal score; the analytical allowance follows the new
+    // Weak personal score; the analytical allowance follows the new
     // quantitative one.
     if (personal < 11) {
         level = 0.39;
         quant -= 12;
         analytical = quant - 11;
     }
-    if (personal >= 18 && personal <= 21) {  // a good personal score; likewise
+    // Good personal score; likewise.
+    if (personal >= 18 && personal <= 21) {
         level = 0.30;
         quant += 2;
         analytical = quant + 1;
     }
-    if (achievement > 35) {  // outstanding: discards the band row and the two above
+    // Outstanding achievement: discards the band row and the two above.
+    if (achievement > 35) {
         level = 0.12;
         quant = 23;
         analytical = 23;
     }
-    if (achievement > 20 && achievement < 25) level -= 0.06;
-    if (achievement >= 25 && achievement <= 35) level -= 0.04;
-    if (academic < 20) {  // a weak academic score
+    if (achievement > 20 && achievement < 25) level -= 0.06;    // strong achievement
+    if (achievement >= 25 && achievement <= 35) level -= 0.04;  // very strong achievement
+    // Weak academic score.
+    if (academic < 20) {
         level += 0.07;
         quant -= 3;
         analytical -= 3;
     }
-    // A middling academic score with a strong achievement score is the first
+    // Middling academic score with a strong achievement score: the first
     // correction to touch the threshold, so it sets it.
     if (academic >= 20 && academic < 30 && achievement > 23) {
         level -= 0.20;
@@ -90,30 +93,36 @@ void ApplyCorrections(Integer personal, Integer academic, Integer achievement, S
         analytical += 3;
         expenditure = 140;
     }
+    // Middling academic score, fair achievement and a strong personal score.
     if (academic >= 20 && academic < 30 && achievement > 16 && personal > 22) {
         level -= 0.18;
         quant += 4;
         analytical += 3;
         expenditure += 20;
     }
+    // Good academic score with a weak achievement score.
     if (academic >= 25 && academic < 30 && achievement < 12) {
         level += 0.04;
         quant -= 3;
         analytical -= 3;
         expenditure -= 10;
     }
+    // High academic score with a modest achievement score.
     if (academic >= 30 && achievement < 19) {
         level -= 0.06;
         quant += 3;
         analytical += 3;
         expenditure -= 3;
     }
+    // High academic score with a strong achievement score.
     if (academic >= 30 && achievement > 20) {
         level -= 0.09;
         quant += 5;
         analytical += 4;
         expenditure += 28;
     }
+    // Top academic score with a strong achievement score, on top of the one
+    // before.
     if (academic >= 35 && achievement > 23) {
         level -= 0.06;
         quant += 6;

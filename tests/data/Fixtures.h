@@ -6,22 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "telvaro/fixtures/Files.h"
+#include "telvaro/fixtures/TemporaryDirectory.h"
+
 namespace telvaro::data::testing {
 
-// A directory under the system's temporary directory, removed at the end
-// (permissions restored first).
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
-};
+using fixtures::ReadFile;
+using fixtures::RunningAsRoot;
+using fixtures::WriteFile;
+using TempDir = fixtures::TemporaryDirectory;
 
 // Creates a SQLite file at `path` and runs `sql` in it.
 void MakeDatabase(const std::filesystem::path& path, const std::string& sql);
@@ -34,9 +27,6 @@ std::string UniversitySchema();
 void MakeUniversityDatabase(const std::filesystem::path& path,
                             const std::vector<std::string>& rows);
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes);
-std::string ReadFile(const std::filesystem::path& path);
-
 // A file's bytes and modification time, and every name in its directory.
 struct FileState {
     std::string Bytes;
@@ -45,7 +35,5 @@ struct FileState {
     bool operator==(const FileState&) const = default;
 };
 FileState StateOf(const std::filesystem::path& path);
-
-bool RunningAsRoot();
 
 }  // namespace telvaro::data::testing

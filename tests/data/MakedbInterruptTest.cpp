@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "Fixtures.h"
-#include "RunProgram.h"
 #include "telvaro/data/Database.h"
+#include "telvaro/fixtures/RunProgram.h"
 
 namespace telvaro::data {
 namespace {
@@ -178,8 +178,8 @@ TEST(DataMakedbKilled, NextRunRemovesWhatAKilledRunLeft) {
         ASSERT_TRUE(fs::exists(run.TemporaryFile()));  // nothing could remove it
     }
     const auto next =
-        testing::RunProgram(TELVARO_MAKEDB, {"-", (dir / "Uni.dat").string()}, kHeader + kRow);
-    ASSERT_EQ(next.exitCode, 0) << next.err;
+        fixtures::RunProgram(TELVARO_MAKEDB, {"-", (dir / "Uni.dat").string()}, kHeader + kRow);
+    ASSERT_EQ(next.ExitCode, 0) << next.Err;
     EXPECT_EQ(EntriesOf(dir.Path()), std::vector<std::string>{"Uni.dat"});
     EXPECT_EQ(Universities(dir / "Uni.dat"), 1);
 }
@@ -188,8 +188,8 @@ TEST(DataMakedbKilled, RunStillGoingKeepsItsFileWhileAnotherRunFinishes) {
     TempDir dir;
     RunOnPipe slow(dir / "Uni.dat", kHeader + kRow);
     const auto quick =
-        testing::RunProgram(TELVARO_MAKEDB, {"-", (dir / "Uni.dat").string()}, kHeader + kRow);
-    ASSERT_EQ(quick.exitCode, 0) << quick.err;
+        fixtures::RunProgram(TELVARO_MAKEDB, {"-", (dir / "Uni.dat").string()}, kHeader + kRow);
+    ASSERT_EQ(quick.ExitCode, 0) << quick.Err;
     EXPECT_TRUE(fs::exists(slow.TemporaryFile()));
 
     EXPECT_EQ(slow.Finish("Birch,2,2,600,600,0.5,50\n"), 0);

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Fixtures.h"
-#include "RunProgram.h"
 #include "telvaro/data/Database.h"
+#include "telvaro/fixtures/RunProgram.h"
 
 namespace telvaro::data {
 namespace {
@@ -27,9 +27,9 @@ using testing::TempDir;
 const std::string kHeader =
     "University,reputationa,reputationr,Quantitative,Analytical,Acceptance,expenditureperfaculty\n";
 
-testing::ProgramRun MakeDb(const std::vector<std::string>& arguments,
-                           const std::string& input = "") {
-    return testing::RunProgram(TELVARO_MAKEDB, arguments, input);
+fixtures::ProgramRun MakeDb(const std::vector<std::string>& arguments,
+                            const std::string& input = "") {
+    return fixtures::RunProgram(TELVARO_MAKEDB, arguments, input);
 }
 
 Recordset Query(const fs::path& database, const std::string& sql) {
@@ -57,8 +57,8 @@ TEST(DataMakedb, BuildsTheTablesFromAHeaderInAnyOrder) {
                        "\r\n"
                        ",Birchvale College, 600 ,,2.5,+1.5,1e2\r\n");
     const auto run = MakeDb({(dir / "in.csv").string(), (dir / "Uni.dat").string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
 
     Recordset rows =
         Query(dir / "Uni.dat",
@@ -170,10 +170,10 @@ TEST_P(DataMakedbBadInput, NamesFileAndLineAndLeavesOutUntouched) {
 
     const auto run = MakeDb({csv.string(), out.string()});
 
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_THAT(run.err, HasSubstr(csv.string() + ":" + std::to_string(bad.line) + ": "));
-    EXPECT_THAT(run.err, HasSubstr(bad.words));
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.ExitCode, 0);
+    EXPECT_THAT(run.Err, HasSubstr(csv.string() + ":" + std::to_string(bad.line) + ": "));
+    EXPECT_THAT(run.Err, HasSubstr(bad.words));
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
     EXPECT_EQ(testing::ReadFile(out), "the previous database");
     EXPECT_EQ(EntriesOf(dir.Path()), (std::vector<std::string>{"Uni.dat", "figures.csv"}));
 }
@@ -200,8 +200,8 @@ TEST(DataMakedb, UnreadableInputOrUnwritableOutputFailsCleanly) {
     };
     for (const auto& c : cases) {
         const auto run = MakeDb({c.in.string(), c.out.string()});
-        EXPECT_NE(run.exitCode, 0) << c.words;
-        EXPECT_THAT(run.err, HasSubstr(c.words));
+        EXPECT_NE(run.ExitCode, 0) << c.words;
+        EXPECT_THAT(run.Err, HasSubstr(c.words));
         EXPECT_EQ(EntriesOf(dir.Path()), (std::vector<std::string>{"figures.csv", "occupied"}))
             << c.words;
     }
@@ -214,7 +214,7 @@ TEST(DataMakedb, CreatesTheMissingDirectoriesAboveOut) {
     testing::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
     const fs::path out = dir / "home" / ".local" / "share" / "telvaro" / "Uni.dat";
     const auto run = MakeDb({(dir / "figures.csv").string(), out.string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(Query(out, "SELECT * FROM universitydatabase").RecordCount(), 1);
     EXPECT_EQ(EntriesOf(out.parent_path()), std::vector<std::string>{"Uni.dat"});
 }
@@ -223,12 +223,12 @@ TEST(DataMakedb, ReadsStandardInputForADash) {
     TempDir dir;
     const auto run = MakeDb({"-", (dir / "Uni.dat").string()},
                             kHeader + "Alder,3,4,700,650,0.3,100\nBirch,2,2,600,600,0.5,50\n");
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(Query(dir / "Uni.dat", "SELECT * FROM universitydatabase").RecordCount(), 2);
 
     const auto bad = MakeDb({"-", (dir / "Uni.dat").string()}, kHeader + "Cedar,9,4\n");
-    EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_THAT(bad.err, HasSubstr("standard input:2: expected 7 fields"));
+    EXPECT_EQ(bad.ExitCode, 1);
+    EXPECT_THAT(bad.Err, HasSubstr("standard input:2: expected 7 fields"));
 }
 
 // A private database stays private, and a new one gets the usual mode.
@@ -237,14 +237,14 @@ TEST(DataMakedb, KeepsTheModeOfTheFileItReplaces) {
     testing::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
     testing::WriteFile(dir / "Uni.dat", "the previous database");
     ASSERT_EQ(chmod((dir / "Uni.dat").c_str(), 0600), 0);
-    ASSERT_EQ(MakeDb({(dir / "figures.csv").string(), (dir / "Uni.dat").string()}).exitCode, 0);
+    ASSERT_EQ(MakeDb({(dir / "figures.csv").string(), (dir / "Uni.dat").string()}).ExitCode, 0);
     struct stat info {};
     ASSERT_EQ(stat((dir / "Uni.dat").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
 
     const mode_t mask = umask(0);
     umask(mask);
-    ASSERT_EQ(MakeDb({(dir / "figures.csv").string(), (dir / "New.dat").string()}).exitCode, 0);
+    ASSERT_EQ(MakeDb({(dir / "figures.csv").string(), (dir / "New.dat").string()}).ExitCode, 0);
     ASSERT_EQ(stat((dir / "New.dat").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
 }
@@ -261,7 +261,7 @@ TEST(DataMakedb, SymlinkedOutReplacesTheFileTheLinkLeadsTo) {
 
     for (const char* link : {"Uni.dat", "Later.dat"}) {
         const auto run = MakeDb({(dir / "figures.csv").string(), (dir / link).string()});
-        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
         EXPECT_TRUE(fs::is_symlink(dir / link));
         EXPECT_EQ(Query(dir / "data" / link, "SELECT * FROM universitydatabase").RecordCount(), 1);
     }
@@ -277,8 +277,8 @@ TEST(DataMakedb, OutThatIsNoFileIsRefusedAndLeftAlone) {
          {std::pair{dir / "pipe", "it is a named pipe (FIFO), not a file"},
           std::pair{dir / "device", "it is a device, not a file"}}) {
         const auto run = MakeDb({(dir / "figures.csv").string(), out.string()});
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_THAT(run.err, HasSubstr("cannot replace it: " + std::string(words)));
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_THAT(run.Err, HasSubstr("cannot replace it: " + std::string(words)));
     }
     EXPECT_EQ(EntriesOf(dir.Path()), (std::vector<std::string>{"device", "figures.csv", "pipe"}));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
@@ -286,8 +286,8 @@ TEST(DataMakedb, OutThatIsNoFileIsRefusedAndLeftAlone) {
 
 TEST(DataMakedb, VersionAndWriteErrorsOnStandardOutput) {
     const auto version = MakeDb({"--version"});
-    EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "telvaro-makedb " + std::string(TELVARO_VERSION) + "\n");
+    EXPECT_EQ(version.ExitCode, 0);
+    EXPECT_EQ(version.Out, "telvaro-makedb " + std::string(TELVARO_VERSION) + "\n");
 
     TempDir dir;
     testing::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
@@ -295,23 +295,23 @@ TEST(DataMakedb, VersionAndWriteErrorsOnStandardOutput) {
          {std::vector<std::string>{"--version"},
           {"--help"},
           {(dir / "figures.csv").string(), (dir / "Uni.dat").string()}}) {
-        const auto full = testing::RunProgram(TELVARO_MAKEDB, arguments, "", "/dev/full");
-        EXPECT_EQ(full.exitCode, 1) << arguments[0];
-        EXPECT_THAT(full.err, HasSubstr("cannot write to standard output: No space left"));
+        const auto full = fixtures::RunProgram(TELVARO_MAKEDB, arguments, "", {}, "/dev/full");
+        EXPECT_EQ(full.ExitCode, 1) << arguments[0];
+        EXPECT_THAT(full.Err, HasSubstr("cannot write to standard output: No space left"));
     }
 }
 
 TEST(DataMakedb, HelpPrintsUsageAndWrongArgumentsFail) {
     const auto help = MakeDb({"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_THAT(help.out, HasSubstr("Usage: telvaro-makedb CSV OUT"));
-    EXPECT_THAT(help.out, HasSubstr("expenditureperfaculty"));
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_THAT(help.Out, HasSubstr("Usage: telvaro-makedb CSV OUT"));
+    EXPECT_THAT(help.Out, HasSubstr("expenditureperfaculty"));
 
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, {"only-one"}, {"a", "b", "c"}, {"", "b"}, {"a", ""}}) {
         const auto run = MakeDb(arguments);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_THAT(run.err,
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_THAT(run.Err,
                     HasSubstr("Usage: telvaro-makedb CSV OUT\nTry 'telvaro-makedb --help'"));
     }
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "DatabaseFaults.h"
-#include "RunProgram.h"
+#include "telvaro/fixtures/RunProgram.h"
 #include "telvaro/fixtures/SqliteWriter.h"
 
 namespace telvaro::faults {
@@ -39,10 +39,10 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-ProgramRun Evaluate(const std::filesystem::path& database, const std::string& input,
-                    std::vector<std::string> options = {}) {
+fixtures::ProgramRun Evaluate(const std::filesystem::path& database, const std::string& input,
+                              std::vector<std::string> options = {}) {
     options.insert(options.begin(), {"--database", database.string()});
-    return RunProgram(TELVARO_EVAL_PATH, options, input);
+    return fixtures::RunProgram(TELVARO_EVAL_PATH, options, input);
 }
 
 class FaultsEval : public ::testing::TestWithParam<DatabaseFault> {};
@@ -56,7 +56,7 @@ TEST_P(FaultsEval, OneMessageNamingTheCauseAndThePathAndExitOne) {
     fault.Make(path, fault.Column);
     const FileSnapshot before = Snapshot(path);
 
-    const ProgramRun run =
+    const fixtures::ProgramRun run =
         Evaluate(path, std::string(kAnswers) + "\n", {"--match-reputation", "--match-expenditure"});
 
     EXPECT_EQ(run.Signal, 0) << run.Err;
@@ -79,7 +79,7 @@ TEST(FaultsEvalRun, LinesBeforeTheFailureStayWrittenAndNothingAfterIsRead) {
     const auto path = directory.Path() / "Uni.dat";
     const std::string input = std::string(kNoGreAnswer) + "\n" + kAnswers + "\n" + "not json\n";
 
-    const ProgramRun run = Evaluate(path, input);
+    const fixtures::ProgramRun run = Evaluate(path, input);
 
     EXPECT_EQ(run.ExitCode, 1) << run.Err;
     const std::vector<std::string> written = Lines(run.Out);
@@ -95,7 +95,7 @@ TEST(FaultsEvalRun, EveryValueEmptyListsNoUniversityAndSucceeds) {
     MakeAllValuesEmpty(path);
     const FileSnapshot before = Snapshot(path);
 
-    const ProgramRun run = Evaluate(path, std::string(kAnswers) + "\n");
+    const fixtures::ProgramRun run = Evaluate(path, std::string(kAnswers) + "\n");
 
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
@@ -116,7 +116,7 @@ TEST(FaultsEvalRun, SpilledWriteEndsTheRunWithThePlainMessage) {
     fixtures::SqliteWriter writer(path);
     writer.BeginSpilledChange();
 
-    const ProgramRun run = Evaluate(path, std::string(kAnswers) + "\n");
+    const fixtures::ProgramRun run = Evaluate(path, std::string(kAnswers) + "\n");
 
     EXPECT_EQ(run.ExitCode, 1) << run.Err;
     EXPECT_EQ(run.Out, "");
@@ -135,7 +135,7 @@ TEST(FaultsEvalRun, WriteAheadLogDeleteCommittedInTheLogIsSeen) {
         "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
         "DELETE FROM universitydatabase WHERE University = 'Fenwick Institute';");
 
-    const ProgramRun run = Evaluate(path, std::string(kAnswers) + "\n");
+    const fixtures::ProgramRun run = Evaluate(path, std::string(kAnswers) + "\n");
 
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     const std::vector<std::string> written = Lines(run.Out);
@@ -152,8 +152,9 @@ TEST(FaultsEvalRun, SettingsFileThatIsAPipeIsRefusedWithoutWaitingOnIt) {
     const auto settings = path.parent_path() / "telvaro.ini";
     ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
 
-    const ProgramRun run = RunProgram(TELVARO_EVAL_PATH, {}, std::string(kAnswers) + "\n",
-                                      {{"XDG_DATA_HOME", directory.Path().string()}});
+    const fixtures::ProgramRun run =
+        fixtures::RunProgram(TELVARO_EVAL_PATH, {}, std::string(kAnswers) + "\n",
+                             {{"XDG_DATA_HOME", directory.Path().string()}});
 
     EXPECT_EQ(run.ExitCode, 1) << run.Err;
     EXPECT_EQ(run.Out, "");

@@ -30,20 +30,19 @@ struct RecordingDisplay : MatchDisplay {
 
 class FaultsQuery : public ::testing::TestWithParam<DatabaseFault> {
   protected:
-    void SetUp() override {
-        fixtures::SetWorkedApplicant();
-        SetMatchDisplay(&display_);
-    }
-    void TearDown() override {
-        SetMatchDisplay(nullptr);
-        control::Connector.reset();
+    // The matching run over this test's records, connector and display.
+    void ShowMatching(Target target, bool matchReputation, bool matchExpenditure) {
+        ShowMatchingUniversities(records_, connector_.get(), display_, target, matchReputation,
+                                 matchExpenditure);
     }
     // A fresh connector pointed at `path`; the result of its connect.
     Integer Connect(const std::filesystem::path& path) {
-        control::Connector = std::make_unique<data::DataConnector>();
-        control::Connector->SetDatabasePath(path.string());
-        return control::Connector->ConnectToDataBase("u", "p", "");
+        connector_ = std::make_unique<data::DataConnector>();
+        connector_->SetDatabasePath(path.string());
+        return connector_->ConnectToDataBase("u", "p", "");
     }
+    Records records_ = fixtures::WorkedApplicant();
+    std::unique_ptr<data::DataConnector> connector_;
     RecordingDisplay display_;
 };
 
@@ -57,12 +56,12 @@ TEST_P(FaultsQuery, ConnectOrQueryFailsNamingTheCauseAndTheFileStaysAsItWas) {
     const FileSnapshot before = Snapshot(path);
 
     EXPECT_EQ(Connect(path), fault.OpenFails ? 0 : 2);
-    EXPECT_EQ(control::Connector->GetConnectStatus(), fault.OpenFails ? kFalse : kTrue);
+    EXPECT_EQ(connector_->GetConnectStatus(), fault.OpenFails ? kFalse : kTrue);
 
     std::string message;
     try {
         // Every column the query can name is named: both conditions on.
-        ShowMatchingUniversities(Target::Safety, true, true);
+        ShowMatching(Target::Safety, true, true);
         ADD_FAILURE() << "the query ran on a broken database";
     } catch (const MatchingError& error) {
         message = error.what();
@@ -73,7 +72,7 @@ TEST_P(FaultsQuery, ConnectOrQueryFailsNamingTheCauseAndTheFileStaysAsItWas) {
     }
     EXPECT_EQ(display_.Calls, 0);
 
-    control::Connector.reset();  // closes what was opened
+    connector_.reset();  // closes what was opened
     EXPECT_EQ(Snapshot(path), before);
 }
 
@@ -88,12 +87,12 @@ TEST_F(FaultsQuery, EveryValueEmptyMatchesNothingWithoutAnError) {
 
     ASSERT_EQ(Connect(path), 2);
     for (const Target target : {Target::Safety, Target::MidRange, Target::LongShot}) {
-        EXPECT_NO_THROW(ShowMatchingUniversities(target, true, true));
+        EXPECT_NO_THROW(ShowMatching(target, true, true));
     }
     EXPECT_EQ(display_.Calls, 3);
     EXPECT_EQ(display_.RecordCount, 0);
 
-    control::Connector.reset();
+    connector_.reset();
     EXPECT_EQ(Snapshot(path), before);
 }
 
@@ -107,11 +106,11 @@ TEST_F(FaultsQuery, DatabaseRemovedAfterTheConnectCreatesNothing) {
     ASSERT_EQ(Connect(path), 2);
     std::filesystem::remove(path);
     try {
-        ShowMatchingUniversities(Target::MidRange, false, false);
+        ShowMatching(Target::MidRange, false, false);
     } catch (const MatchingError& error) {
         EXPECT_FALSE(std::string(error.what()).empty());
     }
-    control::Connector.reset();
+    connector_.reset();
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(std::filesystem::is_empty(directory.Path()));
 }

@@ -16,9 +16,8 @@
 
 #include "DatabaseFaults.h"
 #include "telvaro/data/Connector.h"
-#include "telvaro/fixtures/WorkedApplicant.h"
+#include "telvaro/fixtures/ResultsScreenOwner.h"
 #include "telvaro/matching/Matching.h"
-#include "telvaro/results/Form6.h"
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/toolkit/DataGrid.h"
 #include "telvaro/toolkit/MessageBox.h"
@@ -36,56 +35,54 @@ struct ScreenState {
     bool operator==(const ScreenState&) const = default;
 };
 
-QWidget* Screen() {
-    return results::TheForm6().Window();
-}
-
-template <typename Widget>
-Widget* Control(const char* name) {
-    auto* control = Screen()->findChild<Widget*>(name);
-    if (control == nullptr) throw std::runtime_error(std::string("no control ") + name);
-    return control;
-}
-
-ScreenState Shown() {
-    ScreenState state;
-    for (const char* name :
-         {"Label2", "Label4", "Label6", "Label8", "Label10", "Label12", "Label15"}) {
-        const auto* label = Screen()->findChild<QLabel*>(name);
-        state.Labels[name] = label != nullptr ? label->text() : QStringLiteral("<missing>");
-    }
-    const auto* grid = Screen()->findChild<toolkit::DataGrid*>("DataGrid1");
-    for (int row = 0; grid != nullptr && row < grid->RowCount(); ++row) {
-        for (int column = 0; column < 5; ++column) state.Cells << grid->CellText(row, column);
-    }
-    return state;
-}
-
-void ConnectTo(const std::filesystem::path& path) {
-    control::Connector = std::make_unique<data::DataConnector>();
-    control::Connector->SetDatabasePath(path.string());
-    control::Connector->ConnectToDataBase("u", "p", "");
-}
-
 // The prompts of the boxes shown by now, events already queued included.
 QStringList PromptsShown() {
     QCoreApplication::processEvents();
     return MessageBox::takeShownPrompts();
 }
 
+// Every case starts with a fresh screen on the worked applicant, run as the
+// program runs it.
 class FaultsResultsScreen : public ::testing::TestWithParam<DatabaseFault> {
   protected:
     void SetUp() override {
-        fixtures::SetWorkedApplicant();
         MessageBox::setNextAnswer(true);
         MessageBox::takeShownPrompts();
-        results::TheForm6().Unload();  // every case starts with a fresh screen
     }
     void TearDown() override {
-        results::TheForm6().Unload();
+        owner_.screen.Unload();
         MessageBox::setNextAnswer(false);
-        control::Connector.reset();
+        owner_.connector.reset();
     }
+
+    QWidget* Screen() const { return owner_.screen.Window(); }
+
+    template <typename Widget>
+    Widget* Control(const char* name) const {
+        auto* control = Screen()->findChild<Widget*>(name);
+        if (control == nullptr) throw std::runtime_error(std::string("no control ") + name);
+        return control;
+    }
+
+    ScreenState Shown() const {
+        ScreenState state;
+        for (const char* name :
+             {"Label2", "Label4", "Label6", "Label8", "Label10", "Label12", "Label15"}) {
+            const auto* label = Screen()->findChild<QLabel*>(name);
+            state.Labels[name] = label != nullptr ? label->text() : QStringLiteral("<missing>");
+        }
+        const auto* grid = Screen()->findChild<toolkit::DataGrid*>("DataGrid1");
+        for (int row = 0; grid != nullptr && row < grid->RowCount(); ++row) {
+            for (int column = 0; column < 5; ++column) state.Cells << grid->CellText(row, column);
+        }
+        return state;
+    }
+
+    void ConnectTo(const std::filesystem::path& path) { owner_.ConnectTo(path.string()); }
+
+    void ShowResultsScreen() { owner_.screen.ShowWithFirstMatch(); }
+
+    fixtures::ResultsScreenOwner owner_;
 };
 
 TEST_P(FaultsResultsScreen, ErrorBoxNamesTheCauseAndTheScreenKeepsWhatItShowed) {
@@ -104,7 +101,7 @@ TEST_P(FaultsResultsScreen, ErrorBoxNamesTheCauseAndTheScreenKeepsWhatItShowed) 
 
     // The first run fails: the design captions and an empty grid stay.
     ConnectTo(broken);
-    results::ShowResultsScreen();
+    ShowResultsScreen();
     if (evaluationNamesIt) {
         const QStringList prompts = PromptsShown();
         ASSERT_EQ(prompts.size(), 1);
@@ -118,7 +115,7 @@ TEST_P(FaultsResultsScreen, ErrorBoxNamesTheCauseAndTheScreenKeepsWhatItShowed) 
 
     // A good run fills the screen ...
     ConnectTo(sound);
-    results::ShowResultsScreen();
+    ShowResultsScreen();
     EXPECT_TRUE(PromptsShown().isEmpty());
     const ScreenState filled = Shown();
     EXPECT_EQ(filled.Labels.at("Label10"), "2");
@@ -139,13 +136,13 @@ TEST_P(FaultsResultsScreen, ErrorBoxNamesTheCauseAndTheScreenKeepsWhatItShowed) 
         EXPECT_EQ(Shown(), filled) << control;
     }
     if (evaluationNamesIt) {
-        results::ShowResultsScreen();
+        ShowResultsScreen();
         EXPECT_EQ(PromptsShown().size(), 1);
         EXPECT_EQ(Shown(), filled);
     }
-    EXPECT_TRUE(results::TheForm6().IsLoaded());
+    EXPECT_TRUE(owner_.screen.IsLoaded());
 
-    control::Connector.reset();
+    owner_.connector.reset();
     EXPECT_EQ(Snapshot(broken), before);
 }
 
@@ -159,14 +156,14 @@ TEST_F(FaultsResultsScreen, EveryValueEmptyShowsNoRowsAndNoError) {
     const FileSnapshot before = Snapshot(path);
 
     ConnectTo(path);
-    results::ShowResultsScreen();
+    ShowResultsScreen();
     EXPECT_TRUE(PromptsShown().isEmpty());
     const ScreenState shown = Shown();
     EXPECT_EQ(shown.Labels.at("Label10"), "0");
     EXPECT_EQ(shown.Labels.at("Label2"), "700");
     EXPECT_TRUE(shown.Cells.isEmpty());
 
-    control::Connector.reset();
+    owner_.connector.reset();
     EXPECT_EQ(Snapshot(path), before);
 }
 

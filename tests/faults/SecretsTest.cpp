@@ -19,16 +19,14 @@
 #include <vector>
 
 #include "DatabaseFaults.h"
-#include "RunProgram.h"
 #include "telvaro/data/Connector.h"
 #include "telvaro/data/DataFiles.h"
+#include "telvaro/fixtures/RunProgram.h"
 #include "telvaro/matching/Matching.h"
-#include "telvaro/results/Form6.h"
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/toolkit/Form.h"
 #include "telvaro/toolkit/MessageBox.h"
-#include "telvaro/ui/Screens.h"
-#include "telvaro/ui/Shell.h"
+#include "telvaro/ui/Wizard.h"
 
 namespace telvaro::faults {
 namespace {
@@ -102,9 +100,7 @@ class Secrets : public ::testing::TestWithParam<DatabaseState> {
         oldXdg_ = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
     }
     void TearDown() override {
-        ui::UnloadAllForms();
-        results::TheForm6().Unload();
-        control::Connector.reset();
+        wizard_.reset();
         toolkit::MessageBox::setNextAnswer(false);
         if (oldXdg_) {
             setenv("XDG_DATA_HOME", oldXdg_->c_str(), 1);
@@ -113,6 +109,7 @@ class Secrets : public ::testing::TestWithParam<DatabaseState> {
         }
     }
     std::optional<std::string> oldXdg_;
+    std::unique_ptr<ui::Wizard> wizard_;
 };
 
 TEST_P(Secrets, StartUpConnectAndQueryShowNeitherUserNameNorPassword) {
@@ -125,24 +122,25 @@ TEST_P(Secrets, StartUpConnectAndQueryShowNeitherUserNameNorPassword) {
 
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    ui::Main();  // the welcome screen reads the settings and connects
+    wizard_ = std::make_unique<ui::Wizard>();
+    wizard_->Start();  // the welcome screen reads the settings and connects
     QCoreApplication::processEvents();
-    results::ShowResultsScreen();  // what the evaluation's last step does
+    wizard_->Results().ShowWithFirstMatch();  // what the evaluation's last step does
     QCoreApplication::processEvents();
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
 
-    ASSERT_TRUE(control::Connector);
-    EXPECT_EQ(control::Connector->GetConnectStatus(),
-              GetParam() == DatabaseState::Sound ? kTrue : kFalse);
+    const data::DataConnector* connector = wizard_->Connector();
+    ASSERT_TRUE(connector);
+    EXPECT_EQ(connector->GetConnectStatus(), GetParam() == DatabaseState::Sound ? kTrue : kFalse);
     EXPECT_FALSE(HoldsSecret(out)) << out;
     EXPECT_FALSE(HoldsSecret(err)) << err;
-    EXPECT_FALSE(HoldsSecret(control::Connector->LastOpenError().value_or("")));
-    EXPECT_FALSE(HoldsSecret(control::Connector->DatabasePath()));
+    EXPECT_FALSE(HoldsSecret(connector->LastOpenError().value_or("")));
+    EXPECT_FALSE(HoldsSecret(connector->DatabasePath()));
     const QStringList prompts = toolkit::MessageBox::takeShownPrompts();
     EXPECT_EQ(prompts.size(), GetParam() == DatabaseState::Sound ? 0 : 1);
     for (const QString& prompt : prompts) EXPECT_FALSE(HoldsSecret(prompt)) << prompt.toStdString();
-    ASSERT_TRUE(ui::Form1.IsLoaded());
+    ASSERT_TRUE(wizard_->Welcome().IsLoaded());
     EXPECT_FALSE(HoldsSecret(ui::WelcomeScreen::DisclaimerText()));
     for (const QString& text : EveryShownText())
         EXPECT_FALSE(HoldsSecret(text)) << text.toStdString();
@@ -154,12 +152,12 @@ TEST_P(Secrets, QueryErrorsNameNeitherUserNameNorPassword) {
     const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
     // A connector whose open failed, and one that never connected.
     for (const bool connect : {true, false}) {
-        control::Connector = std::make_unique<data::DataConnector>();
-        control::Connector->SetDatabasePath(userData.Database() + ".missing");
-        if (connect)
-            control::Connector->ConnectToDataBase(settings.UserName, settings.Password, "");
+        auto connector = std::make_unique<data::DataConnector>();
+        connector->SetDatabasePath(userData.Database() + ".missing");
+        if (connect) connector->ConnectToDataBase(settings.UserName, settings.Password, "");
+        ui::Wizard wizard(std::move(connector));
         try {
-            ShowMatchingUniversities(Target::MidRange, true, true);
+            wizard.ShowMatchingUniversities(Target::MidRange, true, true);
             ADD_FAILURE() << "the query ran without a database";
         } catch (const MatchingError& error) {
             EXPECT_FALSE(HoldsSecret(std::string(error.what()))) << error.what();
@@ -191,7 +189,8 @@ TEST(SecretsEval, NothingTheEvaluatorWritesHoldsUserNameOrPassword) {
             {"--no-such-option"}};
         const std::string input = std::string(kAnswers) + "\n{\"profile\": {}}\nnot json\n";
         for (const auto& arguments : commands) {
-            const ProgramRun run = RunProgram(TELVARO_EVAL_PATH, arguments, input, environment);
+            const fixtures::ProgramRun run =
+                fixtures::RunProgram(TELVARO_EVAL_PATH, arguments, input, environment);
             EXPECT_EQ(run.Signal, 0);
             EXPECT_FALSE(HoldsSecret(run.Out)) << run.Out;
             EXPECT_FALSE(HoldsSecret(run.Err)) << run.Err;

@@ -44,18 +44,18 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Corrections, ModelAchievementScore,
     ::testing::Values(
-        AchievementCase{"A: pair 79.5, ratio 0.01", 0, 79, 80, 1, 100, -1, 4, 16},
-        AchievementCase{"pair exactly 80 takes A", 0, 80, 80, 1, 100, -1, 4, 16},
-        AchievementCase{"B: pair 80.5", 0, 80, 81, 1, 100, -1, 5, 18},
-        AchievementCase{"B: pair 84.5, with the pair bonus", 0, 85, 84, 1, 100, -1, 11, 18},
-        AchievementCase{"pair 85 takes no rule", 0, 85, 85, 1, 100, -1, 12, 20},
+        AchievementCase{"top rank, pair 79.5: -4", 0, 79, 80, 1, 100, -1, 4, 16},
+        AchievementCase{"top rank, pair exactly 80: -4", 0, 80, 80, 1, 100, -1, 4, 16},
+        AchievementCase{"top rank, pair 80.5: -2", 0, 80, 81, 1, 100, -1, 5, 18},
+        AchievementCase{"top rank, pair 84.5: -2, with the pair bonus", 0, 85, 84, 1, 100, -1, 11,
+                        18},
+        AchievementCase{"top rank, pair 85: no correction", 0, 85, 85, 1, 100, -1, 12, 20},
         AchievementCase{"ratio 0.059 is not below 0.059", 0, 79, 80, 59, 1000, -1, 6, 20},
-        AchievementCase{"C: pair 85.5, ratio 0.1", 0, 86, 85, 10, 100, -1, 14, 23},
-        AchievementCase{"D: pair 89.5, ratio 0.01", 0, 90, 89, 1, 100, -1, 17, 25},
-        AchievementCase{"ratio exactly 0.089, pair above 89, takes D", 0, 90, 89, 89, 1000, -1, 17,
-                        25},
-        AchievementCase{"ratio exactly 0.089, pair 86: neither C nor D", 0, 86, 86, 89, 1000, -1,
-                        12, 20}));
+        AchievementCase{"lower rank, pair 85.5: +3", 0, 86, 85, 10, 100, -1, 14, 23},
+        AchievementCase{"top rank, pair 89.5: +5", 0, 90, 89, 1, 100, -1, 17, 25},
+        AchievementCase{"ratio exactly 0.089, pair above 89: +5", 0, 90, 89, 89, 1000, -1, 17, 25},
+        AchievementCase{"ratio exactly 0.089, pair 86: no correction", 0, 86, 86, 89, 1000, -1, 12,
+                        20}));
 
 INSTANTIATE_TEST_SUITE_P(
     SubjectScores, ModelAchievementScore,
@@ -69,7 +69,7 @@ using ModelAchievementEstimates = ModelTest;
 // Without the GRE the typed percentiles, whatever they hold, take no part.
 TEST_F(ModelAchievementEstimates, ReplaceWhateverThePercentilesHeld) {
     profile.HasTakenGre = kFalse;
-    profile.VerbalScore = 800;  // estimates 97, 98, 98: both bonuses, rule D
+    profile.VerbalScore = 800;  // estimates 97, 98, 98: both bonuses and +5
     profile.QuantitativeScore = 800;
     profile.AnalyticalScore = 800;
     profile.VerbalPercentile = 1;

@@ -55,7 +55,7 @@ TEST_F(ModelComponentExamples, GreTaken) {
 
     EvaluateApplicant(records);
     EXPECT_EQ(result.PersonalScore, 19);
-    EXPECT_EQ(result.AcademicScore, 34);  // 29, corrected by rule D
+    EXPECT_EQ(result.AcademicScore, 34);  // 29, +5: a good rank and a pair average above 89
     EXPECT_EQ(result.AchievementScore, 30);
     EXPECT_EQ(result.GradeScore, 3);
 
@@ -72,7 +72,7 @@ TEST_F(ModelComponentExamples, GreNotTaken) {
 
     EvaluateApplicant(records);
     EXPECT_EQ(result.PersonalScore, 8);
-    EXPECT_EQ(result.AcademicScore, 14);  // 18, corrected by rule A
+    EXPECT_EQ(result.AcademicScore, 14);  // 18, -4: a top rank and a pair average of 80 or less
     EXPECT_EQ(result.AchievementScore, 26);
     EXPECT_EQ(result.GradeScore, 11);
     EXPECT_EQ(profile.VerbalPercentile, 73);

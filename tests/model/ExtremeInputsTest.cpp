@@ -98,7 +98,7 @@ TEST_F(ModelSaturation, PersonalScoreHoldsAtTheBound) {
 TEST_F(ModelSaturation, AcademicCorrectionHoldsAtTheBound) {
     profile.HasTakenGre = kTrue;
     profile.ClassRank = 1;
-    profile.ClassSize = 100;  // with percentiles 0: rule A, 4 off
+    profile.ClassSize = 100;  // with percentiles 0 and a top rank: 4 off
     EXPECT_EQ(ScoreAchievement(profile, INT16_MIN + 1).Academic, INT16_MIN);
 }
 
@@ -108,7 +108,7 @@ TEST_F(ModelSaturation, ComponentSumIsFormedWide) {
     EXPECT_EQ(result.OverallScore, 4.0 * INT16_MAX * (100.0 / 130.0));
     result = CombineComponentScores(profile, INT16_MIN, INT16_MIN, INT16_MIN, INT16_MIN);
     EXPECT_EQ(result.OverallScore, 4.0 * INT16_MIN * (100.0 / 130.0));
-    EXPECT_EQ(result.AcceptanceLevel, 0.39 + 0.07);  // rows 1, corrections 1 and 6
+    EXPECT_EQ(result.AcceptanceLevel, 0.39 + 0.07);  // lowest band, weak personal, weak academic
 }
 
 }  // namespace

@@ -78,18 +78,19 @@ TEST_P(ModelScoreBand, PicksTheRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bounds, ModelScoreBand,
-    ::testing::Values(BandCase{64, 0.45, 5, 7}, BandCase{65, 0.35, 8, 9}, BandCase{78, 0.35, 8, 9},
-                      BandCase{79, 0.35, 8, 9},  // 60.77, between rows 2 and 3
-                      BandCase{80, 0.29, 9, 9}, BandCase{106, 0.29, 9, 9},
-                      BandCase{107, 0.29, 9, 9},  // 82.31, between rows 3 and 4
-                      BandCase{108, 0.29, 12, 10}, BandCase{127, 0.29, 12, 10},
-                      BandCase{128, 0.29, 12, 10},  // 98.46, between rows 4 and 5
-                      BandCase{129, 0.30, 15, 14}, BandCase{143, 0.30, 15, 14},
-                      BandCase{144, 0.21, 17, 16}));
+    ::testing::Values(
+        BandCase{64, 0.45, 5, 7}, BandCase{65, 0.35, 8, 9}, BandCase{78, 0.35, 8, 9},
+        BandCase{79, 0.35, 8, 9},  // 60.77, between the bands of 50 to 60 and 61 to 82
+        BandCase{80, 0.29, 9, 9}, BandCase{106, 0.29, 9, 9},
+        BandCase{107, 0.29, 9, 9},  // 82.31, between the bands of 61 to 82 and 83 to 98
+        BandCase{108, 0.29, 12, 10}, BandCase{127, 0.29, 12, 10},
+        BandCase{128, 0.29, 12, 10},  // 98.46, between the bands of 83 to 98 and 99 to 110
+        BandCase{129, 0.30, 15, 14}, BandCase{143, 0.30, 15, 14}, BandCase{144, 0.21, 17, 16}));
 
 using ModelScoreBandBounds = ModelTest;
 
-// These sums meet the rows' bounds exactly, which puts them in rows 2, 2 and 5.
+// These sums meet the bands' bounds exactly, which puts them in the bands of
+// 50 to 60, 50 to 60 and 99 to 110.
 TEST_F(ModelScoreBandBounds, SomeSumsGiveWholeOverallValues) {
     for (auto [sum, overall] : {std::pair{65, 50.0}, std::pair{78, 60.0}, std::pair{143, 110.0}}) {
         result = CombineComponentScores(profile, 12, 20, 12, GradeForSum(sum, 12, 20, 12));
@@ -154,42 +155,55 @@ TEST_P(ModelCorrections, Apply) {
     EXPECT_EQ(result.ExpenditureThreshold, c.expenditure);
 }
 
-// A component sum of 90 gives row 3 (0.29, analytical 9, quantitative 9).
+// A component sum of 90 gives the band of 61 to 82 (0.29, analytical 9,
+// quantitative 9).
 INSTANTIATE_TEST_SUITE_P(
     Table, ModelCorrections,
     ::testing::Values(
-        CorrectionCase{"personal 10: 1", 10, 22, 12, 90, 0.39, -14, -3, 100},
+        CorrectionCase{"personal 10: weak personal", 10, 22, 12, 90, 0.39, -14, -3, 100},
         CorrectionCase{"personal 11: none", 11, 22, 12, 90, 0.29, 9, 9, 100},
         CorrectionCase{"personal 17: none", 17, 22, 12, 90, 0.29, 9, 9, 100},
-        CorrectionCase{"personal 18: 2", 18, 22, 12, 90, 0.30, 12, 11, 100},
-        CorrectionCase{"personal 21: 2", 21, 22, 12, 90, 0.30, 12, 11, 100},
+        CorrectionCase{"personal 18: good personal", 18, 22, 12, 90, 0.30, 12, 11, 100},
+        CorrectionCase{"personal 21: good personal", 21, 22, 12, 90, 0.30, 12, 11, 100},
         CorrectionCase{"personal 22: none", 22, 22, 12, 90, 0.29, 9, 9, 100},
-        CorrectionCase{"achievement 35: 5 keeps the row, then 6", 12, 18, 35, 90,
-                       0.29 - 0.04 + 0.07, 6, 6, 100},
-        CorrectionCase{"achievement 36: 3, then 6", 12, 18, 36, 90, 0.12 + 0.07, 20, 20, 100},
-        CorrectionCase{"achievement 20: neither 4 nor 5", 12, 22, 20, 90, 0.29, 9, 9, 100},
-        CorrectionCase{"achievement 21: 4", 12, 22, 21, 90, 0.29 - 0.06, 9, 9, 100},
-        CorrectionCase{"achievement 24: 4 and 7", 12, 22, 24, 90, 0.29 - 0.06 - 0.20, 12, 13, 140},
-        CorrectionCase{"achievement 25: 5 and 7", 12, 22, 25, 90, 0.29 - 0.04 - 0.20, 12, 13, 140},
-        CorrectionCase{"academic 29, achievement 24: 4 and 7", 12, 29, 24, 90, 0.29 - 0.06 - 0.20,
-                       12, 13, 140},
-        CorrectionCase{"academic 25, achievement 11: 9", 12, 25, 11, 90, 0.29 + 0.04, 6, 6, 90},
+        CorrectionCase{"achievement 35: very strong achievement keeps the row, then weak academic",
+                       12, 18, 35, 90, 0.29 - 0.04 + 0.07, 6, 6, 100},
+        CorrectionCase{"achievement 36: outstanding achievement, then weak academic", 12, 18, 36,
+                       90, 0.12 + 0.07, 20, 20, 100},
+        CorrectionCase{"achievement 20: neither strong nor very strong achievement", 12, 22, 20, 90,
+                       0.29, 9, 9, 100},
+        CorrectionCase{"achievement 21: strong achievement", 12, 22, 21, 90, 0.29 - 0.06, 9, 9,
+                       100},
+        CorrectionCase{
+            "achievement 24: strong achievement, middling academic with strong achievement", 12, 22,
+            24, 90, 0.29 - 0.06 - 0.20, 12, 13, 140},
+        CorrectionCase{
+            "achievement 25: very strong achievement, middling academic with strong achievement",
+            12, 22, 25, 90, 0.29 - 0.04 - 0.20, 12, 13, 140},
+        CorrectionCase{"academic 29, achievement 24: strong achievement, middling academic with "
+                       "strong achievement",
+                       12, 29, 24, 90, 0.29 - 0.06 - 0.20, 12, 13, 140},
+        CorrectionCase{"academic 25, achievement 11: good academic with weak achievement", 12, 25,
+                       11, 90, 0.29 + 0.04, 6, 6, 90},
         CorrectionCase{"academic 25, achievement 12: none", 12, 25, 12, 90, 0.29, 9, 9, 100},
-        CorrectionCase{"personal 23, achievement 17: 8 alone", 23, 20, 17, 90, 0.29 - 0.18, 12, 13,
-                       120},
-        CorrectionCase{"academic 30, achievement 18: 10", 12, 30, 18, 90, 0.29 - 0.06, 12, 12, 97},
-        CorrectionCase{"academic 30, achievement 19: neither 10 nor 11", 12, 30, 19, 90, 0.29, 9, 9,
-                       100},
-        CorrectionCase{"academic 30, achievement 20: neither 10 nor 11", 12, 30, 20, 90, 0.29, 9, 9,
-                       100},
-        CorrectionCase{"academic 30, achievement 21: 4 and 11", 12, 30, 21, 90, 0.29 - 0.06 - 0.09,
-                       13, 14, 128},
-        CorrectionCase{"academic 35, achievement 24: 4, 11 and 12", 12, 35, 24, 90,
-                       0.29 - 0.06 - 0.09 - 0.06, 18, 20, 198},
-        CorrectionCase{"personal 23, academic 25, achievement 40: 3, 7 and 8", 23, 25, 40, 90,
-                       0.12 - 0.20 - 0.18, 29, 31, 160},
-        CorrectionCase{"row 1 and correction 6: the highest level", 12, 18, 12, 42, 0.45 + 0.07, 2,
-                       4, 100}));
+        CorrectionCase{"personal 23, achievement 17: middling academic with strong personal, alone",
+                       23, 20, 17, 90, 0.29 - 0.18, 12, 13, 120},
+        CorrectionCase{"academic 30, achievement 18: high academic with modest achievement", 12, 30,
+                       18, 90, 0.29 - 0.06, 12, 12, 97},
+        CorrectionCase{"academic 30, achievement 19: neither modest nor strong achievement", 12, 30,
+                       19, 90, 0.29, 9, 9, 100},
+        CorrectionCase{"academic 30, achievement 20: neither modest nor strong achievement", 12, 30,
+                       20, 90, 0.29, 9, 9, 100},
+        CorrectionCase{"academic 30, achievement 21: strong achievement, high academic with strong "
+                       "achievement",
+                       12, 30, 21, 90, 0.29 - 0.06 - 0.09, 13, 14, 128},
+        CorrectionCase{"academic 35, achievement 24: strong achievement, high and top academic", 12,
+                       35, 24, 90, 0.29 - 0.06 - 0.09 - 0.06, 18, 20, 198},
+        CorrectionCase{"personal 23, academic 25, achievement 40: outstanding achievement, both "
+                       "middling academic",
+                       23, 25, 40, 90, 0.12 - 0.20 - 0.18, 29, 31, 160},
+        CorrectionCase{"lowest band and weak academic: the highest level", 12, 18, 12, 42,
+                       0.45 + 0.07, 2, 4, 100}));
 
 using ModelEvaluateApplicant = ModelTest;
 

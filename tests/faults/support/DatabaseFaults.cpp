@@ -144,21 +144,6 @@ void MakeSoundDatabase(const fs::path& path) {
                                   "CREATE TABLE place (place TEXT, Full_Name TEXT);");
 }
 
-ScratchDirectory::ScratchDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "telvaro-faults-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a scratch directory");
-    path_ = pattern;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-    std::error_code ignored;
-    for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
-    fs::remove_all(path_, ignored);
-}
-
 FileSnapshot Snapshot(const fs::path& path) {
     FileSnapshot snapshot;
     struct stat info {};
@@ -182,10 +167,6 @@ FileSnapshot Snapshot(const fs::path& path) {
         snapshot.Neighbours[entry.path().filename().string()] = size;
     }
     return snapshot;
-}
-
-bool IsRoot() {
-    return geteuid() == 0;
 }
 
 std::string Lower(std::string text) {

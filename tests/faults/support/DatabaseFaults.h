@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "telvaro/fixtures/Files.h"
+#include "telvaro/fixtures/TemporaryDirectory.h"
+
 namespace telvaro::faults {
 
 // The columns the matching query names (the last one only with the
@@ -42,19 +45,8 @@ void MakeAllValuesEmpty(const std::filesystem::path& path);
 // A small sound database: two universities that every kind of target lists.
 void MakeSoundDatabase(const std::filesystem::path& path);
 
-// A directory of its own under the system's temporary directory; removed
-// (permissions restored first) when the object ends.
-class ScratchDirectory {
-  public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+// A directory of its own, removed with the object.
+using ScratchDirectory = fixtures::TemporaryDirectory;
 
 // What a file looks like from outside: kind, bytes, modification time and
 // permissions, plus every entry of the directory it stands in.
@@ -70,7 +62,9 @@ struct FileSnapshot {
 };
 FileSnapshot Snapshot(const std::filesystem::path& path);
 
-bool IsRoot();
+inline bool IsRoot() {
+    return fixtures::RunningAsRoot();
+}
 
 // Lower-case copy, for matching cause words.
 std::string Lower(std::string text);

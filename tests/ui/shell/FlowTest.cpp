@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <functional>
 
 #include "WizardFixture.h"
 
@@ -11,38 +12,38 @@ namespace {
 using UiShellFlow = WizardTest;
 
 TEST_F(UiShellFlow, StartUpShowsOnlyTheWelcomeScreenAndCreatesTheConnector) {
-    EXPECT_TRUE(IsShown(Form1));
-    EXPECT_EQ(toolkit::Form::LoadedCount(), 1);
-    ASSERT_NE(control::Connector, nullptr);
-    EXPECT_EQ(control::Connector->GetConnectStatus(), kFalse);  // no database there: no message
+    EXPECT_TRUE(IsShown(Welcome()));
+    EXPECT_EQ(wizard.Forms().LoadedCount(), 1);
+    ASSERT_NE(wizard.Connector(), nullptr);
+    EXPECT_EQ(wizard.Connector()->GetConnectStatus(), kFalse);  // no database there: no message
     EXPECT_TRUE(Prompts().isEmpty());
 }
 
 TEST_F(UiShellFlow, TheForwardPathHidesEachScreenAndShowsTheNext) {
     PassWelcome();
-    EXPECT_FALSE(Form1.IsLoaded());
-    EXPECT_TRUE(IsShown(Form2));
+    EXPECT_FALSE(Welcome().IsLoaded());
+    EXPECT_TRUE(IsShown(Step1()));
     ProcessEvents();
-    EXPECT_NE(control::Connector, nullptr);  // unloading the welcome screen did not end the program
+    EXPECT_NE(wizard.Connector(), nullptr);  // unloading the welcome screen did not end the program
 
     PassStep1();
-    EXPECT_TRUE(Form2.IsLoaded());
-    EXPECT_FALSE(IsShown(Form2));
-    EXPECT_TRUE(IsShown(Form3));
+    EXPECT_TRUE(Step1().IsLoaded());
+    EXPECT_FALSE(IsShown(Step1()));
+    EXPECT_TRUE(IsShown(Step2()));
 
     PassStep2();
-    EXPECT_FALSE(IsShown(Form3));
-    EXPECT_TRUE(IsShown(Form4));
+    EXPECT_FALSE(IsShown(Step2()));
+    EXPECT_TRUE(IsShown(Step3()));
 
     PassStep3();
-    EXPECT_FALSE(IsShown(Form4));
-    EXPECT_TRUE(IsShown(Form5));
+    EXPECT_FALSE(IsShown(Step3()));
+    EXPECT_TRUE(IsShown(Step4()));
 
     AnswerStep4({-1, -1}, {1, 1, 1, 1, -1, 1});
-    Click(Form5.Command1);
+    Click(Step4().nextButton);
     EXPECT_TRUE(Prompts().isEmpty());
     EXPECT_EQ(resultsRuns, 1);
-    EXPECT_TRUE(IsShown(Form5));  // stays beneath the results
+    EXPECT_TRUE(IsShown(Step4()));  // stays beneath the results
     EXPECT_TRUE(IsShown(results));
 }
 
@@ -51,43 +52,43 @@ TEST_F(UiShellFlow, BackShowsThePreviousScreenWithItsEntries) {
     PassStep1();
     PassStep2();
 
-    Click(Form4.Command1);  // "<< Back" on Step 3
-    EXPECT_FALSE(IsShown(Form4));
-    EXPECT_TRUE(IsShown(Form3));
-    EXPECT_EQ(Form3.Text1[1]->text(), "720");
+    Click(Step3().backButton);  // "<< Back" on Step 3
+    EXPECT_FALSE(IsShown(Step3()));
+    EXPECT_TRUE(IsShown(Step2()));
+    EXPECT_EQ(Step2().scoreBoxes[1]->text(), "720");
 
-    Click(Form3.Command3);  // "<< Back" on Step 2
-    EXPECT_FALSE(IsShown(Form3));
-    EXPECT_TRUE(IsShown(Form2));
-    EXPECT_EQ(Form2.Combo1->currentIndex(), 0);
-    EXPECT_EQ(Form2.Text1[2]->text(), "72");
+    Click(Step2().backButton);  // "<< Back" on Step 2
+    EXPECT_FALSE(IsShown(Step2()));
+    EXPECT_TRUE(IsShown(Step1()));
+    EXPECT_EQ(Step1().greList->currentIndex(), 0);
+    EXPECT_EQ(Step1().recordBoxes[2]->text(), "72");
 
-    Click(Form2.Command1);
-    Click(Form3.Command1);
-    Click(Form4.Command2);
-    Click(Form5.Command2);  // "<< Back" on Step 4
-    EXPECT_FALSE(IsShown(Form5));
-    EXPECT_TRUE(IsShown(Form4));
+    Click(Step1().nextButton);
+    Click(Step2().nextButton);
+    Click(Step3().nextButton);
+    Click(Step4().backButton);  // "<< Back" on Step 4
+    EXPECT_FALSE(IsShown(Step4()));
+    EXPECT_TRUE(IsShown(Step3()));
 }
 
 TEST_F(UiShellFlow, GoingBackAndForwardKeepsEntriesAndSliderPositions) {
     PassWelcome();
     PassStep1();
     PassStep2();
-    Form4.Slider1[0]->setFocus();
-    QTest::keyClick(Form4.Slider1[0], Qt::Key_PageDown);  // 10 -> 5
-    QTest::keyClick(Form4.Slider1[2], Qt::Key_Left);      // 10 -> 9
-    Click(Form4.Command1);
-    Type(Form3.Text1[0], "600");
-    Click(Form3.Command1);
+    Step3().ratingSliders[0]->setFocus();
+    QTest::keyClick(Step3().ratingSliders[0], Qt::Key_PageDown);  // 10 -> 5
+    QTest::keyClick(Step3().ratingSliders[2], Qt::Key_Left);      // 10 -> 9
+    Click(Step3().backButton);
+    Type(Step2().scoreBoxes[0], "600");
+    Click(Step2().nextButton);
 
-    ASSERT_TRUE(IsShown(Form4));
-    EXPECT_EQ(Form4.Slider1[0]->value(), 5);
-    EXPECT_EQ(Form4.Slider1[1]->value(), 10);
-    EXPECT_EQ(Form4.Slider1[2]->value(), 9);
-    Click(Form4.Command1);
-    EXPECT_EQ(Form3.Text1[0]->text(), "600");
-    EXPECT_EQ(Form3.Text1[2]->text(), "680");
+    ASSERT_TRUE(IsShown(Step3()));
+    EXPECT_EQ(Step3().ratingSliders[0]->value(), 5);
+    EXPECT_EQ(Step3().ratingSliders[1]->value(), 10);
+    EXPECT_EQ(Step3().ratingSliders[2]->value(), 9);
+    Click(Step3().backButton);
+    EXPECT_EQ(Step2().scoreBoxes[0]->text(), "600");
+    EXPECT_EQ(Step2().scoreBoxes[2]->text(), "680");
 }
 
 // Every wizard window with its caption and designed size; all but Step 2
@@ -113,22 +114,22 @@ TEST_F(UiShellFlow, EachScreenHasItsCaptionSizeAndStartPosition) {
             EXPECT_EQ(window->pos(), centred.topLeft());
         }
     };
-    check({&Form1, "Form1", QSize(580, 402), true});
+    check({&Welcome(), "Form1", QSize(580, 402), true});
     PassWelcome();
-    check({&Form2, "Step 1 of 4", QSize(509, 350), true});
+    check({&Step1(), "Step 1 of 4", QSize(509, 350), true});
     PassStep1();
-    check({&Form3, "Step 2 of 4", QSize(515, 357), false});
+    check({&Step2(), "Step 2 of 4", QSize(515, 357), false});
     PassStep2();
-    check({&Form4, "Step 3 of 4", QSize(590, 439), true});
+    check({&Step3(), "Step 3 of 4", QSize(590, 439), true});
     PassStep3();
-    check({&Form5, "Step 4 of 4", QSize(585, 527), true});
+    check({&Step4(), "Step 4 of 4", QSize(585, 527), true});
 }
 
 // Each way out unloads all five wizard screens and ends the program.
 struct WayOut {
     const char* name;
     int screensToPass;  // 0: leave from the welcome screen, 1: from Step 1, ...
-    void (*leave)();
+    void (*leave)(Wizard& wizard);
 };
 void PrintTo(const WayOut& c, std::ostream* os) {
     *os << c.name;
@@ -137,36 +138,38 @@ void PrintTo(const WayOut& c, std::ostream* os) {
 class UiShellWayOut : public WizardTest, public ::testing::WithParamInterface<WayOut> {};
 
 TEST_P(UiShellWayOut, EndsTheWizardAndTheProgram) {
-    void (*const passes[])() = {PassWelcome, [] { PassStep1(); }, PassStep2, PassStep3};
+    const std::function<void()> passes[] = {[this] { PassWelcome(); }, [this] { PassStep1(); },
+                                            [this] { PassStep2(); }, [this] { PassStep3(); }};
     for (int screen = 0; screen < GetParam().screensToPass; ++screen) {
         passes[screen]();
     }
-    GetParam().leave();
+    GetParam().leave(wizard);
     EXPECT_TRUE(WizardEnded());
-    EXPECT_EQ(toolkit::Form::LoadedCount(), 0);
-    EXPECT_EQ(control::Connector, nullptr);  // released: the program has ended
+    EXPECT_EQ(wizard.Forms().LoadedCount(), 0);
+    EXPECT_EQ(wizard.Connector(), nullptr);  // released: the program has ended
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AllWaysOut, UiShellWayOut,
-    ::testing::Values(WayOut{"NoIDoNotAgree", 0, [] { Click(Form1.Command2); }},
-                      WayOut{"WelcomeCloseBox", 0, [] { Form1.Window()->close(); }},
-                      WayOut{"Step1Cancel", 1, [] { Click(Form2.Command2); }},
-                      WayOut{"Step1CloseBox", 1, [] { Form2.Window()->close(); }},
-                      WayOut{"Step2Cancel", 2, [] { Click(Form3.Command2); }},
-                      WayOut{"Step2CloseBox", 2, [] { Form3.Window()->close(); }},
-                      WayOut{"Step3CloseBox", 3, [] { Form4.Window()->close(); }},
-                      WayOut{"Step4CloseBox", 4, [] { Form5.Window()->close(); }}),
+    ::testing::Values(
+        WayOut{"NoIDoNotAgree", 0, [](Wizard& w) { Click(w.Welcome().disagreeButton); }},
+        WayOut{"WelcomeCloseBox", 0, [](Wizard& w) { w.Welcome().Window()->close(); }},
+        WayOut{"Step1Cancel", 1, [](Wizard& w) { Click(w.Step1().cancelButton); }},
+        WayOut{"Step1CloseBox", 1, [](Wizard& w) { w.Step1().Window()->close(); }},
+        WayOut{"Step2Cancel", 2, [](Wizard& w) { Click(w.Step2().cancelButton); }},
+        WayOut{"Step2CloseBox", 2, [](Wizard& w) { w.Step2().Window()->close(); }},
+        WayOut{"Step3CloseBox", 3, [](Wizard& w) { w.Step3().Window()->close(); }},
+        WayOut{"Step4CloseBox", 4, [](Wizard& w) { w.Step4().Window()->close(); }}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 // The real event loop: it keeps running while the welcome screen hands over
 // to Step 1, and returns once the last screen is gone.
 TEST_F(UiShellFlow, TheEventLoopEndsWhenNoScreenIsLoaded) {
     bool stillRunningOnStep1 = false;
-    QTimer::singleShot(0, [] { Click(Form1.Command1); });
+    QTimer::singleShot(0, [this] { Click(Welcome().agreeButton); });
     QTimer::singleShot(0, [&] {
-        stillRunningOnStep1 = IsShown(Form2);
-        Click(Form2.Command2);
+        stillRunningOnStep1 = IsShown(Step1());
+        Click(Step1().cancelButton);
     });
     bool gaveUp = false;
     QTimer guard;  // only so that a fault cannot hang the test run
@@ -180,46 +183,46 @@ TEST_F(UiShellFlow, TheEventLoopEndsWhenNoScreenIsLoaded) {
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(gaveUp);
     EXPECT_TRUE(stillRunningOnStep1);
-    EXPECT_EQ(control::Connector, nullptr);
+    EXPECT_EQ(wizard.Connector(), nullptr);
 }
 
 TEST_F(UiShellFlow, NoIDoNotAgreeShowsNoOtherScreen) {
-    Click(Form1.Command2);
+    Click(Welcome().disagreeButton);
     ProcessEvents();
-    EXPECT_FALSE(Form2.IsLoaded());
-    EXPECT_EQ(toolkit::Form::LoadedCount(), 0);
+    EXPECT_FALSE(Step1().IsLoaded());
+    EXPECT_EQ(wizard.Forms().LoadedCount(), 0);
 }
 
 TEST_F(UiShellFlow, ClosingStep4UnderTheResultsLeavesTheResultsUntilClosed) {
     WalkToStep4();
     AnswerStep4({0, 0}, {0, 0, 0, 0, 0, 0});
-    Click(Form5.Command1);
+    Click(Step4().nextButton);
     ASSERT_TRUE(IsShown(results));
 
-    Form5.Window()->close();
+    Step4().Window()->close();
     EXPECT_TRUE(WizardEnded());
     EXPECT_TRUE(IsShown(results));
-    EXPECT_NE(control::Connector, nullptr);  // the program runs on
+    EXPECT_NE(wizard.Connector(), nullptr);  // the program runs on
 
     results.Window()->close();
     ProcessEvents();
-    EXPECT_EQ(toolkit::Form::LoadedCount(), 0);
-    EXPECT_EQ(control::Connector, nullptr);
+    EXPECT_EQ(wizard.Forms().LoadedCount(), 0);
+    EXPECT_EQ(wizard.Connector(), nullptr);
 }
 
 TEST_F(UiShellFlow, ClosingTheResultsAloneLeavesTheWizardAsItWas) {
     WalkToStep4();
     AnswerStep4({2, 1}, {0, 1, 0, 1, -1, 0});
-    Click(Form5.Command1);
+    Click(Step4().nextButton);
     results.Window()->close();
     ProcessEvents();
 
-    EXPECT_TRUE(IsShown(Form5));
-    EXPECT_TRUE(Form2.IsLoaded() && Form3.IsLoaded() && Form4.IsLoaded());
-    EXPECT_EQ(Form5.Combo1[0]->currentIndex(), 2);
-    EXPECT_NE(control::Connector, nullptr);
+    EXPECT_TRUE(IsShown(Step4()));
+    EXPECT_TRUE(Step1().IsLoaded() && Step2().IsLoaded() && Step3().IsLoaded());
+    EXPECT_EQ(Step4().projectLists[0]->currentIndex(), 2);
+    EXPECT_NE(wizard.Connector(), nullptr);
 
-    Click(Form5.Command1);  // the results can be asked for again
+    Click(Step4().nextButton);  // the results can be asked for again
     EXPECT_EQ(resultsRuns, 2);
     EXPECT_TRUE(IsShown(results));
 }

@@ -10,7 +10,7 @@ class UiShellStep1 : public WizardTest {
     void SetUp() override {
         WizardTest::SetUp();
         PassWelcome();
-        ASSERT_TRUE(IsShown(Form2));
+        ASSERT_TRUE(IsShown(Step1()));
     }
 };
 
@@ -30,12 +30,12 @@ class UiShellStep1Checks : public UiShellStep1, public ::testing::WithParamInter
 TEST_P(UiShellStep1Checks, RefusesWithTheMessageAndFocusOnTheControlAtFault) {
     const Step1Case& c = GetParam();
     FillStep1(c.gre, c.texts);
-    Click(Form2.Command1);
+    Click(Step1().nextButton);
 
     EXPECT_EQ(Prompts(), QStringList{c.prompt});
     EXPECT_EQ(FocusedName(), c.focus);
-    EXPECT_TRUE(IsShown(Form2));
-    EXPECT_FALSE(Form3.IsLoaded());
+    EXPECT_TRUE(IsShown(Step1()));
+    EXPECT_FALSE(Step2().IsLoaded());
 }
 
 const char* const kScore = " Error in score entry (must be a valid number)";
@@ -72,10 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UiShellStep1, TheWorkedExampleIsStoredAndStep2AsksForPercentiles) {
     FillStep1(0, {"90", "96", "72", "5", "60"});
-    Click(Form2.Command1);
+    Click(Step1().nextButton);
 
     EXPECT_TRUE(Prompts().isEmpty());
-    const ApplicantProfile& p = control::Profile;
+    const ApplicantProfile& p = Profile();
     EXPECT_EQ(p.HasTakenGre, kTrue);
     EXPECT_EQ(p.ClassTopPercent, 90.0);
     EXPECT_EQ(p.UniversityTopPercent, 96.0);
@@ -85,10 +85,10 @@ TEST_F(UiShellStep1, TheWorkedExampleIsStoredAndStep2AsksForPercentiles) {
     EXPECT_EQ(p.ClassRank, 5);
     EXPECT_EQ(p.ClassSize, 60);
 
-    EXPECT_FALSE(IsShown(Form2));
-    ASSERT_TRUE(IsShown(Form3));
-    EXPECT_TRUE(Form3.Label2->isHidden());
-    EXPECT_FALSE(Form3.Frame1->isHidden());
+    EXPECT_FALSE(IsShown(Step1()));
+    ASSERT_TRUE(IsShown(Step2()));
+    EXPECT_TRUE(Step2().estimateLabel->isHidden());
+    EXPECT_FALSE(Step2().percentileFrame->isHidden());
 }
 
 TEST_F(UiShellStep1, RanksRoundHalfToEven) {
@@ -98,51 +98,51 @@ TEST_F(UiShellStep1, RanksRoundHalfToEven) {
     };
     for (const Case c : {Case{"0.6", 1}, Case{"2.5", 2}, Case{"3.5", 4}, Case{" 7 ", 7}}) {
         FillStep1(0, {"90", "96", "72", c.entry, "60"});
-        Click(Form2.Command1);
+        Click(Step1().nextButton);
         EXPECT_TRUE(Prompts().isEmpty()) << c.entry;
-        EXPECT_EQ(control::Profile.ClassRank, c.stored) << c.entry;
-        Click(Form3.Command3);  // back for the next case
+        EXPECT_EQ(Profile().ClassRank, c.stored) << c.entry;
+        Click(Step2().backButton);  // back for the next case
     }
 }
 
 TEST_F(UiShellStep1, AStudentsFailureKeepsWhatWasStoredBeforeIt) {
     FillStep1(1, {"80", "100", "60", "5", "0"});
-    Click(Form2.Command1);
+    Click(Step1().nextButton);
 
     EXPECT_EQ(Prompts(), QStringList{kStudents});
-    EXPECT_EQ(control::Profile.ClassRank, 5);
-    EXPECT_DOUBLE_EQ(control::Profile.ClassGrade, 3.0);
-    EXPECT_DOUBLE_EQ(control::Profile.UniversityGrade, 2.4);
-    EXPECT_EQ(control::Profile.HasTakenGre, kFalse);
+    EXPECT_EQ(Profile().ClassRank, 5);
+    EXPECT_DOUBLE_EQ(Profile().ClassGrade, 3.0);
+    EXPECT_DOUBLE_EQ(Profile().UniversityGrade, 2.4);
+    EXPECT_EQ(Profile().HasTakenGre, kFalse);
 }
 
 TEST_F(UiShellStep1, TheGreAnswerSetsStep2AfreshEachTime) {
     PassStep1(1);  // "No": the scores are estimates, no percentiles
-    ASSERT_TRUE(IsShown(Form3));
-    EXPECT_FALSE(Form3.Label2->isHidden());
-    EXPECT_TRUE(Form3.Frame1->isHidden());
-    EXPECT_FALSE(Form3.Text1[3]->isVisible());
+    ASSERT_TRUE(IsShown(Step2()));
+    EXPECT_FALSE(Step2().estimateLabel->isHidden());
+    EXPECT_TRUE(Step2().percentileFrame->isHidden());
+    EXPECT_FALSE(Step2().scoreBoxes[3]->isVisible());
 
-    Click(Form3.Command3);
-    Form2.Combo1->setCurrentIndex(0);  // now "Yes"
-    Click(Form2.Command1);
-    EXPECT_TRUE(Form3.Label2->isHidden());
-    EXPECT_FALSE(Form3.Frame1->isHidden());
-    EXPECT_TRUE(Form3.Text1[3]->isVisible());
+    Click(Step2().backButton);
+    Step1().greList->setCurrentIndex(0);  // now "Yes"
+    Click(Step1().nextButton);
+    EXPECT_TRUE(Step2().estimateLabel->isHidden());
+    EXPECT_FALSE(Step2().percentileFrame->isHidden());
+    EXPECT_TRUE(Step2().scoreBoxes[3]->isVisible());
 }
 
 TEST_F(UiShellStep1, TheScreenStartsEmptyWithItsDesignedTexts) {
-    QWidget* window = Form2.Window();
+    QWidget* window = Step1().Window();
     EXPECT_EQ(window->windowTitle(), "Step 1 of 4");
     EXPECT_EQ(window->size(), QSize(509, 350));
-    EXPECT_EQ(Form2.Combo1->currentIndex(), -1);
-    EXPECT_EQ(Form2.Combo1->itemText(0), "Yes");
-    EXPECT_EQ(Form2.Combo1->itemText(1), "No");
-    for (const auto& box : Form2.Text1) {
+    EXPECT_EQ(Step1().greList->currentIndex(), -1);
+    EXPECT_EQ(Step1().greList->itemText(0), "Yes");
+    EXPECT_EQ(Step1().greList->itemText(1), "No");
+    for (const auto& box : Step1().recordBoxes) {
         EXPECT_TRUE(box->text().isEmpty());
     }
-    EXPECT_EQ(Form2.Command1->text(), "Next >>");
-    EXPECT_EQ(Form2.Command2->text(), "Cancel");
+    EXPECT_EQ(Step1().nextButton->text(), "Next >>");
+    EXPECT_EQ(Step1().cancelButton->text(), "Cancel");
     EXPECT_EQ(window->findChild<QLabel*>("Label2_0")->text(),
               "The highest average percentage in your class ");
     EXPECT_EQ(window->findChild<QLabel*>("Label5")->palette().color(QPalette::WindowText),

@@ -9,7 +9,7 @@ class UiShellStep2 : public WizardTest {
     void Open(int greChoice) {
         PassWelcome();
         PassStep1(greChoice);
-        ASSERT_TRUE(IsShown(Form3));
+        ASSERT_TRUE(IsShown(Step2()));
     }
 };
 
@@ -31,16 +31,16 @@ TEST_P(UiShellStep2Checks, TestsTheScoresThenThePercentilesShown) {
     const Step2Case& c = GetParam();
     Open(c.gre);
     FillStep2(c.texts);
-    Click(Form3.Command1);
+    Click(Step2().nextButton);
 
     if (QString(c.focus).isEmpty()) {
         EXPECT_TRUE(Prompts().isEmpty());
-        EXPECT_TRUE(IsShown(Form4));
+        EXPECT_TRUE(IsShown(Step3()));
     } else {
         EXPECT_EQ(Prompts(), QStringList{kScore});
         EXPECT_EQ(FocusedName(), c.focus);
-        EXPECT_TRUE(IsShown(Form3));
-        EXPECT_FALSE(Form4.IsLoaded());
+        EXPECT_TRUE(IsShown(Step2()));
+        EXPECT_FALSE(Step3().IsLoaded());
     }
 }
 
@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UiShellStep2, StoresTheScoresAndPercentilesWithTheGre) {
     Open(0);
     FillStep2({"560", "720", "680", "75", "82", "79", ""});
-    Click(Form3.Command1);
-    const ApplicantProfile& p = control::Profile;
+    Click(Step2().nextButton);
+    const ApplicantProfile& p = Profile();
     EXPECT_EQ((std::array{p.VerbalScore, p.QuantitativeScore, p.AnalyticalScore}),
               (std::array<Integer, 3>{560, 720, 680}));
     EXPECT_EQ((std::array{p.VerbalPercentile, p.QuantitativePercentile, p.AnalyticalPercentile}),
@@ -72,19 +72,19 @@ TEST_F(UiShellStep2, StoresTheScoresAndPercentilesWithTheGre) {
 TEST_F(UiShellStep2, WithoutTheGreThePercentileFieldsAreLeftAsTheyWere) {
     Open(0);
     FillStep2({"560", "720", "680", "75", "82", "79", ""});
-    Click(Form3.Command1);
-    Click(Form4.Command1);  // back to Step 2, back to Step 1, answer "No"
-    Click(Form3.Command3);
-    Form2.Combo1->setCurrentIndex(1);
-    Click(Form2.Command1);
+    Click(Step2().nextButton);
+    Click(Step3().backButton);  // back to Step 2, back to Step 1, answer "No"
+    Click(Step2().backButton);
+    Step1().greList->setCurrentIndex(1);
+    Click(Step1().nextButton);
 
-    Form3.Text1[3]->setText("1");  // hidden boxes, changed behind the user's back
+    Step2().scoreBoxes[3]->setText("1");  // hidden boxes, changed behind the user's back
     FillStep2({"600", "700", "650"});
-    Click(Form3.Command1);
+    Click(Step2().nextButton);
     EXPECT_TRUE(Prompts().isEmpty());
-    EXPECT_EQ(control::Profile.VerbalScore, 600);
-    EXPECT_EQ(control::Profile.VerbalPercentile, 75);
-    EXPECT_EQ(control::Profile.AnalyticalPercentile, 79);
+    EXPECT_EQ(Profile().VerbalScore, 600);
+    EXPECT_EQ(Profile().VerbalPercentile, 75);
+    EXPECT_EQ(Profile().AnalyticalPercentile, 79);
 }
 
 TEST_F(UiShellStep2, SubjectScoresAndRoundingAsStored) {
@@ -99,24 +99,24 @@ TEST_F(UiShellStep2, SubjectScoresAndRoundingAsStored) {
          {Case{"650.5", "", 650, -1}, Case{"651.5", "abc", 652, -1}, Case{"560", "0", 560, 0},
           Case{"560", "-1", 560, -1}, Case{"560", "780", 560, 780}, Case{"560", "1e9", 560, -1}}) {
         FillStep2({c.verbal, "720", "680", "75", "82", "79", c.subject});
-        Click(Form3.Command1);
+        Click(Step2().nextButton);
         EXPECT_TRUE(Prompts().isEmpty()) << c.verbal << " " << c.subject;
-        EXPECT_EQ(control::Profile.VerbalScore, c.verbalStored) << c.verbal;
-        EXPECT_EQ(control::Profile.SubjectScore, c.subjectStored) << c.subject;
-        Click(Form4.Command1);
+        EXPECT_EQ(Profile().VerbalScore, c.verbalStored) << c.verbal;
+        EXPECT_EQ(Profile().SubjectScore, c.subjectStored) << c.subject;
+        Click(Step3().backButton);
     }
 }
 
 TEST_F(UiShellStep2, TheScreenHasItsDesignedTexts) {
     Open(0);
-    QWidget* window = Form3.Window();
+    QWidget* window = Step2().Window();
     EXPECT_EQ(window->windowTitle(), "Step 2 of 4");
-    EXPECT_EQ(Form3.Frame1->title(), "Percentile");
-    EXPECT_EQ(Form3.Frame2->title(), "Score");
-    EXPECT_EQ(Form3.Label2->text(), "(Estimate)");
+    EXPECT_EQ(Step2().percentileFrame->title(), "Percentile");
+    EXPECT_EQ(Step2().scoreFrame->title(), "Score");
+    EXPECT_EQ(Step2().estimateLabel->text(), "(Estimate)");
     EXPECT_EQ(window->findChild<QLabel*>("Label3")->text(), "Subject GRE Score  if any");
-    EXPECT_EQ(Form3.Text1[3]->parentWidget(), Form3.Frame1.data());
-    EXPECT_EQ(Form3.Command3->text(), "<< Back");
+    EXPECT_EQ(Step2().scoreBoxes[3]->parentWidget(), Step2().percentileFrame.data());
+    EXPECT_EQ(Step2().backButton->text(), "<< Back");
 }
 
 }  // namespace

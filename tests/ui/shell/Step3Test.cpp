@@ -11,56 +11,56 @@ class UiShellStep3 : public WizardTest {
         PassWelcome();
         PassStep1();
         PassStep2();
-        ASSERT_TRUE(IsShown(Form4));
+        ASSERT_TRUE(IsShown(Step3()));
     }
-    static std::array<Integer, 4> Ratings() {
-        const ApplicantProfile& p = control::Profile;
+    std::array<Integer, 4> Ratings() {
+        const ApplicantProfile& p = Profile();
         return {p.LiteratureRating, p.SpeakingRating, p.WritingRating, p.MotivationRating};
     }
 };
 
 TEST_F(UiShellStep3, OpensWithEverySliderAtTenAndStoresThat) {
-    for (const auto& slider : Form4.Slider1) {
+    for (const auto& slider : Step3().ratingSliders) {
         EXPECT_EQ(slider->minimum(), 1);
         EXPECT_EQ(slider->maximum(), 10);
         EXPECT_EQ(slider->value(), 10);
     }
-    Click(Form4.Command2);
+    Click(Step3().nextButton);
     EXPECT_EQ(Ratings(), (std::array<Integer, 4>{10, 10, 10, 10}));
-    EXPECT_TRUE(IsShown(Form5));
+    EXPECT_TRUE(IsShown(Step4()));
 }
 
 TEST_F(UiShellStep3, StoresThePositionsTheUserSet) {
-    Form4.Slider1[0]->setFocus();
-    QTest::keyClick(Form4.Slider1[0], Qt::Key_Home);  // fully left
-    Form4.Slider1[1]->setFocus();
-    QTest::keyClick(Form4.Slider1[1], Qt::Key_PageDown);
-    Form4.Slider1[3]->setFocus();
-    QTest::keyClick(Form4.Slider1[3], Qt::Key_Left);
-    QTest::keyClick(Form4.Slider1[3], Qt::Key_Left);
-    Click(Form4.Command2);
+    Step3().ratingSliders[0]->setFocus();
+    QTest::keyClick(Step3().ratingSliders[0], Qt::Key_Home);  // fully left
+    Step3().ratingSliders[1]->setFocus();
+    QTest::keyClick(Step3().ratingSliders[1], Qt::Key_PageDown);
+    Step3().ratingSliders[3]->setFocus();
+    QTest::keyClick(Step3().ratingSliders[3], Qt::Key_Left);
+    QTest::keyClick(Step3().ratingSliders[3], Qt::Key_Left);
+    Click(Step3().nextButton);
     EXPECT_EQ(Ratings(), (std::array<Integer, 4>{1, 5, 10, 8}));
 }
 
 TEST_F(UiShellStep3, LaterVisitsDoNotResetTheSliders) {
-    Form4.Slider1[2]->setValue(3);
-    Click(Form4.Command2);
-    Click(Form5.Command2);  // back from Step 4
-    EXPECT_EQ(Form4.Slider1[2]->value(), 3);
-    Click(Form4.Command1);  // back to Step 2 and forward again
-    Click(Form3.Command1);
-    EXPECT_EQ(Form4.Slider1[2]->value(), 3);
-    Click(Form4.Command2);
-    EXPECT_EQ(control::Profile.WritingRating, 3);
+    Step3().ratingSliders[2]->setValue(3);
+    Click(Step3().nextButton);
+    Click(Step4().backButton);  // back from Step 4
+    EXPECT_EQ(Step3().ratingSliders[2]->value(), 3);
+    Click(Step3().backButton);  // back to Step 2 and forward again
+    Click(Step2().nextButton);
+    EXPECT_EQ(Step3().ratingSliders[2]->value(), 3);
+    Click(Step3().nextButton);
+    EXPECT_EQ(Profile().WritingRating, 3);
 }
 
 TEST_F(UiShellStep3, TheScreenHasItsDesignedTexts) {
-    QWidget* window = Form4.Window();
+    QWidget* window = Step3().Window();
     EXPECT_EQ(window->windowTitle(), "Step 3 of 4");
-    EXPECT_EQ(Form4.Command1->text(), "<< Back");
-    EXPECT_EQ(Form4.Command2->text(), "Next >>");
+    EXPECT_EQ(Step3().backButton->text(), "<< Back");
+    EXPECT_EQ(Step3().nextButton->text(), "Next >>");
     EXPECT_EQ(window->findChild<QLabel*>("Label11")->text(), "I Don't Know");
-    EXPECT_EQ(Form4.Slider1[3]->accessibleName(),
+    EXPECT_EQ(Step3().ratingSliders[3]->accessibleName(),
               "How strong is your motivation to pursue graduate study");
 }
 

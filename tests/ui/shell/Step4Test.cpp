@@ -32,13 +32,13 @@ class UiShellStep4Checks : public UiShellStep4, public ::testing::WithParamInter
 
 TEST_P(UiShellStep4Checks, RefusesAnUnansweredQuestionWithoutEvaluating) {
     AnswerStep4({kNone, 3}, GetParam().yesNo);
-    Click(Form5.Command1);
+    Click(Step4().nextButton);
     EXPECT_EQ(Prompts(), QStringList{kYesNoMessage});
     EXPECT_EQ(FocusedName(), GetParam().focus);
     EXPECT_EQ(resultsRuns, 0);
     // the project answers are stored before the checks
-    EXPECT_EQ(control::Profile.ProjectCountChoice, -1);
-    EXPECT_EQ(control::Profile.DocumentedProjectChoice, 3);
+    EXPECT_EQ(Profile().ProjectCountChoice, -1);
+    EXPECT_EQ(Profile().DocumentedProjectChoice, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,23 +53,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UiShellStep4, AllNoWithTheOptionalListsEmptyRunsTheEvaluation) {
     AnswerStep4({kNone, kNone}, {kNo, kNo, kNo, kNo, kNone, kNo});
-    Click(Form5.Command1);
+    Click(Step4().nextButton);
     EXPECT_TRUE(Prompts().isEmpty());
     EXPECT_EQ(resultsRuns, 1);
-    const ApplicantProfile& p = control::Profile;
+    const ApplicantProfile& p = Profile();
     EXPECT_EQ((std::array{p.HasPublished, p.HasWorkExperience, p.HasTeachingOrResearch,
                           p.CanPayFees, p.HasExtracurricular}),
               (std::array<Flag, 5>{kFalse, kFalse, kFalse, kFalse, kFalse}));
     EXPECT_EQ(p.ProjectCountChoice, -1);
     EXPECT_EQ(p.DocumentedProjectChoice, -1);
-    EXPECT_NE(control::Result, EvaluationResult{});  // the evaluation wrote its results
+    EXPECT_NE(Result(), EvaluationResult{});  // the evaluation wrote its results
 }
 
 TEST_F(UiShellStep4, EachYesBecomesTrueAndTheCatsAnswerChangesNothing) {
     AnswerStep4({6, 2}, {kYes, kNo, kYes, kYes, kYes, kYes});
-    Click(Form5.Command1);
-    const ApplicantProfile withCats = control::Profile;
-    const EvaluationResult resultWithCats = control::Result;
+    Click(Step4().nextButton);
+    const ApplicantProfile withCats = Profile();
+    const EvaluationResult resultWithCats = Result();
     EXPECT_EQ(withCats.HasPublished, kTrue);
     EXPECT_EQ(withCats.HasWorkExperience, kFalse);
     EXPECT_EQ(withCats.HasTeachingOrResearch, kTrue);
@@ -77,49 +77,49 @@ TEST_F(UiShellStep4, EachYesBecomesTrueAndTheCatsAnswerChangesNothing) {
     EXPECT_EQ(withCats.HasExtracurricular, kTrue);
     EXPECT_EQ(withCats.ProjectCountChoice, 6);
 
-    Form5.Combo2[4]->setCurrentIndex(kNo);
-    Click(Form5.Command1);
-    EXPECT_EQ(control::Profile, withCats);
-    EXPECT_EQ(control::Result, resultWithCats);
+    Step4().yesNoLists[4]->setCurrentIndex(kNo);
+    Click(Step4().nextButton);
+    EXPECT_EQ(Profile(), withCats);
+    EXPECT_EQ(Result(), resultWithCats);
 }
 
 TEST_F(UiShellStep4, NextPressedAgainReRunsTheEvaluationOnOneResultsScreen) {
     AnswerStep4({0, 0}, {kNo, kNo, kNo, kNo, kNone, kNo});
-    Click(Form5.Command1);
+    Click(Step4().nextButton);
     QWidget* firstResults = results.Window();
-    const EvaluationResult before = control::Result;
+    const EvaluationResult before = Result();
 
-    Form5.Combo2[0]->setCurrentIndex(kYes);  // published after all
-    Click(Form5.Command1);
+    Step4().yesNoLists[0]->setCurrentIndex(kYes);  // published after all
+    Click(Step4().nextButton);
     EXPECT_EQ(resultsRuns, 2);
     EXPECT_EQ(results.Window(), firstResults);
-    EXPECT_EQ(control::Profile.HasPublished, kTrue);
-    EXPECT_NE(control::Result, before);
-    EXPECT_TRUE(IsShown(Form5));
+    EXPECT_EQ(Profile().HasPublished, kTrue);
+    EXPECT_NE(Result(), before);
+    EXPECT_TRUE(IsShown(Step4()));
 }
 
 TEST_F(UiShellStep4, AResultsStepThatFailsIsReportedAndTheProgramGoesOn) {
-    SetResultsScreenStep([] { throw std::runtime_error("the database file was not found"); });
+    wizard.ReplaceResultsStep([] { throw std::runtime_error("the database file was not found"); });
     AnswerStep4({0, 0}, {kNo, kNo, kNo, kNo, kNone, kNo});
-    Click(Form5.Command1);
+    Click(Step4().nextButton);
     EXPECT_EQ(Prompts(), QStringList{"the database file was not found"});
-    EXPECT_TRUE(IsShown(Form5));
+    EXPECT_TRUE(IsShown(Step4()));
     ProcessEvents();
-    EXPECT_NE(control::Connector, nullptr);
+    EXPECT_NE(wizard.Connector(), nullptr);
 }
 
 TEST_F(UiShellStep4, TheScreenStartsWithNothingSelected) {
-    QWidget* window = Form5.Window();
+    QWidget* window = Step4().Window();
     EXPECT_EQ(window->windowTitle(), "Step 4 of 4");
-    for (const auto& list : Form5.Combo1) {
+    for (const auto& list : Step4().projectLists) {
         EXPECT_EQ(list->currentIndex(), -1);
         EXPECT_EQ(list->count(), 7);
     }
-    for (const auto& list : Form5.Combo2) {
+    for (const auto& list : Step4().yesNoLists) {
         EXPECT_EQ(list->currentIndex(), -1);
         EXPECT_EQ(list->count(), 2);
     }
-    EXPECT_EQ(Form5.Combo1[0]->itemText(6), "> 25");
+    EXPECT_EQ(Step4().projectLists[0]->itemText(6), "> 25");
     EXPECT_EQ(window->findChild<QLabel*>("Label5")->text(),
               "Do you have any academic teaching or research experince?");
 }

@@ -29,30 +29,30 @@ TEST_F(UiShellWelcome, ShowsTheWholeDisclaimerWithTheDatabaseMissing) {
         " Still, TELVARO is functional enough to make an informed and useful (which I feel) "
         "recommendation based on your data. Play with it and have fun.\r\n\r\n"
         "  See the README for how to reach the maintainers. ");
-    EXPECT_EQ(control::Connector->GetConnectStatus(), kFalse);
-    EXPECT_EQ(Form1.Text1->Text(), expected);
+    EXPECT_EQ(wizard.Connector()->GetConnectStatus(), kFalse);
+    EXPECT_EQ(Welcome().disclaimerBox->Text(), expected);
     EXPECT_TRUE(Prompts().isEmpty());
 }
 
 TEST_F(UiShellWelcome, TheDisclaimerCannotBeChanged) {
-    const QString before = Form1.Text1->toPlainText();
-    Form1.Text1->setFocus();
-    QTest::keyClicks(Form1.Text1, "changed");
-    QTest::keyClick(Form1.Text1, Qt::Key_Backspace);
-    EXPECT_EQ(Form1.Text1->toPlainText(), before);
-    EXPECT_TRUE(Form1.Text1->isReadOnly());
+    const QString before = Welcome().disclaimerBox->toPlainText();
+    Welcome().disclaimerBox->setFocus();
+    QTest::keyClicks(Welcome().disclaimerBox, "changed");
+    QTest::keyClick(Welcome().disclaimerBox, Qt::Key_Backspace);
+    EXPECT_EQ(Welcome().disclaimerBox->toPlainText(), before);
+    EXPECT_TRUE(Welcome().disclaimerBox->isReadOnly());
 }
 
 TEST_F(UiShellWelcome, TheScreenHasItsDesignedTexts) {
-    QWidget* window = Form1.Window();
+    QWidget* window = Welcome().Window();
     EXPECT_EQ(window->windowTitle(), "Form1");
     EXPECT_EQ(window->size(), QSize(580, 402));
-    EXPECT_EQ(Form1.Label1->text(), "TELVARO");
-    EXPECT_EQ(Form1.Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    EXPECT_TRUE(Form1.Label1->font().italic());
+    EXPECT_EQ(Welcome().titleLabel->text(), "TELVARO");
+    EXPECT_EQ(Welcome().titleLabel->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_TRUE(Welcome().titleLabel->font().italic());
     EXPECT_EQ(window->findChild<QLabel*>("Label2")->text(), "v 1.2");
-    EXPECT_EQ(Form1.Command1->text(), "Yes, I agree");
-    EXPECT_EQ(Form1.Command2->text(), "No, I do not agree");
+    EXPECT_EQ(Welcome().agreeButton->text(), "Yes, I agree");
+    EXPECT_EQ(Welcome().disagreeButton->text(), "No, I do not agree");
 
     // The long name: blue initial capitals in the odd labels, the rest of
     // each word in the even ones.
@@ -90,14 +90,15 @@ TEST(UiShellWelcomeSettings, TheConnectionUsesTheSettingsFile) {
     const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     toolkit::MessageBox::setNextAnswer(true);
-    StartWizard(std::make_unique<data::DataConnector>());
-    ASSERT_NE(control::Connector, nullptr);
-    EXPECT_EQ(control::Connector->GetConnectStatus(), kTrue);
-    EXPECT_EQ(control::Connector->UserName(), "qa");
+    Wizard wizard;
+    wizard.Start();
+    ASSERT_NE(wizard.Connector(), nullptr);
+    EXPECT_EQ(wizard.Connector()->GetConnectStatus(), kTrue);
+    EXPECT_EQ(wizard.Connector()->UserName(), "qa");
 
-    UnloadAllForms();
+    wizard.UnloadAllForms();
     ProcessEvents();
-    EXPECT_EQ(control::Connector, nullptr);
+    EXPECT_EQ(wizard.Connector(), nullptr);
     if (savedDataHome.isEmpty()) {
         qunsetenv("XDG_DATA_HOME");
     } else {

@@ -22,13 +22,15 @@
 #include "telvaro/model/Records.h"
 #include "telvaro/toolkit/Form.h"
 #include "telvaro/toolkit/MessageBox.h"
-#include "telvaro/ui/Screens.h"
-#include "telvaro/ui/Shell.h"
+#include "telvaro/ui/Wizard.h"
 
 namespace telvaro::ui::testing {
 
-// Stands in for the results screen: a form outside the wizard.
+// Stands in for the results screen: a form of the wizard's registry.
 class StandInResults : public toolkit::Form {
+  public:
+    using Form::Form;
+
   protected:
     std::unique_ptr<QWidget> CreateWindow() override {
         auto window = std::make_unique<QWidget>();
@@ -66,75 +68,87 @@ inline bool IsShown(const toolkit::Form& form) {
     return form.IsLoaded() && form.Window()->isVisible();
 }
 
+// A connector pointed at a path where no database is.
+inline std::unique_ptr<data::DataConnector> ConnectorWithoutDatabase() {
+    auto connector = std::make_unique<data::DataConnector>();
+    connector->SetDatabasePath("/nonexistent/telvaro-tests/Uni.dat");
+    return connector;
+}
+
 class WizardTest : public ::testing::Test {
   protected:
-    StandInResults results;
+    Wizard wizard{ConnectorWithoutDatabase()};
+    StandInResults results{wizard.Forms()};
     int resultsRuns = 0;
 
     void SetUp() override {
         toolkit::MessageBox::setNextAnswer(true);
         toolkit::MessageBox::takeShownPrompts();
-        control::ResetRecords();
-        SetResultsScreenStep([this] {
+        wizard.ReplaceResultsStep([this] {
             ++resultsRuns;
             results.Show();
         });
-        auto connector = std::make_unique<data::DataConnector>();
-        connector->SetDatabasePath("/nonexistent/telvaro-tests/Uni.dat");
-        StartWizard(std::move(connector));
+        wizard.Start();
         ProcessEvents();
     }
 
     void TearDown() override {
-        UnloadAllForms();
+        wizard.UnloadAllForms();
         results.Unload();
         ProcessEvents();
-        SetResultsScreenStep({});
         toolkit::MessageBox::takeShownPrompts();
         toolkit::MessageBox::setNextAnswer(false);
     }
 
+    WelcomeScreen& Welcome() { return wizard.Welcome(); }
+    Step1Screen& Step1() { return wizard.Step1(); }
+    Step2Screen& Step2() { return wizard.Step2(); }
+    Step3Screen& Step3() { return wizard.Step3(); }
+    Step4Screen& Step4() { return wizard.Step4(); }
+    ApplicantProfile& Profile() { return wizard.SharedRecords().Profile; }
+    EvaluationResult& Result() { return wizard.SharedRecords().Result; }
+
     static QStringList Prompts() { return toolkit::MessageBox::takeShownPrompts(); }
 
     // Every wizard screen unloaded and the program's end reached.
-    static bool WizardEnded() {
+    bool WizardEnded() {
         ProcessEvents();
-        return !Form1.IsLoaded() && !Form2.IsLoaded() && !Form3.IsLoaded() && !Form4.IsLoaded() &&
-               !Form5.IsLoaded();
+        return !Welcome().IsLoaded() && !Step1().IsLoaded() && !Step2().IsLoaded() &&
+               !Step3().IsLoaded() && !Step4().IsLoaded();
     }
 
     // The walk with entries each screen accepts.
-    static void PassWelcome() { Click(Form1.Command1); }
+    void PassWelcome() { Click(Welcome().agreeButton); }
 
-    static void FillStep1(int greChoice, const QStringList& texts) {
-        Form2.Combo1->setCurrentIndex(greChoice);
+    void FillStep1(int greChoice, const QStringList& texts) {
+        Step1().greList->setCurrentIndex(greChoice);
         for (int index = 0; index < texts.size(); ++index) {
-            Type(Form2.Text1[index], texts[index]);
+            Type(Step1().recordBoxes[index], texts[index]);
         }
     }
-    static void PassStep1(int greChoice = 0) {
+    void PassStep1(int greChoice = 0) {
         FillStep1(greChoice, {"90", "96", "72", "5", "60"});
-        Click(Form2.Command1);
+        Click(Step1().nextButton);
     }
 
-    static void FillStep2(const QStringList& texts) {
+    void FillStep2(const QStringList& texts) {
         for (int index = 0; index < texts.size(); ++index) {
-            Type(Form3.Text1[index], texts[index]);
+            Type(Step2().scoreBoxes[index], texts[index]);
         }
     }
-    static void PassStep2() {
+    void PassStep2() {
         FillStep2({"560", "720", "680", "75", "82", "79", ""});
-        Click(Form3.Command1);
+        Click(Step2().nextButton);
     }
 
-    static void PassStep3() { Click(Form4.Command2); }
+    void PassStep3() { Click(Step3().nextButton); }
 
-    static void AnswerStep4(const std::array<int, 2>& projects, const std::array<int, 6>& yesNo) {
+    void AnswerStep4(const std::array<int, 2>& projects, const std::array<int, 6>& yesNo) {
         for (std::size_t index = 0; index < projects.size(); ++index) {
-            Form5.Combo1[index]->setCurrentIndex(projects[index]);
+            Step4().projectLists[index]->setCurrentIndex(projects[index]);
         }
         for (std::size_t index = 0; index < yesNo.size(); ++index) {
-            Form5.Combo2[index]->setCurrentIndex(yesNo[index]);
+            Step4().yesNoLists[index]->setCurrentIndex(yesNo[index]);
         }
     }
 
@@ -143,7 +157,7 @@ class WizardTest : public ::testing::Test {
         PassStep1();
         PassStep2();
         PassStep3();
-        ASSERT_TRUE(IsShown(Form5));
+        ASSERT_TRUE(IsShown(Step4()));
     }
 };
 

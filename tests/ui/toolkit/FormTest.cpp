@@ -16,6 +16,7 @@ namespace {
 // be given extra work (such as unloading other forms).
 class CountingForm : public Form {
   public:
+    using Form::Form;
     int loads = 0;
     int unloads = 0;
     std::function<void()> onUnload;
@@ -28,8 +29,8 @@ class CountingForm : public Form {
         entry->setObjectName("Text1");
         return window;
     }
-    void Form_Load() override { ++loads; }
-    void Form_Unload() override {
+    void OnLoad() override { ++loads; }
+    void OnUnload() override {
         ++unloads;
         if (onUnload) {
             onUnload();
@@ -44,32 +45,33 @@ void ProcessDeferredEvents() {
 
 class UiToolkitForm : public ::testing::Test {
   protected:
+    FormRegistry forms;
     int allUnloadedRuns = 0;
 
     void SetUp() override {
-        ASSERT_EQ(Form::LoadedCount(), 0);
-        Form::SetAllUnloadedCallback([this] { ++allUnloadedRuns; });
+        ASSERT_EQ(forms.LoadedCount(), 0);
+        forms.SetAllUnloadedCallback([this] { ++allUnloadedRuns; });
     }
     void TearDown() override {
         ProcessDeferredEvents();
-        Form::SetAllUnloadedCallback({});
+        forms.SetAllUnloadedCallback({});
     }
 };
 
 TEST_F(UiToolkitForm, LoadingALoadedFormDoesNothing) {
-    CountingForm form;
+    CountingForm form{forms};
     form.Load();
     QWidget* first = form.Window();
     form.Load();
     form.Show();
     EXPECT_EQ(form.loads, 1);
     EXPECT_EQ(form.Window(), first);
-    EXPECT_EQ(Form::LoadedCount(), 1);
+    EXPECT_EQ(forms.LoadedCount(), 1);
     form.Unload();
 }
 
 TEST_F(UiToolkitForm, ShowLoadsFirstAndHideKeepsTheEntries) {
-    CountingForm form;
+    CountingForm form{forms};
     form.Show();
     ASSERT_TRUE(form.IsLoaded());
     EXPECT_EQ(form.loads, 1);
@@ -87,7 +89,7 @@ TEST_F(UiToolkitForm, ShowLoadsFirstAndHideKeepsTheEntries) {
 }
 
 TEST_F(UiToolkitForm, UnloadRunsTheHandlerThenDestroysTheWindow) {
-    CountingForm form;
+    CountingForm form{forms};
     form.Show();
     QPointer<QWidget> window = form.Window();
     bool windowAliveDuringHandler = false;
@@ -111,7 +113,7 @@ TEST_F(UiToolkitForm, UnloadRunsTheHandlerThenDestroysTheWindow) {
 }
 
 TEST_F(UiToolkitForm, TheCloseBoxUnloadsTheForm) {
-    CountingForm form;
+    CountingForm form{forms};
     form.Show();
     QPointer<QWidget> window = form.Window();
     EXPECT_TRUE(window->close());
@@ -122,8 +124,8 @@ TEST_F(UiToolkitForm, TheCloseBoxUnloadsTheForm) {
 }
 
 TEST_F(UiToolkitForm, AnUnloadStartedFromItsOwnHandlerIsNotRepeated) {
-    CountingForm first;
-    CountingForm second;
+    CountingForm first{forms};
+    CountingForm second{forms};
     first.Show();
     second.Show();
     // Each handler unloads both, as the wizard's screens do.
@@ -138,11 +140,11 @@ TEST_F(UiToolkitForm, AnUnloadStartedFromItsOwnHandlerIsNotRepeated) {
     second.Window()->close();
     EXPECT_EQ(first.unloads, 1);
     EXPECT_EQ(second.unloads, 1);
-    EXPECT_EQ(Form::LoadedCount(), 0);
+    EXPECT_EQ(forms.LoadedCount(), 0);
 }
 
 TEST_F(UiToolkitForm, AllUnloadedRunsOnceTheEventHasReturned) {
-    CountingForm form;
+    CountingForm form{forms};
     form.Show();
     form.Unload();
     EXPECT_EQ(allUnloadedRuns, 0);  // not inside the handler that unloaded
@@ -151,14 +153,14 @@ TEST_F(UiToolkitForm, AllUnloadedRunsOnceTheEventHasReturned) {
 }
 
 TEST_F(UiToolkitForm, AllUnloadedDoesNotRunWhenTheHandlerLoadsTheNextForm) {
-    CountingForm welcome;
-    CountingForm next;
+    CountingForm welcome{forms};
+    CountingForm next{forms};
     welcome.Show();
     welcome.Unload();
     next.Show();  // same handler: unload one screen, show the next
     ProcessDeferredEvents();
     EXPECT_EQ(allUnloadedRuns, 0);
-    EXPECT_EQ(Form::LoadedCount(), 1);
+    EXPECT_EQ(forms.LoadedCount(), 1);
 
     next.Window()->close();
     ProcessDeferredEvents();
@@ -168,12 +170,12 @@ TEST_F(UiToolkitForm, AllUnloadedDoesNotRunWhenTheHandlerLoadsTheNextForm) {
 TEST_F(UiToolkitForm, DestroyingALoadedFormDestroysItsWindow) {
     QPointer<QWidget> window;
     {
-        CountingForm form;
+        CountingForm form{forms};
         form.Show();
         window = form.Window();
     }
     EXPECT_TRUE(window.isNull());
-    EXPECT_EQ(Form::LoadedCount(), 0);
+    EXPECT_EQ(forms.LoadedCount(), 0);
     ProcessDeferredEvents();
     EXPECT_EQ(allUnloadedRuns, 0);  // going away is not unloading
 }

@@ -20,12 +20,11 @@
 #include "telvaro/data/Database.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Evaluation.h"
-#include "telvaro/results/Form6.h"
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/toolkit/DataGrid.h"
 #include "telvaro/toolkit/Form.h"
 #include "telvaro/toolkit/MessageBox.h"
-#include "telvaro/ui/Shell.h"
+#include "telvaro/ui/Wizard.h"
 
 namespace telvaro {
 namespace {
@@ -112,24 +111,20 @@ class UiWalk : public ::testing::Test {
     void SetUp() override {
         toolkit::MessageBox::setNextAnswer(true);
         toolkit::MessageBox::takeShownPrompts();
-        control::ResetRecords();
-        SetResultsScreenStep(&results::ShowResultsScreen);  // as the program installs it
     }
 
     void TearDown() override {
-        ui::UnloadAllForms();
-        results::TheForm6().Unload();
+        wizard_.reset();
         Settle();
-        SetResultsScreenStep({});
-        toolkit::Form::SetAllUnloadedCallback({});
-        control::Connector.reset();
         toolkit::MessageBox::takeShownPrompts();
     }
 
-    static void StartOn(const std::string& databasePath) {
+    // The wizard as the program starts it, on this database.
+    void StartOn(const std::string& databasePath) {
         auto connector = std::make_unique<data::DataConnector>();
         connector->SetDatabasePath(databasePath);
-        ui::StartWizard(std::move(connector));
+        wizard_ = std::make_unique<ui::Wizard>(std::move(connector));
+        wizard_->Start();
         Settle();
     }
 
@@ -170,8 +165,9 @@ class UiWalk : public ::testing::Test {
     }
 
     // The grid and the count against the same query run directly.
-    static void ExpectGridMatches(Target target, bool matchReputation, bool matchExpenditure) {
-        const MatchingQuery query = BuildMatchingQuery(control::Profile, control::Result, target,
+    void ExpectGridMatches(Target target, bool matchReputation, bool matchExpenditure) const {
+        const Records& records = wizard_->SharedRecords();
+        const MatchingQuery query = BuildMatchingQuery(records.Profile, records.Result, target,
                                                        matchReputation, matchExpenditure);
         const auto direct = RunDirectly(query.Text);
         const auto* grid = On<toolkit::DataGrid>("Form6", "DataGrid1");
@@ -188,6 +184,8 @@ class UiWalk : public ::testing::Test {
             }
         }
     }
+
+    std::unique_ptr<ui::Wizard> wizard_;
 };
 
 TEST_F(UiWalk, FromTheWelcomeScreenToTheMatchingUniversities) {
@@ -234,7 +232,7 @@ TEST_F(UiWalk, WithoutTheDatabaseTheWalkEndsInTheErrorBoxAndTheProgramGoesOn) {
     ASSERT_NE(ShownScreen("Form5"), nullptr);
     ShownScreen("Form6")->close();
     Settle();
-    EXPECT_FALSE(results::TheForm6().IsLoaded());
+    EXPECT_FALSE(wizard_->Results().IsLoaded());
     EXPECT_NE(ShownScreen("Form5"), nullptr);
 }
 

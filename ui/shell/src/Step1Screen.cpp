@@ -8,8 +8,7 @@
 #include "telvaro/toolkit/Geometry.h"
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
-#include "telvaro/ui/Screens.h"
-#include "telvaro/ui/Shell.h"
+#include "telvaro/ui/Wizard.h"
 
 namespace telvaro::ui {
 namespace {
@@ -21,14 +20,16 @@ using toolkit::TwipsRect;
 
 }  // namespace
 
+Step1Screen::Step1Screen(Wizard& wizard) : Form(wizard.Forms()), wizard_(wizard) {}
+
 std::unique_ptr<QWidget> Step1Screen::CreateWindow() {
     auto window = toolkit::MakeFormWindow("Form2", "Step 1 of 4", toolkit::TwipsSize(7635, 5250),
                                           toolkit::StartPosition::CenterScreen);
     QWidget* w = window.get();
 
     MakeLabel(w, "Label1", "Have you taken the GRE?", TwipsRect(480, 240, 2775, 255));
-    Combo1 = toolkit::MakeDropDownList(w, "Combo1", {"Yes", "No"}, TwipsRect(3600, 240, 1095, 315),
-                                       "Have you taken the GRE?");
+    greList = toolkit::MakeDropDownList(w, "Combo1", {"Yes", "No"}, TwipsRect(3600, 240, 1095, 315),
+                                        "Have you taken the GRE?");
 
     QLabel* note = MakeLabel(w, "Label5", "Estimate the following two quantities if unknown",
                              TwipsRect(1560, 960, 4695, 255));
@@ -36,60 +37,60 @@ std::unique_ptr<QWidget> Step1Screen::CreateWindow() {
 
     MakeLabel(w, IndexedName("Label2", 0), "The highest average percentage in your class ",
               TwipsRect(480, 1440, 2415, 495));
-    Text1[0] = MakeTextBox(w, IndexedName("Text1", 0), TwipsRect(3600, 1560, 1095, 285),
-                           "The highest average percentage in your class");
+    recordBoxes[0] = MakeTextBox(w, IndexedName("Text1", 0), TwipsRect(3600, 1560, 1095, 285),
+                                 "The highest average percentage in your class");
     MakeLabel(w, IndexedName("Label3", 0), "%", TwipsRect(4920, 1560, 255, 255));
 
     MakeLabel(w, IndexedName("Label2", 1), "The highest average percentage in your university ",
               TwipsRect(480, 2160, 2415, 495));
-    Text1[1] = MakeTextBox(w, IndexedName("Text1", 1), TwipsRect(3600, 2160, 1095, 285),
-                           "The highest average percentage in your university");
+    recordBoxes[1] = MakeTextBox(w, IndexedName("Text1", 1), TwipsRect(3600, 2160, 1095, 285),
+                                 "The highest average percentage in your university");
     MakeLabel(w, IndexedName("Label3", 1), "%", TwipsRect(4920, 2160, 255, 255));
 
     MakeLabel(w, "Label6", "Class Rank", TwipsRect(480, 2880, 2175, 255));
-    Text1[3] =
+    recordBoxes[3] =
         MakeTextBox(w, IndexedName("Text1", 3), TwipsRect(3600, 2760, 1095, 285), "Class Rank");
     MakeLabel(w, "Label7", "out of", TwipsRect(4800, 2760, 615, 255));
-    Text1[4] =
+    recordBoxes[4] =
         MakeTextBox(w, IndexedName("Text1", 4), TwipsRect(5400, 2760, 735, 285), "out of students");
     MakeLabel(w, "Label8", "students", TwipsRect(6360, 2760, 975, 255));
 
     MakeLabel(w, "Label4", "Your average percentage till now", TwipsRect(480, 3600, 2295, 495));
-    Text1[2] = MakeTextBox(w, IndexedName("Text1", 2), TwipsRect(3600, 3600, 1095, 285),
-                           "Your average percentage till now");
+    recordBoxes[2] = MakeTextBox(w, IndexedName("Text1", 2), TwipsRect(3600, 3600, 1095, 285),
+                                 "Your average percentage till now");
     MakeLabel(w, IndexedName("Label3", 2), "%", TwipsRect(4920, 3600, 255, 255));
 
-    Command2 = toolkit::MakeButton(w, "Command2", "Cancel", TwipsRect(3360, 4560, 1215, 375));
-    Command1 = toolkit::MakeButton(w, "Command1", "Next >>", TwipsRect(5760, 4560, 1455, 375));
+    cancelButton = toolkit::MakeButton(w, "Command2", "Cancel", TwipsRect(3360, 4560, 1215, 375));
+    nextButton = toolkit::MakeButton(w, "Command1", "Next >>", TwipsRect(5760, 4560, 1455, 375));
 
-    QObject::connect(Command1, &QPushButton::clicked, w, [this] { Command1_Click(); });
-    QObject::connect(Command2, &QPushButton::clicked, w, [this] { Command2_Click(); });
+    QObject::connect(nextButton, &QPushButton::clicked, w, [this] { NextClicked(); });
+    QObject::connect(cancelButton, &QPushButton::clicked, w, [this] { CancelClicked(); });
     toolkit::FitLabelsToDesign(*w);
     return window;
 }
 
-void Step1Screen::Form_Unload() {
-    UnloadAllForms();
+void Step1Screen::OnUnload() {
+    wizard_.UnloadAllForms();
 }
 
-void Step1Screen::Command1_Click() {
+void Step1Screen::NextClicked() {
     checks::Step1Entries entries;
-    entries.GreChoice = Combo1->currentIndex();
-    for (std::size_t index = 0; index < Text1.size(); ++index) {
-        entries.Texts[index] = Text1[index]->text().toStdString();
+    entries.GreChoice = greList->currentIndex();
+    for (std::size_t index = 0; index < recordBoxes.size(); ++index) {
+        entries.Texts[index] = recordBoxes[index]->text().toStdString();
     }
-    if (const auto failure = checks::NextStep1(entries, control::Profile)) {
+    if (const auto failure = checks::NextStep1(entries, wizard_.SharedRecords().Profile)) {
         ReportCheckFailure(Window(), *failure);
         return;
     }
     Hide();
-    Form3.Load();
-    Form3.Show();
-    Form3.ShowPercentileEntries(IsTrue(control::Profile.HasTakenGre));
+    wizard_.Step2().Load();
+    wizard_.Step2().Show();
+    wizard_.Step2().ShowPercentileEntries(IsTrue(wizard_.SharedRecords().Profile.HasTakenGre));
 }
 
-void Step1Screen::Command2_Click() {
-    Form2.Unload();
+void Step1Screen::CancelClicked() {
+    Unload();
 }
 
 }  // namespace telvaro::ui

@@ -9,8 +9,7 @@
 #include "telvaro/toolkit/Slider.h"
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
-#include "telvaro/ui/Screens.h"
-#include "telvaro/ui/Shell.h"
+#include "telvaro/ui/Wizard.h"
 
 namespace telvaro::ui {
 namespace {
@@ -22,6 +21,8 @@ using toolkit::TwipsRect;
 constexpr int kHighestRating = 10;
 
 }  // namespace
+
+Step3Screen::Step3Screen(Wizard& wizard) : Form(wizard.Forms()), wizard_(wizard) {}
 
 std::unique_ptr<QWidget> Step3Screen::CreateWindow() {
     auto window = toolkit::MakeFormWindow("Form4", "Step 3 of 4", toolkit::TwipsSize(8850, 6585),
@@ -40,67 +41,67 @@ std::unique_ptr<QWidget> Step3Screen::CreateWindow() {
 
     const QString literature = "How well do you grasp technical literature?";
     MakeLabel(w, "Label1", literature, TwipsRect(240, 720, 3135, 495));
-    Slider1[0] = toolkit::MakeSlider(w, IndexedName("Slider1", 0), TwipsRect(4440, 840, 2655, 255),
-                                     literature);
+    ratingSliders[0] = toolkit::MakeSlider(w, IndexedName("Slider1", 0),
+                                           TwipsRect(4440, 840, 2655, 255), literature);
 
     const QString speaking = "How well can you speak on technical topics?";
     MakeLabel(w, "Label6", speaking, TwipsRect(240, 1560, 3735, 255));
-    Slider1[1] = toolkit::MakeSlider(w, IndexedName("Slider1", 1), TwipsRect(4440, 1560, 2655, 255),
-                                     speaking);
+    ratingSliders[1] = toolkit::MakeSlider(w, IndexedName("Slider1", 1),
+                                           TwipsRect(4440, 1560, 2655, 255), speaking);
 
     const QString writing = "How well can you write about technical topics?";
     MakeLabel(w, "Label7", writing, TwipsRect(240, 2280, 3375, 375));
-    Slider1[2] = toolkit::MakeSlider(w, IndexedName("Slider1", 2), TwipsRect(4440, 2280, 2655, 255),
-                                     writing);
+    ratingSliders[2] = toolkit::MakeSlider(w, IndexedName("Slider1", 2),
+                                           TwipsRect(4440, 2280, 2655, 255), writing);
 
     MakeLabel(w, "Label10", "Ummm..", TwipsRect(5520, 3360, 615, 255));
     MakeLabel(w, "Label9", "Very Strong", TwipsRect(6960, 3480, 975, 255));
     MakeLabel(w, "Label11", "I Don't Know", TwipsRect(3720, 3600, 1095, 255));
     const QString motivation = "How strong is your motivation to pursue graduate study";
     MakeLabel(w, "Label8", motivation, TwipsRect(360, 3720, 3135, 495));
-    Slider1[3] = toolkit::MakeSlider(w, IndexedName("Slider1", 3), TwipsRect(4440, 3840, 2655, 255),
-                                     motivation);
+    ratingSliders[3] = toolkit::MakeSlider(w, IndexedName("Slider1", 3),
+                                           TwipsRect(4440, 3840, 2655, 255), motivation);
 
-    Command1 = toolkit::MakeButton(w, "Command1", "<< Back", TwipsRect(4200, 5400, 1575, 375));
-    Command2 = toolkit::MakeButton(w, "Command2", "Next >>", TwipsRect(6480, 5400, 1695, 375));
+    backButton = toolkit::MakeButton(w, "Command1", "<< Back", TwipsRect(4200, 5400, 1575, 375));
+    nextButton = toolkit::MakeButton(w, "Command2", "Next >>", TwipsRect(6480, 5400, 1695, 375));
 
-    QObject::connect(Command1, &QPushButton::clicked, w, [this] { Command1_Click(); });
-    QObject::connect(Command2, &QPushButton::clicked, w, [this] { Command2_Click(); });
+    QObject::connect(backButton, &QPushButton::clicked, w, [this] { BackClicked(); });
+    QObject::connect(nextButton, &QPushButton::clicked, w, [this] { NextClicked(); });
     toolkit::FitLabelsToDesign(*w);
     return window;
 }
 
 // Runs on the first visit only; later visits keep the sliders where the
 // user left them.
-void Step3Screen::Form_Load() {
-    Slider1[0]->setMaximum(toolkit::kSliderMax);
-    Slider1[0]->setMinimum(toolkit::kSliderMin);
-    for (const auto& slider : Slider1) {
+void Step3Screen::OnLoad() {
+    ratingSliders[0]->setMaximum(toolkit::kSliderMax);
+    ratingSliders[0]->setMinimum(toolkit::kSliderMin);
+    for (const auto& slider : ratingSliders) {
         slider->setValue(kHighestRating);
     }
 }
 
-void Step3Screen::Form_Unload() {
-    UnloadAllForms();
+void Step3Screen::OnUnload() {
+    wizard_.UnloadAllForms();
 }
 
-void Step3Screen::Command1_Click() {
+void Step3Screen::BackClicked() {
     Hide();
-    Form3.Show();
+    wizard_.Step2().Show();
 }
 
-void Step3Screen::Command2_Click() {
+void Step3Screen::NextClicked() {
     checks::Step3Entries entries;
-    for (std::size_t index = 0; index < Slider1.size(); ++index) {
-        entries.Sliders[index] = static_cast<Integer>(Slider1[index]->value());
+    for (std::size_t index = 0; index < ratingSliders.size(); ++index) {
+        entries.Sliders[index] = static_cast<Integer>(ratingSliders[index]->value());
     }
-    if (const auto failure = checks::NextStep3(entries, control::Profile)) {
+    if (const auto failure = checks::NextStep3(entries, wizard_.SharedRecords().Profile)) {
         ReportCheckFailure(Window(), *failure);
         return;
     }
     Hide();
-    Form5.Load();
-    Form5.Show();
+    wizard_.Step4().Load();
+    wizard_.Step4().Show();
 }
 
 }  // namespace telvaro::ui

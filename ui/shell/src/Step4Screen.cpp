@@ -6,14 +6,12 @@
 
 #include "CheckFailureReport.h"
 #include "telvaro/checks/ScreenChecks.h"
-#include "telvaro/model/Evaluation.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Geometry.h"
 #include "telvaro/toolkit/MessageBox.h"
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
-#include "telvaro/ui/Screens.h"
-#include "telvaro/ui/Shell.h"
+#include "telvaro/ui/Wizard.h"
 
 namespace telvaro::ui {
 namespace {
@@ -42,6 +40,8 @@ struct Question {
 
 }  // namespace
 
+Step4Screen::Step4Screen(Wizard& wizard) : Form(wizard.Forms()), wizard_(wizard) {}
+
 std::unique_ptr<QWidget> Step4Screen::CreateWindow() {
     auto window = toolkit::MakeFormWindow("Form5", "Step 4 of 4", toolkit::TwipsSize(8775, 7905),
                                           toolkit::StartPosition::CenterScreen);
@@ -49,20 +49,20 @@ std::unique_ptr<QWidget> Step4Screen::CreateWindow() {
 
     const QString projects = "How many projects have you actively participated?";
     MakeLabel(w, "Label1", projects, TwipsRect(360, 360, 2895, 495));
-    Combo1[0] = MakeDropDownList(w, IndexedName("Combo1", 0), kProjectScale,
-                                 TwipsRect(5280, 360, 1095, 315), projects);
+    projectLists[0] = MakeDropDownList(w, IndexedName("Combo1", 0), kProjectScale,
+                                       TwipsRect(5280, 360, 1095, 315), projects);
 
     const QString documented =
         "For how many of those projects did you prepare a significant part of the project "
         "document?";
     MakeLabel(w, "Label2", documented, TwipsRect(360, 1200, 3615, 495));
-    Combo1[1] = MakeDropDownList(w, IndexedName("Combo1", 1), kProjectScale,
-                                 TwipsRect(5280, 1200, 1095, 315), documented);
+    projectLists[1] = MakeDropDownList(w, IndexedName("Combo1", 1), kProjectScale,
+                                       TwipsRect(5280, 1200, 1095, 315), documented);
 
     const QString extracurricular = "Do you take part in extra curricular activities";
     MakeLabel(w, "Label12", extracurricular, TwipsRect(360, 2040, 2775, 375));
-    Combo2[5] = MakeDropDownList(w, IndexedName("Combo2", 5), kYesNo,
-                                 TwipsRect(5280, 2040, 1095, 315), extracurricular);
+    yesNoLists[5] = MakeDropDownList(w, IndexedName("Combo2", 5), kYesNo,
+                                     TwipsRect(5280, 2040, 1095, 315), extracurricular);
 
     toolkit::MakeLine(w, "Line2", toolkit::TwipsPoint(-120, 2760), toolkit::TwipsPoint(8760, 2760));
     toolkit::MakeLine(w, "Line1", toolkit::TwipsPoint(-120, 2880), toolkit::TwipsPoint(8760, 2880));
@@ -84,32 +84,32 @@ std::unique_ptr<QWidget> Step4Screen::CreateWindow() {
     for (int index = 0; index < 5; ++index) {
         const Question& question = questions[index];
         MakeLabel(w, question.label, question.caption, question.labelRect);
-        Combo2[index] = MakeDropDownList(w, IndexedName("Combo2", index), kYesNo, question.listRect,
-                                         question.caption);
+        yesNoLists[index] = MakeDropDownList(w, IndexedName("Combo2", index), kYesNo,
+                                             question.listRect, question.caption);
     }
 
-    Command2 = toolkit::MakeButton(w, "Command2", "<< Back", TwipsRect(4920, 7080, 1335, 375));
-    Command1 = toolkit::MakeButton(w, "Command1", "Next >>", TwipsRect(6840, 7080, 1455, 375));
+    backButton = toolkit::MakeButton(w, "Command2", "<< Back", TwipsRect(4920, 7080, 1335, 375));
+    nextButton = toolkit::MakeButton(w, "Command1", "Next >>", TwipsRect(6840, 7080, 1455, 375));
 
-    QObject::connect(Command1, &QPushButton::clicked, w, [this] { Command1_Click(); });
-    QObject::connect(Command2, &QPushButton::clicked, w, [this] { Command2_Click(); });
+    QObject::connect(nextButton, &QPushButton::clicked, w, [this] { NextClicked(); });
+    QObject::connect(backButton, &QPushButton::clicked, w, [this] { BackClicked(); });
     toolkit::FitLabelsToDesign(*w);
     return window;
 }
 
-void Step4Screen::Form_Unload() {
-    UnloadAllForms();
+void Step4Screen::OnUnload() {
+    wizard_.UnloadAllForms();
 }
 
-void Step4Screen::Command1_Click() {
+void Step4Screen::NextClicked() {
     checks::Step4Entries entries;
-    for (std::size_t index = 0; index < Combo1.size(); ++index) {
-        entries.Projects[index] = Combo1[index]->currentIndex();
+    for (std::size_t index = 0; index < projectLists.size(); ++index) {
+        entries.Projects[index] = projectLists[index]->currentIndex();
     }
-    for (std::size_t index = 0; index < Combo2.size(); ++index) {
-        entries.YesNo[index] = Combo2[index]->currentIndex();
+    for (std::size_t index = 0; index < yesNoLists.size(); ++index) {
+        entries.YesNo[index] = yesNoLists[index]->currentIndex();
     }
-    if (const auto failure = checks::NextStep4(entries, control::Profile)) {
+    if (const auto failure = checks::NextStep4(entries, wizard_.SharedRecords().Profile)) {
         ReportCheckFailure(Window(), *failure);
         return;
     }
@@ -117,15 +117,15 @@ void Step4Screen::Command1_Click() {
     // event handler: whatever the evaluation or the results step could not
     // do is reported, and the program goes on.
     try {
-        EvaluateApplicant(control::Shared, ResultsScreenStep());
+        wizard_.EvaluateApplicant();
     } catch (const std::exception& error) {
         toolkit::MessageBox::Error(Window(), QString::fromUtf8(error.what()));
     }
 }
 
-void Step4Screen::Command2_Click() {
+void Step4Screen::BackClicked() {
     Hide();
-    Form4.Show();
+    wizard_.Step3().Show();
 }
 
 }  // namespace telvaro::ui

@@ -3,14 +3,12 @@
 #include <iostream>
 
 #include "telvaro/data/DataFiles.h"
-#include "telvaro/matching/Matching.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Fonts.h"
 #include "telvaro/toolkit/Geometry.h"
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
-#include "telvaro/ui/Screens.h"
-#include "telvaro/ui/Shell.h"
+#include "telvaro/ui/Wizard.h"
 
 namespace telvaro::ui {
 namespace {
@@ -40,8 +38,10 @@ constexpr int kInitialWidth = 150;
 
 }  // namespace
 
+WelcomeScreen::WelcomeScreen(Wizard& wizard) : Form(wizard.Forms()), wizard_(wizard) {}
+
 QString WelcomeScreen::DisclaimerText() {
-    // Built as the load handler builds it: six assignments, each appending.
+    // Built paragraph by paragraph, each appended to what came before.
     QString text = QStringLiteral("This is the TELVARO (Orlevance) ") + kCrLf + kCrLf;
     text += QStringLiteral(
                 " The evaluation model is still pretty crude. So TELVARO's results are NOT to be "
@@ -71,10 +71,10 @@ std::unique_ptr<QWidget> WelcomeScreen::CreateWindow() {
                                           toolkit::StartPosition::CenterScreen);
     QWidget* w = window.get();
 
-    Label1 = toolkit::MakeLabel(w, "Label1", "TELVARO", TwipsRect(1440, 0, 1455, 615));
-    Label1->setFont(toolkit::DesignFont("Comic Sans MS", 20.25, {.Bold = false, .Italic = true},
-                                        toolkit::FontKind::Casual));
-    toolkit::SetTextColour(Label1, toolkit::Blue());
+    titleLabel = toolkit::MakeLabel(w, "Label1", "TELVARO", TwipsRect(1440, 0, 1455, 615));
+    titleLabel->setFont(toolkit::DesignFont("Comic Sans MS", 20.25, {.Bold = false, .Italic = true},
+                                            toolkit::FontKind::Casual));
+    toolkit::SetTextColour(titleLabel, toolkit::Blue());
 
     QLabel* version = toolkit::MakeLabel(w, "Label2", "v 1.2", TwipsRect(2880, 240, 855, 255));
     version->setFont(toolkit::DesignFont("MS Sans Serif", 9.75, {.Bold = true, .Italic = true}));
@@ -93,44 +93,46 @@ std::unique_ptr<QWidget> WelcomeScreen::CreateWindow() {
     toolkit::MakeLabel(w, "Label11", "Written by the TELVARO developers",
                        TwipsRect(5160, 600, 2295, 495));
 
-    Text1 = toolkit::MakeLockedTextBox(w, "Text1", TwipsRect(1463, 1328, 5775, 3375), "Disclaimer");
-    Command2 =
+    disclaimerBox =
+        toolkit::MakeLockedTextBox(w, "Text1", TwipsRect(1463, 1328, 5775, 3375), "Disclaimer");
+    disagreeButton =
         toolkit::MakeButton(w, "Command2", "No, I do not agree", TwipsRect(960, 5280, 2535, 495));
-    Command1 = toolkit::MakeButton(w, "Command1", "Yes, I agree", TwipsRect(5280, 5280, 2295, 495));
+    agreeButton =
+        toolkit::MakeButton(w, "Command1", "Yes, I agree", TwipsRect(5280, 5280, 2295, 495));
 
-    QObject::connect(Command1, &QPushButton::clicked, w, [this] { Command1_Click(); });
-    QObject::connect(Command2, &QPushButton::clicked, w, [this] { Command2_Click(); });
+    QObject::connect(agreeButton, &QPushButton::clicked, w, [this] { AgreeClicked(); });
+    QObject::connect(disagreeButton, &QPushButton::clicked, w, [this] { DisagreeClicked(); });
     toolkit::FitLabelsToDesign(*w);
     return window;
 }
 
-void WelcomeScreen::Form_Load() {
+void WelcomeScreen::OnLoad() {
     Show();
     // The user name and password are settings; they are never shown or logged.
     // Whether the database opened is not looked at here: a missing database
     // surfaces when the matching query runs.
-    if (control::Connector) {
+    if (data::DataConnector* connector = wizard_.Connector()) {
         const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
         // A settings file that is no file is ignored; the user learns why here,
         // as nothing else depends on it.
         if (!settings.Problem.empty()) std::cerr << "telvaro: " << settings.Problem << '\n';
-        control::Connector->ConnectToDataBase(settings.UserName, settings.Password, "");
+        connector->ConnectToDataBase(settings.UserName, settings.Password, "");
     }
-    Text1->SetText(DisclaimerText());
+    disclaimerBox->SetText(DisclaimerText());
 }
 
-void WelcomeScreen::Form_Unload() {
-    UnloadAllForms();
+void WelcomeScreen::OnUnload() {
+    wizard_.UnloadAllForms();
 }
 
-void WelcomeScreen::Command1_Click() {
-    Form1.Unload();
-    Form2.Load();
-    Form2.Show();
+void WelcomeScreen::AgreeClicked() {
+    Unload();
+    wizard_.Step1().Load();
+    wizard_.Step1().Show();
 }
 
-void WelcomeScreen::Command2_Click() {
-    Form1.Unload();
+void WelcomeScreen::DisagreeClicked() {
+    Unload();
 }
 
 }  // namespace telvaro::ui

@@ -8,48 +8,42 @@
 #include <vector>
 
 namespace telvaro::toolkit {
-namespace {
 
-// Never destroyed: forms with static storage unregister in their destructors
-// at process end, possibly after every other static is gone.
-std::vector<Form*>& LoadedForms() {
-    static auto* forms = new std::vector<Form*>;
-    return *forms;
+void FormRegistry::Register(Form* form) {
+    loaded_.push_back(form);
 }
 
-std::function<void()>& AllUnloadedCallback() {
-    static auto* callback = new std::function<void()>;
-    return *callback;
+void FormRegistry::Unregister(Form* form) {
+    loaded_.erase(std::remove(loaded_.begin(), loaded_.end(), form), loaded_.end());
 }
 
-bool allUnloadedCheckPending = false;
-
-void Unregister(Form* form) {
-    auto& forms = LoadedForms();
-    forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
-}
-
-void RunAllUnloadedCallbackIfStillEmpty() {
-    allUnloadedCheckPending = false;
-    if (LoadedForms().empty() && AllUnloadedCallback()) {
-        AllUnloadedCallback()();
+void FormRegistry::RunAllUnloadedCallbackIfStillEmpty() {
+    checkPending_ = false;
+    if (loaded_.empty() && allUnloaded_) {
+        allUnloaded_();
     }
 }
 
 // The check waits for the current event to return: a handler may unload the
 // last form and load the next one in the same breath.
-void ScheduleAllUnloadedCheck() {
-    if (allUnloadedCheckPending) {
+void FormRegistry::ScheduleAllUnloadedCheck() {
+    if (checkPending_) {
         return;
     }
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr) {
-        RunAllUnloadedCallbackIfStillEmpty();
-        return;
-    }
-    allUnloadedCheckPending = true;
-    QMetaObject::invokeMethod(app, &RunAllUnloadedCallbackIfStillEmpty, Qt::QueuedConnection);
+    checkPending_ = true;
+    QMetaObject::invokeMethod(
+        &checkContext_, [this] { RunAllUnloadedCallbackIfStillEmpty(); }, Qt::QueuedConnection);
 }
+
+void FormRegistry::SetAllUnloadedCallback(std::function<void()> callback) {
+    allUnloaded_ = std::move(callback);
+}
+
+int FormRegistry::LoadedCount() const {
+    return static_cast<int>(loaded_.size());
+}
+
+namespace {
 
 // The window's close box unloads the form. The window itself is destroyed
 // later by the event loop, never inside this handler.
@@ -73,13 +67,11 @@ class CloseBoxUnloads final : public QObject {
 
 }  // namespace
 
+Form::Form(FormRegistry& registry) : registry_(registry) {}
+
 Form::~Form() {
-    Unregister(this);
-    // Without an application the window system is gone already; the window
-    // cannot be destroyed safely any more and is left to the process end.
-    if (window_ && QCoreApplication::instance() != nullptr) {
-        delete window_.data();
-    }
+    registry_.Unregister(this);
+    delete window_.data();
 }
 
 bool Form::IsLoaded() const {
@@ -98,8 +90,8 @@ void Form::Load() {
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->installEventFilter(new CloseBoxUnloads(*this, *window));
     window_ = window.release();
-    LoadedForms().push_back(this);
-    Form_Load();
+    registry_.Register(this);
+    OnLoad();
 }
 
 void Form::Show() {
@@ -128,25 +120,17 @@ void Form::Unload() {
         ~EndOfUnload() { flag = false; }
     } endOfUnload{unloading_};
 
-    Form_Unload();
+    OnUnload();
 
-    Unregister(this);
+    registry_.Unregister(this);
     QWidget* window = std::exchange(window_, nullptr);
     if (window != nullptr) {
         window->hide();
         window->deleteLater();
     }
-    if (LoadedForms().empty()) {
-        ScheduleAllUnloadedCheck();
+    if (registry_.LoadedCount() == 0) {
+        registry_.ScheduleAllUnloadedCheck();
     }
-}
-
-void Form::SetAllUnloadedCallback(std::function<void()> callback) {
-    AllUnloadedCallback() = std::move(callback);
-}
-
-int Form::LoadedCount() {
-    return static_cast<int>(LoadedForms().size());
 }
 
 }  // namespace telvaro::toolkit

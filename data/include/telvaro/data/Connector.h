@@ -37,7 +37,7 @@ class DataConnector {
     // 2 when the database opened, 0 otherwise. Only User is used.
     Integer ConnectToDataBase(const std::string& User, const std::string& Password,
                               const std::string& Server);
-    void FillText(TextSink& ListBox, const std::string& QUery);
+    void FillText(TextSink& sink, const std::string& query);
     void RollBackTransaction();
     std::shared_ptr<Connection> GetCurrentConnection() const;  // empty before any connect
     void SetupTest();
@@ -52,7 +52,7 @@ class DataConnector {
     void SetDatabasePath(std::string path);
 
   private:
-    void cn_ConnectComplete(const ErrorInfo* pError, long adStatus, Connection& pConnection);
+    void OnConnectComplete(long status);  // the connection's open finished
 
     std::string userName_;
     std::shared_ptr<Command> sqlTest_;

@@ -54,7 +54,7 @@ struct ErrorInfo {
 class Connection {
   public:
     using ConnectCompleteHandler =
-        std::function<void(const ErrorInfo* pError, long adStatus, Connection& pConnection)>;
+        std::function<void(const ErrorInfo* error, long status, Connection& connection)>;
 
     Connection();
     ~Connection();  // closes an open connection

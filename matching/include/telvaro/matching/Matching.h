@@ -28,11 +28,6 @@ constexpr Integer CodeOf(Target target) {
     return static_cast<Integer>(target);
 }
 
-namespace control {
-// The program's one connector; created at start-up, released at the end.
-extern std::unique_ptr<data::DataConnector> Connector;
-}  // namespace control
-
 // Decimal digits, "-" before a negative value, nothing else.
 std::string IntegerText(std::int64_t value);
 // A double rounded to 15 significant digits, trailing zeros dropped, "." as
@@ -80,9 +75,8 @@ class MatchDisplay {
   public:
     virtual ~MatchDisplay() = default;
     virtual void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                             std::int32_t AnalyticalLimit, std::int32_t QuantitativeLimit) = 0;
+                             std::int32_t analyticalLimit, std::int32_t quantitativeLimit) = 0;
 };
-void SetMatchDisplay(MatchDisplay* display);  // not owned; null for none
 
 // A query that cannot run: the message names the cause in plain words.
 class MatchingError : public std::runtime_error {
@@ -97,9 +91,12 @@ class MatchingError : public std::runtime_error {
 std::shared_ptr<data::Recordset> FindMatchingUniversities(const MatchingQuery& query,
                                                           const data::DataConnector* connector);
 
-// Builds the query from control::Profile and control::Result, finds the
-// universities on control::Connector and hands them to the display. Throws
-// MatchingError when the query cannot run; the display is not called.
-void ShowMatchingUniversities(Target target, bool matchReputation, bool matchExpenditure);
+// The matching run over one program's records: builds the query from the
+// profile and the result, finds the universities on the connector and hands
+// them to the display. Throws MatchingError when the query cannot run; the
+// display is not called then.
+void ShowMatchingUniversities(const Records& records, const data::DataConnector* connector,
+                              MatchDisplay& display, Target target, bool matchReputation,
+                              bool matchExpenditure);
 
 }  // namespace telvaro

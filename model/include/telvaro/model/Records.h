@@ -86,13 +86,4 @@ struct Records {
     bool operator==(const Records&) const = default;
 };
 
-namespace control {
-
-// The program's records until one owner holds them.
-extern Records Shared;
-extern ApplicantProfile& Profile;
-extern EvaluationResult& Result;
-void ResetRecords();
-
-}  // namespace control
 }  // namespace telvaro

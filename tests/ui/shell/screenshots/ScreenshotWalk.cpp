@@ -11,12 +11,9 @@
 #include <QTest>
 #include <cstdio>
 
-#include "telvaro/model/Evaluation.h"
-#include "telvaro/results/Form6.h"
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/toolkit/MessageBox.h"
-#include "telvaro/ui/Screens.h"
-#include "telvaro/ui/Shell.h"
+#include "telvaro/ui/Wizard.h"
 
 namespace {
 
@@ -65,43 +62,48 @@ int main(int argc, char** argv) {
     }
     telvaro::toolkit::MessageBox::setNextAnswer(true);
 
-    telvaro::SetResultsScreenStep(&telvaro::results::ShowResultsScreen);
-    Main();
-    Save(Form1.Window(), "1-welcome.png");
-    Click(Form1.Command1);
+    telvaro::ui::Wizard wizard;
+    wizard.Start();
+    WelcomeScreen& welcome = wizard.Welcome();
+    Step1Screen& step1 = wizard.Step1();
+    Step2Screen& step2 = wizard.Step2();
+    Step3Screen& step3 = wizard.Step3();
+    Step4Screen& step4 = wizard.Step4();
+    Save(welcome.Window(), "1-welcome.png");
+    Click(welcome.agreeButton);
 
-    Form2.Combo1->setCurrentIndex(0);
-    const char* const step1[] = {"90", "96", "72", "5", "60"};
+    step1.greList->setCurrentIndex(0);
+    const char* const record[] = {"90", "96", "72", "5", "60"};
     for (int index = 0; index < 5; ++index) {
-        Type(Form2.Text1[index], step1[index]);
+        Type(step1.recordBoxes[index], record[index]);
     }
-    Save(Form2.Window(), "2-step1.png");
-    Click(Form2.Command1);
+    Save(step1.Window(), "2-step1.png");
+    Click(step1.nextButton);
 
-    const char* const step2[] = {"560", "720", "680", "75", "82", "79", "780"};
+    const char* const scores[] = {"560", "720", "680", "75", "82", "79", "780"};
     for (int index = 0; index < 7; ++index) {
-        Type(Form3.Text1[index], step2[index]);
+        Type(step2.scoreBoxes[index], scores[index]);
     }
-    Save(Form3.Window(), "3-step2.png");
-    Click(Form3.Command1);
+    Save(step2.Window(), "3-step2.png");
+    Click(step2.nextButton);
 
     const int ratings[] = {8, 6, 7, 9};
     for (int index = 0; index < 4; ++index) {
-        Form4.Slider1[index]->setValue(ratings[index]);
+        step3.ratingSliders[index]->setValue(ratings[index]);
     }
-    Save(Form4.Window(), "4-step3.png");
-    Click(Form4.Command2);
+    Save(step3.Window(), "4-step3.png");
+    Click(step3.nextButton);
 
-    Form5.Combo1[0]->setCurrentIndex(2);
-    Form5.Combo1[1]->setCurrentIndex(1);
+    step4.projectLists[0]->setCurrentIndex(2);
+    step4.projectLists[1]->setCurrentIndex(1);
     const int answers[] = {1, 0, 0, 1, 0, 0};  // publication No, work Yes, ...
     for (int index = 0; index < 6; ++index) {
-        Form5.Combo2[index]->setCurrentIndex(answers[index]);
+        step4.yesNoLists[index]->setCurrentIndex(answers[index]);
     }
-    Save(Form5.Window(), "5-step4.png");
-    Click(Form5.Command1);
+    Save(step4.Window(), "5-step4.png");
+    Click(step4.nextButton);
 
-    QWidget* results = telvaro::results::TheForm6().Window();
+    QWidget* results = wizard.Results().Window();
     if (results == nullptr) {
         std::fprintf(stderr, "screenshot walk: the results screen did not open\n");
         return 1;
@@ -113,8 +115,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screenshot walk: an Error box said: %s\n", qPrintable(prompt));
     }
 
-    UnloadAllForms();
-    telvaro::results::TheForm6().Unload();
+    wizard.UnloadAllForms();
+    wizard.Results().Unload();
     QTest::qWait(0);
     return allSaved && prompts.isEmpty() ? 0 : 1;
 }

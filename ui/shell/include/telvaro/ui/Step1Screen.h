@@ -1,5 +1,8 @@
 #pragma once
 // "Step 1 of 4": whether the GRE was taken and the academic record.
+//
+// Design names (object names): Form2 the window, Combo1 greList, Text1(0..4)
+// recordBoxes[0..4], Command1 nextButton, Command2 cancelButton.
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,23 +14,28 @@
 
 namespace telvaro::ui {
 
+class Wizard;
+
 class Step1Screen : public toolkit::Form {
   public:
-    // Controls, set while the screen is loaded. Text1 is tested in index
+    explicit Step1Screen(Wizard& wizard);
+
+    // Controls, set while the screen is loaded. recordBoxes is tested in index
     // order: highest in class, highest in university, own average, rank,
     // number of students.
-    QPointer<QComboBox> Combo1;
-    std::array<QPointer<QLineEdit>, 5> Text1;
-    QPointer<QPushButton> Command1;  // "Next >>"
-    QPointer<QPushButton> Command2;  // "Cancel"
+    QPointer<QComboBox> greList;
+    std::array<QPointer<QLineEdit>, 5> recordBoxes;
+    QPointer<QPushButton> nextButton;    // "Next >>"
+    QPointer<QPushButton> cancelButton;  // "Cancel"
 
   protected:
     std::unique_ptr<QWidget> CreateWindow() override;
-    void Form_Unload() override;
+    void OnUnload() override;
 
   private:
-    void Command1_Click();
-    void Command2_Click();
+    Wizard& wizard_;
+    void NextClicked();
+    void CancelClicked();
 };
 
 }  // namespace telvaro::ui

@@ -1,6 +1,10 @@
 #pragma once
 // "Step 2 of 4": the three GRE scores, their percentiles when the GRE was
 // taken, and the subject test score.
+//
+// Design names (object names): Form3 the window, Label2 estimateLabel, Frame1
+// percentileFrame, Frame2 scoreFrame, Text1(0..6) scoreBoxes[0..6], Command1
+// nextButton, Command2 cancelButton, Command3 backButton.
 
 #include <QGroupBox>
 #include <QLabel>
@@ -13,31 +17,36 @@
 
 namespace telvaro::ui {
 
+class Wizard;
+
 class Step2Screen : public toolkit::Form {
   public:
+    explicit Step2Screen(Wizard& wizard);
+
     // Step 1 calls this each time it moves on: with the GRE taken the scores
     // are real and the percentiles are asked for; without it the scores are
     // estimates and the percentile boxes are hidden.
     void ShowPercentileEntries(bool greTaken);
 
-    // Controls, set while the screen is loaded. Text1(0..2) the scores,
-    // Text1(3..5) the percentiles (in Frame1), Text1(6) the subject score.
-    QPointer<QLabel> Label2;     // "(Estimate)"
-    QPointer<QGroupBox> Frame1;  // "Percentile"
-    QPointer<QGroupBox> Frame2;  // "Score"
-    std::array<QPointer<QLineEdit>, 7> Text1;
-    QPointer<QPushButton> Command1;  // "Next >>"
-    QPointer<QPushButton> Command2;  // "Cancel"
-    QPointer<QPushButton> Command3;  // "<< Back"
+    // Controls, set while the screen is loaded. scoreBoxes[0..2] the scores,
+    // [3..5] the percentiles (in percentileFrame), [6] the subject score.
+    QPointer<QLabel> estimateLabel;       // "(Estimate)"
+    QPointer<QGroupBox> percentileFrame;  // "Percentile"
+    QPointer<QGroupBox> scoreFrame;       // "Score"
+    std::array<QPointer<QLineEdit>, 7> scoreBoxes;
+    QPointer<QPushButton> nextButton;    // "Next >>"
+    QPointer<QPushButton> cancelButton;  // "Cancel"
+    QPointer<QPushButton> backButton;    // "<< Back"
 
   protected:
     std::unique_ptr<QWidget> CreateWindow() override;
-    void Form_Unload() override;
+    void OnUnload() override;
 
   private:
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
+    Wizard& wizard_;
+    void NextClicked();
+    void CancelClicked();
+    void BackClicked();
 };
 
 }  // namespace telvaro::ui

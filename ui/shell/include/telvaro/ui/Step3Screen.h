@@ -1,5 +1,8 @@
 #pragma once
 // "Step 3 of 4": the frank self-assessment on four sliders from 1 to 10.
+//
+// Design names (object names): Form4 the window, Slider1(0..3)
+// ratingSliders[0..3], Command1 backButton, Command2 nextButton.
 
 #include <QPointer>
 #include <QPushButton>
@@ -10,22 +13,27 @@
 
 namespace telvaro::ui {
 
+class Wizard;
+
 class Step3Screen : public toolkit::Form {
   public:
-    // Controls, set while the screen is loaded. Slider1 in the order of the
+    explicit Step3Screen(Wizard& wizard);
+
+    // Controls, set while the screen is loaded. ratingSliders in the order of the
     // questions: literature, speaking, writing, motivation.
-    std::array<QPointer<QSlider>, 4> Slider1;
-    QPointer<QPushButton> Command1;  // "<< Back" (on this screen)
-    QPointer<QPushButton> Command2;  // "Next >>"
+    std::array<QPointer<QSlider>, 4> ratingSliders;
+    QPointer<QPushButton> backButton;  // "<< Back"
+    QPointer<QPushButton> nextButton;  // "Next >>"
 
   protected:
     std::unique_ptr<QWidget> CreateWindow() override;
-    void Form_Load() override;
-    void Form_Unload() override;
+    void OnLoad() override;
+    void OnUnload() override;
 
   private:
-    void Command1_Click();
-    void Command2_Click();
+    Wizard& wizard_;
+    void BackClicked();
+    void NextClicked();
 };
 
 }  // namespace telvaro::ui

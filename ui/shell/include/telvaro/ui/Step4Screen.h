@@ -1,6 +1,10 @@
 #pragma once
 // "Step 4 of 4": projects, extracurricular activities and five Yes/No
 // questions; its "Next >>" runs the evaluation.
+//
+// Design names (object names): Form5 the window, Combo1(0..1)
+// projectLists[0..1], Combo2(0..5) yesNoLists[0..5], Command1 nextButton,
+// Command2 backButton.
 
 #include <QComboBox>
 #include <QPointer>
@@ -11,23 +15,28 @@
 
 namespace telvaro::ui {
 
+class Wizard;
+
 class Step4Screen : public toolkit::Form {
   public:
-    // Controls, set while the screen is loaded. Combo1: the two project
-    // lists. Combo2: publication, work experience, teaching or research,
+    explicit Step4Screen(Wizard& wizard);
+
+    // Controls, set while the screen is loaded. projectLists: the two project
+    // lists. yesNoLists: publication, work experience, teaching or research,
     // fees, cats, extracurricular (index 5, shown at the top).
-    std::array<QPointer<QComboBox>, 2> Combo1;
-    std::array<QPointer<QComboBox>, 6> Combo2;
-    QPointer<QPushButton> Command1;  // "Next >>"
-    QPointer<QPushButton> Command2;  // "<< Back"
+    std::array<QPointer<QComboBox>, 2> projectLists;
+    std::array<QPointer<QComboBox>, 6> yesNoLists;
+    QPointer<QPushButton> nextButton;  // "Next >>"
+    QPointer<QPushButton> backButton;  // "<< Back"
 
   protected:
     std::unique_ptr<QWidget> CreateWindow() override;
-    void Form_Unload() override;
+    void OnUnload() override;
 
   private:
-    void Command1_Click();
-    void Command2_Click();
+    Wizard& wizard_;
+    void NextClicked();
+    void BackClicked();
 };
 
 }  // namespace telvaro::ui

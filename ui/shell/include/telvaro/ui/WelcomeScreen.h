@@ -1,6 +1,10 @@
 #pragma once
 // The welcome screen: the program's name, the disclaimer to accept, and the
 // connection to the university database made while it opens.
+//
+// Design names (object names): Form1 the window, Label1 titleLabel, Text1
+// disclaimerBox, Command1 agreeButton, Command2 disagreeButton; Label2 to
+// Label11 are the version, the long name and the author line.
 
 #include <QLabel>
 #include <QPointer>
@@ -12,25 +16,30 @@
 
 namespace telvaro::ui {
 
+class Wizard;
+
 class WelcomeScreen : public toolkit::Form {
   public:
-    // The disclaimer as the load handler builds it, CR LF line ends.
+    explicit WelcomeScreen(Wizard& wizard);
+
+    // The disclaimer the screen shows when it loads, CR LF line ends.
     static QString DisclaimerText();
 
     // Controls, set while the screen is loaded.
-    QPointer<QLabel> Label1;
-    QPointer<toolkit::LockedTextBox> Text1;
-    QPointer<QPushButton> Command1;  // "Yes, I agree"
-    QPointer<QPushButton> Command2;  // "No, I do not agree"
+    QPointer<QLabel> titleLabel;
+    QPointer<toolkit::LockedTextBox> disclaimerBox;
+    QPointer<QPushButton> agreeButton;     // "Yes, I agree"
+    QPointer<QPushButton> disagreeButton;  // "No, I do not agree"
 
   protected:
     std::unique_ptr<QWidget> CreateWindow() override;
-    void Form_Load() override;
-    void Form_Unload() override;
+    void OnLoad() override;
+    void OnUnload() override;
 
   private:
-    void Command1_Click();
-    void Command2_Click();
+    Wizard& wizard_;
+    void AgreeClicked();
+    void DisagreeClicked();
 };
 
 }  // namespace telvaro::ui

@@ -1,21 +1,55 @@
 #pragma once
 // A screen of the wizard. A form is not loaded, loaded and hidden, or loaded
 // and shown. Loading creates its window with the design-time contents and
-// runs Form_Load once; loading a loaded form does nothing. Hiding keeps every
-// entry. Unloading (from code or the window's close box) runs Form_Unload and
-// then destroys the window. When the last loaded form is unloaded the
-// registered "all unloaded" callback runs (the program ends there).
+// runs OnLoad once; loading a loaded form does nothing. Hiding keeps every
+// entry. Unloading (from code or the window's close box) runs OnUnload and
+// then destroys the window. Every form belongs to one registry; when the last
+// loaded form of a registry is unloaded, the registry's "all unloaded"
+// callback runs (the program ends there).
 
+#include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace telvaro::toolkit {
 
+class Form;
+
+// The forms of one program that are loaded, in the order they were loaded.
+// Needs a QApplication for as long as it lives; it must outlive its forms.
+class FormRegistry {
+  public:
+    FormRegistry() = default;
+    FormRegistry(const FormRegistry&) = delete;
+    FormRegistry& operator=(const FormRegistry&) = delete;
+
+    // Runs when no form of the registry is loaded any more. It runs once the
+    // current event has returned, and only if still no form is loaded then:
+    // a handler that unloads its own form and loads the next one (the welcome
+    // screen's "Yes, I agree") does not end the program.
+    void SetAllUnloadedCallback(std::function<void()> callback);
+    int LoadedCount() const;
+
+  private:
+    friend class Form;
+    void Register(Form* form);
+    void Unregister(Form* form);
+    void ScheduleAllUnloadedCheck();
+    void RunAllUnloadedCallbackIfStillEmpty();
+
+    std::vector<Form*> loaded_;
+    std::function<void()> allUnloaded_;
+    bool checkPending_ = false;
+    // A queued check is dropped with this object, so none outlives the registry.
+    QObject checkContext_;
+};
+
 class Form {
   public:
-    Form() = default;
+    explicit Form(FormRegistry& registry);
     virtual ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
@@ -27,20 +61,14 @@ class Form {
     void Unload();            // nothing when not loaded, or while this form's unload runs
     QWidget* Window() const;  // null when not loaded
 
-    // Runs when no form of the program is loaded any more. It runs once the
-    // current event has returned, and only if still no form is loaded then:
-    // a handler that unloads its own form and loads the next one (the welcome
-    // screen's "Yes, I agree") does not end the program.
-    static void SetAllUnloadedCallback(std::function<void()> callback);
-    static int LoadedCount();
-
   protected:
     // Builds the window and its controls in their design-time state.
     virtual std::unique_ptr<QWidget> CreateWindow() = 0;
-    virtual void Form_Load() {}
-    virtual void Form_Unload() {}
+    virtual void OnLoad() {}
+    virtual void OnUnload() {}
 
   private:
+    FormRegistry& registry_;
     // The window is destroyed later from the event loop (never inside its own
     // close event); the guarded pointer notices if anything else deletes it.
     QPointer<QWidget> window_;

@@ -1,0 +1,31 @@
+#include "telvaro/fixtures/ResultsScreenOwner.h"
+
+#include <utility>
+
+namespace telvaro::fixtures {
+
+ResultsScreenOwner::ResultsScreenOwner()
+    : screen(forms, records, [this](Target target, bool reputation, bool expenditure) {
+          if (replacement_) {
+              replacement_(target, reputation, expenditure);
+          } else {
+              RunMatching(target, reputation, expenditure);
+          }
+      }) {}
+
+void ResultsScreenOwner::ConnectTo(const std::string& path) {
+    connector = std::make_unique<data::DataConnector>();
+    connector->SetDatabasePath(path);
+    connector->ConnectToDataBase("tester", "", "");
+}
+
+void ResultsScreenOwner::RunMatching(Target target, bool matchReputation, bool matchExpenditure) {
+    ShowMatchingUniversities(records, connector.get(), screen, target, matchReputation,
+                             matchExpenditure);
+}
+
+void ResultsScreenOwner::ReplaceMatchingRun(results::MatchingRun run) {
+    replacement_ = std::move(run);
+}
+
+}  // namespace telvaro::fixtures

@@ -1,0 +1,128 @@
+// A query that cannot run: the "Error" box names the cause, the screen keeps
+// what it showed, nothing runs again by itself and the program goes on.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <stdexcept>
+
+#include "ScreenFixture.h"
+#include "telvaro/results/ResultsScreen.h"
+#include "telvaro/toolkit/DataGrid.h"
+#include "telvaro/toolkit/MessageBox.h"
+
+namespace telvaro::results::testing {
+namespace {
+
+using ResultsScreenFailure = ResultsScreenTest;
+using toolkit::MessageBox;
+
+const char* const kValueLabels[] = {"Label2",  "Label4",  "Label6", "Label8",
+                                    "Label10", "Label12", "Label15"};
+
+TEST_F(ResultsScreenFailure, TheEvaluationsRunWithoutADatabaseKeepsTheDesignCaptions) {
+    ConnectTo(file_->MissingPath());
+    ShowResultsScreen();
+
+    const QStringList prompts = MessageBox::takeShownPrompts();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QString::fromStdString(file_->MissingPath())))
+        << prompts[0].toStdString();
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_TRUE(Window()->isVisible());
+    for (const char* label : kValueLabels) {
+        EXPECT_EQ(Text(label), label);
+    }
+    EXPECT_EQ(Grid()->RowCount(), 0);
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::MidRange, false, false}}));
+}
+
+// The database goes away after the first fill; each event's run fails the
+// same way.
+TEST_F(ResultsScreenFailure, AFailedRunKeepsLabelsAndRowsAndDoesNotRepeat) {
+    OpenScreen();
+    Click("Check1");
+    owner_.connector->CloseConnection();
+    struct Case {
+        const char* click;
+        std::vector<QueryRun> runs;
+    };
+    const Case cases[] = {
+        {"Option1", {{Target::Safety, true, false}}},
+        {"Check2", {{Target::MidRange, true, true}}},  // its click runs; its focus does not (clear)
+        {"Check1",
+         {{Target::MidRange, true, true}, {Target::MidRange, false, true}}},  // focus and click
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.click);
+        Click(c.click);
+        SettleEvents();
+        EXPECT_EQ(TakeRuns(), c.runs);
+        // One box for the click, however many runs failed in it.
+        const QStringList prompts = MessageBox::takeShownPrompts();
+        ASSERT_EQ(prompts.size(), 1);
+        EXPECT_TRUE(prompts[0].contains("not open")) << prompts[0].toStdString();
+        EXPECT_EQ(Text("Label4"), "709");
+        EXPECT_EQ(Text("Label10"), "4");
+        EXPECT_EQ(Grid()->RowCount(), 4);
+    }
+    // The control clicked finished its click although its run failed.
+    EXPECT_TRUE(Find<QRadioButton>("Option1")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>("Check2")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>("Check1")->isChecked());
+    SettleEvents();
+    EXPECT_EQ(TakeRuns(), std::vector<QueryRun>{});
+    EXPECT_TRUE(MessageBox::takeShownPrompts().isEmpty());
+}
+
+TEST_F(ResultsScreenFailure, AMissingTableOrColumnIsNamed) {
+    struct Case {
+        std::string script;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"CREATE TABLE other (x REAL);", "universitydatabase"},
+        {"CREATE TABLE universitydatabase (University TEXT, reputationa REAL, reputationr REAL, "
+         "Quantitative REAL, Analytical REAL, expenditureperfaculty REAL);",
+         "Acceptance"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        UniversityFile broken(c.script);
+        ConnectTo(broken.Path());
+        ShowResultsScreen();
+        const QStringList prompts = MessageBox::takeShownPrompts();
+        ASSERT_EQ(prompts.size(), 1);
+        EXPECT_TRUE(prompts[0].contains(c.named)) << prompts[0].toStdString();
+        EXPECT_EQ(Text("Label10"), "Label10");
+    }
+}
+
+// Whatever else a run throws is reported the same way and goes no further.
+TEST_F(ResultsScreenFailure, AnyOtherFailureIsReportedToo) {
+    OpenScreen();
+    struct Case {
+        std::function<void()> fail;
+        const char* named;
+    };
+    const Case cases[] = {
+        {[] { throw std::runtime_error("the disk is on fire"); }, "the disk is on fire"},
+        {[] { throw 42; }, "unexpected error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        ReplaceMatchingRun([&](Target, bool, bool) { c.fail(); });
+        Click("Option3");
+        SettleEvents();
+        Click("Option1");
+        SettleEvents();
+        const QStringList prompts = MessageBox::takeShownPrompts();
+        ASSERT_EQ(prompts.size(), 2);
+        EXPECT_TRUE(prompts[0].contains(c.named)) << prompts[0].toStdString();
+        EXPECT_EQ(Text("Label4"), "709");
+    }
+    EXPECT_TRUE(QApplication::instance() != nullptr);
+}
+
+}  // namespace
+}  // namespace telvaro::results::testing

@@ -1,0 +1,106 @@
+#pragma once
+// The results screen, "Your Admission Results !!": the applicant's scores and
+// limits, the overall score and acceptance level, and the grid of matching
+// universities. Its option buttons and check boxes run the matching query
+// again; the query fills the screen through the display step (MatchDisplay).
+//
+// Design names (object names) of the members:
+//   Form6                 the window
+//   DataGrid1             universityGrid_
+//   Label2, Label4        analyticalScoreLabel_, analyticalLimitLabel_
+//   Label6, Label8        quantitativeScoreLabel_, quantitativeLimitLabel_
+//   Label12, Label15      overallScoreLabel_, acceptanceLevelLabel_
+//   Label10               universityCountLabel_
+//   Option1..Option3      safetyOption_, midRangeOption_, longShotOption_
+//   Check1, Check2        reputationBox_, expenditureBox_
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "telvaro/matching/Matching.h"
+#include "telvaro/model/Records.h"
+#include "telvaro/toolkit/Form.h"
+
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+
+namespace telvaro::toolkit {
+class DataGrid;
+}
+
+namespace telvaro::results {
+
+// How the screen runs the matching query for a kind of target and the two
+// conditions (reputation, expenditure). It fills the screen through
+// ShowResults; it throws when the query cannot run (MatchingError names the
+// cause).
+using MatchingRun = std::function<void(Target target, bool matchReputation, bool matchExpenditure)>;
+
+class ResultsScreen final : public toolkit::Form, public MatchDisplay {
+  public:
+    // The labels show what `records` holds when the rows arrive.
+    ResultsScreen(toolkit::FormRegistry& forms, const Records& records, MatchingRun run);
+
+    // The evaluation's last step: loads the screen (nothing when it is
+    // loaded), shows it in front and runs the matching query for mid-range
+    // targets with neither condition. A query that cannot run is reported in
+    // the "Error" box naming the cause; the screen keeps what it showed and
+    // the program goes on.
+    void ShowWithFirstMatch();
+
+    // The display step: binds the grid to the result and fills the value
+    // labels. Nothing happens while the screen is not loaded.
+    void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
+                     std::int32_t analyticalLimit, std::int32_t quantitativeLimit) override;
+
+  protected:
+    std::unique_ptr<QWidget> CreateWindow() override;
+    void OnUnload() override;
+
+  private:
+    struct Placed {
+        QPointer<QWidget> Control;
+        QRect Design;  // pixels
+    };
+
+    void OptionFocused(Target target);
+    void ReputationBoxClicked();
+    void ReputationBoxFocused();
+    void ExpenditureBoxClicked();
+    void ExpenditureBoxFocused();
+
+    bool MatchReputation() const;   // the reputation box is checked
+    bool MatchExpenditure() const;  // the expenditure box is checked
+    // The prompt of the "Error" box when the query could not run; nothing
+    // when it ran. No exception leaves.
+    std::optional<QString> TryMatching(Target target, bool matchReputation, bool matchExpenditure);
+    // Runs the query from one of the screen's events. A failure is reported
+    // once the event is over, so the control clicked finishes its click
+    // first; a second failure in the same event adds no second box.
+    void Run(Target target, bool matchReputation, bool matchExpenditure);
+
+    void FitCaptions();
+
+    const Records& records_;
+    MatchingRun run_;
+
+    QPointer<toolkit::DataGrid> universityGrid_;
+    QPointer<QLabel> analyticalScoreLabel_, analyticalLimitLabel_;
+    QPointer<QLabel> quantitativeScoreLabel_, quantitativeLimitLabel_;
+    QPointer<QLabel> overallScoreLabel_, acceptanceLevelLabel_, universityCountLabel_;
+    QPointer<QRadioButton> safetyOption_, midRangeOption_, longShotOption_;
+    QPointer<QCheckBox> reputationBox_, expenditureBox_;
+    // The labels of each line of figures, left to right, as designed.
+    std::vector<std::vector<Placed>> labelRows_;
+    std::vector<Placed> buttons_;
+    bool failureReportPending_ = false;
+};
+
+}  // namespace telvaro::results
