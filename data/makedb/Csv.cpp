@@ -56,8 +56,24 @@ void CsvReader::SkipLineEnd() {
     ++line_;
 }
 
-void CsvReader::SkipToNextLine() {
-    while (Peek() != -1 && !AtLineEnd()) Take();
+// A comment line before the header, kept without its '#' and the one blank
+// after it. The comments together are held to the limit of one record.
+void CsvReader::ReadComment() {
+    Take();  // the '#'
+    if (Peek() == ' ') Take();
+    const auto count = [this] {
+        if (++commentBytes_ > kMaxRecordBytes) {
+            throw InputError(line_, "the comment lines before the header are longer than " +
+                                        std::to_string(kMaxRecordBytes >> 20) + " MiB in all");
+        }
+    };
+    std::string comment;
+    while (Peek() != -1 && !AtLineEnd()) {
+        count();
+        comment += Take();
+    }
+    count();  // the line's end: many empty comments are held to the limit too
+    comments_.push_back(std::move(comment));
     if (Peek() != -1) SkipLineEnd();
 }
 
@@ -96,7 +112,7 @@ std::optional<CsvRecord> CsvReader::Next() {
             continue;
         }
         if (!seenRecord_ && c == '#') {
-            SkipToNextLine();
+            ReadComment();
             continue;
         }
         break;

@@ -66,13 +66,18 @@ class CsvReader {
     // Throws InputError.
     std::optional<CsvRecord> Next();
 
+    // The comment lines before the header, without their '#' and the one
+    // blank after it, in order: the file's own description of its data.
+    // Complete once the header has been read.
+    const std::vector<std::string>& LeadingComments() const { return comments_; }
+
   private:
     void SkipByteOrderMark();
     int Peek();  // the next byte (0 to 255), or -1 at the end
     char Take();
     bool AtLineEnd();
     void SkipLineEnd();
-    void SkipToNextLine();
+    void ReadComment();
     void Grow(LineNumber recordLine);
     std::string Field(LineNumber recordLine);
     std::string QuotedField(LineNumber recordLine);
@@ -86,6 +91,8 @@ class CsvReader {
     bool seenRecord_ = false;
     LineNumber line_ = 1;
     std::size_t recordBytes_ = 0;
+    std::size_t commentBytes_ = 0;
+    std::vector<std::string> comments_;
 };
 
 // All records of `text`, the header first. Throws InputError.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 
 #include "Fixtures.h"
 #include "telvaro/data/Database.h"
+#include "telvaro/data/Description.h"
 #include "telvaro/fixtures/RunProgram.h"
 
 namespace telvaro::data {
@@ -180,6 +182,35 @@ TEST_P(DataMakedbBadInput, NamesFileAndLineAndLeavesOutUntouched) {
 
 INSTANTIATE_TEST_SUITE_P(Data, DataMakedbBadInput, ::testing::ValuesIn(BadInputs()),
                          [](const auto& info) { return info.param.name; });
+
+// The comment lines before the header become the database's description,
+// which is how the bundled sample tells the results screen it is made up.
+TEST(DataMakedb, KeepsTheLeadingCommentsAsTheDescription) {
+    struct Case {
+        const char* name;
+        std::string csv;
+        std::optional<std::string> description;
+    };
+    const Case cases[] = {
+        {"comments",
+         "\xEF\xBB\xBF# FICTIONAL SAMPLE: all invented.\r\n#by hand\n\n#   indented\n" + kHeader +
+             "Aldermoor University,3,4,700,650,0.25,120\n",
+         "FICTIONAL SAMPLE: all invented.\nby hand\n  indented"},
+        {"none", kHeader + "Aldermoor University,3,4,700,650,0.25,120\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        testing::WriteFile(dir / "in.csv", c.csv);
+        const auto run = MakeDb({(dir / "in.csv").string(), (dir / "Uni.dat").string()});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        auto connection = std::make_shared<Connection>();
+        connection->Open("Provider=SQLite;Data Source=" + (dir / "Uni.dat").string() + ";", "", "",
+                         -1);
+        EXPECT_EQ(ReadDescription(connection), c.description);
+        EXPECT_EQ(Query(dir / "Uni.dat", "SELECT * FROM universitydatabase").RecordCount(), 1);
+    }
+}
 
 TEST(DataMakedb, UnreadableInputOrUnwritableOutputFailsCleanly) {
     TempDir dir;
