@@ -139,6 +139,14 @@ std::vector<BadInput> BadInputs() {
         {"NulInQuotedFigure",
          kHeader + "Birch,3,4,\"700" + std::string(1, '\0') + "\",650,0.3,100\n", 2, "NUL byte"},
         {"Utf16", std::string("U\0n\0i\0", 6), 1, "is the file UTF-16?"},
+        // Comments become the description; a flood of them is no description.
+        {"CommentFlood",
+         [] {
+             std::string flood;
+             for (int i = 0; i < (1 << 20) + 5; ++i) flood += "#\n";
+             return flood + kHeader;
+         }(),
+         (1 << 20) + 1, "the comment lines before the header are longer than 1 MiB in all"},
         {"OverlongLine", kHeader + ok + "\"Birch " + std::string(3 << 20, 'x') + "\",3,4\n", 3,
          "the line is longer than 1 MiB"},
         {"DuplicateUniversity",
