@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "telvaro/ui/AppIdentity.h"
 #include "telvaro/ui/DisplayCheck.h"
 #include "telvaro/ui/Wizard.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     telvaro::ui::ReportDisplayFailurePlainly();
     QApplication app(argc, argv);
     telvaro::ui::StopReportingDisplayFailure();
+    telvaro::ui::IdentifyApplication();
+    telvaro::ui::SetApplicationIcon();
 
     try {
         // Made after the application and gone before it: every window and

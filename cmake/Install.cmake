@@ -54,6 +54,14 @@ foreach(size 16 32 48 64 128 256)
     VERBATIM)
   list(APPEND packaging_outputs ${png})
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  # The build tree has them where an installation has them, so the program
+  # run from build/bin finds its window icon as an installed one does.
+  set(tree_png ${CMAKE_BINARY_DIR}/share/icons/hicolor/${size}x${size}/apps/telvaro.png)
+  add_custom_command(OUTPUT ${tree_png}
+    COMMAND ${CMAKE_COMMAND} -E copy ${png} ${tree_png}
+    DEPENDS ${png}
+    VERBATIM)
+  list(APPEND packaging_outputs ${tree_png})
 endforeach()
 
 # Man pages and the changelog go in compressed, as Debian expects them

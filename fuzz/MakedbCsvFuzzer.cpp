@@ -72,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         NamesInMemory seen;
         UniversityReader universities(csv, seen);
         std::set<std::string> names;
+        for (const std::string& comment : csv.LeadingComments())
+            Require(comment.find_first_of(std::string("\r\n\0", 3)) == std::string::npos);
         while (const auto row = universities.Next()) RequireSound(*row, names);
     } catch (const InputError& error) {
         Require(error.Line() >= 1 && error.Line() <= lines);

@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev
   jq xvfb xauth
   python3
+  openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
   fonts-liberation2
   clang libclang-rt-14-dev clang-format-14
   dpkg-dev

@@ -67,6 +67,11 @@ class CsvReader {
     // Throws InputError; what the source throws passes through.
     std::optional<CsvRecord> Next();
 
+    // The comment lines before the header, without their '#' and the one
+    // blank after it, in order: the file's own description of its data.
+    // Complete once the header has been read.
+    const std::vector<std::string>& LeadingComments() const { return reader_.LeadingComments(); }
+
   private:
     csv::Reader reader_;
 };

@@ -28,6 +28,9 @@ constexpr const char* kInsert =
 constexpr const char* kScratch =
     "ATTACH DATABASE '' AS scratch; PRAGMA scratch.cache_size = -16384;"
     "CREATE TABLE scratch.names (key TEXT PRIMARY KEY, line INTEGER) WITHOUT ROWID;";
+constexpr const char* kInsertDescription =
+    "INSERT INTO metadata (name, value) VALUES ('description', ?)";
+
 constexpr const char* kAddName = "INSERT OR IGNORE INTO scratch.names VALUES (?, ?)";
 constexpr const char* kFindName = "SELECT line FROM scratch.names WHERE key = ?";
 
@@ -156,6 +159,20 @@ void DatabaseWriter::Step(sqlite3_stmt* statement) {
     const std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
     sqlite3_reset(statement);
     if (rc != SQLITE_DONE) throw WriteError(message);
+}
+
+void DatabaseWriter::SetDescription(const std::string& description) {
+    if (description.empty()) return;
+    sqlite3_stmt* statement = Prepare(kInsertDescription);
+    sqlite3_bind_text64(statement, 1, description.data(), description.size(), SQLITE_TRANSIENT,
+                        SQLITE_UTF8);
+    try {
+        Step(statement);
+    } catch (const WriteError&) {
+        sqlite3_finalize(statement);
+        throw;
+    }
+    sqlite3_finalize(statement);
 }
 
 void DatabaseWriter::Insert(const UniversityRow& row) {

@@ -36,7 +36,9 @@ class DatabaseWriter : public NameRegister {
     DatabaseWriter(const DatabaseWriter&) = delete;
     DatabaseWriter& operator=(const DatabaseWriter&) = delete;
 
-    void Insert(const UniversityRow& row);  // throws WriteError
+    // Keeps `description` in the metadata table (nothing when it is empty).
+    void SetDescription(const std::string& description);  // throws WriteError
+    void Insert(const UniversityRow& row);                // throws WriteError
     std::optional<LineNumber> Add(const std::string& key,
                                   LineNumber line) override;  // throws WriteError
     // Ends the transaction, gives the file the mode `target` had (or the

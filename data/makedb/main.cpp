@@ -39,7 +39,8 @@ std::string UsageText() {
         "Fields with commas go in double quotes; an empty field is an unknown value.\n"
         "Ratings lie from 1 to 5, Quantitative and Analytical from 200 to 800,\n"
         "Acceptance from 0 to 1, and expenditureperfaculty is 0 or more. Lines\n"
-        "starting with '#' before the header are comments.\n"
+        "starting with '#' before the header are comments; OUT keeps them as its\n"
+        "description.\n"
         "\n"
         "OUT is replaced only when the whole file was read and written; on any\n"
         "error, or when the program is interrupted, it stays as it was. Missing\n"
@@ -82,6 +83,16 @@ std::string Where(const std::string& csv, LineNumber line) {
     return (csv == "-" ? std::string("standard input") : csv) + ":" + std::to_string(line);
 }
 
+// The comment lines before the header, one line each: the database's
+// description.
+std::string Description(const std::vector<std::string>& comments) {
+    std::string description;
+    for (const std::string& line : comments) {
+        description += (description.empty() ? "" : "\n") + line;
+    }
+    return description;
+}
+
 int Build(const std::string& csv, const std::string& out) {
     std::optional<InputFile> input;
     try {
@@ -100,6 +111,7 @@ int Build(const std::string& csv, const std::string& out) {
         DatabaseWriter writer(target, kSchemaSql);
         CsvReader records(*input);
         UniversityReader universities(records, writer);
+        writer.SetDescription(Description(records.LeadingComments()));
         while (const std::optional<UniversityRow> row = universities.Next()) {
             writer.Insert(*row);
             ++count;

@@ -15,6 +15,15 @@ CREATE TABLE universitydatabase (
     expenditureperfaculty REAL   -- research money spent per faculty member
 );
 
+-- What the database says about itself: telvaro-makedb stores the CSV's
+-- comment lines before the header under the name 'description'. A
+-- description whose first line starts with "FICTIONAL SAMPLE" makes the
+-- results screen say that the figures are made up.
+CREATE TABLE metadata (
+    name  TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
+
 -- Places for the connector's prepared place search. Invented, like the
 -- universities.
 CREATE TABLE place (

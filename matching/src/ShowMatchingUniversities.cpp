@@ -48,6 +48,10 @@ std::string QueryFailureMessage(const std::string& databaseMessage) {
 
 }  // namespace
 
+std::string DatabaseNotOpenMessage(const data::DataConnector& connector) {
+    return NotOpenMessage(connector, connector.GetCurrentConnection() != nullptr);
+}
+
 std::shared_ptr<data::Recordset> FindMatchingUniversities(const MatchingQuery& query,
                                                           const data::DataConnector* connector) {
     // The evaluation never yields such a level; a query with one would fail

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "telvaro/data/Database.h"
+#include "telvaro/data/Description.h"
 
 namespace telvaro::data {
 namespace {
@@ -61,6 +63,12 @@ TEST_F(DataBundled, AFewUniversitiesHaveBothRatingsAtFive) {
         Number("SELECT count(*) FROM universitydatabase WHERE (reputationa + reputationr) /2 >= 5");
     EXPECT_GE(topRated, 3);
     EXPECT_LE(topRated, 10);
+}
+
+TEST_F(DataBundled, DescribesItselfAsAFictionalSample) {
+    const std::optional<std::string> description = ReadDescription(connection_);
+    ASSERT_TRUE(description.has_value());
+    EXPECT_TRUE(DescribesFictionalSample(*description)) << *description;
 }
 
 TEST_F(DataBundled, FiguresGoTogetherAsRealOnesDo) {

@@ -160,6 +160,26 @@ TEST(CsvReader, ReportsASourceThatFails) {
     EXPECT_EQ(reader.Next(), Reader::Result::ReadFailed);
 }
 
+TEST(CsvReader, KeepsTheLeadingCommentsWithinTheLimit) {
+    ReaderOptions options;
+    options.CommentsBeforeFirstRecord = true;
+    Reader reader(std::string_view("# First\n#second\n\n#  third \nname\n# not\n"), options);
+    EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{"5: name", "6: # not"}));
+    EXPECT_EQ(reader.LeadingComments(), (std::vector<std::string>{"First", "second", " third "}));
+
+    // Each kept byte and each line's end counts.
+    options.MaxRecordBytes = 8;
+    const std::string flooding = "#abc\n#def\n#gh\nx\n";
+    Reader flood{std::string_view(flooding), options};
+    EXPECT_EQ(
+        ReadAll(flood),
+        (std::vector<std::string>{
+            "!3: the comment lines before the header are longer than 8 bytes in all", "4: x"}));
+    const std::string withNul = "#a\0b\nx\n"s;
+    Reader nul{std::string_view(withNul), options};
+    EXPECT_EQ(ReadAll(nul), (std::vector<std::string>{"!1: " + kNul, "2: x"}));
+}
+
 TEST(CsvReader, TellsWhetherTheInputHadAByteOrderMark) {
     Reader marked(std::string_view("\xEF\xBB\xBFx\n"));
     Reader plain(std::string_view("x\n"));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 
 #include "Fixtures.h"
 #include "telvaro/data/Database.h"
+#include "telvaro/data/Description.h"
 #include "telvaro/fixtures/RunProgram.h"
 
 namespace telvaro::data {
@@ -137,6 +139,14 @@ std::vector<BadInput> BadInputs() {
         {"NulInQuotedFigure",
          kHeader + "Birch,3,4,\"700" + std::string(1, '\0') + "\",650,0.3,100\n", 2, "NUL byte"},
         {"Utf16", std::string("U\0n\0i\0", 6), 1, "is the file UTF-16?"},
+        // Comments become the description; a flood of them is no description.
+        {"CommentFlood",
+         [] {
+             std::string flood;
+             for (int i = 0; i < (1 << 20) + 5; ++i) flood += "#\n";
+             return flood + kHeader;
+         }(),
+         (1 << 20) + 1, "the comment lines before the header are longer than 1 MiB in all"},
         {"OverlongLine", kHeader + ok + "\"Birch " + std::string(3 << 20, 'x') + "\",3,4\n", 3,
          "the line is longer than 1 MiB"},
         {"DuplicateUniversity",
@@ -180,6 +190,35 @@ TEST_P(DataMakedbBadInput, NamesFileAndLineAndLeavesOutUntouched) {
 
 INSTANTIATE_TEST_SUITE_P(Data, DataMakedbBadInput, ::testing::ValuesIn(BadInputs()),
                          [](const auto& info) { return info.param.name; });
+
+// The comment lines before the header become the database's description,
+// which is how the bundled sample tells the results screen it is made up.
+TEST(DataMakedb, KeepsTheLeadingCommentsAsTheDescription) {
+    struct Case {
+        const char* name;
+        std::string csv;
+        std::optional<std::string> description;
+    };
+    const Case cases[] = {
+        {"comments",
+         "\xEF\xBB\xBF# FICTIONAL SAMPLE: all invented.\r\n#by hand\n\n#   indented\n" + kHeader +
+             "Aldermoor University,3,4,700,650,0.25,120\n",
+         "FICTIONAL SAMPLE: all invented.\nby hand\n  indented"},
+        {"none", kHeader + "Aldermoor University,3,4,700,650,0.25,120\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        testing::WriteFile(dir / "in.csv", c.csv);
+        const auto run = MakeDb({(dir / "in.csv").string(), (dir / "Uni.dat").string()});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        auto connection = std::make_shared<Connection>();
+        connection->Open("Provider=SQLite;Data Source=" + (dir / "Uni.dat").string() + ";", "", "",
+                         -1);
+        EXPECT_EQ(ReadDescription(connection), c.description);
+        EXPECT_EQ(Query(dir / "Uni.dat", "SELECT * FROM universitydatabase").RecordCount(), 1);
+    }
+}
 
 TEST(DataMakedb, UnreadableInputOrUnwritableOutputFailsCleanly) {
     TempDir dir;

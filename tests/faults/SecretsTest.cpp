@@ -138,7 +138,8 @@ TEST_P(Secrets, StartUpConnectAndQueryShowNeitherUserNameNorPassword) {
     EXPECT_FALSE(HoldsSecret(connector->LastOpenError().value_or("")));
     EXPECT_FALSE(HoldsSecret(connector->DatabasePath()));
     const QStringList prompts = toolkit::MessageBox::takeShownPrompts();
-    EXPECT_EQ(prompts.size(), GetParam() == DatabaseState::Sound ? 0 : 1);
+    // A broken database is reported on the welcome screen and again by the query.
+    EXPECT_EQ(prompts.size(), GetParam() == DatabaseState::Sound ? 0 : 2);
     for (const QString& prompt : prompts) EXPECT_FALSE(HoldsSecret(prompt)) << prompt.toStdString();
     ASSERT_TRUE(wizard_->Welcome().IsLoaded());
     EXPECT_FALSE(HoldsSecret(ui::WelcomeScreen::DisclaimerText()));

@@ -123,6 +123,26 @@ void Reader::SkipRestOfLine() {
     }
 }
 
+// Counts each byte kept and the line's end against the limit; past it the
+// rest of the line is passed over and nothing more is kept.
+bool Reader::ReadComment() {
+    Take();  // the '#'
+    if (Fill() && Peek() == ' ') Take();
+    std::string comment;
+    while (Fill() && !IsLineEnd(Peek())) {
+        if (++commentBytes_ > options_.MaxRecordBytes) {
+            SkipRestOfLine();
+            return false;
+        }
+        comment += Peek();
+        ++position_;
+        previousWasCr_ = false;
+    }
+    if (++commentBytes_ > options_.MaxRecordBytes) return false;
+    comments_.push_back(std::move(comment));
+    return true;
+}
+
 Reader::Result Reader::Fault(std::int64_t line, std::string message) {
     error_ = std::move(message);
     errorLine_ = line;
@@ -148,7 +168,16 @@ Reader::Result Reader::ReadRecord() {
         if (IsLineEnd(Peek())) {
             Take();  // an empty line
         } else if (Peek() == '#' && options_.CommentsBeforeFirstRecord && !anyRecord_) {
-            SkipRestOfLine();
+            const std::int64_t line = line_;
+            const std::size_t kept = comments_.size();
+            if (!ReadComment()) {
+                return Fault(line_, "the comment lines before the header are longer than " +
+                                        SizeText(options_.MaxRecordBytes) + " in all");
+            }
+            if (comments_.size() > kept && comments_.back().find('\0') != std::string::npos) {
+                comments_.pop_back();
+                return Fault(line, kNulMessage);
+            }
         } else {
             break;
         }

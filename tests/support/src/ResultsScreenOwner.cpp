@@ -1,6 +1,10 @@
 #include "telvaro/fixtures/ResultsScreenOwner.h"
 
+#include <optional>
+#include <string>
 #include <utility>
+
+#include "telvaro/data/Description.h"
 
 namespace telvaro::fixtures {
 
@@ -11,7 +15,12 @@ ResultsScreenOwner::ResultsScreenOwner()
           } else {
               RunMatching(target, reputation, expenditure);
           }
-      }) {}
+      }) {
+    // What the connected database says of itself, as the wizard wires it.
+    screen.SetDatabaseDescription([this]() -> std::optional<std::string> {
+        return connector ? data::ReadDescription(connector->GetCurrentConnection()) : std::nullopt;
+    });
+}
 
 void ResultsScreenOwner::ConnectTo(const std::string& path) {
     connector = std::make_unique<data::DataConnector>();

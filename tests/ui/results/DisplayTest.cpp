@@ -2,10 +2,12 @@
 // sorting by a column header.
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QTest>
 
 #include "ScreenFixture.h"
 #include "telvaro/results/GridRows.h"
+#include "telvaro/results/ResultsScreen.h"
 #include "telvaro/toolkit/DataGrid.h"
 
 namespace telvaro::results::testing {
@@ -90,6 +92,43 @@ TEST_F(ResultsScreenDisplay, LimitsAbove800ShowAs800) {
         EXPECT_EQ(Text("Label6"), c.label6);
         EXPECT_EQ(Text("Label8"), c.label8);
         EXPECT_EQ(GridColumn(kUniversity).contains("Exley College"), c.exleyListed);
+    }
+}
+
+// A database that calls itself a fictional sample gets a line under the grid
+// saying so; any other says nothing.
+TEST_F(ResultsScreenDisplay, AFictionalSampleSaysSoUnderTheGrid) {
+    const std::string metadata =
+        "CREATE TABLE metadata (name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+        "INSERT INTO metadata VALUES ('description', '";
+    struct Case {
+        const char* name;
+        std::string script;
+        bool note;
+    };
+    const Case cases[] = {
+        {"fictional", metadata + "FICTIONAL SAMPLE: all invented.\nWritten by hand.');", true},
+        {"lower case", metadata + "  fictional sample of ours');", true},
+        {"other description", metadata + "Our own figures, not a fictional sample');", false},
+        {"no metadata table", "", false},
+        {"empty metadata", "CREATE TABLE metadata (name TEXT, value TEXT);", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        file_ = std::make_unique<UniversityFile>(std::string(kUniversityTable) + kSixUniversities +
+                                                 c.script);
+        ConnectTo(file_->Path());
+        OpenScreen();
+        const auto* note = Find<QLabel>("SampleNote");
+        EXPECT_EQ(note->isVisible(), c.note);
+        EXPECT_EQ(note->text(),
+                  "The universities and figures are a fictional sample; see the README to use "
+                  "your own.");
+        const QRect grid = Grid()->geometry();
+        EXPECT_GT(note->y(), grid.bottom());
+        EXPECT_LT(note->geometry().bottom(), Window()->height());
+        Screen().Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -107,6 +107,35 @@ TEST_F(ResultsScreenEvents, TabBacktabAndArrowKeysMoveTheFocusThatCounts) {
     EXPECT_EQ(Text("Label4"), "705");
 }
 
+// The option buttons stand one above the other: Left goes up like Up, Right
+// down like Down, and the focus and the selection move together.
+TEST_F(ResultsScreenEvents, LeftAndRightMoveInTheOptionGroupLikeUpAndDown) {
+    struct Case {
+        Qt::Key key;
+        const char* focus;
+        std::vector<QueryRun> runs;
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_Left, "Option1", {{Target::Safety, F, F}}},
+        {Qt::Key_Left, "Option1", {}},  // the first stays first
+        {Qt::Key_Right, "Option2", {{Target::MidRange, F, F}}},
+        {Qt::Key_Right, "Option3", {{Target::LongShot, F, F}}},
+        {Qt::Key_Right, "Option3", {}},
+        {Qt::Key_Left, "Option2", {{Target::MidRange, F, F}}},
+    };
+    OpenScreen();
+    Press(Qt::Key_Tab);  // into the group, at the selected "Mid range"
+    ASSERT_EQ(FocusName(), "Option2");
+    TakeRuns();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focus);
+        Press(c.key);
+        EXPECT_EQ(FocusName(), c.focus);
+        EXPECT_TRUE(Find<QRadioButton>(c.focus)->isChecked());
+        EXPECT_EQ(TakeRuns(), c.runs);
+    }
+}
+
 // Focus that returns because the window is active again, a popup or box
 // closed, or code moved it, runs nothing: otherwise a failing query's box
 // would hand the focus back and run the query again, without end.

@@ -1,9 +1,11 @@
 // A query that cannot run: the "Error" box names the cause, the screen keeps
 // what it showed, nothing runs again by itself and the program goes on.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QTest>
 #include <stdexcept>
 
 #include "ScreenFixture.h"
@@ -73,6 +75,43 @@ TEST_F(ResultsScreenFailure, AFailedRunKeepsLabelsAndRowsAndDoesNotRepeat) {
     SettleEvents();
     EXPECT_EQ(TakeRuns(), std::vector<QueryRun>{});
     EXPECT_TRUE(MessageBox::takeShownPrompts().isEmpty());
+}
+
+// A click as real input delivers it: the press, the events that arrive while
+// the button is held, then the release. The run that the press starts fails;
+// its box waits until the release has landed, so the click is not lost.
+TEST_F(ResultsScreenFailure, AHeldClickFinishesBeforeTheBoxOfItsFailedRun) {
+    OpenScreen();
+    Click("Check1");  // no run: Check2 is clear
+    Click("Check2");  // runs with both
+    owner_.connector->CloseConnection();
+    TakeRuns();
+    MessageBox::takeShownPrompts();
+    struct Case {
+        const char* control;
+        std::vector<QueryRun> runs;  // on the press, then on the click
+        bool checkedAfter;
+    };
+    const Case cases[] = {
+        // Checked, without the focus: its focus run fails, then its click
+        // clears it and runs again.
+        {"Check1", {{Target::MidRange, true, true}, {Target::MidRange, false, true}}, false},
+        {"Option3", {{Target::LongShot, false, true}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        auto* control = Find<QAbstractButton>(c.control);
+        const QPoint where(6, control->height() / 2);
+        QTest::mousePress(control, Qt::LeftButton, Qt::NoModifier, where);
+        SettleEvents();
+        EXPECT_TRUE(MessageBox::takeShownPrompts().isEmpty()) << "a box while the button is down";
+        QTest::mouseRelease(control, Qt::LeftButton, Qt::NoModifier, where);
+        SettleEvents();
+        EXPECT_EQ(TakeRuns(), c.runs);
+        EXPECT_EQ(MessageBox::takeShownPrompts().size(), 1);
+        EXPECT_EQ(control->isChecked(), c.checkedAfter);
+    }
+    EXPECT_EQ(Text("Label10"), "1");  // the last good run's rows stay
 }
 
 TEST_F(ResultsScreenFailure, AMissingTableOrColumnIsNamed) {

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -119,7 +120,33 @@ TEST_F(ResultsScreenLayout, TheGridHasItsFiveColumnsAndIsReadOnly) {
     }
     EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 0)) & Qt::ItemIsEditable);
-    EXPECT_EQ(grid->geometry(), QRect(40, 256, 729, 193));
+}
+
+// The grid keeps its designed place and margins to the window's right and
+// bottom edges (23 and 98 pixels), growing with the window and never
+// shrinking below its design; the other controls stay where they are.
+TEST_F(ResultsScreenLayout, TheGridGrowsWithTheWindow) {
+    OpenScreen();
+    const QRect option3 = Find("Option3")->geometry();
+    const QRect check2 = Find("Check2")->geometry();
+    struct Case {
+        QSize window;
+        QRect grid;
+    };
+    const Case cases[] = {
+        {{792, 547}, {40, 256, 729, 193}},  // the designed size
+        {{1280, 1024}, {40, 256, 1217, 670}},
+        {{600, 400}, {40, 256, 729, 193}},
+    };
+    Window()->showNormal();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window.width());
+        Window()->resize(c.window);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Grid()->geometry(), c.grid);
+        EXPECT_EQ(Find("Option3")->geometry(), option3);
+        EXPECT_EQ(Find("Check2")->geometry(), check2);
+    }
 }
 
 // Designed for a narrower font: once filled, every caption still shows whole

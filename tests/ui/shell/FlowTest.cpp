@@ -15,8 +15,39 @@ TEST_F(UiShellFlow, StartUpShowsOnlyTheWelcomeScreenAndCreatesTheConnector) {
     EXPECT_TRUE(IsShown(Welcome()));
     EXPECT_EQ(wizard.Forms().LoadedCount(), 1);
     ASSERT_NE(wizard.Connector(), nullptr);
-    EXPECT_EQ(wizard.Connector()->GetConnectStatus(), kFalse);  // no database there: no message
+    EXPECT_EQ(wizard.Connector()->GetConnectStatus(), kFalse);  // no database there
+    EXPECT_EQ(startupPrompts.size(), 1);                        // said on the welcome screen
     EXPECT_TRUE(Prompts().isEmpty());
+}
+
+// Enter, on the main keys or the keypad, presses the focused button as Space
+// does; Escape leaves the screen and its entries alone.
+TEST_F(UiShellFlow, EnterPressesTheFocusedButtonAndEscapeDoesNothing) {
+    Welcome().agreeButton->setFocus();
+    QTest::keyClick(Welcome().agreeButton, Qt::Key_Return);
+    ProcessEvents();
+    ASSERT_TRUE(IsShown(Step1()));
+
+    Step1().greList->setCurrentIndex(0);
+    QTest::keyClick(Step1().greList, Qt::Key_Escape);
+    Step1().nextButton->setFocus();
+    QTest::keyClick(Step1().nextButton, Qt::Key_Escape);
+    ProcessEvents();
+    EXPECT_TRUE(IsShown(Step1()));
+    EXPECT_EQ(Step1().greList->currentIndex(), 0);
+    EXPECT_TRUE(Prompts().isEmpty());
+
+    FillStep1(0, {"90", "96", "72", "5", "60"});
+    Step1().nextButton->setFocus();
+    QTest::keyClick(Step1().nextButton, Qt::Key_Enter, Qt::KeypadModifier);
+    ProcessEvents();
+    EXPECT_TRUE(IsShown(Step2()));
+
+    // A check that fails under Enter reports as it does under a click.
+    Step2().nextButton->setFocus();
+    QTest::keyClick(Step2().nextButton, Qt::Key_Return);
+    EXPECT_EQ(Prompts().size(), 1);
+    EXPECT_TRUE(IsShown(Step2()));
 }
 
 TEST_F(UiShellFlow, TheForwardPathHidesEachScreenAndShowsTheNext) {

@@ -1,5 +1,7 @@
 // "Step 1 of 4" through its widgets: the check order, the messages, the
 // focus, what is stored, and what it sets on Step 2.
+#include <QImage>
+
 #include "WizardFixture.h"
 
 namespace telvaro::ui::testing {
@@ -69,6 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
         Step1Case{"RankHalfRoundsToEvenZero", 0, {"90", "96", "72", "0.5", "60"}, kRank, "Text1_3"},
         Step1Case{"NoStudents", 1, {"90", "96", "72", "5", "0"}, kStudents, "Text1_4"}),
     [](const ::testing::TestParamInfo<Step1Case>& info) { return std::string(info.param.name); });
+
+// The drop-down list that the "Error" box sends the user back to shows that
+// it has the focus, although no key moved it there.
+TEST_F(UiShellStep1, TheListTheErrorBoxPointsToShowsItsFocus) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Step1().Window()));
+    Step1().recordBoxes[0]->setFocus();
+    const QImage unfocused = Step1().greList->grab().toImage();
+    Click(Step1().nextButton);  // nothing answered
+    ASSERT_EQ(Prompts().size(), 1);
+    ASSERT_EQ(FocusedName(), "Combo1");
+    EXPECT_NE(Step1().greList->grab().toImage(), unfocused);
+}
 
 TEST_F(UiShellStep1, TheWorkedExampleIsStoredAndStep2AsksForPercentiles) {
     FillStep1(0, {"90", "96", "72", "5", "60"});

@@ -1,9 +1,11 @@
 // The welcome screen: its texts, the locked disclaimer and the connection
 // made from the settings while it opens.
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QPalette>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "WizardFixture.h"
 
@@ -31,7 +33,42 @@ TEST_F(UiShellWelcome, ShowsTheWholeDisclaimerWithTheDatabaseMissing) {
         "  See the README for how to reach the maintainers. ");
     EXPECT_EQ(wizard.Connector()->GetConnectStatus(), kFalse);
     EXPECT_EQ(Welcome().disclaimerBox->Text(), expected);
+}
+
+// A database that does not open is said at once, in one "Error" box over
+// the welcome screen that names the file and the cause; the wizard goes on.
+TEST_F(UiShellWelcome, AFailedConnectionIsReportedOnceOnTheWelcomeScreen) {
+    ASSERT_EQ(startupPrompts.size(), 1);
+    EXPECT_TRUE(startupPrompts[0].contains("/nonexistent/telvaro-tests/Uni.dat"))
+        << startupPrompts[0].toStdString();
+    EXPECT_TRUE(startupPrompts[0].contains("could not be opened"))
+        << startupPrompts[0].toStdString();
+    EXPECT_TRUE(IsShown(Welcome()));
+    PassWelcome();
+    ProcessEvents();
+    EXPECT_TRUE(IsShown(Step1()));
     EXPECT_TRUE(Prompts().isEmpty());
+}
+
+// A screen reader finds the long name as one label, not as its fragments.
+TEST_F(UiShellWelcome, TheLongNameReadsAsOneName) {
+    QStringList names;
+    std::function<void(QAccessibleInterface*)> collect = [&](QAccessibleInterface* node) {
+        if (node == nullptr) {
+            return;
+        }
+        names.append(node->text(QAccessible::Name));
+        for (int i = 0; i < node->childCount(); ++i) {
+            collect(node->child(i));
+        }
+    };
+    collect(QAccessible::queryAccessibleInterface(Welcome().Window()));
+    EXPECT_EQ(names.count("Grad School Chance Estimator"), 1) << names.join('|').toStdString();
+    for (const char* fragment : {"G", "rad", "S", "chool", "C", "hance", "E", "stimator"}) {
+        EXPECT_FALSE(names.contains(fragment)) << fragment;
+    }
+    EXPECT_TRUE(names.contains("TELVARO"));
+    EXPECT_TRUE(names.contains("Yes, I agree"));
 }
 
 TEST_F(UiShellWelcome, TheDisclaimerCannotBeChanged) {

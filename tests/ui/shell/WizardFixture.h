@@ -80,6 +80,7 @@ class WizardTest : public ::testing::Test {
     Wizard wizard{ConnectorWithoutDatabase()};
     StandInResults results{wizard.Forms()};
     int resultsRuns = 0;
+    QStringList startupPrompts;
 
     void SetUp() override {
         toolkit::MessageBox::setNextAnswer(true);
@@ -90,6 +91,8 @@ class WizardTest : public ::testing::Test {
         });
         wizard.Start();
         ProcessEvents();
+        // The welcome screen says at once that the database did not open.
+        startupPrompts = Prompts();
     }
 
     void TearDown() override {

@@ -200,6 +200,7 @@ TEST_F(UiWalk, FromTheWelcomeScreenToTheMatchingUniversities) {
     EXPECT_EQ(On<QLabel>("Form6", "Label6")->text(), "720");
     ExpectGridMatches(Target::MidRange, false, false);
     EXPECT_GT(On<toolkit::DataGrid>("Form6", "DataGrid1")->RowCount(), 0);
+    EXPECT_TRUE(On<QLabel>("Form6", "SampleNote")->isVisible());  // the bundled data is made up
 
     ASSERT_TRUE(QTest::qWaitForWindowActive(ShownScreen("Form6")));
     Click("Form6", "Option1");
@@ -215,11 +216,16 @@ TEST_F(UiWalk, FromTheWelcomeScreenToTheMatchingUniversities) {
 TEST_F(UiWalk, WithoutTheDatabaseTheWalkEndsInTheErrorBoxAndTheProgramGoesOn) {
     const std::string missing = kBundledDatabase + ".missing/Uni.dat";
     StartOn(missing);
-    WalkToTheResults();
-
-    const QStringList prompts = toolkit::MessageBox::takeShownPrompts();
-    ASSERT_EQ(prompts.size(), 1);
-    EXPECT_TRUE(prompts[0].contains(QString::fromStdString(missing))) << prompts[0].toStdString();
+    // Said at once on the welcome screen, and again when the query cannot run.
+    for (const bool onTheWelcomeScreen : {true, false}) {
+        if (!onTheWelcomeScreen) {
+            WalkToTheResults();
+        }
+        const QStringList prompts = toolkit::MessageBox::takeShownPrompts();
+        ASSERT_EQ(prompts.size(), 1) << onTheWelcomeScreen;
+        EXPECT_TRUE(prompts[0].contains(QString::fromStdString(missing)))
+            << prompts[0].toStdString();
+    }
     ASSERT_NE(ShownScreen("Form6"), nullptr);
     EXPECT_EQ(On<QLabel>("Form6", "Label10")->text(), "Label10");
     EXPECT_EQ(On<toolkit::DataGrid>("Form6", "DataGrid1")->RowCount(), 0);

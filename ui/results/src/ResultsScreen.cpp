@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMetaObject>
 #include <QRadioButton>
 #include <algorithm>
 #include <climits>
@@ -14,7 +13,10 @@
 
 #include "FocusGained.h"
 #include "WrappingCheckBox.h"
+#include "telvaro/data/Description.h"
 #include "telvaro/results/GridRows.h"
+#include "telvaro/toolkit/AfterClick.h"
+#include "telvaro/toolkit/Anchors.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/DataGrid.h"
 #include "telvaro/toolkit/Fonts.h"
@@ -78,6 +80,11 @@ const std::vector<std::vector<const char*>> kLabelRows = {
 // The least room kept between a caption that had to grow and the next one.
 constexpr int kCaptionGap = 8;
 
+// Under the grid when the database says it is made up.
+const QString kFictionalSampleNote = QStringLiteral(
+    "The universities and figures are a fictional sample; see the README to use your own.");
+constexpr int kNoteGap = 6;
+
 QLabel* MakeValueLabel(QWidget* window, const ValueDesign& design) {
     const QString name = QString::fromLatin1(design.Name);
     QLabel* label = toolkit::MakeLabel(window, name, name, design.Rect);
@@ -101,6 +108,10 @@ void TabStopsAtSelectedOnly(QRadioButton* option) {
     QObject::connect(option, &QRadioButton::toggled, option, [option](bool selected) {
         option->setFocusPolicy(selected ? Qt::StrongFocus : Qt::ClickFocus);
     });
+}
+
+int SampleNoteHeight(const QWidget& window) {
+    return QFontMetrics(window.font()).height() + 2;
 }
 
 int CaptionWidth(const QWidget* control) {
@@ -162,6 +173,13 @@ std::unique_ptr<QWidget> ResultsScreen::CreateWindow() {
     universityGrid_->setAccessibleName(QStringLiteral("Matching Universities:"));
     universityGrid_->setGeometry(TwipsRect(600, 3840, 10935, 2895));
     universityGrid_->SetColumns(ResultGridColumns());
+    // Maximized, the grid takes the room the window has, less the designed margins.
+    toolkit::GrowWithWindow(universityGrid_, client);
+
+    sampleNote_ = toolkit::MakeLabel(w, QStringLiteral("SampleNote"), kFictionalSampleNote,
+                                     QRect(0, 0, 0, SampleNoteHeight(*w)));
+    toolkit::KeepBelow(sampleNote_, universityGrid_, kNoteGap);
+    sampleNote_->hide();
 
     QGroupBox* frame =
         toolkit::MakeFrame(w, QStringLiteral("Frame1"), QStringLiteral("Probability Type"),
@@ -283,6 +301,17 @@ void ResultsScreen::ShowResults(const std::shared_ptr<data::Recordset>& resultSe
     overallScoreLabel_->setText(QString::fromStdString(labels.OverallScore));
     acceptanceLevelLabel_->setText(QString::fromStdString(labels.AcceptanceLevel));
     FitCaptions();
+    ShowWhetherSampleData();
+}
+
+void ResultsScreen::SetDatabaseDescription(DatabaseDescription describe) {
+    describeDatabase_ = std::move(describe);
+}
+
+void ResultsScreen::ShowWhetherSampleData() {
+    const std::optional<std::string> description =
+        describeDatabase_ ? describeDatabase_() : std::nullopt;
+    sampleNote_->setVisible(description && data::DescribesFictionalSample(*description));
 }
 
 bool ResultsScreen::MatchReputation() const {
@@ -353,16 +382,13 @@ void ResultsScreen::Run(Target target, bool matchReputation, bool matchExpenditu
     if (!failure || failureReportPending_ || !IsLoaded()) {
         return;
     }
-    // Shown once the event is over: a box opened while the mouse button is
+    // Shown once the click is over: a box opened while the mouse button is
     // still down would swallow its release and leave the control half clicked.
     failureReportPending_ = true;
-    QMetaObject::invokeMethod(
-        Window(),
-        [this, prompt = *failure] {
-            failureReportPending_ = false;
-            toolkit::MessageBox::Error(Window(), prompt);
-        },
-        Qt::QueuedConnection);
+    toolkit::WhenClickIsOver(Window(), [this, prompt = *failure] {
+        failureReportPending_ = false;
+        toolkit::MessageBox::Error(Window(), prompt);
+    });
 }
 
 }  // namespace telvaro::results

@@ -1,11 +1,15 @@
 #include "telvaro/ui/WelcomeScreen.h"
 
+#include <QMetaObject>
 #include <iostream>
 
 #include "telvaro/data/DataFiles.h"
+#include "telvaro/matching/Matching.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Fonts.h"
 #include "telvaro/toolkit/Geometry.h"
+#include "telvaro/toolkit/MessageBox.h"
+#include "telvaro/toolkit/NameRow.h"
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
 #include "telvaro/ui/Wizard.h"
@@ -35,6 +39,7 @@ constexpr NameWord kLongName[] = {
 constexpr int kLongNameTop = 240;
 constexpr int kLongNameHeight = 255;
 constexpr int kInitialWidth = 150;
+constexpr int kLongNameLeft = 3840;
 
 }  // namespace
 
@@ -79,15 +84,24 @@ std::unique_ptr<QWidget> WelcomeScreen::CreateWindow() {
     QLabel* version = toolkit::MakeLabel(w, "Label2", "v 1.2", TwipsRect(2880, 240, 855, 255));
     version->setFont(toolkit::DesignFont("MS Sans Serif", 9.75, {.Bold = true, .Italic = true}));
 
+    // The row reaches the window's right edge, so a label in it may grow as
+    // far as it could on the window itself; its labels are placed relative to it.
+    const QRect rowRect(toolkit::TwipsPoint(kLongNameLeft, kLongNameTop),
+                        QPoint(w->width() - 1, toolkit::TwipsToPixels(kLongNameTop) +
+                                                   toolkit::TwipsToPixels(kLongNameHeight) - 1));
+    auto* longName =
+        new toolkit::NameRow(w, QStringLiteral("Grad School Chance Estimator"), rowRect);
+    const auto inRow = [&](int left, int width) {
+        return TwipsRect(left, kLongNameTop, width, kLongNameHeight).translated(-rowRect.topLeft());
+    };
     int labelNumber = 3;
     for (const NameWord& word : kLongName) {
-        QLabel* initial = toolkit::MakeLabel(
-            w, QStringLiteral("Label%1").arg(labelNumber++), word.initial,
-            TwipsRect(word.initialLeft, kLongNameTop, kInitialWidth, kLongNameHeight));
+        QLabel* initial = toolkit::MakeLabel(longName, QStringLiteral("Label%1").arg(labelNumber++),
+                                             word.initial, inRow(word.initialLeft, kInitialWidth));
         toolkit::SetTextColour(initial, toolkit::Blue());
         initial->setAlignment(Qt::AlignRight | Qt::AlignTop);  // against the rest of its word
-        toolkit::MakeLabel(w, QStringLiteral("Label%1").arg(labelNumber++), word.rest,
-                           TwipsRect(word.restLeft, kLongNameTop, word.restWidth, kLongNameHeight));
+        toolkit::MakeLabel(longName, QStringLiteral("Label%1").arg(labelNumber++), word.rest,
+                           inRow(word.restLeft, word.restWidth));
     }
 
     toolkit::MakeLabel(w, "Label11", "Written by the TELVARO developers",
@@ -109,16 +123,29 @@ std::unique_ptr<QWidget> WelcomeScreen::CreateWindow() {
 void WelcomeScreen::OnLoad() {
     Show();
     // The user name and password are settings; they are never shown or logged.
-    // Whether the database opened is not looked at here: a missing database
-    // surfaces when the matching query runs.
+    bool connected = true;
     if (data::DataConnector* connector = wizard_.Connector()) {
         const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
         // A settings file that is no file is ignored; the user learns why here,
         // as nothing else depends on it.
         if (!settings.Problem.empty()) std::cerr << "telvaro: " << settings.Problem << '\n';
-        connector->ConnectToDataBase(settings.UserName, settings.Password, "");
+        connected = connector->ConnectToDataBase(settings.UserName, settings.Password, "") != 0;
     }
     disclaimerBox->SetText(DisclaimerText());
+    if (!connected) {
+        ReportConnectFailure();
+    }
+}
+
+// A database that did not open is said at once, over the disclaimer, rather
+// than after four screens of answers. The wizard goes on as before: the
+// results screen reports it again when its query cannot run.
+void WelcomeScreen::ReportConnectFailure() {
+    const QString prompt = QString::fromStdString(DatabaseNotOpenMessage(*wizard_.Connector()));
+    // Once the screen is up and the event loop runs, not inside the load.
+    QMetaObject::invokeMethod(
+        Window(), [this, prompt] { toolkit::MessageBox::Error(Window(), prompt); },
+        Qt::QueuedConnection);
 }
 
 void WelcomeScreen::OnUnload() {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <utility>
 
+#include "telvaro/data/Description.h"
 #include "telvaro/model/Evaluation.h"
 
 namespace telvaro::ui {
@@ -19,6 +20,12 @@ Wizard::Wizard(std::unique_ptr<data::DataConnector> connector)
           ShowMatchingUniversities(target, reputation, expenditure);
       }) {
     forms_.SetAllUnloadedCallback([this] { EndProgram(); });
+    results_.SetDatabaseDescription([this]() -> std::optional<std::string> {
+        if (!connector_) {
+            return std::nullopt;
+        }
+        return data::ReadDescription(connector_->GetCurrentConnection());
+    });
 }
 
 Wizard::~Wizard() {

@@ -2,8 +2,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -12,6 +14,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
+
+#include "telvaro/toolkit/DropDownList.h"
 
 namespace telvaro::toolkit {
 namespace {
@@ -24,6 +28,61 @@ Control* Place(Control* control, const QString& name, const QRect& rect,
     control->setGeometry(rect);
     return control;
 }
+
+// Enter (the main key and the keypad's) presses the focused push button, as
+// Space does; Qt's own buttons take it only in dialogs.
+class EnterPressesButton final : public QObject {
+  public:
+    explicit EnterPressesButton(QPushButton* button) : QObject(button), button_(button) {
+        button->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == button_ && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                modifiers == Qt::NoModifier) {
+                if (!key->isAutoRepeat() && button_->isEnabled()) {
+                    button_->click();
+                }
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QPushButton* button_;
+};
+
+// In a group of option buttons one above the other, Left and Up move to the
+// previous button and Right and Down to the next. Qt moves Left and Right to
+// the button whose centre lies nearest in that direction, which in such a
+// column is the wrong one half of the time.
+class SideArrowsMoveLikeUpDown final : public QObject {
+  public:
+    explicit SideArrowsMoveLikeUpDown(QRadioButton* option) : QObject(option) {
+        option->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+            return QObject::eventFilter(watched, event);
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right) {
+            return QObject::eventFilter(watched, event);
+        }
+        QKeyEvent vertical(event->type(), key->key() == Qt::Key_Left ? Qt::Key_Up : Qt::Key_Down,
+                           key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(watched, &vertical);
+        event->setAccepted(vertical.isAccepted());
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -69,7 +128,7 @@ QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const QRect& rect,
 
 QComboBox* MakeDropDownList(QWidget* parent, const QString& name, const QStringList& items,
                             const QRect& rect, const QString& accessibleName) {
-    auto* list = new QComboBox(parent);
+    auto* list = new DropDownList(parent);
     list->setEditable(false);
     list->addItems(items);
     list->setCurrentIndex(-1);
@@ -80,6 +139,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& cap
                         const QRect& rect) {
     auto* button = new QPushButton(caption, parent);
     button->setAutoDefault(false);
+    new EnterPressesButton(button);
     return Place(button, name, rect, caption);
 }
 
@@ -95,7 +155,9 @@ QCheckBox* MakeCheckBox(QWidget* parent, const QString& name, const QString& cap
 
 QRadioButton* MakeOptionButton(QWidget* parent, const QString& name, const QString& caption,
                                const QRect& rect) {
-    return Place(new QRadioButton(caption, parent), name, rect, caption);
+    auto* option = new QRadioButton(caption, parent);
+    new SideArrowsMoveLikeUpDown(option);
+    return Place(option, name, rect, caption);
 }
 
 QFrame* MakeLine(QWidget* parent, const QString& name, const QPoint& from, const QPoint& to) {

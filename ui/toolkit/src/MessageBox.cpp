@@ -1,6 +1,10 @@
 #include "telvaro/toolkit/MessageBox.h"
 
+#include <QAbstractButton>
+#include <QIcon>
 #include <QMessageBox>
+
+#include "telvaro/toolkit/Fonts.h"
 
 namespace telvaro::toolkit {
 namespace {
@@ -21,6 +25,12 @@ void MessageBox::Error(QWidget* parent, const QString& prompt) {
     }
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error"), prompt, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
+    // It speaks in the screens' font, and its OK button carries no icon
+    // whatever the platform style adds to a dialog's buttons.
+    box.setFont(DefaultScreenFont());
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) {
+        ok->setIcon(QIcon());
+    }
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -84,6 +84,10 @@ class MatchingError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Why the connector has no open connection, naming the database file and
+// the cause: the "Error" box's prompt when the database did not open.
+std::string DatabaseNotOpenMessage(const data::DataConnector& connector);
+
 // Opens a new record set with the query on the connector's current
 // connection. Throws MatchingError, naming the cause, when the query cannot
 // run (no connector, no open connection, a missing table or column, a limit

@@ -36,7 +36,8 @@ struct ReaderOptions {
     // The most bytes one record may take in the file, quotes and line breaks
     // included; a longer one is a bad record, skipped without being held.
     std::size_t MaxRecordBytes = std::size_t{1} << 20;
-    // Lines starting with '#' before the first record are skipped.
+    // Lines starting with '#' before the first record are comments: kept
+    // (LeadingComments), not records. Together they may hold MaxRecordBytes.
     bool CommentsBeforeFirstRecord = false;
     std::size_t BlockBytes = std::size_t{1} << 16;
     // For a piece of a file: the number of its first line, and no mark to skip.
@@ -95,6 +96,10 @@ class Reader {
     std::int64_t Line() const { return line_; }
     bool AfterCr() const { return previousWasCr_; }
 
+    // The comment lines before the first record, without their '#' and the
+    // one blank after it, in order; complete once the first record is read.
+    const std::vector<std::string>& LeadingComments() const { return comments_; }
+
   private:
     Result ReadRecord();
     bool ReadQuotedField();  // false when the input ends inside the quotes
@@ -108,6 +113,7 @@ class Reader {
     void CountRecordBytes(std::size_t count);
     void SkipByteOrderMark();
     void SkipRestOfLine();
+    bool ReadComment();  // false when the comments outgrow the limit
     Result Fault(std::int64_t line, std::string message);
     Result RecordFault(std::int64_t line, std::string message);
 
@@ -127,6 +133,8 @@ class Reader {
     // A fault found inside a record whose end is still well defined (too
     // long, a NUL byte): the rest is read without being kept, then reported.
     std::string pendingFault_;
+    std::vector<std::string> comments_;
+    std::size_t commentBytes_ = 0;
     bool failed_ = false;
     Record record_;
     std::string error_;

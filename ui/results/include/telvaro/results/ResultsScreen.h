@@ -13,6 +13,7 @@
 //   Label10               universityCountLabel_
 //   Option1..Option3      safetyOption_, midRangeOption_, longShotOption_
 //   Check1, Check2        reputationBox_, expenditureBox_
+//   SampleNote            sampleNote_ (no design name: the fictional-sample line)
 
 #include <QPointer>
 #include <QRect>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "telvaro/matching/Matching.h"
@@ -43,6 +45,10 @@ namespace telvaro::results {
 // cause).
 using MatchingRun = std::function<void(Target target, bool matchReputation, bool matchExpenditure)>;
 
+// What the database says about itself (the metadata description), or
+// nothing when it says nothing.
+using DatabaseDescription = std::function<std::optional<std::string>()>;
+
 class ResultsScreen final : public toolkit::Form, public MatchDisplay {
   public:
     // The labels show what `records` holds when the rows arrive.
@@ -59,6 +65,10 @@ class ResultsScreen final : public toolkit::Form, public MatchDisplay {
     // labels. Nothing happens while the screen is not loaded.
     void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
                      std::int32_t analyticalLimit, std::int32_t quantitativeLimit) override;
+
+    // Where the display step learns whether the data is a fictional sample,
+    // which it then says under the grid. Without one it says nothing.
+    void SetDatabaseDescription(DatabaseDescription describe);
 
   protected:
     std::unique_ptr<QWidget> CreateWindow() override;
@@ -87,6 +97,7 @@ class ResultsScreen final : public toolkit::Form, public MatchDisplay {
     void Run(Target target, bool matchReputation, bool matchExpenditure);
 
     void FitCaptions();
+    void ShowWhetherSampleData();
 
     const Records& records_;
     MatchingRun run_;
@@ -97,6 +108,8 @@ class ResultsScreen final : public toolkit::Form, public MatchDisplay {
     QPointer<QLabel> overallScoreLabel_, acceptanceLevelLabel_, universityCountLabel_;
     QPointer<QRadioButton> safetyOption_, midRangeOption_, longShotOption_;
     QPointer<QCheckBox> reputationBox_, expenditureBox_;
+    QPointer<QLabel> sampleNote_;  // "SampleNote", under the grid
+    DatabaseDescription describeDatabase_;
     // The labels of each line of figures, left to right, as designed.
     std::vector<std::vector<Placed>> labelRows_;
     std::vector<Placed> buttons_;

@@ -38,6 +38,7 @@ class WelcomeScreen : public toolkit::Form {
 
   private:
     Wizard& wizard_;
+    void ReportConnectFailure();
     void AgreeClicked();
     void DisagreeClicked();
 };

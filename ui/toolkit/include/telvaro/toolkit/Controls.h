@@ -42,10 +42,12 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, 
 QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const QRect& rect,
                        const QString& accessibleName);
 
-// Drop-down list that allows selection only, nothing selected (position -1).
+// Drop-down list that allows selection only, nothing selected (position -1);
+// it always shows when it has the focus (DropDownList.h).
 QComboBox* MakeDropDownList(QWidget* parent, const QString& name, const QStringList& items,
                             const QRect& rect, const QString& accessibleName);
 
+// Space or Enter (either key) presses it while it has the focus.
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
                         const QRect& rect);
 
@@ -58,7 +60,8 @@ QCheckBox* MakeCheckBox(QWidget* parent, const QString& name, const QString& cap
                         const QRect& rect);
 
 // Option buttons with the same parent frame form one group: exactly one is
-// selected.
+// selected. The group stands in one column: Left moves as Up does, to the
+// previous button, and Right as Down, to the next.
 QRadioButton* MakeOptionButton(QWidget* parent, const QString& name, const QString& caption,
                                const QRect& rect);
 

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The program on a real desktop: a private X display (Xvfb) with a window
+# manager (openbox), a session bus with the accessibility bus on it, real X
+# input (xdotool) and the screen reader's view (AT-SPI, pyatspi). Runs the
+# scenarios of tests/desktop/desktop_walk.py against build/bin/telvaro.
+#   scripts/test-desktop.sh [build-directory]      (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build}")
+
+# Everything below runs inside its own session bus, ended with the script.
+# The buses' daemons remark on every service they start; those lines go.
+if [[ -z "${TELVARO_DESKTOP_SESSION:-}" ]]; then
+  exec env TELVARO_DESKTOP_SESSION=1 dbus-run-session -- "$0" "$build" \
+    > >(grep --line-buffered -v '^SpiRegistry daemon') \
+    2> >(grep --line-buffered -v -e '^dbus-daemon\[' -e '^SpiRegistry daemon' >&2)
+fi
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Polls a command until it succeeds, for at most ten seconds.
+await() {
+  local what=$1
+  shift
+  for _ in $(seq 200); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.05
+  done
+  echo "test-desktop: $what did not come up" >&2
+  return 1
+}
+
+# A display number no other X server uses: Xvfb picks it and writes it out.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+await "the X server" test -s "$work/display"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+await "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+
+# The accessibility bus must be up before the program starts, or Qt does not
+# register the program on it.
+await "the accessibility bus" dbus-send --session --print-reply --dest=org.a11y.Bus \
+  /org/a11y/bus org.a11y.Bus.GetAddress
+
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# No user's or site's copy of the database: only the one beside the program.
+export XDG_DATA_HOME="$work/data-home" XDG_DATA_DIRS="$work/data-dirs"
+mkdir -p "$XDG_DATA_HOME" "$XDG_DATA_DIRS"
+
+# A copy of the program with nothing beside it: no database to open.
+mkdir -p "$work/bare/bin"
+cp "$build/bin/telvaro" "$work/bare/bin/telvaro"
+
+status=0
+run() {
+  local scenario=$1 program=$2
+  if ! TELVARO_DESKTOP_LOG="$work/$scenario.log" \
+    /usr/bin/python3 tests/desktop/desktop_walk.py "$program" "$scenario"; then
+    echo "test-desktop: the program's output in $scenario:" >&2
+    cat "$work/$scenario.log" >&2 || true
+    status=1
+  fi
+}
+run bundled "$build/bin/telvaro"
+run no-database "$work/bare/bin/telvaro"
+exit "$status"
