@@ -4,9 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -15,6 +13,7 @@
 
 #include "RunTool.h"
 #include "telvaro/Version.h"
+#include "telvaro/fixtures/TemporaryDirectory.h"
 
 namespace telvaro::eval::testing {
 namespace {
@@ -63,7 +62,7 @@ TEST(ToolsRunFailures, OutputThatCannotBeWrittenEndsTheRunWithOneMessageAndExitO
         } else {
             setup.OutputPath = "/dev/full";
         }
-        const ToolRun run = RunTool(c.arguments, input, setup);
+        const ToolRun run = RunToolWith(c.arguments, input, setup);
         EXPECT_EQ(run.Signal, 0);
         EXPECT_EQ(run.ExitCode, 1);
         EXPECT_EQ(run.Err,
@@ -79,11 +78,8 @@ TEST(ToolsRunFailures, AHugeNestingBombUnderAMemoryLimitIsOneInvalidLine) {
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
 #endif
     std::string worked = CaseText("worked_limits");
-    char pattern[] = "/tmp/telvaro-tools-bomb-XXXXXX";
-    const int fd = mkstemp(pattern);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    const std::string path = pattern;
+    const fixtures::TemporaryDirectory directory;
+    const std::string path = (directory / "bomb.jsonl").string();
     {
         std::ofstream file(path, std::ios::binary);
         const std::string chunk(1 << 20, '[');
@@ -95,10 +91,10 @@ TEST(ToolsRunFailures, AHugeNestingBombUnderAMemoryLimitIsOneInvalidLine) {
         SCOPED_TRACE(::testing::PrintToString(jobs));
         std::vector<std::string> arguments{"--query-only"};
         arguments.insert(arguments.end(), jobs.begin(), jobs.end());
+        arguments.push_back(path);
         ToolSetup setup;
-        setup.InputPath = path;
         setup.AddressSpaceKiB = 2000000;
-        const ToolRun run = RunTool(arguments, "", setup);
+        const ToolRun run = RunToolWith(arguments, "", setup);
         EXPECT_EQ(run.Signal, 0);
         EXPECT_EQ(run.ExitCode, 2) << run.Err;
         EXPECT_EQ(run.Err, "");
@@ -107,7 +103,6 @@ TEST(ToolsRunFailures, AHugeNestingBombUnderAMemoryLimitIsOneInvalidLine) {
         EXPECT_EQ(json::parse(written[0]).at("invalid"), "line 1 is longer than 1048576 bytes");
         EXPECT_TRUE(json::parse(written[1]).contains("result"));
     }
-    std::remove(path.c_str());
 }
 
 // Every case file many times over, answered by one thread and by several:

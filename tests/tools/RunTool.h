@@ -5,30 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "telvaro/fixtures/Files.h"
+#include "telvaro/fixtures/RunProgram.h"
+
 namespace telvaro::eval::testing {
 
-struct ToolRun {
-    int ExitCode = -1;  // -1 when the process did not exit normally
-    int Signal = 0;     // the signal that ended it, if any
-    std::string Out;
-    std::string Err;
-};
+using ToolRun = fixtures::ProgramRun;
+using fixtures::ReadFile;
 
-// How the tool is started, beyond its arguments and input.
-struct ToolSetup {
-    std::vector<std::string> Environment;  // "NAME=value", added to the tool's
-    std::string InputPath;                 // read instead of the input text
-    std::string OutputPath;                // standard output goes there, not captured
-    bool OutputIsClosedPipe = false;       // a pipe nobody reads, with SIGPIPE ignored
-    long AddressSpaceKiB = 0;              // the tool's ulimit -v, if not 0
-};
-
-// `environment` entries ("NAME=value") are added to the tool's environment.
+// `environment` entries ("NAME=value") replace inherited ones of the same name.
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& input,
                 const std::vector<std::string>& environment = {});
-ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& input,
-                const ToolSetup& setup);
 
-std::string ReadFile(const std::string& path);
+// Where standard output goes when it is not captured, and limits.
+struct ToolSetup {
+    std::string OutputPath;           // standard output goes there ("/dev/full")
+    bool OutputIsClosedPipe = false;  // a pipe nobody reads, with SIGPIPE ignored
+    long AddressSpaceKiB = 0;         // the tool's ulimit -v, if not 0
+};
+// Out stays empty unless neither output setting is given.
+ToolRun RunToolWith(const std::vector<std::string>& arguments, const std::string& input,
+                    const ToolSetup& setup);
 
 }  // namespace telvaro::eval::testing

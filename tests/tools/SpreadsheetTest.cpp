@@ -642,7 +642,7 @@ TEST(ToolsSpreadsheet, OutputThatCannotBeWrittenEndsTheRunWithOneMessageAndExitO
         } else {
             setup.OutputPath = "/dev/full";
         }
-        const ToolRun run = RunTool(c.Arguments, c.Input, setup);
+        const ToolRun run = RunToolWith(c.Arguments, c.Input, setup);
         EXPECT_EQ(run.Signal, 0);
         EXPECT_EQ(run.ExitCode, 1);
         EXPECT_EQ(run.Err,

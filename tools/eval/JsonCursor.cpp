@@ -109,6 +109,9 @@ void JsonCursor::NoteDuplicate(std::string what) {
 }
 
 void JsonCursor::SkipBlanks() {
+    // Most places have no blank or a single space.
+    if (at_<end_&& static_cast<unsigned char>(*at_)> ' ') return;
+    if (at_ < end_ && *at_ == ' ') ++at_;
     while (at_ < end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\n' || *at_ == '\r')) ++at_;
 }
 
@@ -136,8 +139,17 @@ char JsonCursor::Peek() {
 }
 
 bool JsonCursor::ReadString(std::string& out) {
-    out.clear();
     ++at_;  // the opening quote
+    // Most texts are one plain run up to the closing quote.
+    {
+        const std::size_t plain = PlainRunLength(at_, static_cast<std::size_t>(end_ - at_));
+        if (at_ + plain < end_ && at_[plain] == '"') {
+            out.assign(at_, plain);
+            at_ += plain + 1;
+            return true;
+        }
+    }
+    out.clear();
     for (;;) {
         // The run up to the next byte that needs a look of its own.
         const char* run = at_;

@@ -33,7 +33,11 @@ void AppendDouble(std::string& out, double value) {
 }
 
 void AppendBool(std::string& out, bool value) {
-    out += value ? "true" : "false";
+    if (value) {
+        Put(out, "true");
+    } else {
+        Put(out, "false");
+    }
 }
 
 // The length of the UTF-8 sequence at `i` when it is well formed, or the

@@ -48,6 +48,7 @@ class LineHandler {
     Reply Handle(std::string_view line);
     Reply HandleRow(const CsvLayout& layout, const csv::Record& row);
 
+    // The records of the last line, as far as it went.
     const Records& LastRecords() const { return runner_.LastRecords(); }
 
   private:

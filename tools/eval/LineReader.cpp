@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "JsonCursor.h"
 #include "RecordFields.h"
@@ -17,6 +18,7 @@
 namespace telvaro::eval {
 namespace {
 
+using namespace std::string_view_literals;
 using Kind = JsonScalar::Kind;
 
 // Reading and checking are two passes. The first walks the line once and
@@ -149,10 +151,10 @@ void CollectStep4(JsonCursor& cursor, Step4Values& step4, int depth) {
     std::string key;
     while (cursor.NextKey(key)) {
         bool fresh = true;
-        if (key == "projects") {
+        if (std::string_view(key) == "projects"sv) {
             fresh = !std::exchange(step4.HasProjects, true);
             CollectArray(cursor, step4.Projects, depth + 1);
-        } else if (key == "yesno") {
+        } else if (std::string_view(key) == "yesno"sv) {
             fresh = !std::exchange(step4.HasYesNo, true);
             CollectArray(cursor, step4.YesNo, depth + 1);
         } else {
@@ -177,19 +179,19 @@ void CollectAnswers(JsonCursor& cursor, AnswersValues& answers, int depth) {
          seenStep4 = false;
     while (cursor.NextKey(key)) {
         bool fresh = true;
-        if (key == "gre") {
+        if (std::string_view(key) == "gre"sv) {
             fresh = !std::exchange(seenGre, true);
             cursor.Scalar(answers.Gre, depth + 1);
-        } else if (key == "step1") {
+        } else if (std::string_view(key) == "step1"sv) {
             fresh = !std::exchange(seenStep1, true);
             CollectArray(cursor, answers.Step1, depth + 1);
-        } else if (key == "step2") {
+        } else if (std::string_view(key) == "step2"sv) {
             fresh = !std::exchange(seenStep2, true);
             CollectArray(cursor, answers.Step2, depth + 1);
-        } else if (key == "step3") {
+        } else if (std::string_view(key) == "step3"sv) {
             fresh = !std::exchange(seenStep3, true);
             CollectArray(cursor, answers.Step3, depth + 1);
-        } else if (key == "step4") {
+        } else if (std::string_view(key) == "step4"sv) {
             fresh = !std::exchange(seenStep4, true);
             CollectStep4(cursor, answers.Step4, depth + 1);
         } else {
@@ -203,10 +205,14 @@ void CollectAnswers(JsonCursor& cursor, AnswersValues& answers, int depth) {
 // The profile's fields usually come in the table's order, so the search
 // starts after the last one found.
 std::optional<std::size_t> ProfileFieldIndex(const std::string& key, std::size_t hint) {
-    const auto fields = ProfileFields();
-    for (std::size_t n = 0; n < fields.size(); ++n) {
-        const std::size_t i = (hint + n) % fields.size();
-        if (key == fields[i].Name) return i;
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> list;
+        for (const ProfileField& field : ProfileFields()) list.emplace_back(field.Name);
+        return list;
+    }();
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        const std::size_t i = (hint + n) % names.size();
+        if (std::string_view(key) == names[i]) return i;
     }
     return std::nullopt;
 }
@@ -443,10 +449,10 @@ ReadResult ReadLine(std::string_view line) {
             std::string key;
             while (cursor.NextKey(key)) {
                 bool fresh = true;
-                if (key == "answers") {
+                if (std::string_view(key) == "answers"sv) {
                     fresh = answers.What == Kind::Absent;
                     CollectAnswers(cursor, answers, 2);
-                } else if (key == "profile") {
+                } else if (std::string_view(key) == "profile"sv) {
                     fresh = profile.What == Kind::Absent;
                     CollectProfile(cursor, profile, 2);
                 } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace telvaro::eval {
 
@@ -14,13 +15,13 @@ LineSplitter::Step LineSplitter::Next(InputLine& line) {
         if (begin_ < end_ && buffer_[begin_] == '\n') scanned_ = ++begin_;
         afterCr_ = false;
     }
-    const char* data = buffer_.data();
+    const char* data = buffer_.get();
     std::size_t at = scanned_;
     // memchr finds the LF fast; a CR before it (rare) ends the line earlier.
-    const void* lf = std::memchr(data + at, '\n', end_ - at);
+    const void* lf = at < end_ ? std::memchr(data + at, '\n', end_ - at) : nullptr;
     const std::size_t lfAt =
         lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : end_;
-    const void* cr = std::memchr(data + at, '\r', lfAt - at);
+    const void* cr = at < lfAt ? std::memchr(data + at, '\r', lfAt - at) : nullptr;
     const std::size_t stop =
         cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : lfAt;
 
@@ -64,13 +65,18 @@ LineSplitter::Step LineSplitter::Next(InputLine& line) {
 
 void LineSplitter::Fill() {
     if (begin_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
         end_ -= begin_;
         scanned_ -= begin_;
         begin_ = 0;
     }
-    if (buffer_.size() < end_ + kBlockBytes) buffer_.resize(end_ + kBlockBytes);
-    const std::size_t got = source_.Read(buffer_.data() + end_, kBlockBytes);
+    if (capacity_ < end_ + kBlockBytes) {
+        auto grown = std::make_unique_for_overwrite<char[]>(end_ + kBlockBytes);
+        if (end_ > 0) std::memcpy(grown.get(), buffer_.get(), end_);
+        buffer_ = std::move(grown);
+        capacity_ = end_ + kBlockBytes;
+    }
+    const std::size_t got = source_.Read(buffer_.get() + end_, kBlockBytes);
     if (got == 0) ended_ = true;
     end_ += got;
 }

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 
 #include "ByteStreams.h"
@@ -36,7 +36,10 @@ class LineSplitter {
 
     ByteSource& source_;
     std::size_t maxLineBytes_;
-    std::string buffer_;
+    // Grown as needed and never cleared: zeroing a block per read would cost
+    // more than the read.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
     std::size_t begin_ = 0;    // the current line's first byte
     std::size_t scanned_ = 0;  // searched for a line end up to here
     std::size_t end_ = 0;      // bytes read up to here

@@ -8,7 +8,7 @@ namespace telvaro::eval {
 void AppendInteger(std::string& out, std::int64_t value) {
     char text[24];
     const auto written = std::to_chars(text, text + sizeof text, value);
-    out.append(text, written.ptr);
+    out.append(text, static_cast<std::size_t>(written.ptr - text));
 }
 
 void AppendShortestDouble(std::string& out, double value) {
@@ -25,7 +25,7 @@ void AppendShortestDouble(std::string& out, double value) {
     }
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, value);
-    out.append(text, written.ptr);
+    out.append(text, static_cast<std::size_t>(written.ptr - text));
 }
 
 }  // namespace telvaro::eval
