@@ -108,13 +108,6 @@ void JsonCursor::NoteDuplicate(std::string what) {
     duplicateMessage_ = std::move(what);
 }
 
-void JsonCursor::SkipBlanks() {
-    // Most places have no blank or a single space.
-    if (at_<end_&& static_cast<unsigned char>(*at_)> ' ') return;
-    if (at_ < end_ && *at_ == ' ') ++at_;
-    while (at_ < end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\n' || *at_ == '\r')) ++at_;
-}
-
 bool JsonCursor::Begin() {
     if (at_ < end_ && static_cast<unsigned char>(*at_) == 0xEF) {
         if (end_ - at_ < 3 || static_cast<unsigned char>(at_[1]) != 0xBB ||
@@ -131,11 +124,6 @@ bool JsonCursor::End() {
     SkipBlanks();
     if (at_ == end_) return true;
     return Fail(*at_ == '\0' ? Problem::NulByte : Problem::Syntax);
-}
-
-char JsonCursor::Peek() {
-    SkipBlanks();
-    return at_ < end_ ? *at_ : '\0';
 }
 
 bool JsonCursor::ReadString(std::string& out) {

@@ -59,7 +59,10 @@ class JsonCursor {
 
     // The next value's first byte, after blanks ('{', '[', '"', a digit...),
     // or 0 at the end of the text.
-    char Peek();
+    char Peek() {
+        SkipBlanks();
+        return at_ < end_ ? *at_ : '\0';
+    }
 
     // Reads a scalar into `value`, or skips a container (checking it all) and
     // sets only its kind. `depth` is the nesting level the value sits at.
@@ -88,7 +91,12 @@ class JsonCursor {
 
   private:
     bool Fail(Problem problem);
-    void SkipBlanks();
+    void SkipBlanks() {
+        // Most places have no blank or a single space.
+        if (at_<end_&& static_cast<unsigned char>(*at_)> ' ') return;
+        if (at_ < end_ && *at_ == ' ') ++at_;
+        while (at_ < end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\n' || *at_ == '\r')) ++at_;
+    }
     bool ReadString(std::string& out);
     bool ReadNumber(JsonScalar& value);
     bool ReadLiteral(std::string_view word);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 #include <variant>
@@ -23,21 +25,33 @@ void Put(std::string& out, const char (&text)[N]) {
     out.append(text, N - 1);
 }
 
-// A value that is not finite is written as null.
-void AppendDouble(std::string& out, double value) {
-    if (std::isfinite(value)) {
-        AppendShortestDouble(out, value);
-    } else {
-        Put(out, "null");
+// The writers below put a value at `at` and return its end; 32 bytes are
+// always enough. A double that is not finite is written as null.
+char* WriteDouble(char* at, double value) {
+    if (!std::isfinite(value)) {
+        std::memcpy(at, "null", 4);
+        return at + 4;
     }
+    return WriteShortestDouble(at, value);
+}
+
+char* WriteBool(char* at, bool value) {
+    if (value) {
+        std::memcpy(at, "true", 4);
+        return at + 4;
+    }
+    std::memcpy(at, "false", 5);
+    return at + 5;
+}
+
+void AppendDouble(std::string& out, double value) {
+    char text[32];
+    out.append(text, static_cast<std::size_t>(WriteDouble(text, value) - text));
 }
 
 void AppendBool(std::string& out, bool value) {
-    if (value) {
-        Put(out, "true");
-    } else {
-        Put(out, "false");
-    }
+    char text[8];
+    out.append(text, static_cast<std::size_t>(WriteBool(text, value) - text));
 }
 
 // The length of the UTF-8 sequence at `i` when it is well formed, or the
@@ -139,48 +153,71 @@ void AppendKey(std::string& out, std::string_view key) {
     Put(out, "\":");
 }
 
-// ",\"Name\":" for each field of a table, put together once ("{" opens the first).
+// ",\"Name\":" for each field of a table ("{" opens the first), padded so
+// that each is copied as one fixed move of kKeyBytes.
+constexpr std::size_t kKeyBytes = 32;
+struct KeyText {
+    std::array<char, kKeyBytes> Text{};
+    std::size_t Length = 0;
+};
+
 template <typename Fields>
-std::vector<std::string> KeyTexts(Fields fields) {
-    std::vector<std::string> texts;
+std::vector<KeyText> KeyTexts(Fields fields) {
+    std::vector<KeyText> keys;
     for (const auto& field : fields) {
-        texts.push_back((texts.empty() ? "{\"" : ",\"") + std::string(field.Name) + "\":");
+        const std::string text = (keys.empty() ? "{\"" : ",\"") + std::string(field.Name) + "\":";
+        if (text.size() > kKeyBytes) std::abort();  // a field name this long is a build mistake
+        KeyText key;
+        std::memcpy(key.Text.data(), text.data(), text.size());
+        key.Length = text.size();
+        keys.push_back(key);
     }
-    return texts;
+    return keys;
+}
+
+// A record is written into a buffer on the stack, then appended at once:
+// every key and value has a bound (kKeyBytes and 32 bytes).
+template <typename Fields, typename Record, typename WriteField>
+void AppendRecord(std::string& out, const std::vector<KeyText>& keys, Fields fields,
+                  const Record& record, WriteField writeField) {
+    std::array<char, 26 * (kKeyBytes + 32) + 1> buffer;
+    if (fields.size() > 26) std::abort();
+    char* at = buffer.data();
+    std::size_t k = 0;
+    for (const auto& field : fields) {
+        std::memcpy(at, keys[k].Text.data(), kKeyBytes);
+        at += keys[k++].Length;
+        at = writeField(at, field, record);
+    }
+    *at++ = '}';
+    out.append(buffer.data(), static_cast<std::size_t>(at - buffer.data()));
 }
 
 void AppendProfile(std::string& out, const ApplicantProfile& profile) {
-    static const std::vector<std::string> keys = KeyTexts(ProfileFields());
-    std::size_t k = 0;
-    for (const ProfileField& field : ProfileFields()) {
-        out += keys[k++];
-        switch (field.Kind) {
-            case FieldKind::Flag:
-                AppendBool(out, IsTrue(profile.*field.IntegerMember));
-                break;
-            case FieldKind::Integer:
-                AppendInteger(out, profile.*field.IntegerMember);
-                break;
-            case FieldKind::Real:
-                AppendDouble(out, profile.*field.RealMember);
-                break;
-        }
-    }
-    out += '}';
+    static const std::vector<KeyText> keys = KeyTexts(ProfileFields());
+    AppendRecord(out, keys, ProfileFields(), profile,
+                 [](char* at, const ProfileField& field, const ApplicantProfile& record) {
+                     switch (field.Kind) {
+                         case FieldKind::Flag:
+                             return WriteBool(at, IsTrue(record.*field.IntegerMember));
+                         case FieldKind::Integer:
+                             return WriteInteger(at, record.*field.IntegerMember);
+                         case FieldKind::Real:
+                             break;
+                     }
+                     return WriteDouble(at, record.*field.RealMember);
+                 });
 }
 
 void AppendResult(std::string& out, const EvaluationResult& result) {
-    static const std::vector<std::string> keys = KeyTexts(ResultFields());
-    std::size_t k = 0;
-    for (const ResultField& field : ResultFields()) {
-        out += keys[k++];
-        if (field.Kind == FieldKind::Real) {
-            AppendDouble(out, result.*field.RealMember);
-        } else {
-            AppendInteger(out, result.*field.IntegerMember);
-        }
-    }
-    out += '}';
+    static const std::vector<KeyText> keys = KeyTexts(ResultFields());
+    AppendRecord(out, keys, ResultFields(), result,
+                 [](char* at, const ResultField& field, const EvaluationResult& record) {
+                     if (field.Kind == FieldKind::Real) {
+                         return WriteDouble(at, record.*field.RealMember);
+                     }
+                     return WriteInteger(at, record.*field.IntegerMember);
+                 });
 }
 
 void AppendValue(std::string& out, const data::Value& value) {
