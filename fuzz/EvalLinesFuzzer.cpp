@@ -1,5 +1,5 @@
-// telvaro-eval's line loop fed arbitrary input (without a database: the query
-// is built, not run). Every non-blank line gets exactly one reply, each reply
+// telvaro-eval's line reader and loop fed arbitrary input (without a
+// database: the query is built, not run). Every non-blank line gets exactly one reply, each reply
 // is one line of valid JSON of one of the documented forms, and nothing
 // crashes or escapes as an exception.
 
@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "LineHandler.h"
+#include "ByteStreams.h"
+#include "RunLines.h"
 
 namespace {
 
@@ -18,17 +19,20 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-// The lines the command answers: all but blank ones (a CR before the line
-// end belongs to the line end).
-std::size_t AnsweredLines(std::string_view input) {
+// The lines the command answers: LF, CR LF and a lone CR end a line; blank
+// lines get no answer unless they are too long.
+std::size_t AnsweredLines(std::string_view input, std::size_t maxLineBytes) {
     std::size_t count = 0;
     while (!input.empty()) {
-        const std::size_t end = input.find('\n');
-        std::string_view line = input.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.find_first_not_of(" \t\r\f\v") != std::string_view::npos) ++count;
+        const std::size_t end = input.find_first_of("\r\n");
+        const std::string_view line = input.substr(0, end);
+        if (line.size() > maxLineBytes ||
+            line.find_first_not_of(" \t\f\v") != std::string_view::npos) {
+            ++count;
+        }
         if (end == std::string_view::npos) break;
-        input.remove_prefix(end + 1);
+        const bool crLf = input[end] == '\r' && end + 1 < input.size() && input[end + 1] == '\n';
+        input.remove_prefix(end + (crLf ? 2 : 1));
     }
     return count;
 }
@@ -53,33 +57,35 @@ void RequireDocumentedReply(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    telvaro::eval::MatchOptions options;
-    options.QueryOnly = true;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    telvaro::eval::EvalOptions options;
+    options.Match.QueryOnly = true;
     // The last byte picks the kind of target and the conditions, as the
-    // command's options would.
+    // command's options would, and now and then a short line limit.
     if (size > 0) {
         const std::uint8_t pick = data[size - 1];
-        options.ProbabilityType =
+        options.Match.ProbabilityType =
             telvaro::TargetFromCode(static_cast<telvaro::Integer>(1 + pick % 3));
-        options.MatchReputation = (pick & 0x10) != 0;
-        options.MatchExpenditure = (pick & 0x20) != 0;
+        options.Match.MatchReputation = (pick & 0x10) != 0;
+        options.Match.MatchExpenditure = (pick & 0x20) != 0;
+        if (pick & 0x40) options.MaxLineBytes = 64 + pick % 64;
     }
 
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const int status = telvaro::eval::RunLines(in, out, err, options);
+    telvaro::eval::MemorySource in(input);
+    telvaro::eval::StringSink out;
+    std::ostringstream err;
+    const int status = telvaro::eval::RunLinesSerially(in, out, err, options);
     Require(status == 0 || status == 2);
     Require(err.str().empty());
 
     std::size_t replies = 0;
-    std::istringstream written(out.str());
+    std::istringstream written(out.Text());
     bool anyInvalid = false;
     for (std::string line; std::getline(written, line); ++replies) {
         RequireDocumentedReply(line);
         anyInvalid = anyInvalid || line.starts_with("{\"invalid\"");
     }
-    Require(replies == AnsweredLines(input));
+    Require(replies == AnsweredLines(input, options.MaxLineBytes));
     Require((status == 2) == anyInvalid);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,18 +12,23 @@
 namespace telvaro::eval::testing {
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 TEST(ToolsCommandLine, HelpPrintsTheUsage) {
-    const ToolRun run = RunTool({"--help"}, "");
-    EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_THAT(run.Out,
-                StartsWith("Usage: telvaro-eval [--database PATH] [--target safety|mid|long]"));
-    EXPECT_EQ(run.Err, "");
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        const ToolRun run = RunTool({option}, "");
+        EXPECT_EQ(run.ExitCode, 0);
+        EXPECT_THAT(run.Out,
+                    StartsWith("Usage: telvaro-eval [--database PATH] [--target safety|mid|long]"));
+        EXPECT_EQ(run.Err, "");
+    }
 }
 
-TEST(ToolsCommandLine, UsageErrorsExitTwoAndWriteNothingOnStandardOutput) {
+// One line naming the fault and pointing to --help, not the whole usage text.
+TEST(ToolsCommandLine, UsageErrorsExitTwoWithOneLineAndWriteNothingOnStandardOutput) {
     struct Case {
         std::vector<std::string> arguments;
         const char* named;  // what the message must name
@@ -35,6 +41,11 @@ TEST(ToolsCommandLine, UsageErrorsExitTwoAndWriteNothingOnStandardOutput) {
         {{"--database="}, "--database"},
         {{"--query-only=yes"}, "--query-only=yes"},
         {{"one.jsonl", "two.jsonl"}, "two.jsonl"},
+        {{"--jobs", "0"}, "--jobs must be a whole number from 1 to 1024, not \"0\""},
+        {{"--jobs=many"}, "many"},
+        {{"--jobs"}, "--jobs"},
+        {{"--max-line-bytes", "-5"}, "-5"},
+        {{"--version=2"}, "--version=2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
@@ -42,7 +53,9 @@ TEST(ToolsCommandLine, UsageErrorsExitTwoAndWriteNothingOnStandardOutput) {
         EXPECT_EQ(run.ExitCode, 2);
         EXPECT_EQ(run.Out, "");
         EXPECT_THAT(run.Err, HasSubstr(c.named));
-        EXPECT_THAT(run.Err, HasSubstr("Usage: telvaro-eval"));
+        EXPECT_THAT(run.Err, StartsWith("telvaro-eval: "));
+        EXPECT_THAT(run.Err, EndsWith(" (see telvaro-eval --help)\n"));
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
     }
 }
 

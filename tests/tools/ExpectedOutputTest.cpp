@@ -32,20 +32,27 @@ std::string CasePath(const std::string& input) {
 
 class ToolsExpectedOutput : public ::testing::TestWithParam<ExpectedCase> {};
 
+// The same bytes on the calling thread alone and with the default workers.
 TEST_P(ToolsExpectedOutput, MatchesTheExpectedFile) {
     const ExpectedCase& c = GetParam();
-    std::vector<std::string> arguments = c.Options;
-    std::string input;
-    if (c.ViaStandardInput) {
-        input = ReadFile(CasePath(c.Input));
-    } else {
-        arguments.push_back(CasePath(c.Input));
+    for (const std::vector<std::string>& jobs :
+         {std::vector<std::string>{"--jobs", "1"}, std::vector<std::string>{}}) {
+        SCOPED_TRACE(::testing::PrintToString(jobs));
+        std::vector<std::string> arguments = jobs;
+        arguments.insert(arguments.end(), c.Options.begin(), c.Options.end());
+        std::string input;
+        if (c.ViaStandardInput) {
+            input = ReadFile(CasePath(c.Input));
+        } else {
+            arguments.push_back(CasePath(c.Input));
+        }
+        const ToolRun run = RunTool(arguments, input);
+        EXPECT_EQ(run.Signal, 0);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(run.Out,
+                  ReadFile(std::string(TELVARO_TOOLS_EXPECTED_DIR) + "/" + c.Name + ".jsonl"));
     }
-    const ToolRun run = RunTool(arguments, input);
-    EXPECT_EQ(run.Signal, 0);
-    EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Err;
-    EXPECT_EQ(run.Err, "");
-    EXPECT_EQ(run.Out, ReadFile(std::string(TELVARO_TOOLS_EXPECTED_DIR) + "/" + c.Name + ".jsonl"));
 }
 
 const std::vector<std::string> kQueryOnly{"--query-only"};

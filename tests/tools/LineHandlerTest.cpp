@@ -8,7 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "ByteStreams.h"
 #include "LineHandler.h"
+#include "RunLines.h"
 #include "RunTool.h"
 #include "telvaro/model/Records.h"
 
@@ -146,10 +148,14 @@ TEST(ToolsLineHandler, ADatabaseThatCannotOpenIsReportedOnTheFirstLineThatNeedsI
 }
 
 TEST(ToolsLineHandler, RunLinesReadsCrLfLinesAndEndsWithTheWorstStatus) {
-    std::istringstream in(WorkedLine() + "\r\n\r\n" + "[]\r\n" + WorkedLine() + "\r\n");
-    std::ostringstream out, err;
-    EXPECT_EQ(RunLines(in, out, err, QueryOnly()), 2);
-    std::istringstream written(out.str());
+    const std::string input = WorkedLine() + "\r\n\r\n" + "[]\r\n" + WorkedLine() + "\r\n";
+    EvalOptions options;
+    options.Match = QueryOnly();
+    MemorySource in(input);
+    StringSink out;
+    std::ostringstream err;
+    EXPECT_EQ(RunLinesSerially(in, out, err, options), 2);
+    std::istringstream written(out.Text());
     std::string first, second, third;
     std::getline(written, first);
     std::getline(written, second);

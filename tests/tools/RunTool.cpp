@@ -1,6 +1,18 @@
 #include "RunTool.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <map>
+#include <stdexcept>
+
+#include "telvaro/fixtures/TemporaryDirectory.h"
+
+extern char** environ;
 
 namespace telvaro::eval::testing {
 
@@ -13,6 +25,67 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& in
             equals == std::string::npos ? std::string() : entry.substr(equals + 1);
     }
     return fixtures::RunProgram(TELVARO_EVAL_PATH, arguments, input, variables);
+}
+
+ToolRun RunToolWith(const std::vector<std::string>& arguments, const std::string& input,
+                    const ToolSetup& setup) {
+    if (setup.OutputPath.empty() && !setup.OutputIsClosedPipe) {
+        // Only a memory limit: a shell sets it, then becomes the tool.
+        std::vector<std::string> words{
+            "-c", "ulimit -v " + std::to_string(setup.AddressSpaceKiB) + " && exec \"$0\" \"$@\"",
+            TELVARO_EVAL_PATH};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        return fixtures::RunProgram("/bin/sh", words, input);
+    }
+    const fixtures::TemporaryDirectory files;
+    const std::string in = (files / "in").string(), err = (files / "err").string();
+    fixtures::WriteFile(in, input);
+
+    int closedPipe[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    if (setup.OutputIsClosedPipe) {
+        if (pipe(closedPipe) != 0) throw std::runtime_error("cannot make a pipe");
+        close(closedPipe[0]);  // no reader, ever
+        posix_spawn_file_actions_adddup2(&actions, closedPipe[1], 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, setup.OutputPath.c_str(), O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+    std::vector<std::string> words{TELVARO_EVAL_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    // An ignored signal stays ignored across exec: the tool writes into a
+    // pipe without a reader and gets EPIPE instead of dying.
+    struct sigaction ignore {
+    }, previous{};
+    if (setup.OutputIsClosedPipe) {
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, &previous);
+    }
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (setup.OutputIsClosedPipe) {
+        sigaction(SIGPIPE, &previous, nullptr);
+        close(closedPipe[1]);
+    }
+    if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
+
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) throw std::runtime_error("cannot wait for the tool");
+    }
+    ToolRun run;
+    if (WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.Signal = WTERMSIG(status);
+    run.Err = fixtures::ReadFile(err);
+    return run;
 }
 
 }  // namespace telvaro::eval::testing

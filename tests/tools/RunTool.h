@@ -17,4 +17,14 @@ using fixtures::ReadFile;
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& input,
                 const std::vector<std::string>& environment = {});
 
+// Where standard output goes when it is not captured, and limits.
+struct ToolSetup {
+    std::string OutputPath;           // standard output goes there ("/dev/full")
+    bool OutputIsClosedPipe = false;  // a pipe nobody reads, with SIGPIPE ignored
+    long AddressSpaceKiB = 0;         // the tool's ulimit -v, if not 0
+};
+// Out stays empty unless neither output setting is given.
+ToolRun RunToolWith(const std::vector<std::string>& arguments, const std::string& input,
+                    const ToolSetup& setup);
+
 }  // namespace telvaro::eval::testing

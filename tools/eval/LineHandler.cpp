@@ -1,12 +1,6 @@
 #include "LineHandler.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <istream>
-#include <ostream>
-#include <system_error>
+#include <new>
 #include <utility>
 #include <variant>
 
@@ -14,70 +8,65 @@
 #include "LineReader.h"
 
 namespace telvaro::eval {
-namespace {
-
-constexpr const char* kProgram = "telvaro-eval: ";
 
 bool IsBlankLine(std::string_view line) {
     return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
 }
 
-}  // namespace
+LineHandler::LineHandler(MatchOptions options, std::size_t maxLineBytes)
+    : runner_(std::move(options)), maxLineBytes_(maxLineBytes) {}
 
-LineHandler::LineHandler(MatchOptions options) : runner_(std::move(options)) {}
-
-Reply LineHandler::Handle(std::string_view line) {
-    ReadResult read = ReadLine(line);
-    if (const auto* invalid = std::get_if<InvalidLine>(&read)) {
-        return Reply{Reply::Kind::Invalid, WriteInvalid(invalid->What)};
-    }
+Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::string& failure) {
+    const std::size_t start = out.size();
     try {
-        const auto* answers = std::get_if<AnswersRequest>(&read);
-        const RunOutcome outcome =
-            answers ? runner_.Run(*answers) : runner_.Run(std::get<ProfileRequest>(read));
-        return Reply{Reply::Kind::Answered, WriteOutcome(outcome)};
-    } catch (const DatabaseFailure& failure) {
-        return Reply{Reply::Kind::DatabaseFailed, failure.what()};
-    }
-}
-
-int RunLines(std::istream& in, std::ostream& out, std::ostream& err, const MatchOptions& options) {
-    LineHandler handler(options);
-    bool anyInvalid = false;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();  // CRLF files
-        if (IsBlankLine(line)) continue;
-        const Reply reply = handler.Handle(line);
-        if (reply.What == Reply::Kind::DatabaseFailed) {
-            err << kProgram << reply.Text << '\n';
-            return 1;
+        if (line.TooLong) {
+            AppendInvalid(out, "line " + std::to_string(line.Number) + " is longer than " +
+                                   std::to_string(maxLineBytes_) + " bytes");
+            out += '\n';
+            return Reply::Kind::Invalid;
         }
-        anyInvalid = anyInvalid || reply.What == Reply::Kind::Invalid;
-        // Flushed each time, so what was answered stays written whatever ends the run.
-        out << reply.Text << '\n' << std::flush;
+        ReadResult read = ReadLine(line.Text);
+        if (const auto* invalid = std::get_if<InvalidLine>(&read)) {
+            AppendInvalid(out, invalid->What);
+            out += '\n';
+            return Reply::Kind::Invalid;
+        }
+        auto* answers = std::get_if<AnswersRequest>(&read);
+        const RunOutcome outcome = answers ? runner_.Run(std::move(*answers))
+                                           : runner_.Run(std::get<ProfileRequest>(read));
+        AppendOutcome(out, outcome);
+        out += '\n';
+        return Reply::Kind::Answered;
+    } catch (const DatabaseFailure& databaseFailure) {
+        out.resize(start);
+        failure = databaseFailure.what();
+        return Reply::Kind::DatabaseFailed;
+    } catch (const std::bad_alloc&) {
+        // One line that needs more memory than there is: that line is
+        // answered as invalid and the run goes on.
+        out.resize(start);
+        out.shrink_to_fit();
+        const std::string which =
+            line.Number > 0 ? "line " + std::to_string(line.Number) : std::string("the line");
+        AppendInvalid(out, "not enough memory to handle " + which);
+        out += '\n';
+        return Reply::Kind::Invalid;
     }
-    if (in.bad()) {
-        err << kProgram << "reading the input failed\n";
-        return 2;
-    }
-    return anyInvalid ? 2 : 0;
 }
 
-int RunEval(const EvalOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
-    if (options.File == "-") return RunLines(in, out, err, options.Match);
-
-    std::error_code error;
-    if (std::filesystem::is_directory(options.File, error)) {
-        err << kProgram << "cannot read " << options.File << ": it is a directory\n";
-        return 2;
+Reply LineHandler::Handle(std::string_view text) {
+    InputLine line;
+    line.Text = text;
+    line.TooLong = text.size() > maxLineBytes_;
+    Reply reply;
+    std::string failure;
+    reply.What = Answer(line, reply.Text, failure);
+    if (reply.What == Reply::Kind::DatabaseFailed) {
+        reply.Text = std::move(failure);
+    } else {
+        reply.Text.pop_back();  // the newline
     }
-    std::ifstream file(options.File, std::ios::binary);
-    if (!file) {
-        err << kProgram << "cannot read " << options.File << ": " << std::strerror(errno) << '\n';
-        return 2;
-    }
-    return RunLines(file, out, err, options.Match);
+    return reply;
 }
 
 }  // namespace telvaro::eval

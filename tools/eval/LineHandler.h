@@ -1,11 +1,12 @@
 #pragma once
 // One input line in, one output line out: the reader, the runner and the
-// writer together. The command's loop and the tests call it alike.
+// writer together. The command's loops, the tests and the fuzzer call it
+// alike; each worker of a parallel run has its own.
 
-#include <iosfwd>
 #include <string>
 #include <string_view>
 
+#include "LineSplitter.h"
 #include "Options.h"
 #include "Runner.h"
 
@@ -21,20 +22,24 @@ struct Reply {
 
 class LineHandler {
   public:
-    explicit LineHandler(MatchOptions options);
+    LineHandler(MatchOptions options, std::size_t maxLineBytes = kDefaultMaxLineBytes);
+
+    // Appends the line's reply and a newline to `out`. For DatabaseFailed it
+    // appends nothing and leaves the message in `failure`.
+    Reply::Kind Answer(const InputLine& line, std::string& out, std::string& failure);
+
+    // One line given whole (tests).
     Reply Handle(std::string_view line);
+
+    // The records of the last line, as far as it went.
     const Records& LastRecords() const { return runner_.LastRecords(); }
 
   private:
     Runner runner_;
+    std::size_t maxLineBytes_;
 };
 
-// Reads every line of `in`, skipping blank ones, and writes each reply to
-// `out`, flushed line by line. Stops at a database failure. Returns the exit
-// status: 0, 1 (database) or 2 (an invalid line, or the input failed).
-int RunLines(std::istream& in, std::ostream& out, std::ostream& err, const MatchOptions& options);
-
-// The whole command after its arguments were read: opens FILE or uses `in`.
-int RunEval(const EvalOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
+// Lines made only of blanks get no reply.
+bool IsBlankLine(std::string_view line);
 
 }  // namespace telvaro::eval

@@ -1,89 +1,304 @@
 #include "LineReader.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
-#include <initializer_list>
-#include <nlohmann/json.hpp>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
+#include "JsonCursor.h"
 #include "RecordFields.h"
+#include "SyntaxError.h"
 
 namespace telvaro::eval {
 namespace {
 
-using nlohmann::json;
+using namespace std::string_view_literals;
+using Kind = JsonScalar::Kind;
 
-// Thrown inside the reader only; ReadLine turns it into an InvalidLine.
+// Reading and checking are two passes. The first walks the line once and
+// keeps what each field of the forms holds; the second checks the fields in
+// the forms' order, so that a line with several faults is always answered
+// with the same one, whatever the order of its keys.
+
+// Keys of one object that the forms do not know: the first of them in byte
+// order is the one a message names.
+class UnknownKeys {
+  public:
+    // False when the key was seen before.
+    bool Add(const std::string& key) {
+        if (!seen_) seen_ = std::make_unique<std::unordered_set<std::string>>();
+        if (!seen_->insert(key).second) return false;
+        if (!first_ || key < *first_) first_ = key;
+        return true;
+    }
+    const std::optional<std::string>& First() const { return first_; }
+    void Clear() {
+        if (seen_) seen_->clear();
+        first_.reset();
+    }
+
+  private:
+    std::unique_ptr<std::unordered_set<std::string>> seen_;
+    std::optional<std::string> first_;
+};
+
+// An array the forms expect N elements in: its kind, its length and its first N.
+// Only the first Count elements are ever read, so clearing the kind and the
+// count is enough to reuse one.
+template <std::size_t N>
+struct ArrayField {
+    Kind What = Kind::Absent;
+    std::size_t Count = 0;
+    std::array<JsonScalar, N> Elements;
+
+    void Clear() {
+        What = Kind::Absent;
+        Count = 0;
+    }
+};
+
+struct Step4Values {
+    Kind What = Kind::Absent;
+    UnknownKeys Unknown;
+    bool HasProjects = false, HasYesNo = false;
+    ArrayField<2> Projects;
+    ArrayField<6> YesNo;
+
+    void Clear() {
+        What = Kind::Absent;
+        Unknown.Clear();
+        HasProjects = HasYesNo = false;
+        Projects.Clear();
+        YesNo.Clear();
+    }
+};
+
+struct AnswersValues {
+    Kind What = Kind::Absent;
+    UnknownKeys Unknown;
+    JsonScalar Gre;
+    ArrayField<5> Step1;
+    ArrayField<7> Step2;
+    ArrayField<4> Step3;
+    Step4Values Step4;
+
+    void Clear() {
+        What = Gre.What = Kind::Absent;
+        Unknown.Clear();
+        Step1.Clear();
+        Step2.Clear();
+        Step3.Clear();
+        Step4.Clear();
+    }
+};
+
+struct ProfileValues {
+    Kind What = Kind::Absent;
+    UnknownKeys Unknown;
+    std::uint32_t Seen = 0;             // bit i: ProfileFields()[i]
+    std::array<JsonScalar, 26> Values;  // read only where Seen says so
+
+    void Clear() {
+        What = Kind::Absent;
+        Unknown.Clear();
+        Seen = 0;
+    }
+};
+
+std::string Quoted(const std::string& name) {
+    return "\"" + QuotedPrefix(name) + "\"";
+}
+
+std::string Duplicate(const std::string& path, const std::string& key) {
+    return path + ": duplicate key " + Quoted(key);
+}
+
+// --- The first pass ---------------------------------------------------------
+
+template <std::size_t N>
+void CollectArray(JsonCursor& cursor, ArrayField<N>& field, int depth) {
+    if (cursor.Peek() != '[') {
+        JsonScalar other;
+        cursor.Scalar(other, depth);
+        field.What = other.What;
+        return;
+    }
+    field.What = Kind::Array;
+    if (!cursor.EnterArray(depth)) return;
+    while (cursor.NextElement()) {
+        const bool kept = field.Count < N ? cursor.Scalar(field.Elements[field.Count], depth + 1)
+                                          : cursor.Skip(depth + 1);
+        if (!kept) return;
+        ++field.Count;
+    }
+}
+
+void CollectStep4(JsonCursor& cursor, Step4Values& step4, int depth) {
+    if (cursor.Peek() != '{') {
+        JsonScalar other;
+        cursor.Scalar(other, depth);
+        step4.What = other.What;
+        return;
+    }
+    step4.What = Kind::Object;
+    if (!cursor.EnterObject(depth)) return;
+    std::string key;
+    while (cursor.NextKey(key)) {
+        bool fresh = true;
+        if (std::string_view(key) == "projects"sv) {
+            fresh = !std::exchange(step4.HasProjects, true);
+            CollectArray(cursor, step4.Projects, depth + 1);
+        } else if (std::string_view(key) == "yesno"sv) {
+            fresh = !std::exchange(step4.HasYesNo, true);
+            CollectArray(cursor, step4.YesNo, depth + 1);
+        } else {
+            fresh = step4.Unknown.Add(key);
+            cursor.Skip(depth + 1);
+        }
+        if (!fresh) cursor.NoteDuplicate(Duplicate("answers.step4", key));
+    }
+}
+
+void CollectAnswers(JsonCursor& cursor, AnswersValues& answers, int depth) {
+    if (cursor.Peek() != '{') {
+        JsonScalar other;
+        cursor.Scalar(other, depth);
+        answers.What = other.What;
+        return;
+    }
+    answers.What = Kind::Object;
+    if (!cursor.EnterObject(depth)) return;
+    std::string key;
+    bool seenGre = false, seenStep1 = false, seenStep2 = false, seenStep3 = false,
+         seenStep4 = false;
+    while (cursor.NextKey(key)) {
+        bool fresh = true;
+        if (std::string_view(key) == "gre"sv) {
+            fresh = !std::exchange(seenGre, true);
+            cursor.Scalar(answers.Gre, depth + 1);
+        } else if (std::string_view(key) == "step1"sv) {
+            fresh = !std::exchange(seenStep1, true);
+            CollectArray(cursor, answers.Step1, depth + 1);
+        } else if (std::string_view(key) == "step2"sv) {
+            fresh = !std::exchange(seenStep2, true);
+            CollectArray(cursor, answers.Step2, depth + 1);
+        } else if (std::string_view(key) == "step3"sv) {
+            fresh = !std::exchange(seenStep3, true);
+            CollectArray(cursor, answers.Step3, depth + 1);
+        } else if (std::string_view(key) == "step4"sv) {
+            fresh = !std::exchange(seenStep4, true);
+            CollectStep4(cursor, answers.Step4, depth + 1);
+        } else {
+            fresh = answers.Unknown.Add(key);
+            cursor.Skip(depth + 1);
+        }
+        if (!fresh) cursor.NoteDuplicate(Duplicate("answers", key));
+    }
+}
+
+// The profile's fields usually come in the table's order, so the search
+// starts after the last one found.
+std::optional<std::size_t> ProfileFieldIndex(const std::string& key, std::size_t hint) {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> list;
+        for (const ProfileField& field : ProfileFields()) list.emplace_back(field.Name);
+        return list;
+    }();
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        const std::size_t i = (hint + n) % names.size();
+        if (std::string_view(key) == names[i]) return i;
+    }
+    return std::nullopt;
+}
+
+void CollectProfile(JsonCursor& cursor, ProfileValues& profile, int depth) {
+    if (cursor.Peek() != '{') {
+        JsonScalar other;
+        cursor.Scalar(other, depth);
+        profile.What = other.What;
+        return;
+    }
+    profile.What = Kind::Object;
+    if (!cursor.EnterObject(depth)) return;
+    std::string key;
+    std::size_t hint = 0;
+    while (cursor.NextKey(key)) {
+        bool fresh = true;
+        if (const auto index = ProfileFieldIndex(key, hint)) {
+            const std::uint32_t bit = std::uint32_t{1} << *index;
+            fresh = (profile.Seen & bit) == 0;
+            profile.Seen |= bit;
+            cursor.Scalar(profile.Values[*index], depth + 1);
+            hint = *index + 1;
+        } else {
+            fresh = profile.Unknown.Add(key);
+            cursor.Skip(depth + 1);
+        }
+        if (!fresh) cursor.NoteDuplicate(Duplicate("profile", key));
+    }
+}
+
+// --- The second pass --------------------------------------------------------
+
+// Thrown inside the checks only; ReadLine turns it into an InvalidLine.
 struct Invalid {
     std::string What;
 };
 
-[[noreturn]] void Refuse(const std::string& path, const std::string& what) {
-    throw Invalid{path + ": " + what};
+[[noreturn]] void Refuse(std::string_view path, std::string_view what) {
+    throw Invalid{std::string(path) + ": " + std::string(what)};
 }
 
-std::string Quoted(const std::string& name) {
-    return "\"" + name + "\"";
+// Paths are put together only for a message: most lines pass.
+std::string At(std::string_view path, std::size_t index) {
+    return std::string(path) + "[" + std::to_string(index) + "]";
 }
 
-std::string At(const std::string& path, std::size_t index) {
-    return path + "[" + std::to_string(index) + "]";
+void RequireObject(Kind what, const UnknownKeys& unknown, std::string_view path) {
+    if (what != Kind::Object) Refuse(path, "expected an object");
+    if (unknown.First()) Refuse(path, "unknown field " + Quoted(*unknown.First()));
 }
 
-std::string Field(const std::string& path, const std::string& name) {
-    return path + "." + name;
+void RequirePresent(bool present, std::string_view path, const char* key) {
+    if (!present) Refuse(path, std::string("missing field \"") + key + "\"");
 }
 
-// The object must hold exactly the required keys, plus any of the optional.
-void RequireKeys(const json& object, const std::string& path,
-                 std::initializer_list<const char*> required,
-                 std::initializer_list<const char*> optional = {}) {
-    if (!object.is_object()) Refuse(path, "expected an object");
-    for (const auto& item : object.items()) {
-        bool known = false;
-        for (const char* key : required) known = known || item.key() == key;
-        for (const char* key : optional) known = known || item.key() == key;
-        if (!known) Refuse(path, "unknown field " + Quoted(item.key()));
+template <std::size_t N>
+void RequireArray(const ArrayField<N>& field, std::string_view path, const char* elements) {
+    if (field.What != Kind::Array || field.Count != N) {
+        Refuse(path, "expected an array of " + std::to_string(N) + " " + elements);
     }
-    for (const char* key : required) {
-        if (!object.contains(key)) Refuse(path, "missing field " + Quoted(key));
-    }
-}
-
-const json& Array(const json& value, const std::string& path, std::size_t size,
-                  const char* elements) {
-    if (!value.is_array() || value.size() != size) {
-        Refuse(path, "expected an array of " + std::to_string(size) + " " + elements);
-    }
-    return value;
 }
 
 // A JSON number with a whole value from min to max (5 and 5.0 alike).
-std::optional<long long> WholeNumber(const json& value, long long min, long long max) {
-    // Unsigned first: is_number_integer() holds for both kinds, and reading a
-    // value above LLONG_MAX as signed would wrap it round.
-    if (value.is_number_unsigned()) {
-        const auto n = value.get<unsigned long long>();
-        if (max >= 0 && n <= static_cast<unsigned long long>(max) &&
-            static_cast<long long>(n) >= min) {
-            return static_cast<long long>(n);
+std::optional<long long> WholeNumber(const JsonScalar& value, long long min, long long max) {
+    switch (value.What) {
+        case Kind::Unsigned:
+            if (max >= 0 && value.Unsigned <= static_cast<unsigned long long>(max) &&
+                static_cast<long long>(value.Unsigned) >= min) {
+                return static_cast<long long>(value.Unsigned);
+            }
+            return std::nullopt;
+        case Kind::Signed:
+            if (value.Signed >= min && value.Signed <= max) return value.Signed;
+            return std::nullopt;
+        case Kind::Real: {
+            const double d = value.Real;
+            if (std::isfinite(d) && d == std::floor(d) && d >= static_cast<double>(min) &&
+                d <= static_cast<double>(max)) {
+                return static_cast<long long>(d);
+            }
+            return std::nullopt;
         }
-        return std::nullopt;
+        default:
+            return std::nullopt;
     }
-    if (value.is_number_integer()) {
-        const long long n = value.get<long long>();
-        if (n >= min && n <= max) return n;
-        return std::nullopt;
-    }
-    if (value.is_number_float()) {
-        const double d = value.get<double>();
-        if (std::isfinite(d) && d == std::floor(d) && d >= static_cast<double>(min) &&
-            d <= static_cast<double>(max)) {
-            return static_cast<long long>(d);
-        }
-    }
-    return std::nullopt;
 }
 
 std::string RangeText(long long min, long long max) {
@@ -91,134 +306,191 @@ std::string RangeText(long long min, long long max) {
 }
 
 // A list position: a whole number from 0 to last, or null for nothing chosen.
-int Position(const json& value, const std::string& path, long long last, const char* expectation) {
-    if (value.is_null()) return checks::kNoSelection;
+int Position(const JsonScalar& value, std::string_view path, std::size_t index, long long last,
+             const char* expectation) {
+    if (value.What == Kind::Null) return checks::kNoSelection;
     if (const auto n = WholeNumber(value, 0, last)) return static_cast<int>(*n);
-    Refuse(path, expectation);
+    Refuse(At(path, index), expectation);
 }
 
-int YesNoPosition(const json& value, const std::string& path) {
-    if (value.is_null()) return checks::kNoSelection;
-    if (value == "Yes") return checks::kYesPosition;
-    if (value == "No") return checks::kYesPosition + 1;
-    Refuse(path, "expected \"Yes\", \"No\" or null");
+int YesNoPosition(const JsonScalar& value) {
+    if (value.What == Kind::Null) return checks::kNoSelection;
+    if (value.What == Kind::String && value.Text == "Yes") return checks::kYesPosition;
+    if (value.What == Kind::String && value.Text == "No") return checks::kYesPosition + 1;
+    return -2;
+}
+
+int YesNoPosition(const JsonScalar& value, std::string_view path) {
+    const int position = YesNoPosition(value);
+    if (position == -2) Refuse(path, "expected \"Yes\", \"No\" or null");
+    return position;
+}
+
+int YesNoPosition(const JsonScalar& value, std::string_view path, std::size_t index) {
+    const int position = YesNoPosition(value);
+    if (position == -2) Refuse(At(path, index), "expected \"Yes\", \"No\" or null");
+    return position;
 }
 
 template <std::size_t N>
-void ReadTexts(const json& value, const std::string& path, std::array<std::string, N>& texts) {
-    Array(value, path, N, "texts");
+void ReadTexts(ArrayField<N>& field, std::string_view path, std::array<std::string, N>& texts) {
+    RequireArray(field, path, "texts");
     for (std::size_t i = 0; i < N; ++i) {
-        if (!value[i].is_string()) Refuse(At(path, i), "expected a text");
-        texts[i] = value[i].get<std::string>();
+        if (field.Elements[i].What != Kind::String) Refuse(At(path, i), "expected a text");
+        texts[i].swap(field.Elements[i].Text);
     }
 }
 
-AnswersRequest ReadAnswers(const json& answers) {
-    const std::string path = "answers";
-    RequireKeys(answers, path, {"gre", "step1", "step2", "step4"}, {"step3"});
+AnswersRequest CheckAnswers(AnswersValues& answers) {
+    constexpr std::string_view path = "answers";
+    RequireObject(answers.What, answers.Unknown, path);
+    RequirePresent(answers.Gre.What != Kind::Absent, path, "gre");
+    RequirePresent(answers.Step1.What != Kind::Absent, path, "step1");
+    RequirePresent(answers.Step2.What != Kind::Absent, path, "step2");
+    RequirePresent(answers.Step4.What != Kind::Absent, path, "step4");
     AnswersRequest request;
 
-    request.Step1.GreChoice = YesNoPosition(answers["gre"], Field(path, "gre"));
-    ReadTexts(answers["step1"], Field(path, "step1"), request.Step1.Texts);
-    ReadTexts(answers["step2"], Field(path, "step2"), request.Step2.Texts);
+    request.Step1.GreChoice = YesNoPosition(answers.Gre, "answers.gre");
+    ReadTexts(answers.Step1, "answers.step1", request.Step1.Texts);
+    ReadTexts(answers.Step2, "answers.step2", request.Step2.Texts);
 
-    if (answers.contains("step3")) {
-        const std::string step3 = Field(path, "step3");
-        const json& sliders = Array(answers["step3"], step3, 4, "slider values");
+    if (answers.Step3.What != Kind::Absent) {
+        constexpr std::string_view step3 = "answers.step3";
+        RequireArray(answers.Step3, step3, "slider values");
         for (std::size_t i = 0; i < 4; ++i) {
-            const auto value = WholeNumber(sliders[i], kLowestRating, kHighestRating);
+            const auto value =
+                WholeNumber(answers.Step3.Elements[i], kLowestRating, kHighestRating);
             if (!value) Refuse(At(step3, i), RangeText(kLowestRating, kHighestRating));
             request.Step3.Sliders[i] = static_cast<Integer>(*value);
         }
     }
 
-    const std::string step4 = Field(path, "step4");
-    const json& answers4 = answers["step4"];
-    RequireKeys(answers4, step4, {"projects", "yesno"});
-    const std::string projects = Field(step4, "projects");
-    Array(answers4["projects"], projects, 2, "list positions");
+    constexpr std::string_view step4 = "answers.step4";
+    Step4Values& values4 = answers.Step4;
+    RequireObject(values4.What, values4.Unknown, step4);
+    RequirePresent(values4.HasProjects, step4, "projects");
+    RequirePresent(values4.HasYesNo, step4, "yesno");
+    constexpr std::string_view projects = "answers.step4.projects";
+    RequireArray(values4.Projects, projects, "list positions");
     for (std::size_t i = 0; i < 2; ++i) {
         request.Step4.Projects[i] =
-            Position(answers4["projects"][i], At(projects, i), kLastProjectChoice,
+            Position(values4.Projects.Elements[i], projects, i, kLastProjectChoice,
                      "expected a position from 0 to 6 or null");
     }
-    const std::string yesno = Field(step4, "yesno");
-    Array(answers4["yesno"], yesno, 6, "answers");
+    constexpr std::string_view yesno = "answers.step4.yesno";
+    RequireArray(values4.YesNo, yesno, "answers");
     for (std::size_t i = 0; i < 6; ++i) {
-        request.Step4.YesNo[i] = YesNoPosition(answers4["yesno"][i], At(yesno, i));
+        request.Step4.YesNo[i] = YesNoPosition(values4.YesNo.Elements[i], yesno, i);
     }
     return request;
 }
 
-ProfileRequest ReadProfile(const json& object) {
-    const std::string path = "profile";
-    if (!object.is_object()) Refuse(path, "expected an object");
-    for (const auto& item : object.items()) {
-        bool known = false;
-        for (const ProfileField& field : ProfileFields()) known = known || item.key() == field.Name;
-        if (!known) Refuse(path, "unknown field " + Quoted(item.key()));
-    }
+ProfileRequest CheckProfile(const ProfileValues& values) {
+    constexpr std::string_view path = "profile";
+    RequireObject(values.What, values.Unknown, path);
     ProfileRequest request;
     ApplicantProfile& profile = request.Profile;
-    for (const ProfileField& field : ProfileFields()) {
-        const auto found = object.find(field.Name);
-        if (found == object.end()) Refuse(path, "missing field " + Quoted(field.Name));
-        const json& value = *found;
-        const std::string where = Field(path, field.Name);
+    const auto table = ProfileFields();
+    const auto where = [](const ProfileField& field) {
+        return "profile." + std::string(field.Name);
+    };
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const ProfileField& field = table[i];
+        if ((values.Seen & (std::uint32_t{1} << i)) == 0) {
+            Refuse(path, std::string("missing field \"") + field.Name + "\"");
+        }
+        const JsonScalar& value = values.Values[i];
         switch (field.Kind) {
             case FieldKind::Flag:
-                if (!value.is_boolean()) Refuse(where, "expected true or false");
-                profile.*field.IntegerMember = ToFlag(value.get<bool>());
+                if (value.What != Kind::True && value.What != Kind::False) {
+                    Refuse(where(field), "expected true or false");
+                }
+                profile.*field.IntegerMember = ToFlag(value.What == Kind::True);
                 break;
             case FieldKind::Integer: {
                 const auto n = WholeNumber(value, field.Min, field.Max);
-                if (!n) Refuse(where, RangeText(field.Min, field.Max));
+                if (!n) Refuse(where(field), RangeText(field.Min, field.Max));
                 profile.*field.IntegerMember = static_cast<Integer>(*n);
                 break;
             }
             case FieldKind::Real:
-                if (!value.is_number() || !std::isfinite(value.get<double>())) {
-                    Refuse(where, "expected a finite number");
+                if (!value.IsNumber() || !std::isfinite(value.AsDouble())) {
+                    Refuse(where(field), "expected a finite number");
                 }
-                profile.*field.RealMember = value.get<double>();
+                profile.*field.RealMember = value.AsDouble();
                 break;
         }
     }
     return request;
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] ".
-std::string WithoutExceptionTag(const char* message) {
-    std::string text = message;
-    if (!text.empty() && text.front() == '[') {
-        const std::size_t end = text.find("] ");
-        if (end != std::string::npos) text.erase(0, end + 2);
-    }
-    return text;
-}
+constexpr const char* kOneField = "expected an object with one field, \"answers\" or \"profile\"";
 
 }  // namespace
 
 ReadResult ReadLine(std::string_view line) {
-    json document;
-    try {
-        document = json::parse(line);
-    } catch (const json::exception& error) {
-        return InvalidLine{"not valid JSON: " + WithoutExceptionTag(error.what())};
-    }
-    try {
-        if (!document.is_object() || document.size() != 1) {
-            throw Invalid{"expected an object with one field, \"answers\" or \"profile\""};
+    static_assert(std::tuple_size_v<decltype(ProfileValues::Values)> <= 32);
+    JsonCursor cursor(line);
+    // Kept from line to line (one set per thread), so that the texts' buffers
+    // are allocated once.
+    thread_local AnswersValues answers;
+    thread_local ProfileValues profile;
+    answers.Clear();
+    profile.Clear();
+    bool isObject = false;
+    std::size_t keyCount = 0;
+    std::string onlyKey;
+
+    if (cursor.Begin()) {
+        if (cursor.Peek() == '{') {
+            isObject = true;
+            cursor.EnterObject(1);
+            UnknownKeys others;
+            std::string key;
+            while (cursor.NextKey(key)) {
+                bool fresh = true;
+                if (std::string_view(key) == "answers"sv) {
+                    fresh = answers.What == Kind::Absent;
+                    CollectAnswers(cursor, answers, 2);
+                } else if (std::string_view(key) == "profile"sv) {
+                    fresh = profile.What == Kind::Absent;
+                    CollectProfile(cursor, profile, 2);
+                } else {
+                    fresh = others.Add(key);
+                    cursor.Skip(2);
+                }
+                if (!fresh) {
+                    cursor.NoteDuplicate("duplicate key " + Quoted(key));
+                } else if (++keyCount == 1) {
+                    onlyKey = key;
+                }
+            }
+        } else {
+            cursor.Skip(1);
         }
-        const auto only = document.begin();
-        if (only.key() == "answers") return ReadAnswers(only.value());
-        if (only.key() == "profile") return ReadProfile(only.value());
-        throw Invalid{"unknown field " + Quoted(only.key()) +
-                      "; expected \"answers\" or \"profile\""};
+        cursor.End();
+    }
+
+    switch (cursor.WhatFailed()) {
+        case JsonCursor::Problem::None:
+            break;
+        case JsonCursor::Problem::TooDeep:
+            return InvalidLine{"nested deeper than " + std::to_string(kMaxNesting) +
+                               " levels; the forms need no more"};
+        case JsonCursor::Problem::Syntax:
+        case JsonCursor::Problem::NulByte:
+            return InvalidLine{SyntaxErrorMessage(
+                line, cursor.WhatFailed() == JsonCursor::Problem::NulByte, cursor.FailedAt())};
+    }
+    if (cursor.HasDuplicate()) return InvalidLine{cursor.DuplicateMessage()};
+
+    try {
+        if (!isObject || keyCount != 1) throw Invalid{kOneField};
+        if (onlyKey == "answers") return CheckAnswers(answers);
+        if (onlyKey == "profile") return CheckProfile(profile);
+        throw Invalid{"unknown field " + Quoted(onlyKey) + "; expected \"answers\" or \"profile\""};
     } catch (const Invalid& invalid) {
         return InvalidLine{invalid.What};
-    } catch (const json::exception& error) {
-        return InvalidLine{WithoutExceptionTag(error.what())};
     }
 }
 

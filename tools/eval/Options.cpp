@@ -1,18 +1,24 @@
 #include "Options.h"
 
+#include <unistd.h>
+
+#include <charconv>
 #include <optional>
 #include <string_view>
+
+#include "telvaro/Version.h"
 
 namespace telvaro::eval {
 
 const char* const kUsage =
     "Usage: telvaro-eval [--database PATH] [--target safety|mid|long] [--match-reputation]\n"
-    "                    [--match-expenditure] [--query-only] [FILE]\n"
-    "       telvaro-eval --help\n"
+    "                    [--match-expenditure] [--query-only] [--jobs N]\n"
+    "                    [--max-line-bytes N] [FILE]\n"
+    "       telvaro-eval --help | --version\n"
     "\n"
     "Reads JSON Lines from FILE (standard input when FILE is absent or \"-\") and writes\n"
-    "one JSON object per non-blank line: a screen's check failure, or the profile, the\n"
-    "evaluation's results and the matching universities. Each line is either\n"
+    "one JSON object per non-blank line, in input order: a screen's check failure, or the\n"
+    "profile, the evaluation's results and the matching universities. Each line is either\n"
     "  {\"answers\": {\"gre\": ..., \"step1\": [...], \"step2\": [...], \"step3\": [...],\n"
     "               \"step4\": {\"projects\": [...], \"yesno\": [...]}}}\n"
     "or {\"profile\": {every field of the applicant profile}}.\n"
@@ -22,10 +28,25 @@ const char* const kUsage =
     "  --match-reputation    add the reputation condition\n"
     "  --match-expenditure   add the research-money condition\n"
     "  --query-only          build the limits, query and labels; open no database\n"
-    "  --help                print this text\n"
+    "  --jobs N              answer lines with N workers (default: one per online CPU;\n"
+    "                        1 answers on the calling thread)\n"
+    "  --max-line-bytes N    answer a longer line as invalid without reading it\n"
+    "                        (default: 1048576)\n"
+    "  -h, --help            print this text\n"
+    "  --version             print the version\n"
     "\n"
-    "Exit status: 0 every line handled; 1 the database could not be opened or queried;\n"
-    "2 a usage error, an unreadable FILE or at least one invalid line.\n";
+    "Exit status: 0 every line answered; 1 the run could not be completed (the database\n"
+    "could not be opened or queried, or the output could not be written); 2 a usage\n"
+    "error, an unreadable FILE or at least one invalid line.\n";
+
+std::string VersionText() {
+    return std::string("telvaro-eval ") + telvaro::kVersion + "\n";
+}
+
+unsigned OnlineCpus() {
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<unsigned>(online) : 1;
+}
 
 namespace {
 
@@ -36,6 +57,20 @@ std::optional<Target> TargetOf(std::string_view name) {
     return std::nullopt;
 }
 
+// A whole number from min to max, nothing else.
+std::optional<unsigned long long> Count(const std::string& text, unsigned long long min,
+                                        unsigned long long max) {
+    unsigned long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto parsed = std::from_chars(text.data(), end, value);
+    if (parsed.ec != std::errc{} || parsed.ptr != end || value < min || value > max) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+constexpr unsigned long long kMostJobs = 1024;
+
 CommandLine Usage(std::string error) {
     CommandLine line;
     line.What = CommandLine::Action::UsageError;
@@ -45,8 +80,9 @@ CommandLine Usage(std::string error) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(std::span<const std::string> arguments) {
+CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned defaultJobs) {
     CommandLine line;
+    line.Options.Jobs = defaultJobs;
     MatchOptions& match = line.Options.Match;
     std::optional<std::string> file;
     bool optionsEnded = false;
@@ -76,9 +112,30 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
             if (i + 1 < arguments.size()) return arguments[++i];
             return std::nullopt;
         };
-        if (name == "--help" && !value) {
+        if ((name == "--help" || name == "-h") && !value) {
             line.What = CommandLine::Action::Help;
             return line;
+        } else if (name == "--version" && !value) {
+            line.What = CommandLine::Action::Version;
+            return line;
+        } else if (name == "--jobs") {
+            const auto text = takeValue();
+            if (!text) return Usage("--jobs needs a number of workers");
+            const auto jobs = Count(*text, 1, kMostJobs);
+            if (!jobs)
+                return Usage("--jobs must be a whole number from 1 to " +
+                             std::to_string(kMostJobs) + ", not \"" + *text + "\"");
+            line.Options.Jobs = static_cast<unsigned>(*jobs);
+        } else if (name == "--max-line-bytes") {
+            const auto text = takeValue();
+            if (!text) return Usage("--max-line-bytes needs a number of bytes");
+            // At most 1 GiB: a line is held whole in memory.
+            const auto bytes = Count(*text, 1, std::size_t{1} << 30);
+            if (!bytes)
+                return Usage(
+                    "--max-line-bytes must be a whole number from 1 to 1073741824, not \"" + *text +
+                    "\"");
+            line.Options.MaxLineBytes = static_cast<std::size_t>(*bytes);
         } else if (name == "--database") {
             const auto path = takeValue();
             if (!path || path->empty()) return Usage("--database needs a PATH");

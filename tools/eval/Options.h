@@ -1,9 +1,11 @@
 #pragma once
 // The command line of telvaro-eval.
 
+#include <cstddef>
 #include <span>
 #include <string>
 
+#include "LineSplitter.h"
 #include "Runner.h"
 
 namespace telvaro::eval {
@@ -11,18 +13,25 @@ namespace telvaro::eval {
 struct EvalOptions {
     MatchOptions Match;
     std::string File = "-";  // "-": standard input
+    unsigned Jobs = 1;       // 1: the calling thread answers every line
+    std::size_t MaxLineBytes = kDefaultMaxLineBytes;
 };
 
 struct CommandLine {
-    enum class Action { Run, Help, UsageError };
+    enum class Action { Run, Help, Version, UsageError };
     Action What = Action::Run;
     EvalOptions Options;
     std::string Error;  // for UsageError
 };
 
-// The arguments after the program name.
-CommandLine ParseCommandLine(std::span<const std::string> arguments);
+// The arguments after the program name. Without --jobs, `defaultJobs`.
+CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned defaultJobs = 1);
+
+// The number of online CPUs (at least 1).
+unsigned OnlineCpus();
 
 extern const char* const kUsage;
+// "telvaro-eval 1.2.0"
+std::string VersionText();
 
 }  // namespace telvaro::eval

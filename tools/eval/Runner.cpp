@@ -1,5 +1,6 @@
 #include "Runner.h"
 
+#include <new>
 #include <utility>
 
 #include "telvaro/data/Connector.h"
@@ -7,39 +8,20 @@
 #include "telvaro/model/Evaluation.h"
 
 namespace telvaro::eval {
-namespace {
-
-// Stands in for the results screen: keeps what the display step receives.
-class RecordingDisplay final : public MatchDisplay {
-  public:
-    void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                     std::int32_t analyticalLimit, std::int32_t quantitativeLimit) override {
-        ResultSet = resultSet;
-        AnalyticalLimit = analyticalLimit;
-        QuantitativeLimit = quantitativeLimit;
-    }
-
-    std::shared_ptr<data::Recordset> ResultSet;
-    std::int32_t AnalyticalLimit = 0;
-    std::int32_t QuantitativeLimit = 0;
-};
-
-}  // namespace
 
 Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
 
 Runner::~Runner() = default;
 
-RunOutcome Runner::Run(const AnswersRequest& answers) {
+RunOutcome Runner::Run(AnswersRequest answers) {
     records_ = Records{};
     ApplicantProfile& profile = records_.Profile;
     if (auto failure = checks::NextStep1(answers.Step1, profile)) {
         return ScreenError{"Form2", std::move(*failure)};
     }
     // Step 1 shows the "Percentile" frame exactly when the GRE was taken.
-    checks::Step2Entries step2 = answers.Step2;
-    step2.PercentileFrameShown = IsTrue(profile.HasTakenGre);
-    if (auto failure = checks::NextStep2(step2, profile)) {
+    answers.Step2.PercentileFrameShown = IsTrue(profile.HasTakenGre);
+    if (auto failure = checks::NextStep2(answers.Step2, profile)) {
         return ScreenError{"Form3", std::move(*failure)};
     }
     if (auto failure = checks::NextStep3(answers.Step3, profile)) {
@@ -60,20 +42,18 @@ RunOutcome Runner::Run(const ProfileRequest& request) {
 }
 
 Evaluated Runner::MatchEvaluated() {
+    const ApplicantProfile& profile = records_.Profile;
+    const EvaluationResult& result = records_.Result;
     Evaluated evaluated;
-    evaluated.Query =
-        BuildMatchingQuery(records_.Profile, records_.Result, options_.ProbabilityType,
-                           options_.MatchReputation, options_.MatchExpenditure);
-    if (options_.QueryOnly) {
-        evaluated.Labels =
-            ComputeResultLabels(records_.Profile, records_.Result, evaluated.Query.AnalyticalLimit,
-                                evaluated.Query.QuantitativeLimit, 0);
-    } else {
+    evaluated.Query = BuildMatchingQuery(profile, result, options_.ProbabilityType,
+                                         options_.MatchReputation, options_.MatchExpenditure);
+    std::int32_t universityCount = 0;
+    if (!options_.QueryOnly) {
         OpenDatabase();
-        RecordingDisplay display;
         try {
-            ShowMatchingUniversities(records_, connector_.get(), display, options_.ProbabilityType,
-                                     options_.MatchReputation, options_.MatchExpenditure);
+            evaluated.Universities = FindMatchingUniversities(evaluated.Query, connector_.get());
+        } catch (const std::bad_alloc&) {
+            throw;  // one line's trouble, not the database's
         } catch (const std::exception& error) {
             // The matching error names the file itself when the open failed;
             // otherwise the path is added here.
@@ -82,22 +62,21 @@ Evaluated Runner::MatchEvaluated() {
             if (message.find(path) == std::string::npos) message += " (database " + path + ")";
             throw DatabaseFailure(message);
         }
-        if (!display.ResultSet) {
+        if (!evaluated.Universities) {
             throw DatabaseFailure("the matching query returned no result set (database " +
                                   connector_->DatabasePath() + ")");
         }
-        evaluated.Universities = display.ResultSet;
-        evaluated.Labels =
-            ComputeResultLabels(records_.Profile, records_.Result, display.AnalyticalLimit,
-                                display.QuantitativeLimit, display.ResultSet->RecordCount());
+        universityCount = evaluated.Universities->RecordCount();
     }
-    evaluated.Profile = records_.Profile;
-    evaluated.Result = records_.Result;
+    evaluated.Labels = ComputeResultLabels(profile, result, evaluated.Query.AnalyticalLimit,
+                                           evaluated.Query.QuantitativeLimit, universityCount);
+    evaluated.Profile = profile;
+    evaluated.Result = result;
     return evaluated;
 }
 
 // The connector is created and connected as at the desktop program's start,
-// but only when the first line needs it.
+// but only when the first line needs it; each runner has its own.
 void Runner::OpenDatabase() {
     if (connector_ && IsTrue(connector_->GetConnectStatus())) return;
     connector_ = std::make_unique<data::DataConnector>();

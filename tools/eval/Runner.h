@@ -50,6 +50,9 @@ class DatabaseFailure : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// One runner per worker: it owns its records and its connector (and so its
+// database connection), and calls only pure functions besides, so runners on
+// different threads share nothing.
 class Runner {
   public:
     explicit Runner(MatchOptions options);
@@ -58,7 +61,7 @@ class Runner {
     Runner& operator=(const Runner&) = delete;
 
     // Both throw DatabaseFailure; the first line that needs the database opens it.
-    RunOutcome Run(const AnswersRequest& answers);
+    RunOutcome Run(AnswersRequest answers);
     RunOutcome Run(const ProfileRequest& request);
 
     // The records as the last request left them.

@@ -1,34 +1,56 @@
 // telvaro-eval: the wizard's evaluation for scripts and batch runs.
 
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "LineHandler.h"
+#include "ByteStreams.h"
 #include "Options.h"
+#include "RunLines.h"
+
+namespace {
+
+// --help and --version: a text that did not reach standard output is a failure.
+int Print(const std::string& text) {
+    using namespace telvaro::eval;
+    if (WriteAll(STDOUT_FILENO, text)) return 0;
+    std::cerr << kProgramPrefix << "cannot write the output: " << std::strerror(errno) << '\n';
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace telvaro::eval;
+    // SQLite's memory statistics take one process-wide lock on every
+    // allocation; the workers' queries would queue on it. Nothing here reads
+    // them. (Only possible before SQLite starts.)
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     try {
-        std::ios::sync_with_stdio(false);
         const std::vector<std::string> arguments(argv + 1, argv + argc);
-        const CommandLine commandLine = ParseCommandLine(arguments);
+        const CommandLine commandLine = ParseCommandLine(arguments, OnlineCpus());
         switch (commandLine.What) {
             case CommandLine::Action::Help:
-                std::cout << kUsage;
-                return 0;
+                return Print(kUsage);
+            case CommandLine::Action::Version:
+                return Print(VersionText());
             case CommandLine::Action::UsageError:
-                std::cerr << "telvaro-eval: " << commandLine.Error << "\n\n" << kUsage;
+                std::cerr << kProgramPrefix << commandLine.Error << " (see telvaro-eval --help)\n";
                 return 2;
             case CommandLine::Action::Run:
                 break;
         }
-        return RunEval(commandLine.Options, std::cin, std::cout, std::cerr);
+        return RunEval(commandLine.Options, std::cerr);
     } catch (const std::exception& error) {
-        std::cerr << "telvaro-eval: " << error.what() << '\n';
+        std::cerr << kProgramPrefix << error.what() << '\n';
     } catch (...) {
-        std::cerr << "telvaro-eval: an unexpected failure ended the run\n";
+        std::cerr << kProgramPrefix << "an unexpected failure ended the run\n";
     }
     return 1;
 }

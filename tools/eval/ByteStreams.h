@@ -1,0 +1,76 @@
+#pragma once
+// Where telvaro-eval's bytes come from and go to: a file descriptor read and
+// written in large blocks, or a text in memory (tests and the fuzzer).
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace telvaro::eval {
+
+// Reading or writing failed; what() is the system's reason ("No space left on device").
+class StreamFailure : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class ByteSource {
+  public:
+    virtual ~ByteSource() = default;
+    // Up to `size` bytes into `buffer`; 0 at the end. Throws StreamFailure.
+    virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+    // While `fd` is readable, Read gives up and returns 0: another thread
+    // stops a read that waits on a terminal or a quiet pipe this way (-1: never).
+    virtual void CancelWhenReadable(int /*fd*/) {}
+};
+
+class ByteSink {
+  public:
+    virtual ~ByteSink() = default;
+    // All of `bytes`, or StreamFailure.
+    virtual void Write(std::string_view bytes) = 0;
+};
+
+class FdSource final : public ByteSource {
+  public:
+    explicit FdSource(int fd) : fd_(fd) {}
+    void CancelWhenReadable(int fd) override { cancelFd_ = fd; }
+    std::size_t Read(char* buffer, std::size_t size) override;
+
+  private:
+    int fd_;
+    int cancelFd_ = -1;
+};
+
+class FdSink final : public ByteSink {
+  public:
+    explicit FdSink(int fd) : fd_(fd) {}
+    void Write(std::string_view bytes) override;
+
+  private:
+    int fd_;
+};
+
+class MemorySource final : public ByteSource {
+  public:
+    explicit MemorySource(std::string_view text) : text_(text) {}
+    std::size_t Read(char* buffer, std::size_t size) override;
+
+  private:
+    std::string_view text_;
+};
+
+class StringSink final : public ByteSink {
+  public:
+    void Write(std::string_view bytes) override { text_ += bytes; }
+    const std::string& Text() const { return text_; }
+
+  private:
+    std::string text_;
+};
+
+// Writes all of `bytes` to `fd`; false with errno set when that failed.
+bool WriteAll(int fd, std::string_view bytes);
+
+}  // namespace telvaro::eval
