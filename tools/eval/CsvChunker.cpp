@@ -60,6 +60,30 @@ void CsvChunker::Fill() {
 
 CsvChunker::Found CsvChunker::Scan() {
     while (scanned_ < end_) {
+        // Most bytes change nothing (in a quoted field also a comma): pass
+        // over them at once. A field's commas need no stop either: whether a
+        // quote opens a field is told by the byte before it.
+        if ((state_ == State::Plain && inRecord_) || state_ == State::Quoted ||
+            state_ == State::RestOfLine) {
+            const char* const from = buffer_.data() + scanned_;
+            const char* const to = buffer_.data() + end_;
+            const char* stop = from;
+            if (state_ == State::RestOfLine) {
+                while (stop != to && !IsLineEnd(*stop)) ++stop;
+            } else {
+                while (stop != to && *stop != '"' && !IsLineEnd(*stop)) ++stop;
+            }
+            if (stop != from) {
+                scanned_ += static_cast<std::size_t>(stop - from);
+                previousByte_ = stop[-1];
+                previousWasCr_ = false;
+                if (!passingOver_ && scanned_ - recordStart_ > passOverBytes_) {
+                    passingOver_ = true;
+                    return Found::StartPassingOver;
+                }
+                continue;
+            }
+        }
         const char c = buffer_[scanned_];
         if (dropLf_) {
             dropLf_ = false;
@@ -70,7 +94,7 @@ CsvChunker::Found CsvChunker::Scan() {
             }
         }
         // Between records, unless this is the LF of a CR LF.
-        if (state_ == State::FieldStart && !inRecord_ && !(previousWasCr_ && c == '\n')) {
+        if (state_ == State::Plain && !inRecord_ && !(previousWasCr_ && c == '\n')) {
             if (cut_ != scanned_) {
                 cut_ = scanned_;
                 cutLine_ = line_;
@@ -82,25 +106,17 @@ CsvChunker::Found CsvChunker::Scan() {
             inRecord_ = true;
             recordStart_ = scanned_;
             recordLine_ = line_;
+            previousByte_ = ',';  // a record starts with a field, as after a comma
         }
         bool recordEnds = false;
         switch (state_) {
-            case State::FieldStart:
+            case State::Plain:
                 if (c == '"') {
-                    state_ = State::Quoted;
+                    // At a field's start it opens a quoted field; inside one
+                    // the reader refuses the record to its line's end.
+                    state_ = previousByte_ == ',' ? State::Quoted : State::RestOfLine;
                 } else if (IsLineEnd(c)) {
                     recordEnds = true;
-                } else if (c != ',') {
-                    state_ = State::Unquoted;
-                }
-                break;
-            case State::Unquoted:
-                if (c == ',') {
-                    state_ = State::FieldStart;
-                } else if (IsLineEnd(c)) {
-                    recordEnds = true;
-                } else if (c == '"') {
-                    state_ = State::RestOfLine;  // the reader refuses the record to its line end
                 }
                 break;
             case State::Quoted:
@@ -110,7 +126,7 @@ CsvChunker::Found CsvChunker::Scan() {
                 if (c == '"') {
                     state_ = State::Quoted;  // a doubled quote
                 } else if (c == ',') {
-                    state_ = State::FieldStart;
+                    state_ = State::Plain;
                 } else if (IsLineEnd(c)) {
                     recordEnds = true;
                 } else {
@@ -123,12 +139,13 @@ CsvChunker::Found CsvChunker::Scan() {
         }
         if (recordEnds) {
             if (inRecord_) ++rows_;
-            state_ = State::FieldStart;
+            state_ = State::Plain;
             inRecord_ = false;
         }
         // CR LF is one line end, counted at the CR.
         if (c == '\r' || (c == '\n' && !previousWasCr_)) ++line_;
         previousWasCr_ = c == '\r';
+        previousByte_ = c;
         ++scanned_;
         if (inRecord_ && !passingOver_ && scanned_ - recordStart_ > passOverBytes_) {
             passingOver_ = true;
@@ -137,7 +154,7 @@ CsvChunker::Found CsvChunker::Scan() {
     }
     // All that is held is scanned: its end is a cut when it falls between
     // records and no LF may still pair with a CR.
-    if (state_ == State::FieldStart && !inRecord_ && (!previousWasCr_ || ended_)) {
+    if (state_ == State::Plain && !inRecord_ && (!previousWasCr_ || ended_)) {
         if (cut_ != scanned_) {
             cut_ = scanned_;
             cutLine_ = line_;

@@ -40,7 +40,9 @@ class CsvChunker {
     void Fill();  // StreamFailure from the source passes through
 
   private:
-    enum class State : unsigned char { FieldStart, Unquoted, Quoted, AfterQuote, RestOfLine };
+    // Plain: a field's start or an unquoted field (told apart by the byte
+    // before, when a quote comes).
+    enum class State : unsigned char { Plain, Quoted, AfterQuote, RestOfLine };
     enum class Found { PieceFull, StartPassingOver, PassedOver, NeedMore, AtEnd };
 
     Found Scan();
@@ -61,7 +63,8 @@ class CsvChunker {
     std::int64_t cutLine_;    // the line at cut_
     std::int64_t line_;       // the line at scanned_
     std::int64_t recordLine_ = 0;
-    State state_ = State::FieldStart;
+    State state_ = State::Plain;
+    char previousByte_ = '\0';
     bool inRecord_ = false;  // a record has begun after the last cut
     bool previousWasCr_;
     bool passingOver_ = false;
