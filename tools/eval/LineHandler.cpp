@@ -154,10 +154,4 @@ Reply LineHandler::Handle(std::string_view text) {
     return ReplyOf(kind, std::move(out), std::move(failure));
 }
 
-Reply LineHandler::HandleRow(const CsvLayout& layout, const csv::Record& row) {
-    std::string out, failure;
-    const Reply::Kind kind = AnswerRow(layout, row, out, failure);
-    return ReplyOf(kind, std::move(out), std::move(failure));
-}
-
 }  // namespace telvaro::eval

@@ -44,9 +44,8 @@ class LineHandler {
     // The output's header: CSV's first line (with carriedNames first); nothing for JSON.
     void AppendHeader(std::string& out, std::span<const std::string> carriedNames) const;
 
-    // One line or row given whole (tests and the fuzzer).
+    // One line given whole (tests and the fuzzer).
     Reply Handle(std::string_view line);
-    Reply HandleRow(const CsvLayout& layout, const csv::Record& row);
 
     // The records of the last line, as far as it went.
     const Records& LastRecords() const { return runner_.LastRecords(); }

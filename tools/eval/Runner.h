@@ -1,7 +1,8 @@
 #pragma once
 // Runs one request the way the desktop program would: from fresh records,
 // through the screens' checks, the evaluation and the matching query (on the
-// university database unless only the query is wanted).
+// university database unless only the query is wanted). The runner owns its
+// records and its connector; nothing is shared with any other runner.
 
 #include <memory>
 #include <optional>
@@ -63,7 +64,7 @@ class DatabaseFailure : public std::runtime_error {
 class Runner {
   public:
     explicit Runner(MatchOptions options);
-    ~Runner();
+    ~Runner();  // closes the connection it opened
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
 
@@ -71,7 +72,7 @@ class Runner {
     RunOutcome Run(AnswersRequest answers);
     RunOutcome Run(const ProfileRequest& request);
 
-    // The records of the last request, as far as it went.
+    // The records as the last request left them.
     const Records& LastRecords() const { return records_; }
 
   private:
@@ -81,7 +82,7 @@ class Runner {
 
     MatchOptions options_;
     Records records_;
-    std::unique_ptr<data::DataConnector> connector_;
+    std::unique_ptr<data::DataConnector> connector_;  // made by the first line that needs it
 };
 
 }  // namespace telvaro::eval
