@@ -25,6 +25,7 @@ using telvaro::data::text::Lower;
 
 void RequireSound(const UniversityRow& row, std::set<std::string>& names) {
     Require(!row.University.empty());
+    Require(row.University.find('\0') == std::string::npos);
     Require(names.insert(Lower(row.University)).second);
     for (std::size_t i = 0; i < kNumberColumns.size(); ++i) {
         if (!row.numbers[i]) continue;
@@ -33,7 +34,10 @@ void RequireSound(const UniversityRow& row, std::set<std::string>& names) {
         const std::string column = kNumberColumns[i];
         if (column == "reputationa" || column == "reputationr")
             Require(value >= 1.0 && value <= 5.0);
+        if (column == "Quantitative" || column == "Analytical")
+            Require(value >= 200.0 && value <= 800.0);
         if (column == "Acceptance") Require(value >= 0.0 && value <= 1.0);
+        if (column == "expenditureperfaculty") Require(value >= 0.0);
     }
 }
 
@@ -43,25 +47,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     // The reader ends a line at LF, CR LF or a lone CR; a line number can be
     // one past the last line end (a record there).
-    int lines = 1;
+    LineNumber lines = 1;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
             ++lines;
     }
-    for (const std::string& comment : LeadingComments(text))
-        Require(comment.find_first_of("\r\n") == std::string::npos);
+    // The records as the reader hands them out, and then the same bytes
+    // through the row checks, as the tool reads them.
     try {
         const std::vector<CsvRecord> records = ParseCsv(text);
-        int previous = 0;
+        LineNumber previous = 0;
         for (const CsvRecord& record : records) {
             Require(record.line > previous && record.line <= lines);
             Require(!record.fields.empty());
             previous = record.line;
         }
-        const std::vector<UniversityRow> rows = UniversityRows(records);
-        Require(rows.size() + 1 == records.size());
+    } catch (const InputError& error) {
+        Require(error.Line() >= 1 && error.Line() <= lines);
+        Require(std::string(error.what()).size() > 0);
+    }
+    try {
+        StringSource source(text);
+        CsvReader csv(source);
+        NamesInMemory seen;
+        UniversityReader universities(csv, seen);
         std::set<std::string> names;
-        for (const UniversityRow& row : rows) RequireSound(row, names);
+        for (const std::string& comment : csv.LeadingComments())
+            Require(comment.find_first_of(std::string("\r\n\0", 3)) == std::string::npos);
+        while (const auto row = universities.Next()) RequireSound(*row, names);
     } catch (const InputError& error) {
         Require(error.Line() >= 1 && error.Line() <= lines);
         Require(std::string(error.what()).size() > 0);

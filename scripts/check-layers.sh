@@ -7,12 +7,13 @@ cd "$(dirname "$0")/.."
 
 declare -A allowed=(
     [model]="model"
-    [data]="model data"
+    [data]="model data csv"
+    [data/csv]="csv"
     [matching]="model data matching"
     [ui/toolkit]="toolkit"
     [ui/checks]="model checks"
     [ui/results]="model data matching toolkit results"
-    [tools]="model data matching checks"
+    [tools]="model data matching checks csv"
 )
 qt_free="model data matching ui/checks tools"
 

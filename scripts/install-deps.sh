@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
   jq xvfb xauth
+  python3
   openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
   fonts-liberation2
   clang libclang-rt-14-dev clang-format-14

@@ -15,15 +15,22 @@ namespace {
 
 struct Range {
     double low;
-    double high;
+    std::optional<double> high;  // none: no upper bound
     const char* what;
 };
 
-// The ratings are on the reputation scale of 1 to 5 and the acceptance rate
-// is a fraction; the other figures are taken as they come.
+// The ranges where a figure has a meaning: the ratings are on the reputation
+// scale of 1 to 5, the scores on the test's scale of 200 to 800, the
+// acceptance rate is a fraction and money is never negative.
 std::optional<Range> RangeOf(const std::string& column) {
     if (column == "reputationa" || column == "reputationr") return Range{1.0, 5.0, "a rating"};
+    if (column == "Quantitative" || column == "Analytical") {
+        return Range{200.0, 800.0, "a score on the test's scale"};
+    }
     if (column == "Acceptance") return Range{0.0, 1.0, "an acceptance rate"};
+    if (column == "expenditureperfaculty") {
+        return Range{0.0, std::nullopt, "research money per faculty member"};
+    }
     return std::nullopt;
 }
 
@@ -163,11 +170,17 @@ UniversityRow RowOf(const CsvRecord& record, const std::vector<int>& columns) {
             throw InputError(record.line,
                              std::string(column) + " is not a number: " + Quoted(text));
         }
-        if (const auto range = RangeOf(column);
-            range && (*value < range->low || *value > range->high)) {
-            throw InputError(record.line, std::string(column) + " " + text + " is outside " +
-                                              FigureText(range->low) + " to " +
-                                              FigureText(range->high) + " (" + range->what + ")");
+        if (const auto range = RangeOf(column); range) {
+            const std::string figure = std::string(column) + " " + text;
+            if (range->high && (*value < range->low || *value > *range->high)) {
+                throw InputError(record.line, figure + " is outside " + FigureText(range->low) +
+                                                  " to " + FigureText(*range->high) + " (" +
+                                                  range->what + ")");
+            }
+            if (*value < range->low) {
+                throw InputError(record.line, figure + " is below " + FigureText(range->low) +
+                                                  " (" + range->what + ")");
+            }
         }
         row.numbers[index] = *value;
     }
@@ -176,22 +189,27 @@ UniversityRow RowOf(const CsvRecord& record, const std::vector<int>& columns) {
 
 }  // namespace
 
-std::vector<UniversityRow> UniversityRows(const std::vector<CsvRecord>& records) {
-    if (records.empty()) throw InputError(1, "the file is empty: it needs a header line");
-    const std::vector<int> columns = ColumnsOfHeader(records.front());
-    std::vector<UniversityRow> rows;
-    std::map<std::string, int> firstLineOf;  // by name without regard to case
-    for (std::size_t i = 1; i < records.size(); ++i) {
-        UniversityRow row = RowOf(records[i], columns);
-        const auto [first, inserted] = firstLineOf.emplace(Lower(row.University), row.line);
-        if (!inserted) {
-            throw InputError(row.line, "duplicate university " + Quoted(row.University) +
-                                           " (first on line " + std::to_string(first->second) +
-                                           ")");
-        }
-        rows.push_back(std::move(row));
+std::optional<LineNumber> NamesInMemory::Add(const std::string& key, LineNumber line) {
+    const auto [first, inserted] = firstLineOf_.emplace(key, line);
+    if (inserted) return std::nullopt;
+    return first->second;
+}
+
+UniversityReader::UniversityReader(CsvReader& csv, NameRegister& names) : csv_(csv), names_(names) {
+    const std::optional<CsvRecord> header = csv_.Next();
+    if (!header) throw InputError(1, "the file is empty: it needs a header line");
+    columns_ = ColumnsOfHeader(*header);
+}
+
+std::optional<UniversityRow> UniversityReader::Next() {
+    const std::optional<CsvRecord> record = csv_.Next();
+    if (!record) return std::nullopt;
+    UniversityRow row = RowOf(*record, columns_);
+    if (const auto first = names_.Add(Lower(row.University), row.line)) {
+        throw InputError(row.line, "duplicate university " + Quoted(row.University) +
+                                       " (first on line " + std::to_string(*first) + ")");
     }
-    return rows;
+    return row;
 }
 
 }  // namespace telvaro::makedb

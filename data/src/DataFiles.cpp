@@ -1,14 +1,19 @@
 #include "telvaro/data/DataFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "FileKind.h"
 #include "telvaro/data/AsciiText.h"
 
 namespace telvaro::data {
@@ -64,6 +69,43 @@ std::string Trim(const std::string& text) {
 
 using text::Lower;
 
+// A settings file holds a few lines; a large one is some other file.
+constexpr off_t kMaxSettingsBytes = 64 << 10;
+
+// The settings file's text. A missing or unreadable file is no fault (the
+// values stay empty); anything but a regular file, or a file too large to be
+// one, is refused without waiting on it, and `problem` says so.
+bool ReadSettingsText(const std::string& path, std::istringstream& text, std::string& problem) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat info {};
+    std::optional<std::string> reason;
+    if (fstat(fd, &info) != 0) {
+        reason = std::string("cannot be looked at: ") + std::strerror(errno);
+    } else if (!(reason = detail::NotAFileReason(info.st_mode)) &&
+               info.st_size > kMaxSettingsBytes) {
+        reason = "it is larger than " + std::to_string(kMaxSettingsBytes >> 10) +
+                 " KiB, too large for a settings file";
+    }
+    if (reason) {
+        close(fd);
+        problem = "the settings file " + path + " was not read: " + *reason;
+        return false;
+    }
+    std::string bytes;
+    char buffer[4096];
+    // A file that grows while it is read is cut at the limit.
+    while (bytes.size() < static_cast<std::size_t>(kMaxSettingsBytes)) {
+        const ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(fd);
+    text.str(std::move(bytes));
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::string> DataDirectories() {
@@ -98,8 +140,8 @@ std::string SettingsPath() {
 // and values are dropped, and a later key overrides an earlier one.
 ConnectSettings ReadConnectSettings(const std::string& path) {
     ConnectSettings settings;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return settings;
+    std::istringstream file;
+    if (!ReadSettingsText(path, file, settings.Problem)) return settings;
     std::string section;
     std::string line;
     while (std::getline(file, line)) {

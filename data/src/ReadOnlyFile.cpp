@@ -1,32 +1,28 @@
 #include "ReadOnlyFile.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
+#include "FileKind.h"
+#include "SqliteFailure.h"
+#include "UniversityColumns.h"
 #include "telvaro/data/Database.h"
 #include "telvaro/data/FileUri.h"
 
 namespace telvaro::data::detail {
 namespace {
 
+// How long a query waits for another program's write to end before it
+// fails with the being-changed message.
+constexpr int kBusyTimeoutMilliseconds = 2000;
+
 void CloseQuietly(sqlite3* db) {
     sqlite3_close_v2(db);
 }
 
-// SQLite's message, and for a file it could not open or read the system's
-// reason too: "unable to open database file" alone does not say whether the
-// file is missing, a directory or not readable.
 [[noreturn]] void Fail(sqlite3* db, int code) {
-    std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    const int primary = code & 0xFF;
-    const int systemError = db != nullptr ? sqlite3_system_errno(db) : 0;
-    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && systemError != 0) {
-        message += " (" + std::string(std::strerror(systemError)) + ")";
-    }
+    const std::string message = FailureMessage(db, code);
     CloseQuietly(db);
     throw DatabaseError(message);
 }
@@ -58,23 +54,32 @@ void RequireDatabase(sqlite3* db) {
 }  // namespace
 
 sqlite3* OpenReadOnly(const std::string& path) {
-    // SQLite would open a directory and then fail with "disk I/O error".
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        throw DatabaseError(std::string(sqlite3_errstr(SQLITE_CANTOPEN)) + " (" +
-                            std::strerror(EISDIR) + ")");
+    // SQLite would wait on a named pipe until someone writes into it, and
+    // open a directory only to fail later with "disk I/O error".
+    if (const auto reason = NotAFileReason(path)) {
+        throw DatabaseError(std::string(sqlite3_errstr(SQLITE_CANTOPEN)) + ": " + *reason);
     }
-    const std::string uri = FileUri(path) + "?mode=ro&immutable=1";
+    // Read-only with SQLite's usual locking: each query sees the data
+    // committed when it starts, and waits a little for a writer to finish.
+    const std::string uri = FileUri(path) + "?mode=ro";
     sqlite3* db = nullptr;
     // A connection is used by one thread at a time (the user-interface
     // thread), so SQLite need not lock it on every call.
     const int rc = sqlite3_open_v2(
         uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) Fail(db, rc);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
     // Belt and braces over the read-only open: refuse any write statement,
     // and keep sorting and temporary tables in memory so no temp file appears.
     Execute(db, "PRAGMA query_only = 1; PRAGMA temp_store = MEMORY;");
     RequireDatabase(db);
+    try {
+        RequireRealFigures(db);
+    } catch (const DatabaseError&) {
+        CloseQuietly(db);
+        throw;
+    }
     return db;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <variant>
 
+#include "SqliteFailure.h"
+
 namespace telvaro::data::detail {
 namespace {
 
@@ -17,7 +19,7 @@ struct Finalizer {
 using StatementPtr = std::unique_ptr<sqlite3_stmt, Finalizer>;
 
 [[noreturn]] void FailWithMessageOf(sqlite3* db) {
-    throw DatabaseError(sqlite3_errmsg(db));
+    throw DatabaseError(FailureMessage(db, sqlite3_extended_errcode(db)));
 }
 
 StatementPtr Prepare(sqlite3* db, const char* begin, const char* end, const char** tail) {

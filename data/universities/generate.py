@@ -63,7 +63,9 @@ def names(rng, count):
 
 def figures(rng):
     standing = rng.betavariate(2.0, 2.5)
-    rating = lambda: clamp(round(1.0 + 4.0 * standing + rng.gauss(0, 0.35), 1), 1.0, 5.0)
+    # The ratings reach 5 a little before the top standing, so the best few
+    # universities have both at 5: the strongest applicants' reputation level.
+    rating = lambda: clamp(round(1.0 + 4.8 * standing + rng.gauss(0, 0.35), 1), 1.0, 5.0)
     return {
         "reputationa": "%.1f" % rating(),
         "reputationr": "%.1f" % rating(),

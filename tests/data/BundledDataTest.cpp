@@ -56,6 +56,15 @@ TEST_F(DataBundled, HoldsAboutAHundredAndFiftyUniversitiesWithinTheirRanges) {
     EXPECT_GT(Number("SELECT count(*) FROM place"), 0);
 }
 
+// The model gives its strongest applicants reputation level 5; with the
+// reputation condition they must still see a short list.
+TEST_F(DataBundled, AFewUniversitiesHaveBothRatingsAtFive) {
+    const double topRated =
+        Number("SELECT count(*) FROM universitydatabase WHERE (reputationa + reputationr) /2 >= 5");
+    EXPECT_GE(topRated, 3);
+    EXPECT_LE(topRated, 10);
+}
+
 TEST_F(DataBundled, DescribesItselfAsAFictionalSample) {
     const std::optional<std::string> description = ReadDescription(connection_);
     ASSERT_TRUE(description.has_value());

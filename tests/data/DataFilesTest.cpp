@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -211,12 +212,34 @@ TEST(DataSettings, ReadsUserNameAndPasswordOfTheDatabaseSection) {
     }
 }
 
-TEST(DataSettings, MissingOrUnreadableFileGivesEmptyValues) {
+TEST(DataSettings, MissingFileGivesEmptyValues) {
     TempDir dir;
-    for (const fs::path& path : {dir / "absent.ini", dir.Path()}) {
-        const ConnectSettings settings = ReadConnectSettings(path.string());
+    const ConnectSettings settings = ReadConnectSettings((dir / "absent.ini").string());
+    EXPECT_EQ(settings.UserName, "");
+    EXPECT_EQ(settings.Password, "");
+    EXPECT_EQ(settings.Problem, "");
+}
+
+// Reading a named pipe would wait for a writer, and a device or a huge file
+// may never end.
+TEST(DataSettings, DirectoryPipeDeviceOrHugeFileIsRefusedWithoutWaitingOnIt) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "device.ini");
+    testing::WriteFile(dir / "large.ini", "[database]\nUserName=tv\n" + std::string(1 << 20, ';'));
+    const struct {
+        fs::path path;
+        std::string reason;
+    } cases[] = {{dir.Path(), "it is a directory, not a file"},
+                 {dir / "pipe.ini", "it is a named pipe (FIFO), not a file"},
+                 {dir / "device.ini", "it is a device, not a file"},
+                 {dir / "large.ini", "it is larger than 64 KiB, too large for a settings file"}};
+    for (const auto& c : cases) {
+        const ConnectSettings settings = ReadConnectSettings(c.path.string());
         EXPECT_EQ(settings.UserName, "");
         EXPECT_EQ(settings.Password, "");
+        EXPECT_EQ(settings.Problem,
+                  "the settings file " + c.path.string() + " was not read: " + c.reason);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -184,6 +185,15 @@ std::vector<Failure> Failures() {
          "",
          {"file is not a database"}},
         {"Directory", [](const fs::path& p) { fs::create_directory(p); }, "", {"directory"}},
+        // Nothing waits for someone to write into the pipe or reads the device.
+        {"NamedPipe",
+         [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         "",
+         {"unable to open database file: it is a named pipe (FIFO), not a file"}},
+        {"Device",
+         [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "",
+         {"it is a device, not a file"}},
         {"NoReadPermission",
          [](const fs::path& p) {
              WriteUniversities(p);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Fixtures.h"
@@ -28,8 +29,9 @@ using testing::TempDir;
 const std::string kHeader =
     "University,reputationa,reputationr,Quantitative,Analytical,Acceptance,expenditureperfaculty\n";
 
-fixtures::ProgramRun MakeDb(const std::vector<std::string>& arguments) {
-    return fixtures::RunProgram(TELVARO_MAKEDB, arguments);
+fixtures::ProgramRun MakeDb(const std::vector<std::string>& arguments,
+                            const std::string& input = "") {
+    return fixtures::RunProgram(TELVARO_MAKEDB, arguments, input);
 }
 
 Recordset Query(const fs::path& database, const std::string& sql) {
@@ -125,6 +127,28 @@ std::vector<BadInput> BadInputs() {
         {"AcceptanceAboveOne", kHeader + "Birch,3,4,700,650,1.2,100\n", 2,
          "Acceptance 1.2 is outside 0 to 1"},
         {"NegativeAcceptance", kHeader + "Birch,3,4,700,650,-0.1,100\n", 2, "outside 0 to 1"},
+        {"ScoreAboveTheScale", kHeader + ok + "Birch,3,4,1600,650,0.3,100\n", 3,
+         "Quantitative 1600 is outside 200 to 800 (a score on the test's scale)"},
+        {"ScoreBelowTheScale", kHeader + "Birch,3,4,700,150,0.3,100\n", 2,
+         "Analytical 150 is outside 200 to 800"},
+        {"NegativeMoney", kHeader + ok + "Birch,3,4,700,650,0.3,-5\n", 3,
+         "expenditureperfaculty -5 is below 0 (research money per faculty member)"},
+        // The name would be cut at the NUL wherever it is shown.
+        {"NulInName", kHeader + ok + "Bir" + std::string(1, '\0') + "ch,3,4,700,650,0.3,100\n", 3,
+         "a NUL byte is not text"},
+        {"NulInQuotedFigure",
+         kHeader + "Birch,3,4,\"700" + std::string(1, '\0') + "\",650,0.3,100\n", 2, "NUL byte"},
+        {"Utf16", std::string("U\0n\0i\0", 6), 1, "is the file UTF-16?"},
+        // Comments become the description; a flood of them is no description.
+        {"CommentFlood",
+         [] {
+             std::string flood;
+             for (int i = 0; i < (1 << 20) + 5; ++i) flood += "#\n";
+             return flood + kHeader;
+         }(),
+         (1 << 20) + 1, "the comment lines before the header are longer than 1 MiB in all"},
+        {"OverlongLine", kHeader + ok + "\"Birch " + std::string(3 << 20, 'x') + "\",3,4\n", 3,
+         "the line is longer than 1 MiB"},
         {"DuplicateUniversity",
          kHeader + ok + "Birch,3,4,700,650,0.3,100\n" + " alder ,2,2,600,600,0.5,50\n", 4,
          "duplicate university \"alder\" (first on line 2)"},
@@ -234,6 +258,88 @@ TEST(DataMakedb, CreatesTheMissingDirectoriesAboveOut) {
     EXPECT_EQ(EntriesOf(out.parent_path()), std::vector<std::string>{"Uni.dat"});
 }
 
+TEST(DataMakedb, ReadsStandardInputForADash) {
+    TempDir dir;
+    const auto run = MakeDb({"-", (dir / "Uni.dat").string()},
+                            kHeader + "Alder,3,4,700,650,0.3,100\nBirch,2,2,600,600,0.5,50\n");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(Query(dir / "Uni.dat", "SELECT * FROM universitydatabase").RecordCount(), 2);
+
+    const auto bad = MakeDb({"-", (dir / "Uni.dat").string()}, kHeader + "Cedar,9,4\n");
+    EXPECT_EQ(bad.ExitCode, 1);
+    EXPECT_THAT(bad.Err, HasSubstr("standard input:2: expected 7 fields"));
+}
+
+// A private database stays private, and a new one gets the usual mode.
+TEST(DataMakedb, KeepsTheModeOfTheFileItReplaces) {
+    TempDir dir;
+    testing::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
+    testing::WriteFile(dir / "Uni.dat", "the previous database");
+    ASSERT_EQ(chmod((dir / "Uni.dat").c_str(), 0600), 0);
+    ASSERT_EQ(MakeDb({(dir / "figures.csv").string(), (dir / "Uni.dat").string()}).ExitCode, 0);
+    struct stat info {};
+    ASSERT_EQ(stat((dir / "Uni.dat").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    const mode_t mask = umask(0);
+    umask(mask);
+    ASSERT_EQ(MakeDb({(dir / "figures.csv").string(), (dir / "New.dat").string()}).ExitCode, 0);
+    ASSERT_EQ(stat((dir / "New.dat").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
+}
+
+// The link stays a link; the file it leads to (existing or not yet) is
+// replaced, beside itself.
+TEST(DataMakedb, SymlinkedOutReplacesTheFileTheLinkLeadsTo) {
+    TempDir dir;
+    testing::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
+    fs::create_directory(dir / "data");
+    testing::WriteFile(dir / "data" / "Uni.dat", "the previous database");
+    fs::create_symlink("data/Uni.dat", dir / "Uni.dat");
+    fs::create_symlink("data/Later.dat", dir / "Later.dat");
+
+    for (const char* link : {"Uni.dat", "Later.dat"}) {
+        const auto run = MakeDb({(dir / "figures.csv").string(), (dir / link).string()});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_TRUE(fs::is_symlink(dir / link));
+        EXPECT_EQ(Query(dir / "data" / link, "SELECT * FROM universitydatabase").RecordCount(), 1);
+    }
+    EXPECT_EQ(EntriesOf(dir / "data"), (std::vector<std::string>{"Later.dat", "Uni.dat"}));
+}
+
+TEST(DataMakedb, OutThatIsNoFileIsRefusedAndLeftAlone) {
+    TempDir dir;
+    testing::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir / "device");
+    for (const auto& [out, words] :
+         {std::pair{dir / "pipe", "it is a named pipe (FIFO), not a file"},
+          std::pair{dir / "device", "it is a device, not a file"}}) {
+        const auto run = MakeDb({(dir / "figures.csv").string(), out.string()});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_THAT(run.Err, HasSubstr("cannot replace it: " + std::string(words)));
+    }
+    EXPECT_EQ(EntriesOf(dir.Path()), (std::vector<std::string>{"device", "figures.csv", "pipe"}));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST(DataMakedb, VersionAndWriteErrorsOnStandardOutput) {
+    const auto version = MakeDb({"--version"});
+    EXPECT_EQ(version.ExitCode, 0);
+    EXPECT_EQ(version.Out, "telvaro-makedb " + std::string(TELVARO_VERSION) + "\n");
+
+    TempDir dir;
+    testing::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--version"},
+          {"--help"},
+          {(dir / "figures.csv").string(), (dir / "Uni.dat").string()}}) {
+        const auto full = fixtures::RunProgram(TELVARO_MAKEDB, arguments, "", {}, "/dev/full");
+        EXPECT_EQ(full.ExitCode, 1) << arguments[0];
+        EXPECT_THAT(full.Err, HasSubstr("cannot write to standard output: No space left"));
+    }
+}
+
 TEST(DataMakedb, HelpPrintsUsageAndWrongArgumentsFail) {
     const auto help = MakeDb({"--help"});
     EXPECT_EQ(help.ExitCode, 0);
@@ -241,10 +347,11 @@ TEST(DataMakedb, HelpPrintsUsageAndWrongArgumentsFail) {
     EXPECT_THAT(help.Out, HasSubstr("expenditureperfaculty"));
 
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {"only-one"}, {"a", "b", "c"}}) {
+         {std::vector<std::string>{}, {"only-one"}, {"a", "b", "c"}, {"", "b"}, {"a", ""}}) {
         const auto run = MakeDb(arguments);
         EXPECT_EQ(run.ExitCode, 2);
-        EXPECT_THAT(run.Err, HasSubstr("Usage:"));
+        EXPECT_THAT(run.Err,
+                    HasSubstr("Usage: telvaro-makedb CSV OUT\nTry 'telvaro-makedb --help'"));
     }
 }
 

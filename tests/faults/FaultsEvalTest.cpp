@@ -4,7 +4,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "DatabaseFaults.h"
 #include "telvaro/fixtures/RunProgram.h"
+#include "telvaro/fixtures/SqliteWriter.h"
 
 namespace telvaro::faults {
 namespace {
@@ -102,6 +105,60 @@ TEST(FaultsEvalRun, EveryValueEmptyListsNoUniversityAndSucceeds) {
     EXPECT_EQ(matching.at("count"), 0);
     EXPECT_TRUE(matching.at("universities").empty());
     EXPECT_EQ(Snapshot(path), before);
+}
+
+// The test holds the writer's connection while telvaro-eval, another
+// process, reads.
+TEST(FaultsEvalRun, SpilledWriteEndsTheRunWithThePlainMessage) {
+    ScratchDirectory directory;
+    const auto path = directory.Path() / "Uni.dat";
+    MakeSoundDatabase(path);
+    fixtures::SqliteWriter writer(path);
+    writer.BeginSpilledChange();
+
+    const fixtures::ProgramRun run = Evaluate(path, std::string(kAnswers) + "\n");
+
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    const std::vector<std::string> messages = Lines(run.Err);
+    ASSERT_EQ(messages.size(), 1u) << run.Err;
+    EXPECT_THAT(messages[0], HasSubstr(path.string()));
+    EXPECT_THAT(messages[0], HasSubstr("is being changed by another program; try again"));
+}
+
+TEST(FaultsEvalRun, WriteAheadLogDeleteCommittedInTheLogIsSeen) {
+    ScratchDirectory directory;
+    const auto path = directory.Path() / "Uni.dat";
+    MakeSoundDatabase(path);
+    fixtures::SqliteWriter writer(path);
+    writer.Run(
+        "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+        "DELETE FROM universitydatabase WHERE University = 'Fenwick Institute';");
+
+    const fixtures::ProgramRun run = Evaluate(path, std::string(kAnswers) + "\n");
+
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    const std::vector<std::string> written = Lines(run.Out);
+    ASSERT_EQ(written.size(), 1u) << run.Out;
+    EXPECT_EQ(nlohmann::json::parse(written[0]).at("matching").at("count"), 1);
+}
+
+// The settings are read beside the database the lookup finds: the user's.
+TEST(FaultsEvalRun, SettingsFileThatIsAPipeIsRefusedWithoutWaitingOnIt) {
+    ScratchDirectory directory;
+    const auto path = directory.Path() / "telvaro" / "Uni.dat";
+    std::filesystem::create_directory(path.parent_path());
+    MakeSoundDatabase(path);
+    const auto settings = path.parent_path() / "telvaro.ini";
+    ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
+
+    const fixtures::ProgramRun run =
+        fixtures::RunProgram(TELVARO_EVAL_PATH, {}, std::string(kAnswers) + "\n",
+                             {{"XDG_DATA_HOME", directory.Path().string()}});
+
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_THAT(run.Err, HasSubstr(settings.string() + " was not read: it is a named pipe"));
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ TEST(ToolsCommandLine, HelpPrintsTheUsage) {
         SCOPED_TRACE(option);
         const ToolRun run = RunTool({option}, "");
         EXPECT_EQ(run.ExitCode, 0);
-        EXPECT_THAT(run.Out,
-                    StartsWith("Usage: telvaro-eval [--database PATH] [--target safety|mid|long]"));
+        EXPECT_THAT(
+            run.Out,
+            StartsWith("Usage: telvaro-eval [--database PATH] [--target safety|mid|long|all]"));
         EXPECT_EQ(run.Err, "");
     }
 }
@@ -46,6 +47,12 @@ TEST(ToolsCommandLine, UsageErrorsExitTwoWithOneLineAndWriteNothingOnStandardOut
         {{"--jobs"}, "--jobs"},
         {{"--max-line-bytes", "-5"}, "-5"},
         {{"--version=2"}, "--version=2"},
+        {{"--output", "xml"}, "xml"},
+        {{"--output"}, "--output"},
+        {{"--csv=yes"}, "--csv=yes"},
+        // Without the database there are no universities to give a row each.
+        {{"--target", "all", "--query-only", "--output", "csv"}, "--query-only"},
+        {{"--target", "all", "--query-only", "class.csv"}, "--query-only"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);

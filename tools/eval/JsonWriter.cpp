@@ -1,7 +1,7 @@
 #include "JsonWriter.h"
 
+#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,9 +11,10 @@
 #include <variant>
 #include <vector>
 
+#include "NumberOutput.h"
 #include "PlainBytes.h"
 #include "RecordFields.h"
-#include "ShortestDouble.h"
+#include "TargetUnion.h"
 
 namespace telvaro::eval {
 namespace {
@@ -25,31 +26,13 @@ void Put(std::string& out, const char (&text)[N]) {
 }
 
 // The writers below put a value at `at` and return its end; 32 bytes are
-// always enough.
-char* WriteInteger(char* at, std::int64_t value) {
-    return std::to_chars(at, at + 24, value).ptr;
-}
-
-// The shortest text that reads back the same double (std::to_chars); a
-// negative zero keeps its point, as "-0" would read back as 0. A value that is
-// not finite is written as null.
+// always enough. A double that is not finite is written as null.
 char* WriteDouble(char* at, double value) {
     if (!std::isfinite(value)) {
         std::memcpy(at, "null", 4);
         return at + 4;
     }
-    if (value == 0.0 && std::signbit(value)) {
-        std::memcpy(at, "-0.0", 4);
-        return at + 4;
-    }
-    // Whole values below 100000 have no shorter form than their digits (from
-    // 100000 on, "1e+05" is shorter); most percentages and scores are such.
-    if (value > -100000.0 && value < 100000.0 &&
-        value == static_cast<double>(static_cast<int>(value))) {
-        return WriteInteger(at, static_cast<int>(value));
-    }
-    if (char* end = WriteShortestFraction(at, value)) return end;
-    return std::to_chars(at, at + 32, value).ptr;
+    return WriteShortestDouble(at, value);
 }
 
 char* WriteBool(char* at, bool value) {
@@ -59,11 +42,6 @@ char* WriteBool(char* at, bool value) {
     }
     std::memcpy(at, "false", 5);
     return at + 5;
-}
-
-void AppendInteger(std::string& out, std::int64_t value) {
-    char text[32];
-    out.append(text, static_cast<std::size_t>(WriteInteger(text, value) - text));
 }
 
 void AppendDouble(std::string& out, double value) {
@@ -274,27 +252,44 @@ void AppendValue(std::string& out, const data::Value& value) {
 constexpr std::array<const char*, 5> kUniversityColumns{"University", "Reputation", "Quantitative",
                                                         "Analytical", "Acceptance"};
 
-void AppendUniversities(std::string& out, const data::Recordset& rows) {
-    std::array<std::optional<std::size_t>, kUniversityColumns.size()> columnOf;
+using ColumnPlaces = std::array<std::optional<std::size_t>, kUniversityColumns.size()>;
+
+ColumnPlaces PlacesOf(const data::Recordset& rows) {
+    ColumnPlaces places;
     for (std::size_t c = 0; c < kUniversityColumns.size(); ++c) {
-        columnOf[c] = rows.ColumnIndex(kUniversityColumns[c]);
+        places[c] = rows.ColumnIndex(kUniversityColumns[c]);
     }
+    return places;
+}
+
+// One row as an object; with every target at once its category follows the name.
+void AppendUniversity(std::string& out, const ColumnPlaces& places,
+                      const std::vector<data::Value>& row, std::string_view category = {}) {
+    out += '{';
+    for (std::size_t c = 0; c < kUniversityColumns.size(); ++c) {
+        if (c > 0) out += ',';
+        AppendKey(out, kUniversityColumns[c]);
+        if (places[c] && *places[c] < row.size()) {
+            AppendValue(out, row[*places[c]]);
+        } else {
+            Put(out, "null");
+        }
+        if (c == 0 && !category.empty()) {
+            Put(out, ",\"Category\":");
+            AppendString(out, category);
+        }
+    }
+    out += '}';
+}
+
+void AppendUniversities(std::string& out, const data::Recordset& rows) {
+    const ColumnPlaces places = PlacesOf(rows);
     out += '[';
     bool firstRow = true;
     for (const auto& row : rows.Rows()) {
         if (!firstRow) out += ',';
         firstRow = false;
-        out += '{';
-        for (std::size_t c = 0; c < kUniversityColumns.size(); ++c) {
-            if (c > 0) out += ',';
-            AppendKey(out, kUniversityColumns[c]);
-            if (columnOf[c] && *columnOf[c] < row.size()) {
-                AppendValue(out, row[*columnOf[c]]);
-            } else {
-                Put(out, "null");
-            }
-        }
-        out += '}';
+        AppendUniversity(out, places, row);
     }
     out += ']';
 }
@@ -319,9 +314,9 @@ char* PutPlainString(char* at, std::string_view text) {
 // at once, when the query text and the labels need no escaping (as the
 // texts the query builder makes never do); false, with nothing written,
 // otherwise.
-bool AppendMatchingHead(std::string& out, const Evaluated& evaluated) {
-    const MatchingQuery& query = evaluated.Query;
-    const ResultLabels& labels = evaluated.Labels;
+bool AppendMatchingHead(std::string& out, const TargetMatch& match) {
+    const MatchingQuery& query = match.Query;
+    const ResultLabels& labels = match.Labels;
     const std::string_view texts[] = {query.Text,
                                       labels.AnalyticalScore,
                                       labels.AnalyticalLimit,
@@ -370,9 +365,9 @@ bool AppendMatchingHead(std::string& out, const Evaluated& evaluated) {
     return true;
 }
 
-void AppendMatchingHeadByParts(std::string& out, const Evaluated& evaluated) {
-    const MatchingQuery& query = evaluated.Query;
-    const ResultLabels& labels = evaluated.Labels;
+void AppendMatchingHeadByParts(std::string& out, const TargetMatch& match) {
+    const MatchingQuery& query = match.Query;
+    const ResultLabels& labels = match.Labels;
     Put(out, "{\"ProbabilityType\":");
     AppendInteger(out, CodeOf(query.ProbabilityType));
     Put(out, ",\"MatchReputation\":");
@@ -402,22 +397,68 @@ void AppendMatchingHeadByParts(std::string& out, const Evaluated& evaluated) {
     out += '}';
 }
 
-void AppendMatching(std::string& out, const Evaluated& evaluated) {
-    if (!AppendMatchingHead(out, evaluated)) AppendMatchingHeadByParts(out, evaluated);
-    if (evaluated.Universities) {
+void AppendMatching(std::string& out, const TargetMatch& match) {
+    if (!AppendMatchingHead(out, match)) AppendMatchingHeadByParts(out, match);
+    if (match.Universities) {
         Put(out, ",\"count\":");
-        AppendInteger(out, evaluated.Universities->RecordCount());
+        AppendInteger(out, match.Universities->RecordCount());
         Put(out, ",\"universities\":");
-        AppendUniversities(out, *evaluated.Universities);
+        AppendUniversities(out, *match.Universities);
     }
     out += '}';
 }
 
+// Every target at once: each target's matching object, then (with the
+// database) the union of their universities, each with its category.
+void AppendAllTargets(std::string& out, const std::vector<TargetMatch>& targets) {
+    Put(out, ",\"targets\":{");
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        if (t > 0) out += ',';
+        AppendKey(out, TargetName(targets[t].Query.ProbabilityType));
+        AppendMatching(out, targets[t]);
+    }
+    out += '}';
+    if (targets.size() != 3 || !targets[0].Universities) return;
+    const ColumnPlaces places = PlacesOf(*targets[0].Universities);
+    Put(out, ",\"universities\":[");
+    bool first = true;
+    for (const ClassifiedUniversity& university :
+         ClassifyUniversities(targets[0].Universities->Rows(), targets[1].Universities->Rows(),
+                              targets[2].Universities->Rows())) {
+        if (!first) out += ',';
+        first = false;
+        AppendUniversity(out, places, *university.Row, TargetName(university.Category));
+    }
+    out += ']';
+}
+
+// A spreadsheet row's other columns, first in the reply. A header may name a
+// column twice; both stay, the later one's name suffixed with "_".
+void AppendColumns(std::string& out, const CarriedColumns* carried) {
+    if (!carried) {
+        out += '{';
+        return;
+    }
+    Put(out, "{\"columns\":{");
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < carried->Names.size(); ++i) {
+        std::string name = carried->Names[i];
+        while (std::find(names.begin(), names.end(), name) != names.end()) name += '_';
+        if (i > 0) out += ',';
+        AppendString(out, name);
+        out += ':';
+        AppendString(out, carried->Values[i]);
+        names.push_back(std::move(name));
+    }
+    Put(out, "},");
+}
+
 struct OutcomeWriter {
     std::string& out;
+    bool allTargets;
 
     void operator()(const ScreenError& error) const {
-        Put(out, "{\"error\":{\"screen\":");
+        Put(out, "\"error\":{\"screen\":");
         AppendString(out, error.Screen);
         Put(out, ",\"message\":");
         AppendString(out, error.Failure.Message);
@@ -426,24 +467,31 @@ struct OutcomeWriter {
         Put(out, "}}");
     }
     void operator()(const Evaluated& evaluated) const {
-        Put(out, "{\"profile\":");
+        Put(out, "\"profile\":");
         AppendProfile(out, evaluated.Profile);
         Put(out, ",\"result\":");
         AppendResult(out, evaluated.Result);
-        Put(out, ",\"matching\":");
-        AppendMatching(out, evaluated);
+        if (allTargets) {
+            AppendAllTargets(out, evaluated.Targets);
+        } else {
+            Put(out, ",\"matching\":");
+            AppendMatching(out, evaluated.Targets.front());
+        }
         out += '}';
     }
 };
 
 }  // namespace
 
-void AppendOutcome(std::string& out, const RunOutcome& outcome) {
-    std::visit(OutcomeWriter{out}, outcome);
+void AppendOutcome(std::string& out, const RunOutcome& outcome, bool allTargets,
+                   const CarriedColumns* carried) {
+    AppendColumns(out, carried);
+    std::visit(OutcomeWriter{out, allTargets}, outcome);
 }
 
-void AppendInvalid(std::string& out, std::string_view what) {
-    Put(out, "{\"invalid\":");
+void AppendInvalid(std::string& out, std::string_view what, const CarriedColumns* carried) {
+    AppendColumns(out, carried);
+    Put(out, "\"invalid\":");
     AppendString(out, what);
     out += '}';
 }

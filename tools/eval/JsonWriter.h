@@ -7,12 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "CarriedColumns.h"
 #include "Runner.h"
 
 namespace telvaro::eval {
 
-void AppendOutcome(std::string& out, const RunOutcome& outcome);
-void AppendInvalid(std::string& out, std::string_view what);
+// allTargets: the outcome holds safety, mid range and long shot, written as
+// "targets" with the union of their universities. carried: a spreadsheet
+// row's other columns, written first as "columns".
+void AppendOutcome(std::string& out, const RunOutcome& outcome, bool allTargets = false,
+                   const CarriedColumns* carried = nullptr);
+void AppendInvalid(std::string& out, std::string_view what,
+                   const CarriedColumns* carried = nullptr);
 
 std::string WriteOutcome(const RunOutcome& outcome);
 std::string WriteInvalid(std::string_view what);

@@ -8,34 +8,74 @@
 #include "LineReader.h"
 
 namespace telvaro::eval {
+namespace {
+
+CsvWriter::Form CsvFormOf(const MatchOptions& options) {
+    if (options.AllTargets) return CsvWriter::Form::UniversityPerRow;
+    return options.QueryOnly ? CsvWriter::Form::Figures : CsvWriter::Form::FiguresAndCount;
+}
+
+std::string LineText(std::int64_t line) {
+    return "line " + std::to_string(line) + ": ";
+}
+
+// A row that cannot be read carries nothing through: which field is which is
+// not known.
+CarriedColumns EmptyCarried(const CsvLayout& layout) {
+    return CarriedColumns{layout.CarriedNames,
+                          std::vector<std::string_view>(layout.CarriedFields.size())};
+}
+
+Reply ReplyOf(Reply::Kind kind, std::string text, std::string failure) {
+    if (kind == Reply::Kind::DatabaseFailed) return Reply{kind, std::move(failure)};
+    text.pop_back();  // the last newline
+    return Reply{kind, std::move(text)};
+}
+
+}  // namespace
 
 bool IsBlankLine(std::string_view line) {
     return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
 }
 
-LineHandler::LineHandler(MatchOptions options, std::size_t maxLineBytes)
-    : runner_(std::move(options)), maxLineBytes_(maxLineBytes) {}
+LineHandler::LineHandler(MatchOptions options, std::size_t maxLineBytes, OutputForm output)
+    : runner_(options),
+      maxLineBytes_(maxLineBytes),
+      allTargets_(options.AllTargets),
+      output_(output),
+      csv_(CsvFormOf(options)) {}
 
-Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::string& failure) {
+void LineHandler::AppendHeader(std::string& out, std::span<const std::string> carriedNames) const {
+    if (output_ == OutputForm::Csv) csv_.AppendHeader(out, carriedNames);
+}
+
+void LineHandler::AppendAnswer(std::string& out, const RunOutcome& outcome,
+                               const CarriedColumns* carried) {
+    if (output_ == OutputForm::Csv) {
+        csv_.AppendOutcome(out, carried ? *carried : CarriedColumns{}, outcome);
+        return;
+    }
+    AppendOutcome(out, outcome, allTargets_, carried);
+    out += '\n';
+}
+
+void LineHandler::AppendRefusal(std::string& out, std::string_view what,
+                                const CarriedColumns* carried) {
+    if (output_ == OutputForm::Csv) {
+        csv_.AppendInvalid(out, carried ? *carried : CarriedColumns{}, what);
+        return;
+    }
+    AppendInvalid(out, what, carried);
+    out += '\n';
+}
+
+template <typename Request>
+Reply::Kind LineHandler::AnswerRequest(Request request, const CarriedColumns* carried,
+                                       std::string_view which, std::string& out,
+                                       std::string& failure) {
     const std::size_t start = out.size();
     try {
-        if (line.TooLong) {
-            AppendInvalid(out, "line " + std::to_string(line.Number) + " is longer than " +
-                                   std::to_string(maxLineBytes_) + " bytes");
-            out += '\n';
-            return Reply::Kind::Invalid;
-        }
-        ReadResult read = ReadLine(line.Text);
-        if (const auto* invalid = std::get_if<InvalidLine>(&read)) {
-            AppendInvalid(out, invalid->What);
-            out += '\n';
-            return Reply::Kind::Invalid;
-        }
-        auto* answers = std::get_if<AnswersRequest>(&read);
-        const RunOutcome outcome = answers ? runner_.Run(std::move(*answers))
-                                           : runner_.Run(std::get<ProfileRequest>(read));
-        AppendOutcome(out, outcome);
-        out += '\n';
+        AppendAnswer(out, runner_.Run(std::move(request)), carried);
         return Reply::Kind::Answered;
     } catch (const DatabaseFailure& databaseFailure) {
         out.resize(start);
@@ -46,27 +86,72 @@ Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::st
         // answered as invalid and the run goes on.
         out.resize(start);
         out.shrink_to_fit();
-        const std::string which =
-            line.Number > 0 ? "line " + std::to_string(line.Number) : std::string("the line");
-        AppendInvalid(out, "not enough memory to handle " + which);
-        out += '\n';
+        AppendRefusal(out, "not enough memory to handle " + std::string(which), carried);
         return Reply::Kind::Invalid;
     }
+}
+
+Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::string& failure) {
+    const std::string which =
+        line.Number > 0 ? "line " + std::to_string(line.Number) : std::string("the line");
+    try {
+        if (line.TooLong) {
+            AppendRefusal(out,
+                          which + " is longer than " + std::to_string(maxLineBytes_) + " bytes",
+                          nullptr);
+            return Reply::Kind::Invalid;
+        }
+        ReadResult read = ReadLine(line.Text);
+        if (const auto* invalid = std::get_if<InvalidLine>(&read)) {
+            AppendRefusal(out, invalid->What, nullptr);
+            return Reply::Kind::Invalid;
+        }
+        if (auto* answers = std::get_if<AnswersRequest>(&read)) {
+            return AnswerRequest(std::move(*answers), nullptr, which, out, failure);
+        }
+        return AnswerRequest(std::get<ProfileRequest>(read), nullptr, which, out, failure);
+    } catch (const std::bad_alloc&) {
+        AppendRefusal(out, "not enough memory to handle " + which, nullptr);
+        return Reply::Kind::Invalid;
+    }
+}
+
+Reply::Kind LineHandler::AnswerRow(const CsvLayout& layout, const csv::Record& row,
+                                   std::string& out, std::string& failure) {
+    const std::string which = "line " + std::to_string(row.Line);
+    CarriedColumns carried = EmptyCarried(layout);
+    if (row.size() != layout.FieldCount) {
+        AppendRefusal(out,
+                      LineText(row.Line) + std::to_string(row.size()) +
+                          (row.size() == 1 ? " field" : " fields") + " where the header has " +
+                          std::to_string(layout.FieldCount),
+                      &carried);
+        return Reply::Kind::Invalid;
+    }
+    for (std::size_t i = 0; i < layout.CarriedFields.size(); ++i) {
+        carried.Values[i] = row[layout.CarriedFields[i]];
+    }
+    auto read = ReadCsvAnswers(layout, row);
+    if (const auto* invalid = std::get_if<InvalidLine>(&read)) {
+        AppendRefusal(out, LineText(row.Line) + invalid->What, &carried);
+        return Reply::Kind::Invalid;
+    }
+    return AnswerRequest(std::move(std::get<AnswersRequest>(read)), &carried, which, out, failure);
+}
+
+void LineHandler::AnswerBadRow(const CsvLayout& layout, std::int64_t line, std::string_view what,
+                               std::string& out) {
+    const CarriedColumns carried = EmptyCarried(layout);
+    AppendRefusal(out, LineText(line) + std::string(what), &carried);
 }
 
 Reply LineHandler::Handle(std::string_view text) {
     InputLine line;
     line.Text = text;
     line.TooLong = text.size() > maxLineBytes_;
-    Reply reply;
-    std::string failure;
-    reply.What = Answer(line, reply.Text, failure);
-    if (reply.What == Reply::Kind::DatabaseFailed) {
-        reply.Text = std::move(failure);
-    } else {
-        reply.Text.pop_back();  // the newline
-    }
-    return reply;
+    std::string out, failure;
+    const Reply::Kind kind = Answer(line, out, failure);
+    return ReplyOf(kind, std::move(out), std::move(failure));
 }
 
 }  // namespace telvaro::eval

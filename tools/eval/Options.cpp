@@ -7,13 +7,15 @@
 #include <string_view>
 
 #include "telvaro/Version.h"
+#include "telvaro/data/AsciiText.h"
 
 namespace telvaro::eval {
 
 const char* const kUsage =
-    "Usage: telvaro-eval [--database PATH] [--target safety|mid|long] [--match-reputation]\n"
-    "                    [--match-expenditure] [--query-only] [--jobs N]\n"
-    "                    [--max-line-bytes N] [FILE]\n"
+    "Usage: telvaro-eval [--database PATH] [--target safety|mid|long|all]\n"
+    "                    [--match-reputation] [--match-expenditure] [--query-only]\n"
+    "                    [--csv] [--output csv|json] [--jobs N] [--max-line-bytes N]\n"
+    "                    [FILE]\n"
     "       telvaro-eval --help | --version\n"
     "\n"
     "Reads JSON Lines from FILE (standard input when FILE is absent or \"-\") and writes\n"
@@ -23,17 +25,40 @@ const char* const kUsage =
     "               \"step4\": {\"projects\": [...], \"yesno\": [...]}}}\n"
     "or {\"profile\": {every field of the applicant profile}}.\n"
     "\n"
+    "With --csv, or a FILE ending in .csv, it reads a spreadsheet instead: a header\n"
+    "row naming the columns in any order, then one applicant per row with the\n"
+    "screens' answers as typed. These columns must all be there (cells may be\n"
+    "empty):\n"
+    "  gre, class_top_percent, university_top_percent, own_percent, class_rank,\n"
+    "  class_size, verbal, quantitative, analytical, verbal_percentile,\n"
+    "  quantitative_percentile, analytical_percentile, subject, literature,\n"
+    "  speaking, writing, motivation, projects, documented_projects, published,\n"
+    "  work_experience, teaching_or_research, can_pay_fees, cats, extracurricular\n"
+    "Lists take Yes or No (the project lists a caption: < 3, 3 to 6, ..., > 25),\n"
+    "the four sliders 1 to 10 (empty: 10). Other columns, such as a name, are\n"
+    "carried through. The output is then a spreadsheet too: the carried columns,\n"
+    "status (ok, error, invalid), message, focus, the scores and limits, count.\n"
+    "\n"
     "  --database PATH       the university database (default: the desktop program's)\n"
-    "  --target KIND         safety, mid (the default) or long\n"
+    "  --target KIND         safety, mid (the default), long, or all: every target\n"
+    "                        at once, each university once with the most certain\n"
+    "                        target that admits it (Category); as CSV one row per\n"
+    "                        student and university\n"
     "  --match-reputation    add the reputation condition\n"
     "  --match-expenditure   add the research-money condition\n"
     "  --query-only          build the limits, query and labels; open no database\n"
+    "  --csv                 read FILE as a spreadsheet whatever its name\n"
+    "  --output FORM         json or csv (default: the input's form)\n"
     "  --jobs N              answer lines with N workers (default: one per online CPU;\n"
     "                        1 answers on the calling thread)\n"
-    "  --max-line-bytes N    answer a longer line as invalid without reading it\n"
-    "                        (default: 1048576)\n"
+    "  --max-line-bytes N    answer a longer line or row as invalid without reading\n"
+    "                        it (default: 1048576)\n"
     "  -h, --help            print this text\n"
     "  --version             print the version\n"
+    "\n"
+    "Examples:\n"
+    "  telvaro-eval --target all class.csv > universities.csv\n"
+    "  telvaro-eval --output csv answers.jsonl > figures.csv\n"
     "\n"
     "Exit status: 0 every line answered; 1 the run could not be completed (the database\n"
     "could not be opened or queried, or the output could not be written); 2 a usage\n"
@@ -70,6 +95,10 @@ std::optional<unsigned long long> Count(const std::string& text, unsigned long l
 }
 
 constexpr unsigned long long kMostJobs = 1024;
+
+bool EndsWithCsv(const std::string& file) {
+    return file.size() > 4 && data::text::EqualsIgnoringCase(file.substr(file.size() - 4), ".csv");
+}
 
 CommandLine Usage(std::string error) {
     CommandLine line;
@@ -142,11 +171,27 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
             match.DatabasePath = *path;
         } else if (name == "--target") {
             const auto kind = takeValue();
-            if (!kind) return Usage("--target needs one of safety, mid, long");
-            const auto target = TargetOf(*kind);
-            if (!target)
-                return Usage("--target must be safety, mid or long, not \"" + *kind + "\"");
-            match.ProbabilityType = *target;
+            if (!kind) return Usage("--target needs one of safety, mid, long, all");
+            match.AllTargets = *kind == "all";
+            if (!match.AllTargets) {
+                const auto target = TargetOf(*kind);
+                if (!target)
+                    return Usage("--target must be safety, mid, long or all, not \"" + *kind +
+                                 "\"");
+                match.ProbabilityType = *target;
+            }
+        } else if (name == "--csv" && !value) {
+            line.Options.CsvInput = true;
+        } else if (name == "--output") {
+            const auto form = takeValue();
+            if (form == "csv") {
+                line.Options.Output = OutputForm::Csv;
+            } else if (form == "json") {
+                line.Options.Output = OutputForm::Json;
+            } else {
+                return Usage("--output must be csv or json" +
+                             (form ? ", not \"" + *form + "\"" : std::string()));
+            }
         } else if (name == "--match-reputation" && !value) {
             match.MatchReputation = true;
         } else if (name == "--match-expenditure" && !value) {
@@ -157,7 +202,15 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
             return Usage("unknown option \"" + argument + "\"");
         }
     }
-    if (file) line.Options.File = *file;
+    EvalOptions& options = line.Options;
+    if (file) options.File = *file;
+    if (EndsWithCsv(options.File)) options.CsvInput = true;
+    if (!options.Output) options.Output = options.CsvInput ? OutputForm::Csv : OutputForm::Json;
+    if (match.AllTargets && match.QueryOnly && options.Output == OutputForm::Csv) {
+        return Usage(
+            "--target all writes one CSV row per university, so it needs the database: "
+            "leave out --query-only, or add --output json");
+    }
     return line;
 }
 

@@ -2,6 +2,7 @@
 // The command line of telvaro-eval.
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -10,10 +11,14 @@
 
 namespace telvaro::eval {
 
+enum class OutputForm { Json, Csv };
+
 struct EvalOptions {
     MatchOptions Match;
-    std::string File = "-";  // "-": standard input
-    unsigned Jobs = 1;       // 1: the calling thread answers every line
+    std::string File = "-";            // "-": standard input
+    bool CsvInput = false;             // --csv, or a FILE ending in .csv
+    std::optional<OutputForm> Output;  // after parsing: set, CSV by default for CSV input
+    unsigned Jobs = 1;                 // 1: the calling thread answers every line
     std::size_t MaxLineBytes = kDefaultMaxLineBytes;
 };
 

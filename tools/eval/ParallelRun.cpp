@@ -1,9 +1,8 @@
 // A run with several workers. The calling thread reads and cuts the input
-// into batches of lines; each worker answers whole batches with its own line
-// handler (its own runner, connector and connection); one writer thread
-// writes the batches' answers in input order. Nothing is shared but the
-// batches, and at most a fixed number of them are in flight, so memory stays
-// bounded whatever the input's length.
+// into batches of lines (or of a spreadsheet's whole records); each worker answers whole batches
+// with its own line handler (its own runner, connector and connection); one writer thread writes
+// the batches' answers in input order. Nothing is shared but the batches, and at most a fixed
+// number of them are in flight, so memory stays bounded whatever the input's length.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "CsvRun.h"
 #include "LineHandler.h"
 #include "LineSplitter.h"
 #include "RunLines.h"
@@ -37,6 +37,10 @@ struct Batch {
     };
     std::string Input;
     std::vector<Line> Lines;
+    // A spreadsheet's piece instead: Input holds whole records from this line
+    // on, and after them maybe a record that was passed over.
+    std::int64_t FirstLine = 0;
+    std::optional<std::int64_t> TooLongLine;
 
     // Filled in by a worker.
     std::string Output;
@@ -56,8 +60,8 @@ struct Stop {
 
 class Pipeline {
   public:
-    Pipeline(ByteSink& out, const EvalOptions& options)
-        : out_(out), options_(options), maxInFlight_(2 * options.Jobs + 2) {
+    Pipeline(ByteSink& out, const EvalOptions& options, const CsvLayout* layout = nullptr)
+        : out_(out), options_(options), layout_(layout), maxInFlight_(2 * options.Jobs + 2) {
         if (::pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
     }
     ~Pipeline() {
@@ -167,7 +171,8 @@ class Pipeline {
     }
 
     void Work() {
-        LineHandler handler(options_.Match, options_.MaxLineBytes);
+        LineHandler handler(options_.Match, options_.MaxLineBytes,
+                            options_.Output.value_or(OutputForm::Json));
         for (;;) {
             Batch* batch = nullptr;
             {
@@ -189,9 +194,16 @@ class Pipeline {
         }
     }
 
-    static void Answer(LineHandler& handler, Batch& batch) {
+    void Answer(LineHandler& handler, Batch& batch) const {
         std::string failure;
         batch.Output.reserve(batch.Input.size() * 4);
+        if (layout_) {
+            if (!AnswerPiece(handler, *layout_, batch.Input, batch.FirstLine, batch.TooLongLine,
+                             options_.MaxLineBytes, batch.Output, failure, batch.AnyInvalid)) {
+                batch.Failure = failure;
+            }
+            return;
+        }
         for (const Batch::Line& line : batch.Lines) {
             InputLine input;
             input.Number = line.Number;
@@ -236,6 +248,7 @@ class Pipeline {
 
     ByteSink& out_;
     const EvalOptions& options_;
+    const CsvLayout* layout_;  // for a spreadsheet's pieces
     const std::size_t maxInFlight_;
     int wake_[2] = {-1, -1};
 
@@ -261,6 +274,15 @@ constexpr std::size_t kBatchLines = 1024, kDatabaseBatchLines = 16;
 
 int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
                        const EvalOptions& options) {
+    std::string head;  // CSV output's header
+    LineHandler(options.Match, options.MaxLineBytes, options.Output.value_or(OutputForm::Json))
+        .AppendHeader(head, {});
+    try {
+        if (!head.empty()) out.Write(head);
+    } catch (const StreamFailure& failed) {
+        err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
+        return 1;
+    }
     Pipeline pipeline(out, options);
     in.CancelWhenReadable(pipeline.WakeFd());
     pipeline.Start();
@@ -301,6 +323,39 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
             if ((batch->Input.size() >= kBatchBytes || batch->Lines.size() >= batchLines) &&
                 !handOn())
                 break;
+        }
+    } catch (const std::exception& error) {
+        pipeline.Abort(error.what());
+    }
+    in.CancelWhenReadable(-1);
+    return pipeline.Finish(err);
+}
+
+int RunCsvInParallel(CsvChunker& rows, const CsvLayout& layout, ByteSource& in, ByteSink& out,
+                     std::ostream& err, const EvalOptions& options) {
+    Pipeline pipeline(out, options, &layout);
+    in.CancelWhenReadable(pipeline.WakeFd());
+    pipeline.Start();
+    try {
+        CsvPiece piece;
+        for (;;) {
+            const CsvChunker::Step step = rows.Next(piece);
+            if (step == CsvChunker::Step::End) break;
+            if (step == CsvChunker::Step::NeedInput) {
+                try {
+                    rows.Fill();
+                } catch (const StreamFailure& failed) {
+                    pipeline.StopReading(failed.what());
+                    break;
+                }
+                if (pipeline.Stopped()) break;
+                continue;
+            }
+            auto batch = std::make_unique<Batch>();
+            batch->Input = piece.Text;
+            batch->FirstLine = piece.FirstLine;
+            batch->TooLongLine = piece.TooLongLine;
+            if (!pipeline.Submit(std::move(batch))) break;
         }
     } catch (const std::exception& error) {
         pipeline.Abort(error.what());

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "CsvRun.h"
 #include "LineHandler.h"
 #include "LineSplitter.h"
 
@@ -22,10 +23,12 @@ constexpr std::size_t kOutputBlockBytes = std::size_t{1} << 17;
 }  // namespace
 
 int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
-    LineHandler handler(options.Match, options.MaxLineBytes);
+    LineHandler handler(options.Match, options.MaxLineBytes,
+                        options.Output.value_or(OutputForm::Json));
     LineSplitter splitter(in, options.MaxLineBytes);
     std::string pending, failure;
     pending.reserve(kOutputBlockBytes * 2);
+    handler.AppendHeader(pending, {});
     bool anyInvalid = false;
     try {
         InputLine line;
@@ -73,6 +76,7 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
 }
 
 int RunLines(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
+    if (options.CsvInput) return RunCsv(in, out, err, options);
     if (options.Jobs <= 1) return RunLinesSerially(in, out, err, options);
     return RunLinesInParallel(in, out, err, options);
 }

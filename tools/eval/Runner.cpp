@@ -42,16 +42,30 @@ RunOutcome Runner::Run(const ProfileRequest& request) {
 }
 
 Evaluated Runner::MatchEvaluated() {
+    Evaluated evaluated;
+    if (options_.AllTargets) {
+        for (const Target target : {Target::Safety, Target::MidRange, Target::LongShot}) {
+            evaluated.Targets.push_back(MatchTarget(target));
+        }
+    } else {
+        evaluated.Targets.push_back(MatchTarget(options_.ProbabilityType));
+    }
+    evaluated.Profile = records_.Profile;
+    evaluated.Result = records_.Result;
+    return evaluated;
+}
+
+TargetMatch Runner::MatchTarget(Target target) {
     const ApplicantProfile& profile = records_.Profile;
     const EvaluationResult& result = records_.Result;
-    Evaluated evaluated;
-    evaluated.Query = BuildMatchingQuery(profile, result, options_.ProbabilityType,
-                                         options_.MatchReputation, options_.MatchExpenditure);
+    TargetMatch match;
+    match.Query = BuildMatchingQuery(profile, result, target, options_.MatchReputation,
+                                     options_.MatchExpenditure);
     std::int32_t universityCount = 0;
     if (!options_.QueryOnly) {
         OpenDatabase();
         try {
-            evaluated.Universities = FindMatchingUniversities(evaluated.Query, connector_.get());
+            match.Universities = FindMatchingUniversities(match.Query, connector_.get());
         } catch (const std::bad_alloc&) {
             throw;  // one line's trouble, not the database's
         } catch (const std::exception& error) {
@@ -62,17 +76,15 @@ Evaluated Runner::MatchEvaluated() {
             if (message.find(path) == std::string::npos) message += " (database " + path + ")";
             throw DatabaseFailure(message);
         }
-        if (!evaluated.Universities) {
+        if (!match.Universities) {
             throw DatabaseFailure("the matching query returned no result set (database " +
                                   connector_->DatabasePath() + ")");
         }
-        universityCount = evaluated.Universities->RecordCount();
+        universityCount = match.Universities->RecordCount();
     }
-    evaluated.Labels = ComputeResultLabels(profile, result, evaluated.Query.AnalyticalLimit,
-                                           evaluated.Query.QuantitativeLimit, universityCount);
-    evaluated.Profile = profile;
-    evaluated.Result = result;
-    return evaluated;
+    match.Labels = ComputeResultLabels(profile, result, match.Query.AnalyticalLimit,
+                                       match.Query.QuantitativeLimit, universityCount);
+    return match;
 }
 
 // The connector is created and connected as at the desktop program's start,
@@ -82,6 +94,7 @@ void Runner::OpenDatabase() {
     connector_ = std::make_unique<data::DataConnector>();
     if (options_.DatabasePath) connector_->SetDatabasePath(*options_.DatabasePath);
     const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
+    if (!settings.Problem.empty()) throw DatabaseFailure(settings.Problem);
     if (connector_->ConnectToDataBase(settings.UserName, settings.Password, "") != 2) {
         const std::string cause = connector_->LastOpenError().value_or("the database did not open");
         throw DatabaseFailure("cannot open the university database " + connector_->DatabasePath() +

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "LineReader.h"
 #include "telvaro/checks/ScreenChecks.h"
@@ -21,6 +22,7 @@ namespace telvaro::eval {
 
 struct MatchOptions {
     Target ProbabilityType = Target::MidRange;
+    bool AllTargets = false;  // safety, mid range and long shot, ProbabilityType aside
     bool MatchReputation = false;
     bool MatchExpenditure = false;
     bool QueryOnly = false;                   // build the query, open no database
@@ -33,12 +35,18 @@ struct ScreenError {
     checks::CheckFailure Failure;
 };
 
-struct Evaluated {
-    ApplicantProfile Profile;
-    EvaluationResult Result;
+// One target's query and what it found.
+struct TargetMatch {
     MatchingQuery Query;
     ResultLabels Labels;
     std::shared_ptr<data::Recordset> Universities;  // empty with QueryOnly
+};
+
+struct Evaluated {
+    ApplicantProfile Profile;
+    EvaluationResult Result;
+    // The target asked for; with AllTargets safety, mid range and long shot.
+    std::vector<TargetMatch> Targets;
 };
 
 using RunOutcome = std::variant<ScreenError, Evaluated>;
@@ -69,6 +77,7 @@ class Runner {
 
   private:
     Evaluated MatchEvaluated();
+    TargetMatch MatchTarget(Target target);
     void OpenDatabase();
 
     MatchOptions options_;

@@ -85,6 +85,20 @@ void MakeDirectory(const fs::path& path, const std::string&) {
     fs::create_directory(path);
 }
 
+void MakeNamedPipe(const fs::path& path, const std::string&) {
+    if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot make a named pipe");
+}
+
+// Ratings 5 and 4 declared INTEGER: their mean would come out as 4.
+void MakeWholeNumberRatings(const fs::path& path, const std::string&) {
+    std::string table = UniversityTable("");
+    for (const std::string column : {"reputationa REAL", "reputationr REAL"}) {
+        table.replace(table.find(column), column.size(),
+                      column.substr(0, column.find(' ')) + " INTEGER");
+    }
+    WriteSqliteDatabase(path, table + SoundRows(""));
+}
+
 void MakeUnreadable(const fs::path& path, const std::string&) {
     MakeSoundDatabase(path);
     fs::permissions(path, fs::perms::none);
@@ -104,6 +118,12 @@ std::vector<DatabaseFault> FailingDatabases() {
         {"RandomBytes", MakeRandomBytes, "", true, notADatabase},
         {"NoUniversityTable", MakeWithoutTable, "", false, {"universitydatabase"}},
         {"Directory", MakeDirectory, "", true, {"directory"}},
+        {"NamedPipe", MakeNamedPipe, "", true, {"named pipe"}},
+        {"WholeNumberRatings",
+         MakeWholeNumberRatings,
+         "",
+         true,
+         {"reputationa holds whole numbers"}},
         {"Unreadable", MakeUnreadable, "", true, {"permission"}, true},
     };
     for (const std::string& column : kQueryColumns) {
@@ -134,7 +154,7 @@ FileSnapshot Snapshot(const fs::path& path) {
             static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL + info.st_mtim.tv_nsec;
         snapshot.Permissions = info.st_mode & 07777;
     }
-    if (snapshot.Exists && !snapshot.IsDirectory) {
+    if (snapshot.Exists && S_ISREG(info.st_mode)) {
         // Read as the owner would; the permissions are part of the snapshot.
         std::ifstream file(path, std::ios::binary);
         snapshot.Bytes.assign(std::istreambuf_iterator<char>(file), {});

@@ -16,12 +16,13 @@ namespace telvaro::fixtures {
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& input,
-                      const std::map<std::string, std::string>& environment) {
+                      const std::map<std::string, std::string>& environment,
+                      const std::optional<std::string>& stdoutTo) {
     // Files, not pipes, carry the streams: no chance of a full pipe blocking
     // either side however much the program writes.
     const TemporaryDirectory files;
     const std::string inPath = (files / "in").string();
-    const std::string outPath = (files / "out").string();
+    const std::string outPath = stdoutTo.value_or((files / "out").string());
     const std::string errPath = (files / "err").string();
     WriteFile(inPath, input);
 
@@ -63,7 +64,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     ProgramRun run;
     if (WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.Signal = WTERMSIG(status);
-    run.Out = ReadFile(outPath);
+    if (!stdoutTo) run.Out = ReadFile(outPath);
     run.Err = ReadFile(errPath);
     return run;
 }

@@ -1,6 +1,7 @@
 #include "telvaro/ui/Step4Screen.h"
 
 #include <QLabel>
+#include <array>
 #include <exception>
 
 #include "CheckFailureReport.h"
@@ -20,9 +21,15 @@ using toolkit::MakeDropDownList;
 using toolkit::MakeLabel;
 using toolkit::TwipsRect;
 
-const QStringList kProjectScale = {"< 3",      "3 to 6",   "7 to 10", "11 to 15",
-                                   "16 to 20", "21 to 25", "> 25"};
-const QStringList kYesNo = {"Yes", "No"};
+template <std::size_t N>
+QStringList Items(const std::array<const char*, N>& captions) {
+    QStringList items;
+    for (const char* caption : captions) items << caption;
+    return items;
+}
+
+const QStringList kProjectScale = Items(checks::kProjectScaleCaptions);
+const QStringList kYesNo = Items(checks::kYesNoCaptions);
 
 struct Question {
     const char* label;

@@ -1,6 +1,7 @@
 #include "telvaro/ui/WelcomeScreen.h"
 
 #include <QMetaObject>
+#include <iostream>
 
 #include "telvaro/data/DataFiles.h"
 #include "telvaro/matching/Matching.h"
@@ -125,6 +126,9 @@ void WelcomeScreen::OnLoad() {
     bool connected = true;
     if (data::DataConnector* connector = wizard_.Connector()) {
         const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
+        // A settings file that is no file is ignored; the user learns why here,
+        // as nothing else depends on it.
+        if (!settings.Problem.empty()) std::cerr << "telvaro: " << settings.Problem << '\n';
         connected = connector->ConnectToDataBase(settings.UserName, settings.Password, "") != 0;
     }
     disclaimerBox->SetText(DisclaimerText());

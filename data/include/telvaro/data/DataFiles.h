@@ -35,9 +35,13 @@ std::string SettingsPath();
 struct ConnectSettings {
     std::string UserName;
     std::string Password;
+    // Why the file was refused (a directory, a named pipe, a device), for the
+    // caller to tell the user; empty when it was read or is simply missing.
+    std::string Problem;
 };
 // Reads [database] UserName= and Password= from the settings file; missing
-// file or keys give empty values. Never logs or prints what it read.
+// file or keys give empty values. Never waits on a named pipe, never logs or
+// prints what it read.
 ConnectSettings ReadConnectSettings(const std::string& path);
 
 }  // namespace telvaro::data

@@ -41,6 +41,12 @@ inline constexpr int kNoSelection = -1;
 // Position of "Yes" in every Yes/No list ("No" is 1).
 inline constexpr int kYesPosition = 0;
 
+// The items of the lists, by position: every Yes/No list, and Step 4's two
+// project lists.
+inline constexpr std::array<const char*, 2> kYesNoCaptions{"Yes", "No"};
+inline constexpr std::array<const char*, kLastProjectChoice + 1> kProjectScaleCaptions{
+    "< 3", "3 to 6", "7 to 10", "11 to 15", "16 to 20", "21 to 25", "> 25"};
+
 // Step 1: the GRE list (Combo1) and Text1(0)..Text1(4).
 struct Step1Entries {
     int GreChoice = kNoSelection;

@@ -1,0 +1,20 @@
+#pragma once
+// Numbers as both output forms write them: at a place in a buffer (32 bytes
+// are always enough; the end is returned) or appended to a text.
+
+#include <cstdint>
+#include <string>
+
+namespace telvaro::eval {
+
+char* WriteInteger(char* at, std::int64_t value);
+
+// A finite double in the shortest text that reads back the same double
+// (std::to_chars), so 720 is "720" and 0.29 is "0.29". A negative zero keeps
+// its point, as "-0" would read back as 0.
+char* WriteShortestDouble(char* at, double value);
+
+void AppendInteger(std::string& out, std::int64_t value);
+void AppendShortestDouble(std::string& out, double value);
+
+}  // namespace telvaro::eval
