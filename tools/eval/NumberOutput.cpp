@@ -8,10 +8,6 @@
 
 namespace telvaro::eval {
 
-char* WriteInteger(char* at, std::int64_t value) {
-    return std::to_chars(at, at + 24, value).ptr;
-}
-
 char* WriteShortestDouble(char* at, double value) {
     if (value == 0.0 && std::signbit(value)) {
         std::memcpy(at, "-0.0", 4);

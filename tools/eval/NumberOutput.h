@@ -2,12 +2,16 @@
 // Numbers as both output forms write them: at a place in a buffer (32 bytes
 // are always enough; the end is returned) or appended to a text.
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 
 namespace telvaro::eval {
 
-char* WriteInteger(char* at, std::int64_t value);
+// Inline: the records write some forty of them a line.
+inline char* WriteInteger(char* at, std::int64_t value) {
+    return std::to_chars(at, at + 24, value).ptr;
+}
 
 // A finite double in the shortest text that reads back the same double
 // (std::to_chars), so 720 is "720" and 0.29 is "0.29". A negative zero keeps
