@@ -27,8 +27,6 @@ constexpr std::uint64_t kSmallestSixteenDigits = 1'000'000'000'000'000;
 // The plain form's range of decimal exponents.
 constexpr int kLowestPlainExponent = -4;
 constexpr int kHighestPlainExponent = 14;
-constexpr double kLowerPowersOfTen[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
-                                        1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14};
 
 // A finite, non-zero magnitude as whole * 2^binaryExponent, whole < 2^53.
 struct BinaryParts {
