@@ -21,8 +21,9 @@ constexpr const char* kPlaceQuery =
 DataConnector::DataConnector() = default;
 
 DataConnector::~DataConnector() {
-    if (cn_) cn_->SetConnectCompleteHandler(nullptr);  // callers may keep the connection
-    if (IsTrue(isConnected_)) cn_->Close();
+    if (connection_)
+        connection_->SetConnectCompleteHandler(nullptr);  // callers may keep the connection
+    if (isConnected_) connection_->Close();
 }
 
 const std::string& DataConnector::UserName() const {
@@ -42,7 +43,7 @@ void DataConnector::SetSQLTest(std::shared_ptr<Command> command) {
 }
 
 Flag DataConnector::GetConnectStatus() const {
-    return isConnected_;
+    return ToFlag(isConnected_);
 }
 
 Integer DataConnector::GetSessionStatus() const {
@@ -50,32 +51,32 @@ Integer DataConnector::GetSessionStatus() const {
 }
 
 void DataConnector::CloseConnection() {
-    if (!IsTrue(isConnected_)) return;
-    cn_->Close();
-    isConnected_ = kFalse;
+    if (!isConnected_) return;
+    connection_->Close();
+    isConnected_ = false;
 }
 
 // The password and server are accepted and ignored: the file is opened
 // without credentials. Nothing here is shown or thrown; a failed open leaves
 // its description in LastOpenError for whoever reports it later.
-Integer DataConnector::ConnectToDataBase(const std::string& User, const std::string& /*Password*/,
-                                         const std::string& /*Server*/) {
+Integer DataConnector::ConnectToDataBase(const std::string& user, const std::string& /*password*/,
+                                         const std::string& /*server*/) {
     lastOpenError_.reset();
     try {
         triedPath_ = databasePath_.empty() ? UniversityDatabasePath() : databasePath_;
         const std::string connectionString =
             std::string(kProvider) + "Data Source=" + triedPath_ + ";";
 
-        if (cn_) cn_->SetConnectCompleteHandler(nullptr);
-        cn_ = std::make_shared<Connection>();
-        cn_->SetConnectCompleteHandler(
+        if (connection_) connection_->SetConnectCompleteHandler(nullptr);
+        connection_ = std::make_shared<Connection>();
+        connection_->SetConnectCompleteHandler(
             [this](const ErrorInfo*, long status, Connection&) { OnConnectComplete(status); });
-        isConnected_ = kFalse;
-        cn_->SetCursorLocation(adUseClient);
+        isConnected_ = false;
+        connection_->SetCursorLocation(adUseClient);
 
-        cn_->Open(connectionString, "", "", adOptionUnspecified);
-        if (IsTrue(isConnected_)) {
-            userName_ = User;
+        connection_->Open(connectionString, "", "", adOptionUnspecified);
+        if (isConnected_) {
+            userName_ = user;
             return 2;
         }
         lastOpenError_ = "the database did not report a successful open";
@@ -89,7 +90,7 @@ Integer DataConnector::ConnectToDataBase(const std::string& User, const std::str
 
 void DataConnector::FillText(TextSink& sink, const std::string& query) {
     Recordset records;
-    records.Open(query, cn_, adOpenForwardOnly, adLockReadOnly, adCmdText);
+    records.Open(query, connection_, adOpenForwardOnly, adLockReadOnly, adCmdText);
     sink.SetText("");
     sink.SetText("overall\treputation\r\n");
     while (!records.EndOfSet()) {
@@ -103,12 +104,12 @@ void DataConnector::FillText(TextSink& sink, const std::string& query) {
 void DataConnector::RollBackTransaction() {}
 
 std::shared_ptr<Connection> DataConnector::GetCurrentConnection() const {
-    return cn_;
+    return connection_;
 }
 
 void DataConnector::SetupTest() {
     if (!sqlTest_) sqlTest_ = std::make_shared<Command>();
-    sqlTest_->SetActiveConnection(cn_);
+    sqlTest_->SetActiveConnection(connection_);
     sqlTest_->SetCommandType(adCmdText);
     sqlTest_->SetCommandText(kPlaceQuery);
     // From here on a failure is of no consequence: the command is rebuilt
@@ -136,7 +137,7 @@ void DataConnector::SetDatabasePath(std::string path) {
 }
 
 void DataConnector::OnConnectComplete(long status) {
-    isConnected_ = ToFlag(status == adStatusOK);
+    isConnected_ = status == adStatusOK;
 }
 
 }  // namespace telvaro::data

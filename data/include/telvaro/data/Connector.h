@@ -34,9 +34,9 @@ class DataConnector {
     Flag GetConnectStatus() const;     // -1 connected, 0 not
     Integer GetSessionStatus() const;  // always 1
     void CloseConnection();            // harmless when not connected
-    // 2 when the database opened, 0 otherwise. Only User is used.
-    Integer ConnectToDataBase(const std::string& User, const std::string& Password,
-                              const std::string& Server);
+    // 2 when the database opened, 0 otherwise. Only the user name is used.
+    Integer ConnectToDataBase(const std::string& user, const std::string& password,
+                              const std::string& server);
     void FillText(TextSink& sink, const std::string& query);
     void RollBackTransaction();
     std::shared_ptr<Connection> GetCurrentConnection() const;  // empty before any connect
@@ -56,8 +56,8 @@ class DataConnector {
 
     std::string userName_;
     std::shared_ptr<Command> sqlTest_;
-    std::shared_ptr<Connection> cn_;
-    Flag isConnected_ = kFalse;
+    std::shared_ptr<Connection> connection_;
+    bool isConnected_ = false;
     std::optional<std::string> lastOpenError_;
     std::string databasePath_;  // set by SetDatabasePath; empty: the lookup decides
     std::string triedPath_;     // the file the last ConnectToDataBase opened or tried
