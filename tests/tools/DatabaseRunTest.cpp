@@ -119,8 +119,10 @@ TEST(ToolsDatabase, BundledDatabaseGivesTheRowsOfTheQueryItself) {
 
 TEST(ToolsDatabase, WithoutAnOptionTheProgramsOwnLookupFindsTheBundledDatabase) {
     ScratchDirectory emptyUserData;
-    const ToolRun looked =
-        RunTool({}, WorkedLine(), {"XDG_DATA_HOME=" + emptyUserData.File("none")});
+    const ToolRun looked = RunTool({}, WorkedLine(),
+                                   {"XDG_DATA_HOME=" + emptyUserData.File("none"),
+                                    // nor a site-wide database of an installed package
+                                    "XDG_DATA_DIRS=" + emptyUserData.File("none")});
     const ToolRun named = RunTool({"--database", TELVARO_BUNDLED_DATABASE}, WorkedLine());
     ASSERT_EQ(looked.ExitCode, 0) << looked.Err;
     EXPECT_EQ(looked.Out, named.Out);
