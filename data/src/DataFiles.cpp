@@ -123,8 +123,11 @@ std::string FindDataFile(const std::string& name) {
     if (directories.empty()) return name;
     for (const std::string& directory : directories) {
         const fs::path candidate = fs::path(directory) / name;
+        // Whatever stands under the name is taken, a directory or a pipe
+        // too: the open then refuses it with a message, rather than another
+        // directory's database being used without a word.
         std::error_code error;
-        if (fs::is_regular_file(candidate, error)) return candidate.string();
+        if (fs::exists(candidate, error)) return candidate.string();
     }
     // Without /proc the installation is unknown; the last directory looked
     // in is then the one to name.

@@ -131,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "relative::.:@/vendor:",
                    {"vendor"},
                    "vendor"},
-        LookupCase{"DirectoryOfTheNameIsNoFile", "@/user", "@/site", {"user/", "site"}, "site"},
+        // The open refuses it with a message; a later directory is not used silently.
+        LookupCase{"ADirectoryOfTheNameIsTakenToo", "@/user", "@/site", {"user/", "site"}, "user"},
         LookupCase{"InstalledWhenNoneHoldsIt", "@/user", "@/site", {}, "installed"}),
     [](const auto& info) { return info.param.name; });
 

@@ -161,5 +161,23 @@ TEST(FaultsEvalRun, SettingsFileThatIsAPipeIsRefusedWithoutWaitingOnIt) {
     EXPECT_THAT(run.Err, HasSubstr(settings.string() + " was not read: it is a named pipe"));
 }
 
+// A pipe where the user's database would be is taken, and refused with the
+// reason; the installed database is not used in its place without a word.
+TEST(FaultsEvalRun, UserDatabaseThatIsAPipeIsRefusedNotPassedOver) {
+    ScratchDirectory directory;
+    const auto path = directory.Path() / "telvaro" / "Uni.dat";
+    std::filesystem::create_directory(path.parent_path());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+
+    const fixtures::ProgramRun run =
+        fixtures::RunProgram(TELVARO_EVAL_PATH, {}, std::string(kAnswers) + "\n",
+                             {{"XDG_DATA_HOME", directory.Path().string()}});
+
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_THAT(run.Err, HasSubstr(path.string()));
+    EXPECT_THAT(run.Err, HasSubstr("named pipe"));
+}
+
 }  // namespace
 }  // namespace telvaro::faults
