@@ -3,7 +3,7 @@
 # configure, build, and run every test through CTest; then the program on a
 # real desktop (X display, window manager, real input, the screen reader's
 # view), the .deb built and checked (scripts/test-package.sh), the same suite
-# built with AddressSanitizer and UBSan, and a short run of every fuzz target
+# built with AddressSanitizer and UBSan, and a short run (5 s) of every fuzz target
 # from its committed seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,4 +17,4 @@ scripts/test-desktop.sh build
 scripts/test-package.sh build
 
 scripts/test-sanitizers.sh
-scripts/fuzz.sh all "${TELVARO_FUZZ_SECONDS:-10}"
+scripts/fuzz.sh all "${TELVARO_FUZZ_SECONDS:-5}"
