@@ -5,14 +5,12 @@
 #include <variant>
 
 #include "RunLines.h"
+#include "SerialRun.h"
 #include "telvaro/csv/Reader.h"
 
 namespace telvaro::eval {
 namespace {
 
-// Answers are written once this much is waiting, and before every read that
-// may wait.
-constexpr std::size_t kOutputBlockBytes = std::size_t{1} << 17;
 // One thread reads pieces of this size; workers take pieces of fewer rows
 // with the database, where each row takes long enough to share them out.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
@@ -113,44 +111,17 @@ int RunCsvSerially(CsvChunker& rows, const CsvLayout& layout, ByteSink& out, std
                    const EvalOptions& options) {
     LineHandler handler(options.Match, options.MaxLineBytes,
                         options.Output.value_or(OutputForm::Csv));
-    std::string pending, failure;
+    std::string pending;
     pending.reserve(kOutputBlockBytes * 2);
-    bool anyInvalid = false;
-    try {
-        CsvPiece piece;
-        for (;;) {
-            const CsvChunker::Step step = rows.Next(piece);
-            if (step == CsvChunker::Step::End) break;
-            if (step == CsvChunker::Step::NeedInput) {
-                if (!pending.empty()) {
-                    out.Write(pending);
-                    pending.clear();
-                }
-                try {
-                    rows.Fill();
-                } catch (const StreamFailure& failed) {
-                    err << kProgramPrefix << "cannot read the input: " << failed.what() << '\n';
-                    return 2;
-                }
-                continue;
-            }
+    return RunSerially<CsvChunker, CsvPiece>(
+        rows, out, err, pending, [&](const CsvPiece& piece, std::string& failure) {
+            bool invalid = false;
             if (!AnswerPiece(handler, layout, piece.Text, piece.FirstLine, piece.TooLongLine,
-                             options.MaxLineBytes, pending, failure, anyInvalid)) {
-                out.Write(pending);
-                err << kProgramPrefix << failure << '\n';
-                return 1;
+                             options.MaxLineBytes, pending, failure, invalid)) {
+                return ItemOutcome::Failed;
             }
-            if (pending.size() >= kOutputBlockBytes) {
-                out.Write(pending);
-                pending.clear();
-            }
-        }
-        out.Write(pending);
-    } catch (const StreamFailure& failed) {
-        err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
-        return 1;
-    }
-    return anyInvalid ? 2 : 0;
+            return invalid ? ItemOutcome::Invalid : ItemOutcome::Answered;
+        });
 }
 
 }  // namespace telvaro::eval

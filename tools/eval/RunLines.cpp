@@ -12,67 +12,30 @@
 #include "CsvRun.h"
 #include "LineHandler.h"
 #include "LineSplitter.h"
+#include "SerialRun.h"
 
 namespace telvaro::eval {
-namespace {
-
-// Answers are written once this much is waiting, and before every read that
-// may wait (so a user at a terminal sees each answer at once).
-constexpr std::size_t kOutputBlockBytes = std::size_t{1} << 17;
-
-}  // namespace
+namespace {}  // namespace
 
 int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
     LineHandler handler(options.Match, options.MaxLineBytes,
                         options.Output.value_or(OutputForm::Json));
     LineSplitter splitter(in, options.MaxLineBytes);
-    std::string pending, failure;
+    std::string pending;
     pending.reserve(kOutputBlockBytes * 2);
     handler.AppendHeader(pending, {});
-    bool anyInvalid = false;
-    try {
-        InputLine line;
-        for (;;) {
-            const LineSplitter::Step step = splitter.Next(line);
-            if (step == LineSplitter::Step::End) break;
-            if (step == LineSplitter::Step::NeedInput) {
-                if (!pending.empty()) {
-                    out.Write(pending);
-                    pending.clear();
-                }
-                try {
-                    splitter.Fill();
-                } catch (const StreamFailure& failed) {
-                    out.Write(pending);
-                    err << kProgramPrefix << "cannot read the input: " << failed.what() << '\n';
-                    return 2;
-                }
-                continue;
-            }
-            if (!line.TooLong && IsBlankLine(line.Text)) continue;
+    return RunSerially<LineSplitter, InputLine>(
+        splitter, out, err, pending, [&](const InputLine& line, std::string& failure) {
+            if (!line.TooLong && IsBlankLine(line.Text)) return ItemOutcome::Answered;
             Reply::Kind kind = Reply::Kind::DatabaseFailed;
             try {
                 kind = handler.Answer(line, pending, failure);
             } catch (const std::exception& error) {
                 failure = error.what();  // ends the run as a database failure does
             }
-            if (kind == Reply::Kind::DatabaseFailed) {
-                out.Write(pending);
-                err << kProgramPrefix << failure << '\n';
-                return 1;
-            }
-            anyInvalid = anyInvalid || kind == Reply::Kind::Invalid;
-            if (pending.size() >= kOutputBlockBytes) {
-                out.Write(pending);
-                pending.clear();
-            }
-        }
-        out.Write(pending);
-    } catch (const StreamFailure& failed) {
-        err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
-        return 1;
-    }
-    return anyInvalid ? 2 : 0;
+            if (kind == Reply::Kind::DatabaseFailed) return ItemOutcome::Failed;
+            return kind == Reply::Kind::Invalid ? ItemOutcome::Invalid : ItemOutcome::Answered;
+        });
 }
 
 int RunLines(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
