@@ -12,6 +12,7 @@
 
 #include "PlainBytes.h"
 #include "SyntaxError.h"
+#include "Utf8.h"
 
 namespace telvaro::eval {
 namespace {
@@ -43,32 +44,6 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint) {
         out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (codePoint & 0x3F));
     }
-}
-
-// The length of the well-formed UTF-8 sequence at `at`, or 0.
-std::size_t Utf8Sequence(const unsigned char* at, const unsigned char* end) {
-    const unsigned char lead = at[0];
-    unsigned char low = 0x80, high = 0xBF;
-    std::size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (static_cast<std::size_t>(end - at) < length) return 0;
-    if (at[1] < low || at[1] > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (at[i] < 0x80 || at[i] > 0xBF) return 0;
-    }
-    return length;
 }
 
 // strtod in the C locale, whatever the process's locale.
@@ -154,9 +129,10 @@ bool JsonCursor::ReadString(std::string& out) {
         }
         if (c < 0x20) return Fail(Problem::Syntax);  // a control character, NUL included
         if (c >= 0x80) {
-            const std::size_t length = Utf8Sequence(reinterpret_cast<const unsigned char*>(at_),
-                                                    reinterpret_cast<const unsigned char*>(end_));
-            if (length == 0) return Fail(Problem::Syntax);
+            const Utf8Step step =
+                Utf8At(std::string_view(at_, static_cast<std::size_t>(end_ - at_)), 0);
+            if (!step.Valid) return Fail(Problem::Syntax);
+            const std::size_t length = step.Length;
             out.append(at_, length);
             at_ += length;
             continue;
