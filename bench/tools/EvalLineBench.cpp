@@ -37,27 +37,28 @@ MatchOptions QueryOnly() {
 }
 
 void Read(benchmark::State& state, const std::string& line) {
+    ReadResult read;
     for (auto _ : state) {
-        ReadResult read = ReadLine(line);
+        ReadLine(line, read);
         benchmark::DoNotOptimize(read);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
 }
 
-RunOutcome Outcome(Runner& runner, const std::string& line) {
-    const ReadResult read = ReadLine(line);
-    if (const auto* answers = std::get_if<AnswersRequest>(&read)) return runner.Run(*answers);
+const RunOutcome& Outcome(Runner& runner, const std::string& line) {
+    ReadResult read = ReadLine(line);
+    if (auto* answers = std::get_if<AnswersRequest>(&read)) return runner.Run(*answers);
     return runner.Run(std::get<ProfileRequest>(read));
 }
 
 void Run(benchmark::State& state, const std::string& line) {
     Runner runner(QueryOnly());
-    const ReadResult read = ReadLine(line);
+    ReadResult read = ReadLine(line);
     for (auto _ : state) {
-        RunOutcome outcome = std::holds_alternative<AnswersRequest>(read)
-                                 ? runner.Run(std::get<AnswersRequest>(read))
-                                 : runner.Run(std::get<ProfileRequest>(read));
-        benchmark::DoNotOptimize(outcome);
+        const RunOutcome& outcome = std::holds_alternative<AnswersRequest>(read)
+                                        ? runner.Run(std::get<AnswersRequest>(read))
+                                        : runner.Run(std::get<ProfileRequest>(read));
+        benchmark::DoNotOptimize(&outcome);
     }
 }
 

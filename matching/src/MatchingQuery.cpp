@@ -75,6 +75,13 @@ void SetLimitsForTarget(MatchingQuery& query, const ApplicantProfile& profile,
 MatchingQuery BuildMatchingQuery(const ApplicantProfile& profile, const EvaluationResult& result,
                                  Target target, bool matchReputation, bool matchExpenditure) {
     MatchingQuery query;
+    BuildMatchingQuery(profile, result, target, matchReputation, matchExpenditure, query);
+    return query;
+}
+
+void BuildMatchingQuery(const ApplicantProfile& profile, const EvaluationResult& result,
+                        Target target, bool matchReputation, bool matchExpenditure,
+                        MatchingQuery& query) {
     query.ProbabilityType = target;
     query.MatchReputation = matchReputation;
     query.MatchExpenditure = matchExpenditure;
@@ -82,6 +89,7 @@ MatchingQuery BuildMatchingQuery(const ApplicantProfile& profile, const Evaluati
     SetLimitsForTarget(query, profile, result);
     // Without the reputation condition the mean is compared with 0.
     query.ReputationLimit = matchReputation ? static_cast<double>(result.ReputationLevel) : 0.0;
+    query.ExpenditureClause.clear();
     if (matchExpenditure) {
         query.ExpenditureClause.reserve(kAndExpenditure.size() + kNumberRoom);
         query.ExpenditureClause += kAndExpenditure;
@@ -89,6 +97,7 @@ MatchingQuery BuildMatchingQuery(const ApplicantProfile& profile, const Evaluati
     }
 
     std::string& text = query.Text;
+    text.clear();
     text.reserve(kSelectUpToQuantitative.size() + kAndAnalytical.size() + kAndAcceptance.size() +
                  kAndReputation.size() + 4 * kNumberRoom + query.ExpenditureClause.size());
     text += kSelectUpToQuantitative;
@@ -100,7 +109,6 @@ MatchingQuery BuildMatchingQuery(const ApplicantProfile& profile, const Evaluati
     text += kAndReputation;
     AppendNumberText(text, query.ReputationLimit);
     text += query.ExpenditureClause;
-    return query;
 }
 
 }  // namespace telvaro

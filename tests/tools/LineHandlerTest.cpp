@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -135,6 +137,58 @@ TEST(ToolsLineHandler, ATextWithANulCharacterIsNoNumber) {
         reply.Text,
         R"x({"error":{"screen":"Form2","message":" Error in score entry (must be a valid number)",)x"
         R"x("focus":"Text1(0)"}})x");
+}
+
+// The line with every letter and digit of its keys and texts written as a
+// \u escape ("gre" becomes "\u0067\u0072\u0065").
+std::string EscapeEveryText(const std::string& line) {
+    std::string escaped;
+    bool inText = false;
+    for (const char c : line) {
+        if (c == '"') inText = !inText;
+        if (inText && std::isalnum(static_cast<unsigned char>(c))) {
+            char code[7];
+            std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
+            escaped += code;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+TEST(ToolsLineHandler, EscapedKeysAndTextsReadAsTheirPlainForms) {
+    const std::string plain = WorkedLine();
+    const std::string escaped = EscapeEveryText(plain);
+    ASSERT_NE(escaped.find(R"("\u0061\u006e\u0073)"), std::string::npos);  // "ans..."
+    LineHandler handler(QueryOnly());
+    const Reply expected = handler.Handle(plain);
+    ASSERT_EQ(expected.What, Reply::Kind::Answered);
+    EXPECT_EQ(handler.Handle(escaped).Text, expected.Text);
+}
+
+// One handler keeps its request and outcome from line to line; no reply may
+// depend on the lines before it.
+TEST(ToolsLineHandler, EachReplyIsTheSameAfterAnyOtherLine) {
+    const std::string lines[] = {
+        WorkedLine(),
+        R"({"answers": {"gre": "No", "step1": ["90", "96", "72", "5", "60"],)"
+        R"( "step2": ["", "", "", "", "", "", ""],)"
+        R"( "step4": {"projects": [1, 1], "yesno": ["Yes", "Yes", "Yes", "Yes", "Yes", "Yes"]}}})",
+        Profile("SubjectScore", "700"),
+        R"({"profile": 1})",
+        EscapeEveryText(WorkedLine()),
+        Profile("ClassGrade", "2.5"),
+    };
+    LineHandler shared(QueryOnly());
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line.substr(0, 60));
+        const Reply reply = shared.Handle(line);
+        LineHandler fresh(QueryOnly());
+        const Reply alone = fresh.Handle(line);
+        EXPECT_EQ(reply.What, alone.What);
+        EXPECT_EQ(reply.Text, alone.Text);
+    }
 }
 
 TEST(ToolsLineHandler, ADatabaseThatCannotOpenIsReportedOnTheFirstLineThatNeedsIt) {

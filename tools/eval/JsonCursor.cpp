@@ -101,21 +101,25 @@ bool JsonCursor::End() {
     return Fail(*at_ == '\0' ? Problem::NulByte : Problem::Syntax);
 }
 
-bool JsonCursor::ReadString(std::string& out) {
+bool JsonCursor::ReadString(std::string_view& out) {
     ++at_;  // the opening quote
-    // Most texts are one plain run up to the closing quote.
-    {
-        const std::size_t plain = PlainRunLength(at_, static_cast<std::size_t>(end_ - at_));
-        if (at_ + plain < end_ && at_[plain] == '"') {
-            // clear and append: the plain copy, without assign's care for
-            // a source inside the string itself
-            out.clear();
-            out.append(at_, plain);
-            at_ += plain + 1;
-            return true;
-        }
+    // Most texts are one plain run up to the closing quote: a view of it.
+    const char* start = at_;
+    const std::size_t plain = PlainRunLength(at_, static_cast<std::size_t>(end_ - at_));
+    at_ += plain;
+    if (at_ < end_ && *at_ == '"') {
+        out = std::string_view(start, plain);
+        ++at_;
+        return true;
     }
-    out.clear();
+    return ReadEscapedString(start, out);
+}
+
+// A text with escapes or bytes above ASCII, put together in the cursor's
+// storage: `start` is its first byte, at_ the first byte that needs a look of
+// its own.
+bool JsonCursor::ReadEscapedString(const char* start, std::string_view& view) {
+    std::string& out = unescaped_.emplace_front(start, static_cast<std::size_t>(at_ - start));
     for (;;) {
         // The run up to the next byte that needs a look of its own.
         const char* run = at_;
@@ -125,6 +129,7 @@ bool JsonCursor::ReadString(std::string& out) {
         const auto c = static_cast<unsigned char>(*at_);
         if (c == '"') {
             ++at_;
+            view = out;
             return true;
         }
         if (c < 0x20) return Fail(Problem::Syntax);  // a control character, NUL included
@@ -314,8 +319,8 @@ bool JsonCursor::Skip(int depth) {
 bool JsonCursor::SkipContainer(int depth) {
     if (Peek() == '{') {
         if (!EnterObject(depth)) return false;
-        std::unordered_set<std::string> keys;
-        std::string key;
+        std::unordered_set<std::string_view> keys;
+        std::string_view key;
         while (NextKey(key)) {
             if (!keys.insert(key).second)
                 NoteDuplicate("duplicate key \"" + QuotedPrefix(key) + "\"");
@@ -365,7 +370,7 @@ bool JsonCursor::AfterMember(char close) {
     return true;
 }
 
-bool JsonCursor::NextKey(std::string& key) {
+bool JsonCursor::NextKey(std::string_view& key) {
     if (Failed() || !AfterMember('}')) return false;
     if (at_ == end_ || *at_ != '"')
         return Fail(at_ < end_ && *at_ == '\0' ? Problem::NulByte : Problem::Syntax);

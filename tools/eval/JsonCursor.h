@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <forward_list>
 #include <string>
 #include <string_view>
 
@@ -37,7 +38,9 @@ struct JsonScalar {
     std::int64_t Signed = 0;
     std::uint64_t Unsigned = 0;
     double Real = 0.0;
-    std::string Text;  // String: unescaped
+    // String: the text unescaped, a view into the line or, when it holds
+    // escapes, into the cursor's own storage; valid while the cursor lives.
+    std::string_view Text;
 
     bool IsNumber() const {
         return What == Kind::Signed || What == Kind::Unsigned || What == Kind::Real;
@@ -73,9 +76,9 @@ class JsonCursor {
     // Objects and arrays the caller reads member by member. EnterX consumes the
     // opening bracket; NextX returns true while there is one more member (then
     // NextKey has read its key and the colon) and false at the closing bracket
-    // or at a problem (see Failed()).
+    // or at a problem (see Failed()). A key is a view like a string's text.
     bool EnterObject(int depth);
-    bool NextKey(std::string& key);
+    bool NextKey(std::string_view& key);
     bool EnterArray(int depth);
     bool NextElement();
 
@@ -97,7 +100,8 @@ class JsonCursor {
         if (at_ < end_ && *at_ == ' ') ++at_;
         while (at_ < end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\n' || *at_ == '\r')) ++at_;
     }
-    bool ReadString(std::string& out);
+    bool ReadString(std::string_view& out);
+    bool ReadEscapedString(const char* start, std::string_view& view);
     bool ReadNumber(JsonScalar& value);
     bool ReadLiteral(std::string_view word);
     bool SkipContainer(int depth);
@@ -110,6 +114,9 @@ class JsonCursor {
     std::size_t failedAt_ = 0;
     bool hasDuplicate_ = false;
     std::string duplicateMessage_;
+    // The texts that held escapes, unescaped; a list, so that no text moves
+    // while views into it are out.
+    std::forward_list<std::string> unescaped_;
     // Open containers the caller walks: whether the next member needs a comma.
     bool needComma_[kMaxNesting + 2] = {};
     int open_ = 0;

@@ -19,6 +19,11 @@ std::string LineText(std::int64_t line) {
     return "line " + std::to_string(line) + ": ";
 }
 
+// How a message names the line.
+std::string LineName(std::int64_t line) {
+    return line > 0 ? "line " + std::to_string(line) : std::string("the line");
+}
+
 // A row that cannot be read carries nothing through: which field is which is
 // not known.
 CarriedColumns EmptyCarried(const CsvLayout& layout) {
@@ -70,12 +75,12 @@ void LineHandler::AppendRefusal(std::string& out, std::string_view what,
 }
 
 template <typename Request>
-Reply::Kind LineHandler::AnswerRequest(Request request, const CarriedColumns* carried,
-                                       std::string_view which, std::string& out,
+Reply::Kind LineHandler::AnswerRequest(Request& request, const CarriedColumns* carried,
+                                       std::int64_t lineNumber, std::string& out,
                                        std::string& failure) {
     const std::size_t start = out.size();
     try {
-        AppendAnswer(out, runner_.Run(std::move(request)), carried);
+        AppendAnswer(out, runner_.Run(request), carried);
         return Reply::Kind::Answered;
     } catch (const DatabaseFailure& databaseFailure) {
         out.resize(start);
@@ -86,39 +91,38 @@ Reply::Kind LineHandler::AnswerRequest(Request request, const CarriedColumns* ca
         // answered as invalid and the run goes on.
         out.resize(start);
         out.shrink_to_fit();
-        AppendRefusal(out, "not enough memory to handle " + std::string(which), carried);
+        AppendRefusal(out, "not enough memory to handle " + LineName(lineNumber), carried);
         return Reply::Kind::Invalid;
     }
 }
 
 Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::string& failure) {
-    const std::string which =
-        line.Number > 0 ? "line " + std::to_string(line.Number) : std::string("the line");
+    const auto number = static_cast<std::int64_t>(line.Number);
     try {
         if (line.TooLong) {
-            AppendRefusal(out,
-                          which + " is longer than " + std::to_string(maxLineBytes_) + " bytes",
-                          nullptr);
+            AppendRefusal(
+                out,
+                LineName(number) + " is longer than " + std::to_string(maxLineBytes_) + " bytes",
+                nullptr);
             return Reply::Kind::Invalid;
         }
-        ReadResult read = ReadLine(line.Text);
-        if (const auto* invalid = std::get_if<InvalidLine>(&read)) {
+        ReadLine(line.Text, read_);
+        if (const auto* invalid = std::get_if<InvalidLine>(&read_)) {
             AppendRefusal(out, invalid->What, nullptr);
             return Reply::Kind::Invalid;
         }
-        if (auto* answers = std::get_if<AnswersRequest>(&read)) {
-            return AnswerRequest(std::move(*answers), nullptr, which, out, failure);
+        if (auto* answers = std::get_if<AnswersRequest>(&read_)) {
+            return AnswerRequest(*answers, nullptr, number, out, failure);
         }
-        return AnswerRequest(std::get<ProfileRequest>(read), nullptr, which, out, failure);
+        return AnswerRequest(std::get<ProfileRequest>(read_), nullptr, number, out, failure);
     } catch (const std::bad_alloc&) {
-        AppendRefusal(out, "not enough memory to handle " + which, nullptr);
+        AppendRefusal(out, "not enough memory to handle " + LineName(number), nullptr);
         return Reply::Kind::Invalid;
     }
 }
 
 Reply::Kind LineHandler::AnswerRow(const CsvLayout& layout, const csv::Record& row,
                                    std::string& out, std::string& failure) {
-    const std::string which = "line " + std::to_string(row.Line);
     CarriedColumns carried = EmptyCarried(layout);
     if (row.size() != layout.FieldCount) {
         AppendRefusal(out,
@@ -136,7 +140,7 @@ Reply::Kind LineHandler::AnswerRow(const CsvLayout& layout, const csv::Record& r
         AppendRefusal(out, LineText(row.Line) + invalid->What, &carried);
         return Reply::Kind::Invalid;
     }
-    return AnswerRequest(std::move(std::get<AnswersRequest>(read)), &carried, which, out, failure);
+    return AnswerRequest(std::get<AnswersRequest>(read), &carried, row.Line, out, failure);
 }
 
 void LineHandler::AnswerBadRow(const CsvLayout& layout, std::int64_t line, std::string_view what,

@@ -53,11 +53,13 @@ class LineHandler {
   private:
     void AppendAnswer(std::string& out, const RunOutcome& outcome, const CarriedColumns* carried);
     void AppendRefusal(std::string& out, std::string_view what, const CarriedColumns* carried);
+    // `lineNumber`: 0 when the line has none (one line given whole).
     template <typename Request>
-    Reply::Kind AnswerRequest(Request request, const CarriedColumns* carried,
-                              std::string_view which, std::string& out, std::string& failure);
+    Reply::Kind AnswerRequest(Request& request, const CarriedColumns* carried,
+                              std::int64_t lineNumber, std::string& out, std::string& failure);
 
     Runner runner_;
+    ReadResult read_;  // the last line's request, kept so its storage serves every line
     std::size_t maxLineBytes_;
     bool allTargets_;
     OutputForm output_;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -31,9 +32,9 @@ using Kind = JsonScalar::Kind;
 class UnknownKeys {
   public:
     // False when the key was seen before.
-    bool Add(const std::string& key) {
+    bool Add(std::string_view key) {
         if (!seen_) seen_ = std::make_unique<std::unordered_set<std::string>>();
-        if (!seen_->insert(key).second) return false;
+        if (!seen_->emplace(key).second) return false;
         if (!first_ || key < *first_) first_ = key;
         return true;
     }
@@ -111,12 +112,12 @@ struct ProfileValues {
     }
 };
 
-std::string Quoted(const std::string& name) {
+std::string Quoted(std::string_view name) {
     return "\"" + QuotedPrefix(name) + "\"";
 }
 
-std::string Duplicate(const std::string& path, const std::string& key) {
-    return path + ": duplicate key " + Quoted(key);
+std::string Duplicate(std::string_view path, std::string_view key) {
+    return std::string(path) + ": duplicate key " + Quoted(key);
 }
 
 // --- The first pass ---------------------------------------------------------
@@ -148,13 +149,13 @@ void CollectStep4(JsonCursor& cursor, Step4Values& step4, int depth) {
     }
     step4.What = Kind::Object;
     if (!cursor.EnterObject(depth)) return;
-    std::string key;
+    std::string_view key;
     while (cursor.NextKey(key)) {
         bool fresh = true;
-        if (std::string_view(key) == "projects"sv) {
+        if (key == "projects"sv) {
             fresh = !std::exchange(step4.HasProjects, true);
             CollectArray(cursor, step4.Projects, depth + 1);
-        } else if (std::string_view(key) == "yesno"sv) {
+        } else if (key == "yesno"sv) {
             fresh = !std::exchange(step4.HasYesNo, true);
             CollectArray(cursor, step4.YesNo, depth + 1);
         } else {
@@ -174,24 +175,24 @@ void CollectAnswers(JsonCursor& cursor, AnswersValues& answers, int depth) {
     }
     answers.What = Kind::Object;
     if (!cursor.EnterObject(depth)) return;
-    std::string key;
+    std::string_view key;
     bool seenGre = false, seenStep1 = false, seenStep2 = false, seenStep3 = false,
          seenStep4 = false;
     while (cursor.NextKey(key)) {
         bool fresh = true;
-        if (std::string_view(key) == "gre"sv) {
+        if (key == "gre"sv) {
             fresh = !std::exchange(seenGre, true);
             cursor.Scalar(answers.Gre, depth + 1);
-        } else if (std::string_view(key) == "step1"sv) {
+        } else if (key == "step1"sv) {
             fresh = !std::exchange(seenStep1, true);
             CollectArray(cursor, answers.Step1, depth + 1);
-        } else if (std::string_view(key) == "step2"sv) {
+        } else if (key == "step2"sv) {
             fresh = !std::exchange(seenStep2, true);
             CollectArray(cursor, answers.Step2, depth + 1);
-        } else if (std::string_view(key) == "step3"sv) {
+        } else if (key == "step3"sv) {
             fresh = !std::exchange(seenStep3, true);
             CollectArray(cursor, answers.Step3, depth + 1);
-        } else if (std::string_view(key) == "step4"sv) {
+        } else if (key == "step4"sv) {
             fresh = !std::exchange(seenStep4, true);
             CollectStep4(cursor, answers.Step4, depth + 1);
         } else {
@@ -204,7 +205,7 @@ void CollectAnswers(JsonCursor& cursor, AnswersValues& answers, int depth) {
 
 // The profile's fields usually come in the table's order, so the search
 // starts after the last one found.
-std::optional<std::size_t> ProfileFieldIndex(const std::string& key, std::size_t hint) {
+std::optional<std::size_t> ProfileFieldIndex(std::string_view key, std::size_t hint) {
     static const std::vector<std::string_view> names = [] {
         std::vector<std::string_view> list;
         for (const ProfileField& field : ProfileFields()) list.emplace_back(field.Name);
@@ -212,7 +213,7 @@ std::optional<std::size_t> ProfileFieldIndex(const std::string& key, std::size_t
     }();
     for (std::size_t n = 0; n < names.size(); ++n) {
         const std::size_t i = (hint + n) % names.size();
-        if (std::string_view(key) == names[i]) return i;
+        if (key == names[i]) return i;
     }
     return std::nullopt;
 }
@@ -226,7 +227,7 @@ void CollectProfile(JsonCursor& cursor, ProfileValues& profile, int depth) {
     }
     profile.What = Kind::Object;
     if (!cursor.EnterObject(depth)) return;
-    std::string key;
+    std::string_view key;
     std::size_t hint = 0;
     while (cursor.NextKey(key)) {
         bool fresh = true;
@@ -333,22 +334,22 @@ int YesNoPosition(const JsonScalar& value, std::string_view path, std::size_t in
 }
 
 template <std::size_t N>
-void ReadTexts(ArrayField<N>& field, std::string_view path, std::array<std::string, N>& texts) {
+void ReadTexts(const ArrayField<N>& field, std::string_view path,
+               std::array<std::string, N>& texts) {
     RequireArray(field, path, "texts");
     for (std::size_t i = 0; i < N; ++i) {
         if (field.Elements[i].What != Kind::String) Refuse(At(path, i), "expected a text");
-        texts[i].swap(field.Elements[i].Text);
+        texts[i].assign(field.Elements[i].Text);
     }
 }
 
-AnswersRequest CheckAnswers(AnswersValues& answers) {
+void CheckAnswers(const AnswersValues& answers, AnswersRequest& request) {
     constexpr std::string_view path = "answers";
     RequireObject(answers.What, answers.Unknown, path);
     RequirePresent(answers.Gre.What != Kind::Absent, path, "gre");
     RequirePresent(answers.Step1.What != Kind::Absent, path, "step1");
     RequirePresent(answers.Step2.What != Kind::Absent, path, "step2");
     RequirePresent(answers.Step4.What != Kind::Absent, path, "step4");
-    AnswersRequest request;
 
     request.Step1.GreChoice = YesNoPosition(answers.Gre, "answers.gre");
     ReadTexts(answers.Step1, "answers.step1", request.Step1.Texts);
@@ -366,7 +367,7 @@ AnswersRequest CheckAnswers(AnswersValues& answers) {
     }
 
     constexpr std::string_view step4 = "answers.step4";
-    Step4Values& values4 = answers.Step4;
+    const Step4Values& values4 = answers.Step4;
     RequireObject(values4.What, values4.Unknown, step4);
     RequirePresent(values4.HasProjects, step4, "projects");
     RequirePresent(values4.HasYesNo, step4, "yesno");
@@ -382,13 +383,11 @@ AnswersRequest CheckAnswers(AnswersValues& answers) {
     for (std::size_t i = 0; i < 6; ++i) {
         request.Step4.YesNo[i] = YesNoPosition(values4.YesNo.Elements[i], yesno, i);
     }
-    return request;
 }
 
-ProfileRequest CheckProfile(const ProfileValues& values) {
+void CheckProfile(const ProfileValues& values, ProfileRequest& request) {
     constexpr std::string_view path = "profile";
     RequireObject(values.What, values.Unknown, path);
-    ProfileRequest request;
     ApplicantProfile& profile = request.Profile;
     const auto table = ProfileFields();
     const auto where = [](const ProfileField& field) {
@@ -421,38 +420,37 @@ ProfileRequest CheckProfile(const ProfileValues& values) {
                 break;
         }
     }
-    return request;
 }
 
 constexpr const char* kOneField = "expected an object with one field, \"answers\" or \"profile\"";
 
 }  // namespace
 
-ReadResult ReadLine(std::string_view line) {
+void ReadLine(std::string_view line, ReadResult& result) {
     static_assert(std::tuple_size_v<decltype(ProfileValues::Values)> <= 32);
     JsonCursor cursor(line);
-    // Kept from line to line (one set per thread), so that the texts' buffers
-    // are allocated once.
+    // Kept from line to line (one set per thread): clearing them costs less
+    // than making them. The texts they hold are views into this line.
     thread_local AnswersValues answers;
     thread_local ProfileValues profile;
     answers.Clear();
     profile.Clear();
     bool isObject = false;
     std::size_t keyCount = 0;
-    std::string onlyKey;
+    std::string_view onlyKey;
 
     if (cursor.Begin()) {
         if (cursor.Peek() == '{') {
             isObject = true;
             cursor.EnterObject(1);
             UnknownKeys others;
-            std::string key;
+            std::string_view key;
             while (cursor.NextKey(key)) {
                 bool fresh = true;
-                if (std::string_view(key) == "answers"sv) {
+                if (key == "answers"sv) {
                     fresh = answers.What == Kind::Absent;
                     CollectAnswers(cursor, answers, 2);
-                } else if (std::string_view(key) == "profile"sv) {
+                } else if (key == "profile"sv) {
                     fresh = profile.What == Kind::Absent;
                     CollectProfile(cursor, profile, 2);
                 } else {
@@ -475,23 +473,35 @@ ReadResult ReadLine(std::string_view line) {
         case JsonCursor::Problem::None:
             break;
         case JsonCursor::Problem::TooDeep:
-            return InvalidLine{"nested deeper than " + std::to_string(kMaxNesting) +
-                               " levels; the forms need no more"};
+            result = InvalidLine{"nested deeper than " + std::to_string(kMaxNesting) +
+                                 " levels; the forms need no more"};
+            return;
         case JsonCursor::Problem::Syntax:
         case JsonCursor::Problem::NulByte:
-            return InvalidLine{SyntaxErrorMessage(
+            result = InvalidLine{SyntaxErrorMessage(
                 line, cursor.WhatFailed() == JsonCursor::Problem::NulByte, cursor.FailedAt())};
+            return;
     }
-    if (cursor.HasDuplicate()) return InvalidLine{cursor.DuplicateMessage()};
+    if (cursor.HasDuplicate()) {
+        result = InvalidLine{cursor.DuplicateMessage()};
+        return;
+    }
 
     try {
         if (!isObject || keyCount != 1) throw Invalid{kOneField};
-        if (onlyKey == "answers") return CheckAnswers(answers);
-        if (onlyKey == "profile") return CheckProfile(profile);
+        // Each request starts from the defaults.
+        if (onlyKey == "answers") return CheckAnswers(answers, result.emplace<AnswersRequest>());
+        if (onlyKey == "profile") return CheckProfile(profile, result.emplace<ProfileRequest>());
         throw Invalid{"unknown field " + Quoted(onlyKey) + "; expected \"answers\" or \"profile\""};
     } catch (const Invalid& invalid) {
-        return InvalidLine{invalid.What};
+        result = InvalidLine{invalid.What};
     }
+}
+
+ReadResult ReadLine(std::string_view line) {
+    ReadResult result;
+    ReadLine(line, result);
+    return result;
 }
 
 }  // namespace telvaro::eval

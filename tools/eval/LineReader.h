@@ -32,5 +32,7 @@ struct InvalidLine {
 using ReadResult = std::variant<AnswersRequest, ProfileRequest, InvalidLine>;
 
 ReadResult ReadLine(std::string_view line);
+// The same into `result`, which a caller may keep from line to line.
+void ReadLine(std::string_view line, ReadResult& result);
 
 }  // namespace telvaro::eval

@@ -13,54 +13,55 @@ Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
 
 Runner::~Runner() = default;
 
-RunOutcome Runner::Run(AnswersRequest answers) {
+const RunOutcome& Runner::Run(AnswersRequest& answers) {
     records_ = Records{};
     ApplicantProfile& profile = records_.Profile;
-    if (auto failure = checks::NextStep1(answers.Step1, profile)) {
-        return ScreenError{"Form2", std::move(*failure)};
-    }
+    const auto refused = [this](const char* screen, checks::CheckFailure& failure) -> auto& {
+        return outcome_ = ScreenError{screen, std::move(failure)};
+    };
+    if (auto failure = checks::NextStep1(answers.Step1, profile)) return refused("Form2", *failure);
     // Step 1 shows the "Percentile" frame exactly when the GRE was taken.
     answers.Step2.PercentileFrameShown = IsTrue(profile.HasTakenGre);
-    if (auto failure = checks::NextStep2(answers.Step2, profile)) {
-        return ScreenError{"Form3", std::move(*failure)};
-    }
-    if (auto failure = checks::NextStep3(answers.Step3, profile)) {
-        return ScreenError{"Form4", std::move(*failure)};
-    }
-    if (auto failure = checks::NextStep4(answers.Step4, profile)) {
-        return ScreenError{"Form5", std::move(*failure)};
-    }
+    if (auto failure = checks::NextStep2(answers.Step2, profile)) return refused("Form3", *failure);
+    if (auto failure = checks::NextStep3(answers.Step3, profile)) return refused("Form4", *failure);
+    if (auto failure = checks::NextStep4(answers.Step4, profile)) return refused("Form5", *failure);
     EvaluateApplicant(records_);
     return MatchEvaluated();
 }
 
-RunOutcome Runner::Run(const ProfileRequest& request) {
+const RunOutcome& Runner::Run(const ProfileRequest& request) {
     records_ = Records{};
     records_.Profile = request.Profile;
     EvaluateApplicant(records_);
     return MatchEvaluated();
 }
 
-Evaluated Runner::MatchEvaluated() {
-    Evaluated evaluated;
+const RunOutcome& Runner::MatchEvaluated() {
+    // The last line's targets are rebuilt in place: their query texts keep
+    // their storage.
+    auto* evaluated = std::get_if<Evaluated>(&outcome_);
+    if (!evaluated) evaluated = &outcome_.emplace<Evaluated>();
+    std::vector<TargetMatch>& targets = evaluated->Targets;
     if (options_.AllTargets) {
-        for (const Target target : {Target::Safety, Target::MidRange, Target::LongShot}) {
-            evaluated.Targets.push_back(MatchTarget(target));
-        }
+        targets.resize(3);
+        MatchTarget(Target::Safety, targets[0]);
+        MatchTarget(Target::MidRange, targets[1]);
+        MatchTarget(Target::LongShot, targets[2]);
     } else {
-        evaluated.Targets.push_back(MatchTarget(options_.ProbabilityType));
+        targets.resize(1);
+        MatchTarget(options_.ProbabilityType, targets[0]);
     }
-    evaluated.Profile = records_.Profile;
-    evaluated.Result = records_.Result;
-    return evaluated;
+    evaluated->Profile = records_.Profile;
+    evaluated->Result = records_.Result;
+    return outcome_;
 }
 
-TargetMatch Runner::MatchTarget(Target target) {
+void Runner::MatchTarget(Target target, TargetMatch& match) {
     const ApplicantProfile& profile = records_.Profile;
     const EvaluationResult& result = records_.Result;
-    TargetMatch match;
-    match.Query = BuildMatchingQuery(profile, result, target, options_.MatchReputation,
-                                     options_.MatchExpenditure);
+    match.Universities.reset();
+    BuildMatchingQuery(profile, result, target, options_.MatchReputation, options_.MatchExpenditure,
+                       match.Query);
     std::int32_t universityCount = 0;
     if (!options_.QueryOnly) {
         OpenDatabase();
@@ -84,7 +85,6 @@ TargetMatch Runner::MatchTarget(Target target) {
     }
     match.Labels = ComputeResultLabels(profile, result, match.Query.AnalyticalLimit,
                                        match.Query.QuantitativeLimit, universityCount);
-    return match;
 }
 
 // The connector is created and connected as at the desktop program's start,

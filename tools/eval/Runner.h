@@ -68,20 +68,24 @@ class Runner {
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
 
-    // Both throw DatabaseFailure; the first line that needs the database opens it.
-    RunOutcome Run(AnswersRequest answers);
-    RunOutcome Run(const ProfileRequest& request);
+    // Both throw DatabaseFailure; the first line that needs the database opens
+    // it. The outcome is the runner's own, kept until the next run so that
+    // its storage serves every line. Step 2's frame flag in `answers` is set
+    // as Step 1 decides.
+    const RunOutcome& Run(AnswersRequest& answers);
+    const RunOutcome& Run(const ProfileRequest& request);
 
     // The records as the last request left them.
     const Records& LastRecords() const { return records_; }
 
   private:
-    Evaluated MatchEvaluated();
-    TargetMatch MatchTarget(Target target);
+    const RunOutcome& MatchEvaluated();
+    void MatchTarget(Target target, TargetMatch& match);
     void OpenDatabase();
 
     MatchOptions options_;
     Records records_;
+    RunOutcome outcome_;
     std::unique_ptr<data::DataConnector> connector_;  // made by the first line that needs it
 };
 

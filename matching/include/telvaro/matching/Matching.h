@@ -57,6 +57,11 @@ struct MatchingQuery {
 // (the applicant's reputation level, the expenditure threshold).
 MatchingQuery BuildMatchingQuery(const ApplicantProfile& profile, const EvaluationResult& result,
                                  Target target, bool matchReputation, bool matchExpenditure);
+// The same into `query`, whose texts' storage is reused (telvaro-eval builds
+// one query per line).
+void BuildMatchingQuery(const ApplicantProfile& profile, const EvaluationResult& result,
+                        Target target, bool matchReputation, bool matchExpenditure,
+                        MatchingQuery& query);
 
 // The texts of the results screen's value labels for one run.
 struct ResultLabels {
