@@ -15,13 +15,14 @@ CsvWriter::Form CsvFormOf(const MatchOptions& options) {
     return options.QueryOnly ? CsvWriter::Form::Figures : CsvWriter::Form::FiguresAndCount;
 }
 
-std::string LineText(std::int64_t line) {
-    return "line " + std::to_string(line) + ": ";
-}
-
-// How a message names the line.
+// How a message names the line (0: a line given whole, without a number).
 std::string LineName(std::int64_t line) {
     return line > 0 ? "line " + std::to_string(line) : std::string("the line");
+}
+
+// The start of a spreadsheet row's message; rows always have a number.
+std::string LineText(std::int64_t line) {
+    return LineName(line) + ": ";
 }
 
 // A row that cannot be read carries nothing through: which field is which is
