@@ -10,12 +10,13 @@ declare -A allowed=(
     [data]="model data csv"
     [data/csv]="csv"
     [matching]="model data matching"
+    [chart]="model data matching chart"
     [ui/toolkit]="toolkit"
     [ui/checks]="model checks"
-    [ui/results]="model data matching toolkit results"
-    [tools]="model data matching checks csv"
+    [ui/results]="model data matching chart toolkit results"
+    [tools]="model data matching chart checks csv"
 )
-qt_free="model data matching ui/checks tools"
+qt_free="model data matching chart ui/checks tools"
 
 status=0
 for folder in "${!allowed[@]}"; do
