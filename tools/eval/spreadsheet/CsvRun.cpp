@@ -1,0 +1,197 @@
+#include "eval/spreadsheet/CsvRun.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <variant>
+
+#include "eval/run/RunLines.h"
+#include "eval/run/SerialRun.h"
+#include "telvaro/csv/Reader.h"
+#include "telvaro/text/AsciiText.h"
+
+namespace telvaro::eval {
+namespace {
+
+// One thread reads pieces of this size; workers take pieces of fewer rows
+// with the database, where each row takes long enough to share them out.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
+constexpr std::size_t kPieceRows = 1024, kDatabasePieceRows = 16;
+
+std::string InputName(const EvalOptions& options) {
+    return options.File == "-" ? "standard input" : options.File;
+}
+
+std::string_view TrimmedName(std::string_view name) {
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+    return name;
+}
+
+// The input's start, up to its first line end (or the row limit): enough to
+// tell the separator. The rest is read after it.
+std::string ReadStart(ByteSource& in, std::size_t limit) {
+    std::string start;
+    char block[4096];
+    while (start.size() <= limit && start.find_first_of("\r\n") == std::string::npos) {
+        const std::size_t count = in.Read(block, sizeof block);
+        if (count == 0) break;
+        start.append(block, count);
+    }
+    return start;
+}
+
+}  // namespace
+
+bool AnswerPiece(LineHandler& handler, const CsvLayout& layout, const CsvPiece& piece,
+                 std::size_t maxRowBytes, std::string& out, std::string& failure,
+                 bool& anyInvalid) {
+    csv::ReaderOptions options;
+    options.MaxRecordBytes = maxRowBytes;
+    options.FirstLine = piece.FirstLine;
+    options.SkipByteOrderMark = false;
+    options.Separator = layout.Separator;
+    csv::Reader reader(piece.Text, options);
+    // The header is row 1; the piece's first record comes after FirstRow others.
+    std::int64_t row = piece.FirstRow + 1;
+    for (;;) {
+        const csv::Reader::Result result = reader.Next();
+        if (result == csv::Reader::Result::End || result == csv::Reader::Result::ReadFailed) break;
+        ++row;
+        if (result == csv::Reader::Result::BadRecord) {
+            handler.AnswerBadRow(layout, row, reader.Error(), out);
+            anyInvalid = true;
+            continue;
+        }
+        if (IsEmptyRow(reader.Current())) continue;
+        const Reply::Kind kind = handler.AnswerRow(layout, reader.Current(), row, out, failure);
+        if (kind == Reply::Kind::DatabaseFailed) return false;
+        anyInvalid = anyInvalid || kind == Reply::Kind::Invalid;
+    }
+    if (piece.TooLongLine) {
+        handler.AnswerBadRow(layout, row + 1, csv::TooLongMessage(maxRowBytes), out);
+        anyInvalid = true;
+    }
+    return true;
+}
+
+std::optional<std::string> ClashingColumns(std::span<const std::string> carried,
+                                           const std::vector<std::string>& output) {
+    std::string names;
+    for (const std::string& name : carried) {
+        const std::string_view trimmed = TrimmedName(name);
+        for (const std::string& taken : output) {
+            if (!text::EqualsIgnoringCase(trimmed, taken)) continue;
+            names += (names.empty() ? "" : ", ") + std::string(trimmed);
+            break;
+        }
+    }
+    if (names.empty()) return std::nullopt;
+    return "the sheet's column" + std::string(names.find(',') == std::string::npos ? " " : "s ") +
+           names +
+           " would be written beside the output's own of the same name: rename them in the sheet";
+}
+
+int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
+    // The header is read on its own; the rows go on from where it stopped.
+    // Its first line tells the separator.
+    std::string start;
+    try {
+        start = ReadStart(in, options.MaxLineBytes);
+    } catch (const StreamFailure& failure) {
+        err << kProgramPrefix << "cannot read the input: " << failure.what() << '\n';
+        return 2;
+    }
+    csv::ReaderOptions readerOptions;
+    readerOptions.MaxRecordBytes = options.MaxLineBytes;
+    readerOptions.Separator = DetectSeparator(start);
+    std::size_t startUsed = 0;
+    csv::Reader header(
+        [&in, &start, &startUsed](char* buffer, std::size_t size) -> std::size_t {
+            if (startUsed < start.size()) {
+                const std::size_t count = std::min(size, start.size() - startUsed);
+                std::memcpy(buffer, start.data() + startUsed, count);
+                startUsed += count;
+                return count;
+            }
+            try {
+                return in.Read(buffer, size);
+            } catch (const StreamFailure& failure) {
+                throw csv::ReadFailure(failure.what());
+            }
+        },
+        readerOptions);
+    const std::string where = kProgramPrefix + InputName(options) + ": ";
+    switch (header.Next()) {
+        case csv::Reader::Result::Record:
+            break;
+        case csv::Reader::Result::End:
+            err << where << "no header row: the first row must name the columns (see --help)\n";
+            return 2;
+        case csv::Reader::Result::BadRecord:
+            err << where << "the header row cannot be read: line " << header.ErrorLine() << ": "
+                << header.Error() << '\n';
+            return 2;
+        case csv::Reader::Result::ReadFailed:
+            err << kProgramPrefix << "cannot read the input: " << header.Error() << '\n';
+            return 2;
+    }
+    auto read = ReadCsvHeader(header.Current(), readerOptions.Separator);
+    if (const auto* fault = std::get_if<std::string>(&read)) {
+        err << where << *fault << '\n';
+        return 2;
+    }
+    const CsvLayout& layout = std::get<CsvLayout>(read);
+
+    std::string head;
+    // A spreadsheet that wrote the mark gets it back, so it reads the output
+    // as UTF-8 too.
+    const OutputForm output = options.Output.value_or(OutputForm::Csv);
+    if (output == OutputForm::Csv && header.HadByteOrderMark()) head = "\xEF\xBB\xBF";
+    const LineHandler headerWriter(options.Match, options.MaxLineBytes, output, DialectOf(layout));
+    if (output == OutputForm::Csv) {
+        if (const auto clash = ClashingColumns(layout.CarriedNames, headerWriter.ColumnNames())) {
+            err << where << *clash << '\n';
+            return 2;
+        }
+    }
+    headerWriter.AppendHeader(head, layout.CarriedNames);
+    try {
+        out.Write(head);
+    } catch (const StreamFailure& failed) {
+        err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
+        return 1;
+    }
+    const std::size_t pieceRows =
+        options.Jobs > 1 && !options.Match.QueryOnly ? kDatabasePieceRows : kPieceRows;
+    // What the header reader holds unused: what it read past the header, or
+    // what of the input's start it had not yet taken.
+    std::string rest(header.Buffered());
+    rest.append(start, startUsed, std::string::npos);
+    CsvChunker rows(in, rest, header.Line(), header.AfterCr(), options.MaxLineBytes, kPieceBytes,
+                    pieceRows, layout.Separator);
+    if (options.Jobs <= 1) return RunCsvSerially(rows, layout, out, err, options);
+    return RunCsvInParallel(rows, layout, in, out, err, options);
+}
+
+int RunCsvSerially(CsvChunker& rows, const CsvLayout& layout, ByteSink& out, std::ostream& err,
+                   const EvalOptions& options) {
+    LineHandler handler(options.Match, options.MaxLineBytes,
+                        options.Output.value_or(OutputForm::Csv), DialectOf(layout));
+    std::string pending;
+    pending.reserve(kOutputBlockBytes * 2);
+    const int status = RunSerially<CsvChunker, CsvPiece>(
+        rows, out, err, pending, [&](const CsvPiece& piece, std::string& failure) {
+            bool invalid = false;
+            if (!AnswerPiece(handler, layout, piece, options.MaxLineBytes, pending, failure,
+                             invalid)) {
+                return ItemOutcome::Failed;
+            }
+            return invalid ? ItemOutcome::Invalid : ItemOutcome::Answered;
+        });
+    if (status != 1) ReportTally(err, handler.Tally(), true);
+    return status;
+}
+
+}  // namespace telvaro::eval

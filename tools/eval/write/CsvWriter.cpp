@@ -1,0 +1,194 @@
+#include "eval/write/CsvWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "eval/run/TargetUnion.h"
+#include "eval/write/NumberOutput.h"
+
+namespace telvaro::eval {
+namespace {
+
+// What went wrong and where: the screen's message and control, and the
+// sheet's column and cell.
+constexpr std::array<const char*, 5> kStartColumns{"status", "message", "focus", "column", "value"};
+constexpr std::array<const char*, 9> kFigureColumns{
+    "OverallScore",     "AcceptanceLevel", "ReputationLevel", "PersonalScore",    "AcademicScore",
+    "AchievementScore", "GradeScore",      "AnalyticalLimit", "QuantitativeLimit"};
+// The query's columns, in the order of the results grid, with the category second.
+constexpr std::array<const char*, 5> kQueryColumns{"University", "Reputation", "Quantitative",
+                                                   "Analytical", "Acceptance"};
+constexpr std::array<const char*, 6> kUniversityColumns{"University",   "Category",   "Reputation",
+                                                        "Quantitative", "Analytical", "Acceptance"};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+}  // namespace
+
+void AppendCsvField(std::string& out, std::string_view field, char separator) {
+    const bool quote = field.find_first_of("\"\r\n") != std::string_view::npos ||
+                       field.find(separator) != std::string_view::npos ||
+                       (!field.empty() && (IsBlank(field.front()) || IsBlank(field.back())));
+    if (!quote) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (const char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void CsvWriter::AppendNumber(std::string& out, double value) const {
+    Separate(out);
+    if (!std::isfinite(value)) return;  // empty, as JSON's null
+    const std::size_t start = out.size();
+    AppendShortestDouble(out, value);
+    if (dialect_.DecimalComma)
+        std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '.', ',');
+}
+
+void CsvWriter::AppendNumber(std::string& out, std::int64_t value) const {
+    Separate(out);
+    AppendInteger(out, value);
+}
+
+void CsvWriter::AppendValue(std::string& out, const data::Value& value) const {
+    if (const auto* real = std::get_if<double>(&value)) {
+        AppendNumber(out, *real);
+    } else if (const auto* whole = std::get_if<std::int64_t>(&value)) {
+        AppendNumber(out, *whole);
+    } else {
+        Separate(out);
+        if (const auto* text = std::get_if<std::string>(&value)) AppendField(out, *text);
+    }
+}
+
+std::vector<std::string> CsvWriter::ColumnNames() const {
+    std::vector<std::string> names(kStartColumns.begin(), kStartColumns.end());
+    if (form_ == Form::UniversityPerRow) {
+        names.insert(names.end(), kUniversityColumns.begin(), kUniversityColumns.end());
+    } else {
+        names.insert(names.end(), kFigureColumns.begin(), kFigureColumns.end());
+        if (form_ == Form::FiguresAndCount) names.emplace_back("count");
+    }
+    return names;
+}
+
+void CsvWriter::AppendHeader(std::string& out, std::span<const std::string> carriedNames) const {
+    for (const std::string& name : carriedNames) {
+        AppendField(out, name);
+        Separate(out);
+    }
+    const std::vector<std::string> names = ColumnNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) Separate(out);
+        out += names[i];
+    }
+    out += '\n';
+}
+
+void CsvWriter::AppendStart(std::string& out, const CarriedColumns& carried,
+                            std::string_view status, std::string_view message,
+                            std::string_view focus, const FaultPlace& place) const {
+    for (const std::string_view value : carried.Values) {
+        AppendField(out, value);
+        Separate(out);
+    }
+    out += status;
+    for (const std::string_view field : {message, focus, place.Column, place.Value}) {
+        Separate(out);
+        AppendField(out, field);
+    }
+}
+
+void CsvWriter::AppendEmptyRest(std::string& out) const {
+    std::size_t columns = kUniversityColumns.size();
+    if (form_ != Form::UniversityPerRow) {
+        columns = kFigureColumns.size() + (form_ == Form::FiguresAndCount ? 1 : 0);
+    }
+    out.append(columns, dialect_.Separator);
+    out += '\n';
+}
+
+void CsvWriter::AppendInvalid(std::string& out, const CarriedColumns& carried,
+                              std::string_view message, const FaultPlace& place) const {
+    AppendStart(out, carried, "invalid", message, "", place);
+    AppendEmptyRest(out);
+}
+
+void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
+                              const RunOutcome& outcome, const FaultPlace& place) const {
+    if (const auto* error = std::get_if<ScreenError>(&outcome)) {
+        AppendStart(out, carried, "error", error->Failure.Message,
+                    error->Screen + " " + error->Failure.Control, place);
+        AppendEmptyRest(out);
+        return;
+    }
+    const Evaluated& evaluated = std::get<Evaluated>(outcome);
+    if (form_ == Form::UniversityPerRow) {
+        const std::vector<TargetMatch>& targets = evaluated.Targets;
+        std::vector<ClassifiedUniversity> universities;
+        if (targets.size() == 3 && targets[0].Universities && targets[1].Universities &&
+            targets[2].Universities) {
+            universities = ClassifyUniversities(targets[0].Universities->Rows(),
+                                                targets[1].Universities->Rows(),
+                                                targets[2].Universities->Rows());
+        }
+        if (universities.empty()) {
+            // Admitted nowhere: one row still says so, so no applicant is lost.
+            AppendStart(out, carried, "ok", kNoUniversityMessage, "", {});
+            AppendEmptyRest(out);
+            return;
+        }
+        std::array<std::optional<std::size_t>, kQueryColumns.size()> places;
+        for (std::size_t c = 0; c < kQueryColumns.size(); ++c) {
+            places[c] = targets[0].Universities->ColumnIndex(kQueryColumns[c]);
+        }
+        const auto appendColumn = [&](const std::vector<data::Value>& row, std::size_t c) {
+            if (places[c] && *places[c] < row.size()) {
+                AppendValue(out, row[*places[c]]);
+            } else {
+                Separate(out);
+            }
+        };
+        for (const ClassifiedUniversity& university : universities) {
+            AppendStart(out, carried, "ok", "", "", {});
+            appendColumn(*university.Row, 0);
+            Separate(out);
+            out += TargetName(university.Category);
+            for (std::size_t c = 1; c < kQueryColumns.size(); ++c) {
+                appendColumn(*university.Row, c);
+            }
+            out += '\n';
+        }
+        return;
+    }
+    const EvaluationResult& result = evaluated.Result;
+    const TargetMatch& match = evaluated.Targets.front();
+    const bool admittedNowhere = match.Universities && match.Universities->RecordCount() == 0;
+    AppendStart(out, carried, "ok", admittedNowhere ? kNoUniversityMessage : "", "", {});
+    AppendNumber(out, result.OverallScore);
+    AppendNumber(out, result.AcceptanceLevel);
+    AppendNumber(out, std::int64_t{result.ReputationLevel});
+    AppendNumber(out, std::int64_t{result.PersonalScore});
+    AppendNumber(out, std::int64_t{result.AcademicScore});
+    AppendNumber(out, std::int64_t{result.AchievementScore});
+    AppendNumber(out, std::int64_t{result.GradeScore});
+    AppendNumber(out, std::int64_t{match.Query.AnalyticalLimit});
+    AppendNumber(out, std::int64_t{match.Query.QuantitativeLimit});
+    if (form_ == Form::FiguresAndCount) {
+        Separate(out);
+        if (match.Universities) AppendInteger(out, match.Universities->RecordCount());
+    }
+    out += '\n';
+}
+
+}  // namespace telvaro::eval
