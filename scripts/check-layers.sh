@@ -45,7 +45,8 @@ LIBRARIES = {
     "app":          ("app",      ["model", "checks", "text", "data", "matching", "toolkit",
                                   "results", "shell"], True),
     "tools/makedb": ("makedb",   ["csv", "text"], False),
-    "tools/eval":   ("eval",     ["model", "checks", "text", "csv", "data", "matching"], False),
+    "tools/eval":   ("eval",     ["model", "checks", "text", "csv", "data", "matching",
+                                  "chart"], False),
 }
 # Tests and benchmarks mirror the part they exercise: they may use it, what it
 # may use, and the shared test fixtures.

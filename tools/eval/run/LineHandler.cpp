@@ -7,6 +7,7 @@
 
 #include "eval/json/LineReader.h"
 #include "eval/json/Utf8.h"
+#include "eval/report/ReportFiles.h"
 #include "eval/run/RunLines.h"
 #include "eval/write/JsonWriter.h"
 
@@ -135,8 +136,47 @@ void LineHandler::AppendHeader(std::string& out, std::span<const std::string> ca
     if (output_ != OutputForm::Json) csv_.AppendHeader(out, carriedNames);
 }
 
+void LineHandler::ReportStudent(const RunOutcome* outcome, std::string_view message,
+                                const CarriedColumns* carried, const FaultPlace& place) {
+    StudentRow& row = reportRow_;
+    row.Carried.clear();
+    // The line column is the page's number already.
+    if (carried && carried != &lineCarried_) {
+        for (std::size_t i = 0; i < carried->Names.size(); ++i) {
+            row.Carried.emplace_back(carried->Names[i], std::string(carried->Values[i]));
+        }
+    }
+    row.Column = place.Column;
+    row.Value = place.Value;
+    const Evaluated* evaluated = nullptr;
+    if (!outcome) {
+        row.Status = "invalid";
+        row.Message = message;
+        row.Focus.clear();
+    } else if (const auto* error = std::get_if<ScreenError>(outcome)) {
+        row.Status = "error";
+        row.Message = error->Failure.Message;
+        row.Focus = error->Screen + " " + error->Failure.Control;
+    } else {
+        row.Status = "ok";
+        row.Message.clear();
+        row.Focus.clear();
+        evaluated = &std::get<Evaluated>(*outcome);
+    }
+    static const std::vector<matching::UniversityFigures> kNone;
+    const auto& figures = evaluated ? runner_.AllUniversityFigures() : kNone;
+    IndexEntry entry;
+    entry.FileName =
+        PageFileName(row.Carried.empty() ? std::string_view() : row.Carried.front().second,
+                     row.Unit, row.Number);
+    const std::string page = StudentPage(row, evaluated, figures, options_, entry);
+    WriteFileWhole(*options_.ReportDirectory, entry.FileName, page);
+    reportEntries_.push_back(std::move(entry));
+}
+
 void LineHandler::AppendAnswer(std::string& out, const RunOutcome& outcome,
                                const CarriedColumns* carried, const FaultPlace& place) {
+    if (options_.ReportDirectory) ReportStudent(&outcome, {}, carried, place);
     if (output_ != OutputForm::Json) {
         csv_.AppendOutcome(out, carried ? *carried : CarriedColumns{}, outcome, place);
         return;
@@ -148,6 +188,7 @@ void LineHandler::AppendAnswer(std::string& out, const RunOutcome& outcome,
 void LineHandler::AppendRefusal(std::string& out, std::string_view what,
                                 const CarriedColumns* carried, const FaultPlace& place) {
     ++tally_.Invalid;
+    if (options_.ReportDirectory) ReportStudent(nullptr, what, carried, place);
     if (output_ != OutputForm::Json) {
         csv_.AppendInvalid(out, carried ? *carried : CarriedColumns{}, what, place);
         return;
@@ -197,6 +238,9 @@ Reply::Kind LineHandler::AnswerRequest(Request& request, const CarriedColumns* c
 Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::string& failure) {
     const auto number = static_cast<std::int64_t>(line.Number);
     const CarriedColumns* carried = LineCarried(number);
+    reportRow_.Unit = "line";
+    reportRow_.Number = number;
+    reportRow_.Answers.clear();
     try {
         if (line.TooLong) {
             AppendRefusal(
@@ -211,6 +255,7 @@ Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::st
             return Reply::Kind::Invalid;
         }
         if (auto* answers = std::get_if<AnswersRequest>(&read_)) {
+            if (options_.ReportDirectory) reportRow_.Answers = AnswersAsRead(*answers);
             return AnswerRequest(
                 *answers, carried, LineName(number), out, failure, [&](const ScreenError& error) {
                     placeColumn_ = ColumnOfControl(error.Screen, error.Failure, true);
@@ -231,6 +276,9 @@ Reply::Kind LineHandler::AnswerRow(const CsvLayout& layout, const csv::Record& r
     if (tally_.FirstNonUtf8Row == 0 && !IsUtf8(row)) tally_.FirstNonUtf8Row = rowNumber;
     const CarriedColumns carried = CarriedOf(layout, &row);
     const std::string start = RowName(rowNumber) + ": ";
+    reportRow_.Unit = "row";
+    reportRow_.Number = rowNumber;
+    if (options_.ReportDirectory) reportRow_.Answers = AnswersAsRead(layout, row);
     if (row.size() != layout.FieldCount) {
         AppendRefusal(out,
                       start + std::to_string(row.size()) +
@@ -256,6 +304,9 @@ Reply::Kind LineHandler::AnswerRow(const CsvLayout& layout, const csv::Record& r
 void LineHandler::AnswerBadRow(const CsvLayout& layout, std::int64_t rowNumber,
                                std::string_view what, std::string& out) {
     const CarriedColumns carried = CarriedOf(layout, nullptr);
+    reportRow_.Unit = "row";
+    reportRow_.Number = rowNumber;
+    reportRow_.Answers.clear();
     AppendRefusal(out, RowName(rowNumber) + ": " + std::string(what), &carried);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "eval/json/LineSplitter.h"
+#include "eval/report/StudentReport.h"
 #include "eval/run/Options.h"
 #include "eval/run/Runner.h"
 #include "eval/spreadsheet/CsvAnswers.h"
@@ -68,6 +69,10 @@ class LineHandler {
     // The output columns after the carried ones (CSV output).
     std::vector<std::string> ColumnNames() const { return csv_.ColumnNames(); }
 
+    // The report's index lines of the students answered so far; Take hands
+    // them over and starts afresh.
+    std::vector<IndexEntry> TakeReportEntries() { return std::exchange(reportEntries_, {}); }
+
     // The count so far; Take hands it over and starts afresh.
     const RunTally& Tally() const { return tally_; }
     RunTally TakeTally() { return std::exchange(tally_, RunTally{}); }
@@ -89,6 +94,9 @@ class LineHandler {
     Reply::Kind AnswerRequest(Request& request, const CarriedColumns* carried,
                               const std::string& name, std::string& out, std::string& failure,
                               PlaceOf placeOf);
+    // The student's page, when a report is asked for.
+    void ReportStudent(const RunOutcome* outcome, std::string_view message,
+                       const CarriedColumns* carried, const FaultPlace& place);
     // The line column of CSV output from JSON Lines.
     const CarriedColumns* LineCarried(std::int64_t number);
 
@@ -102,6 +110,8 @@ class LineHandler {
     std::string lineText_;
     CarriedColumns lineCarried_;
     std::string placeColumn_, placeValue_;
+    StudentRow reportRow_;  // the row or line being answered, for its page
+    std::vector<IndexEntry> reportEntries_;
 };
 
 // Lines made only of blanks get no reply.

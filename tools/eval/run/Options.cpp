@@ -221,6 +221,12 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
             }
         } else if (name == "--explain" && !value) {
             match.Explain = true;
+        } else if (name == "--report") {
+            const auto directory = takeValue();
+            if (!directory || directory->empty()) return Usage("--report needs a DIR");
+            match.ReportDirectory = *directory;
+        } else if (name == "--force" && !value) {
+            line.Options.ForceReport = true;
         } else if (name == "--match-reputation" && !value) {
             match.MatchReputation = true;
         } else if (name == "--match-expenditure" && !value) {
@@ -246,6 +252,15 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
         if (match.QueryOnly)
             return Usage(
                 "--output summary counts universities, so it needs the database: "
+                "leave out --query-only");
+        match.AllTargets = true;
+    }
+    if (match.ReportDirectory) {
+        if (targetGiven && !match.AllTargets)
+            return Usage("--report lists every target at once: leave out --target");
+        if (match.QueryOnly)
+            return Usage(
+                "--report draws the universities, so it needs the database: "
                 "leave out --query-only");
         match.AllTargets = true;
     }

@@ -47,6 +47,7 @@ struct Batch {
     std::string Output;
     bool AnyInvalid = false;
     RunTally Tally;
+    std::vector<IndexEntry> Report;
     // The database could not be used (or another failure ended the run);
     // Output holds the answers of the lines before it.
     std::optional<std::string> Failure;
@@ -134,6 +135,7 @@ class Pipeline {
         JoinAll();
         switch (stop_.What) {
             case Stop::Kind::None:
+                if (!FinishReport(options_, std::move(report_), err)) return 1;
                 ReportTally(err, tally_, layout_ != nullptr);
                 return anyInvalid_ ? 2 : 0;
             case Stop::Kind::Read:
@@ -193,6 +195,7 @@ class Pipeline {
                 batch->Failure = error.what();
             }
             batch->Tally = handler.TakeTally();
+            batch->Report = handler.TakeReportEntries();
             std::lock_guard lock(mutex_);
             batch->Done = true;
             done_.notify_all();
@@ -242,6 +245,7 @@ class Pipeline {
                 inOrder_.pop_front();
                 anyInvalid_ = anyInvalid_ || batch->AnyInvalid;
                 tally_.Add(batch->Tally);
+                for (IndexEntry& entry : batch->Report) report_.push_back(std::move(entry));
                 room_.notify_one();
             }
             try {
@@ -269,7 +273,8 @@ class Pipeline {
     std::deque<Batch*> toDo_;                     // read, not yet taken by a worker
     bool inputEnded_ = false;
     bool anyInvalid_ = false;
-    RunTally tally_;  // of the batches written
+    RunTally tally_;                  // of the batches written
+    std::vector<IndexEntry> report_;  // their students' index lines, in order
     Stop stop_;
 
     std::thread writer_;

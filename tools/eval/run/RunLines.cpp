@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "eval/json/LineSplitter.h"
+#include "eval/report/ReportFiles.h"
 #include "eval/run/LineHandler.h"
 #include "eval/run/SerialRun.h"
 #include "eval/spreadsheet/CsvRun.h"
@@ -34,7 +36,9 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
             if (kind == Reply::Kind::DatabaseFailed) return ItemOutcome::Failed;
             return kind == Reply::Kind::Invalid ? ItemOutcome::Invalid : ItemOutcome::Answered;
         });
-    if (status != 1) ReportTally(err, handler.Tally(), false);
+    if (status == 1) return status;
+    if (!FinishReport(options, handler.TakeReportEntries(), err)) return 1;
+    ReportTally(err, handler.Tally(), false);
     return status;
 }
 
@@ -44,9 +48,42 @@ int RunLines(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions
     return RunLinesInParallel(in, out, err, options);
 }
 
+bool FinishReport(const EvalOptions& options, std::vector<IndexEntry> entries, std::ostream& err) {
+    if (!options.Match.ReportDirectory) return true;
+    try {
+        WriteReportIndex(*options.Match.ReportDirectory, entries);
+        return true;
+    } catch (const ReportFailure& failure) {
+        err << kProgramPrefix << failure.what() << '\n';
+        return false;
+    }
+}
+
+namespace {
+
+// The report's directory is made once the input is open, so a FILE that
+// cannot be read leaves nothing behind. Nothing when all is well; otherwise
+// the exit status, the message written.
+std::optional<int> PrepareReport(const EvalOptions& options, std::ostream& err) {
+    if (!options.Match.ReportDirectory) return std::nullopt;
+    try {
+        PrepareReportDirectory(*options.Match.ReportDirectory, options.ForceReport);
+        return std::nullopt;
+    } catch (const ReportDirectoryExists& exists) {
+        err << kProgramPrefix << exists.what() << '\n';
+        return 2;
+    } catch (const ReportFailure& failure) {
+        err << kProgramPrefix << failure.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace
+
 int RunEval(const EvalOptions& options, std::ostream& err) {
     FdSink out(STDOUT_FILENO);
     if (options.File == "-") {
+        if (const auto status = PrepareReport(options, err)) return *status;
         FdSource in(STDIN_FILENO);
         return RunLines(in, out, err, options);
     }
@@ -61,6 +98,10 @@ int RunEval(const EvalOptions& options, std::ostream& err) {
         ::close(fd);
         err << kProgramPrefix << "cannot read " << options.File << ": it is a directory\n";
         return 2;
+    }
+    if (const auto status = PrepareReport(options, err)) {
+        ::close(fd);
+        return *status;
     }
     FdSource in(fd);
     const int exitStatus = RunLines(in, out, err, options);

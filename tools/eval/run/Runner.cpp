@@ -119,6 +119,20 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
                                        match.Query.QuantitativeLimit, universityCount);
 }
 
+const std::vector<matching::UniversityFigures>& Runner::AllUniversityFigures() {
+    if (figures_) return *figures_;
+    OpenDatabase();
+    try {
+        figures_ = matching::LoadUniversityFigures(connector_.get());
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw DatabaseFailure(std::string(error.what()) + " (database " +
+                              connector_->DatabasePath() + ")");
+    }
+    return *figures_;
+}
+
 // The connector is created and connected as at the desktop program's start,
 // but only when the first line needs it; each runner has its own.
 void Runner::OpenDatabase() {

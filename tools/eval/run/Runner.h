@@ -34,6 +34,7 @@ struct MatchOptions {
     bool Explain = false;   // the evaluation's steps and each target's why-counts
     bool CountWhy = false;  // run the why-counting query for each target
     unsigned Top = 3;       // a summary's best universities by reputation per category
+    std::optional<std::string> ReportDirectory;  // a page per student there, and an index
 };
 
 // A screen's "Next >>" refused the answers.
@@ -92,6 +93,10 @@ class Runner {
     // The records as the last request left them.
     const Records& LastRecords() const { return records_; }
 
+    // Every university's figures, read once from the database (for the
+    // report's charts). Throws DatabaseFailure.
+    const std::vector<matching::UniversityFigures>& AllUniversityFigures();
+
   private:
     const RunOutcome& MatchEvaluated();
     void MatchTarget(matching::Target target, TargetMatch& match);
@@ -100,7 +105,9 @@ class Runner {
     MatchOptions options_;
     Records records_;
     RunOutcome outcome_;
-    std::unique_ptr<data::DataConnector> connector_;  // made by the first line that needs it
+    std::unique_ptr<data::DataConnector> connector_;
+    std::optional<std::vector<matching::UniversityFigures>>
+        figures_;  // made by the first line that needs it
 };
 
 }  // namespace telvaro::eval

@@ -190,7 +190,9 @@ int RunCsvSerially(CsvChunker& rows, const CsvLayout& layout, ByteSink& out, std
             }
             return invalid ? ItemOutcome::Invalid : ItemOutcome::Answered;
         });
-    if (status != 1) ReportTally(err, handler.Tally(), true);
+    if (status == 1) return status;
+    if (!FinishReport(options, handler.TakeReportEntries(), err)) return 1;
+    ReportTally(err, handler.Tally(), true);
     return status;
 }
 
