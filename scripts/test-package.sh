@@ -99,13 +99,21 @@ newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' 
 echo "test-package: AppStream and the desktop entry validate; the newest release is $version"
 
 # Every flag comes from dpkg-buildflags once: none doubled by the project's
-# own hardening or warnings.
-python3 - "$source"/obj-*/compile_commands.json <<'PY' || fail "a compile command repeats a flag"
-import collections, json, shlex, sys
+# own hardening or warnings, in the compile commands or the link lines.
+python3 - "$source"/obj-* <<'PY' || fail "a compile command or link line repeats a flag"
+import collections, json, pathlib, shlex, sys
+build = pathlib.Path(sys.argv[1])
+commands = [(e["file"], e["command"]) for e in json.load(open(build / "compile_commands.json"))]
+commands += [(str(p), p.read_text()) for p in build.rglob("link.txt")]
 doubled = set()
-for entry in json.load(open(sys.argv[1])):
-    flags = [f for f in shlex.split(entry["command"]) if f.startswith("-") and f[:2] not in ("-I", "-o", "-c")]
-    doubled |= {f"{entry['file']}: {f}" for f, n in collections.Counter(flags).items() if n > 1}
+for file, command in commands:
+    words, flags = shlex.split(command), []
+    for i, word in enumerate(words):
+        if word in ("-isystem", "-iquote", "-include", "-o", "-c"):
+            words[i + 1] = ""  # its value is no flag
+        elif word.startswith("-") and not word.startswith("-I"):
+            flags.append(word)
+    doubled |= {f"{file}: {f}" for f, n in collections.Counter(flags).items() if n > 1}
 for line in sorted(doubled):
     print(line, file=sys.stderr)
 sys.exit(1 if doubled else 0)
