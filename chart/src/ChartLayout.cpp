@@ -12,6 +12,10 @@
 namespace telvaro::chart {
 namespace {
 
+using matching::BuildMatchingQuery;
+using matching::LimitAsQueried;
+using matching::MatchingQuery;
+
 const char* CaptionOf(Target target) {
     switch (target) {
         case Target::Safety:
@@ -116,7 +120,8 @@ std::string Describe(const Layout& layout, const Region& selected) {
 Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, Target target,
               bool matchReputation, bool matchExpenditure,
               const std::vector<UniversityFigures>& figures) {
-    target = TargetFromCode(CodeOf(target));  // any stray value is mid range, as in the query
+    target = matching::TargetFromCode(
+        matching::CodeOf(target));  // any stray value is mid range, as in the query
     Layout layout;
     layout.Universities = figures.size();
 

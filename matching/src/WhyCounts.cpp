@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace telvaro {
+namespace telvaro::matching {
 namespace {
 
 // The five conditions of the matching query, with its number texts.
@@ -118,4 +118,4 @@ double LimitAsQueried(double limit) {
     return value;
 }
 
-}  // namespace telvaro
+}  // namespace telvaro::matching

@@ -18,6 +18,11 @@
 namespace telvaro::chart {
 namespace {
 
+using matching::BuildMatchingQuery;
+using matching::FindMatchingUniversities;
+using matching::LoadUniversityFigures;
+using matching::MatchingQuery;
+
 UniversityFigures Figures(std::string name, std::optional<double> quantitative,
                           std::optional<double> analytical, std::optional<double> acceptance,
                           std::optional<double> reputation = 4,

@@ -14,7 +14,7 @@
 #include "telvaro/fixtures/WorkedApplicant.h"
 #include "telvaro/matching/WhyCounts.h"
 
-namespace telvaro {
+namespace telvaro::matching {
 namespace {
 
 using fixtures::FixtureDatabase;
@@ -147,4 +147,4 @@ TEST(LimitAsQueried, IsTheValueOfTheQueryText) {
 }
 
 }  // namespace
-}  // namespace telvaro
+}  // namespace telvaro::matching

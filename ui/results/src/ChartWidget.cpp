@@ -10,6 +10,8 @@
 namespace telvaro::results {
 namespace {
 
+using matching::UniversityFigures;
+
 constexpr double kHitRadius = 6.0;
 
 }  // namespace

@@ -17,6 +17,10 @@
 namespace telvaro::results {
 namespace {
 
+using matching::MatchingQuery;
+using matching::Target;
+using matching::UniversityFigures;
+
 // The grid's columns: University, Reputation, Quantitative, Analytical, Acceptance.
 constexpr int kUniversityColumn = 0, kQuantitativeColumn = 2, kAnalyticalColumn = 3,
               kAcceptanceColumn = 4, kColumns = 5;

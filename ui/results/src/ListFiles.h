@@ -30,14 +30,14 @@ namespace telvaro::results {
 // QuantitativeLimit), then the columns of its one-row-per-university form
 // (University, Category, Reputation, Quantitative, Analytical, Acceptance),
 // one row per university in the grid's current order.
-std::string ListCsv(const EvaluationResult& result, const MatchingQuery& query,
+std::string ListCsv(const EvaluationResult& result, const matching::MatchingQuery& query,
                     const toolkit::DataGrid& grid);
 
 // The grid row (in the shown order) holding this university; -1 for none.
-int GridRowOf(const toolkit::DataGrid& grid, const UniversityFigures& university);
+int GridRowOf(const toolkit::DataGrid& grid, const matching::UniversityFigures& university);
 // The figures' row of the university on a grid row.
 std::optional<std::size_t> FigureRowOf(const toolkit::DataGrid& grid, int row,
-                                       const std::vector<UniversityFigures>& figures);
+                                       const std::vector<matching::UniversityFigures>& figures);
 
 // Paints a page inside `page` (device units), `scale` device units a pixel.
 using PagePainter = std::function<void(QPainter&, const QRectF& page, double scale)>;
@@ -49,9 +49,9 @@ void PrintWithPreview(QWidget* parent, const PagePainter& paint);
 
 struct ReportContent {
     const Records* Applicant = nullptr;
-    MatchingQuery Query;
+    matching::MatchingQuery Query;
     QString ShownCaption;
-    std::optional<WhyCounts> Counts;
+    std::optional<matching::WhyCounts> Counts;
     QPointer<toolkit::DataGrid> Grid;
     chart::Layout Chart;
 };

@@ -28,6 +28,16 @@
 namespace telvaro::results {
 namespace {
 
+using matching::BuildMatchingQuery;
+using matching::CountWhy;
+using matching::LimitAsQueried;
+using matching::LoadUniversityFigures;
+using matching::MatchingError;
+using matching::MatchingQuery;
+using matching::Target;
+using matching::UniversityFigures;
+using matching::WhyCounts;
+
 using toolkit::TwipsRect;
 
 QString Caption(Target target) {

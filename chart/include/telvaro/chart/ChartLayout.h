@@ -18,6 +18,9 @@
 
 namespace telvaro::chart {
 
+using matching::Target;
+using matching::UniversityFigures;
+
 enum class PointState {
     Listed,                  // in the grid: passes every condition of the shown query
     TurnedAwayByAnalytical,  // inside the shown target's region, its Analytical above the limit

@@ -12,7 +12,7 @@
 #include "telvaro/data/Connector.h"
 #include "telvaro/matching/Matching.h"
 
-namespace telvaro {
+namespace telvaro::matching {
 
 // Each count is of the whole table; a university with an empty figure is
 // turned away by the condition on it, as the matching query never lists it.
@@ -58,4 +58,4 @@ std::vector<UniversityFigures> LoadUniversityFigures(const data::DataConnector* 
 // as (0.29 * 1.5 is compared as 0.435).
 double LimitAsQueried(double limit);
 
-}  // namespace telvaro
+}  // namespace telvaro::matching

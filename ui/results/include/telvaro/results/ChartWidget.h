@@ -22,7 +22,7 @@ class ChartWidget final : public QWidget {
 
     // The layout and the figures it was laid out from (each point's Row
     // indexes them). Sets the accessible name and description.
-    void SetLayout(chart::Layout layout, const std::vector<UniversityFigures>* figures);
+    void SetLayout(chart::Layout layout, const std::vector<matching::UniversityFigures>* figures);
     const chart::Layout& Layout() const { return layout_; }
 
     // Rings the point of this row of the figures (the row selected in the
@@ -51,7 +51,7 @@ class ChartWidget final : public QWidget {
     std::optional<std::size_t> PointUnder(const QPointF& position) const;
 
     chart::Layout layout_;
-    const std::vector<UniversityFigures>* figures_ = nullptr;
+    const std::vector<matching::UniversityFigures>* figures_ = nullptr;
     QImage picture_;
     std::optional<std::size_t> marked_;
     std::optional<std::size_t> hovered_;

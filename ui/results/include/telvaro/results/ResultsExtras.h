@@ -39,7 +39,7 @@ using ConnectorSource = std::function<const data::DataConnector*()>;
 
 // The kind of target and the conditions of the run the screen shows.
 struct ShownQuery {
-    Target Kind = Target::MidRange;
+    matching::Target Kind = matching::Target::MidRange;
     bool MatchReputation = false;
     bool MatchExpenditure = false;
 };
@@ -88,9 +88,9 @@ class ResultsExtras {
 
   private:
     const data::DataConnector* Connector() const;
-    MatchingQuery Query() const;
-    std::optional<WhyCounts> Counts() const;  // nothing when the database cannot say
-    const std::vector<UniversityFigures>& Figures() const;
+    matching::MatchingQuery Query() const;
+    std::optional<matching::WhyCounts> Counts() const;  // nothing when the database cannot say
+    const std::vector<matching::UniversityFigures>& Figures() const;
     void RefreshWhy();
     void RefreshChart();
     void PointClicked(std::size_t figureRow);
@@ -110,7 +110,7 @@ class ResultsExtras {
 
     // Every university's figures, read once per connector.
     mutable const data::DataConnector* figuresFrom_ = nullptr;
-    mutable std::vector<UniversityFigures> figures_;
+    mutable std::vector<matching::UniversityFigures> figures_;
 };
 
 }  // namespace telvaro::results
