@@ -1,18 +1,24 @@
-#!/ usr / bin / env bash
-#Fails when a part includes or links a part above it, when a part that must
-#stay plain C++ includes or links Qt, or when a folder with sources belongs
-#to no part.Both include forms("telvaro/data/X.h" and <telvaro / data / X.h>)
-#are read, and the link graph comes from CMake itself : the build tree's
-#file - based API lists every target with its folder and the libraries it
-#links.Without BUILD_DIR a scratch tree is configured(a few seconds) with
-#clang and the fuzz targets on, so that fuzz / is covered too.
-#scripts / check - layers.sh[BUILD_DIR]
-set - euo pipefail cd "$(dirname " $0 ")/.."
+#!/usr/bin/env bash
+# Fails when a part includes or links a part above it, when a part that must
+# stay plain C++ includes or links Qt, or when a folder with sources belongs
+# to no part. Both include forms ("telvaro/data/X.h" and <telvaro/data/X.h>)
+# are read, and the link graph comes from CMake itself: the build tree's
+# file-based API lists every target with its folder and the libraries it
+# links. Without BUILD_DIR a scratch tree is configured (a few seconds) with
+# clang and the fuzz targets on, so that fuzz/ is covered too.
+#   scripts/check-layers.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
 
-    if [[$ # - ge 1]];
-then tree = $1 else tree = $(mktemp - d) trap 'rm -rf "$tree"' EXIT fi mkdir - p
-                           "$tree/.cmake/api/v1/query" touch
-                           "$tree/.cmake/api/v1/query/codemodel-v2" if [[$ # - ge 1]]; then
+if [[ $# -ge 1 ]]; then
+    tree=$1
+else
+    tree=$(mktemp -d)
+    trap 'rm -rf "$tree"' EXIT
+fi
+mkdir -p "$tree/.cmake/api/v1/query"
+touch "$tree/.cmake/api/v1/query/codemodel-v2"
+if [[ $# -ge 1 ]]; then
     cmake "$tree" >/dev/null
 else
     CC=clang CXX=clang++ cmake -S . -B "$tree" -DTELVARO_FUZZ=ON >/dev/null
@@ -21,9 +27,9 @@ fi
 exec python3 - "$tree/.cmake/api/v1/reply" <<'EOF'
 import glob, json, os, re, sys
 
-#folder : (part, the parts it may include and link besides itself, Qt allowed).
-#A folder belongs to the longest entry that is a prefix of it."version" is
-#the generated telvaro / Version.h, which every part may include.
+# folder: (part, the parts it may include and link besides itself, Qt allowed).
+# A folder belongs to the longest entry that is a prefix of it. "version" is
+# the generated telvaro/Version.h, which every part may include.
 LIBRARIES = {
     "model":        ("model",    [], False),
     "checks":       ("checks",   ["model"], False),
@@ -43,8 +49,8 @@ LIBRARIES = {
     "tools/eval":   ("eval",     ["model", "checks", "text", "csv", "data", "matching", "chart"],
                      False),
 }
-#Tests and benchmarks mirror the part they exercise : they may use it, what it
-#may use, and the shared test fixtures.
+# Tests and benchmarks mirror the part they exercise: they may use it, what it
+# may use, and the shared test fixtures.
 MIRRORS = {
     "tests/support":      ("fixtures", ["model", "text", "data", "matching", "chart",
                                         "toolkit", "results"], True),
@@ -66,7 +72,7 @@ MIRRORS = {
     "bench/tools":        "eval",
     "bench/makedb":       "makedb",
 }
-#Folders that test across the layers as a whole program does, or hold no C++.
+# Folders that test across the layers as a whole program does, or hold no C++.
 ANY = {"tests/faults", "tests/desktop", "fuzz"}
 FUZZ_PARTS = ["checks", "csv", "text", "eval", "makedb", "model", "data", "matching"]
 
@@ -103,7 +109,7 @@ def rule_of(folder):
 
 failures = []
 
-#Every folder that holds C++ belongs to a part(and so does every target).
+# Every folder that holds C++ belongs to a part (and so does every target).
 SKIP = ("./.git", "./build", "./fuzz/corpus", "./docs", "./packaging", "./debian")
 for root, dirs, files in os.walk("."):
     dirs[:] = [d for d in dirs if not os.path.join(root, d).startswith(SKIP)]
@@ -111,8 +117,8 @@ for root, dirs, files in os.walk("."):
         if rule_of(root[2:]) is None:
             failures.append(f"{root[2:]}: this folder belongs to no part of the layer table")
 
-#Includes, in either form.Project headers are named by their part:
-#telvaro / < part> / ..., or eval / ...and makedb / ... inside the tools.
+# Includes, in either form. Project headers are named by their part:
+# telvaro/<part>/..., or eval/... and makedb/... inside the tools.
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]((?:telvaro|eval|makedb)/[^">]*)[">]')
 QT_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]Q[A-Za-z]*(/|>|")')
 for root, dirs, files in os.walk("."):
@@ -142,8 +148,8 @@ for root, dirs, files in os.walk("."):
                 if used not in allowed:
                     failures.append(f"{path}:{number}: {folder} may not include {header}")
 
-#Links : every library target a target depends on, by the folder it is
-#defined in.Programs and custom targets a test waits for are not links.
+# Links: every library target a target depends on, by the folder it is
+# defined in. Programs and custom targets a test waits for are not links.
 reply = sys.argv[1]
 index = max(glob.glob(os.path.join(reply, "index-*.json")))
 with open(index) as f:
