@@ -5,21 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "telvaro/ui/AppIdentity.h"
-#include "telvaro/ui/CommandLine.h"
-#include "telvaro/ui/DisplayCheck.h"
-#include "telvaro/ui/Wizard.h"
+#include "telvaro/shell/AppIdentity.h"
+#include "telvaro/shell/CommandLine.h"
+#include "telvaro/shell/DisplayCheck.h"
+#include "telvaro/shell/Wizard.h"
 
 int main(int argc, char** argv) {
-    using telvaro::ui::StartRequest;
-    const StartRequest request = telvaro::ui::ReadCommandLine(
+    using telvaro::shell::StartRequest;
+    const StartRequest request = telvaro::shell::ReadCommandLine(
         std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     switch (request.action) {
         case StartRequest::Action::Help:
-            std::fputs(telvaro::ui::UsageText().c_str(), stdout);
+            std::fputs(telvaro::shell::UsageText().c_str(), stdout);
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
         case StartRequest::Action::Version:
-            std::fputs(telvaro::ui::VersionText().c_str(), stdout);
+            std::fputs(telvaro::shell::VersionText().c_str(), stdout);
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
         case StartRequest::Action::UsageError:
             std::fprintf(stderr, "telvaro: %s\nTry 'telvaro --help' for more information.\n",
@@ -29,21 +29,21 @@ int main(int argc, char** argv) {
             break;
     }
     if (!request.namesDisplay) {
-        if (const std::string problem = telvaro::ui::NoDisplayMessage(); !problem.empty()) {
+        if (const std::string problem = telvaro::shell::NoDisplayMessage(); !problem.empty()) {
             std::fprintf(stderr, "%s\n", problem.c_str());
             return 1;
         }
     }
-    telvaro::ui::ReportDisplayFailurePlainly();
+    telvaro::shell::ReportDisplayFailurePlainly();
     QApplication app(argc, argv);
-    telvaro::ui::StopReportingDisplayFailure();
-    telvaro::ui::IdentifyApplication();
-    telvaro::ui::SetApplicationIcon();
+    telvaro::shell::StopReportingDisplayFailure();
+    telvaro::shell::IdentifyApplication();
+    telvaro::shell::SetApplicationIcon();
 
     try {
         // Made after the application and gone before it: every window and
         // the database connection close before Qt does.
-        telvaro::ui::Wizard wizard;
+        telvaro::shell::Wizard wizard;
         wizard.Start();
         return QApplication::exec();
     } catch (const std::exception& error) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "ByteStreams.h"
-#include "Options.h"
-#include "RunLines.h"
+#include "eval/run/ByteStreams.h"
+#include "eval/run/Options.h"
+#include "eval/run/RunLines.h"
 
 namespace {
 

@@ -8,6 +8,9 @@
 
 namespace telvaro::fixtures {
 
+using matching::ShowMatchingUniversities;
+using matching::Target;
+
 ResultsScreenOwner::ResultsScreenOwner()
     : screen(forms, records, [this](Target target, bool reputation, bool expenditure) {
           if (replacement_) {
@@ -16,6 +19,7 @@ ResultsScreenOwner::ResultsScreenOwner()
               RunMatching(target, reputation, expenditure);
           }
       }) {
+    screen.SetConnectorSource([this] { return connector.get(); });
     // What the connected database says of itself, as the wizard wires it.
     screen.SetDatabaseDescription([this]() -> std::optional<std::string> {
         return connector ? data::ReadDescription(connector->GetCurrentConnection()) : std::nullopt;

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "telvaro/Version.h"
-#include "telvaro/ui/CommandLine.h"
+#include "telvaro/shell/CommandLine.h"
 
-namespace telvaro::ui {
+namespace telvaro::shell {
 namespace {
 
 using Action = StartRequest::Action;
@@ -58,4 +58,4 @@ TEST(UiShellCommandLine, HelpAndVersionNameTheProgram) {
 }
 
 }  // namespace
-}  // namespace telvaro::ui
+}  // namespace telvaro::shell

@@ -1,4 +1,4 @@
-#include "telvaro/ui/CommandLine.h"
+#include "telvaro/shell/CommandLine.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 
 #include "telvaro/Version.h"
 
-namespace telvaro::ui {
+namespace telvaro::shell {
 namespace {
 
 // The options QGuiApplication, QApplication and the X11 platform take, as Qt
@@ -95,4 +95,4 @@ std::string VersionText() {
     return std::string("telvaro ") + kVersion + "\n";
 }
 
-}  // namespace telvaro::ui
+}  // namespace telvaro::shell

@@ -1,4 +1,4 @@
-#include "telvaro/ui/DisplayCheck.h"
+#include "telvaro/shell/DisplayCheck.h"
 
 #include <QByteArray>
 #include <QString>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace telvaro::ui {
+namespace telvaro::shell {
 namespace {
 
 bool IsSet(const EnvironmentLookup& lookup, const char* name) {
@@ -87,4 +87,4 @@ void StopReportingDisplayFailure() {
     previousHandler = nullptr;
 }
 
-}  // namespace telvaro::ui
+}  // namespace telvaro::shell

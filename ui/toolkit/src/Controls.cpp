@@ -132,6 +132,11 @@ QComboBox* MakeDropDownList(QWidget* parent, const QString& name, const QStringL
     list->setEditable(false);
     list->addItems(items);
     list->setCurrentIndex(-1);
+    // The label that asks the question labels the list (a screen reader's
+    // labelled-by relation).
+    for (QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->text() == accessibleName) label->setBuddy(list);
+    }
     return Place(list, name, rect, accessibleName);
 }
 
