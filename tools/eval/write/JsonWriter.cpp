@@ -424,9 +424,17 @@ void AppendColumns(std::string& out, const CarriedColumns* carried) {
     Put(out, "},");
 }
 
+void AppendPlace(std::string& out, const FaultPlace& place) {
+    Put(out, ",\"column\":");
+    AppendString(out, place.Column);
+    Put(out, ",\"value\":");
+    AppendString(out, place.Value);
+}
+
 struct OutcomeWriter {
     std::string& out;
     bool allTargets;
+    const FaultPlace& place;
 
     void operator()(const ScreenError& error) const {
         Put(out, "\"error\":{\"screen\":");
@@ -435,6 +443,7 @@ struct OutcomeWriter {
         AppendString(out, error.Failure.Message);
         Put(out, ",\"focus\":");
         AppendString(out, error.Failure.Control);
+        AppendPlace(out, place);
         Put(out, "}}");
     }
     void operator()(const Evaluated& evaluated) const {
@@ -455,15 +464,17 @@ struct OutcomeWriter {
 }  // namespace
 
 void AppendOutcome(std::string& out, const RunOutcome& outcome, bool allTargets,
-                   const CarriedColumns* carried) {
+                   const CarriedColumns* carried, const FaultPlace& place) {
     AppendColumns(out, carried);
-    std::visit(OutcomeWriter{out, allTargets}, outcome);
+    std::visit(OutcomeWriter{out, allTargets, place}, outcome);
 }
 
-void AppendInvalid(std::string& out, std::string_view what, const CarriedColumns* carried) {
+void AppendInvalid(std::string& out, std::string_view what, const CarriedColumns* carried,
+                   const FaultPlace& place) {
     AppendColumns(out, carried);
     Put(out, "\"invalid\":");
     AppendString(out, what);
+    AppendPlace(out, place);
     out += '}';
 }
 
