@@ -301,8 +301,12 @@ def scenario_bundled():
     # program's windows, and the installed icon on them.
     properties = window_properties("Form1")
     check('WM_CLASS(STRING) = "telvaro", "telvaro"' in properties, "WM_CLASS is not telvaro")
-    # (openbox puts a 48-pixel icon of its own on a window that has none)
-    check("Icon (128 x 128)" in properties, "the window does not carry the installed icon")
+    # (openbox puts a 48-pixel icon of its own on a window that has none; the
+    # program sets its own once the first window is up)
+    wait_for(
+        "the installed icon on the window",
+        lambda: "Icon (128 x 128)" in window_properties("Form1"),
+    )
     agree_on_the_welcome_screen()
     results = walk_the_questions()
     no_error_box_now()
