@@ -53,6 +53,22 @@ TEST(UiToolkitAccessibility, AnAnsweredListKeepsItsQuestionAndItsLabel) {
     EXPECT_EQ(access->childCount(), 1);  // the pop-up list
 }
 
+TEST(UiToolkitAccessibility, AFigureReadsThroughTheTextInterface) {
+    auto window = Step1Window();
+    QLabel* figure = MakeFigureLabel(window.get(), "Label2", "Label2", TwipsRect(0, 0, 900, 255));
+    figure->setAccessibleName("Your Analytical 680");
+    figure->setText("680");
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(figure);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->text(QAccessible::Name), "Your Analytical 680");
+    QAccessibleTextInterface* text = access->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 3);
+    EXPECT_EQ(text->text(0, 3), "680");
+    figure->setText("709");  // a run changes it
+    EXPECT_EQ(text->text(0, text->characterCount()), "709");
+}
+
 TEST(UiToolkitAccessibility, FormWindowsKeepTheDesignsColoursOnADarkDesktop) {
     const QPalette desktop = QApplication::palette();
     QPalette dark(QColor(30, 30, 30), QColor(20, 20, 20));
