@@ -19,6 +19,7 @@
 #include "RunTool.h"
 #include "telvaro/checks/ScreenChecks.h"
 #include "telvaro/csv/Reader.h"
+#include "telvaro/fixtures/TemporaryDirectory.h"
 
 namespace telvaro::eval::testing {
 namespace {
@@ -471,9 +472,6 @@ TEST(ToolsSpreadsheet, EmptyRowsAreSkippedAndAByteOrderMarkComesBack) {
 class ScriptDatabase {
   public:
     explicit ScriptDatabase(const std::string& script) {
-        char pattern[] = "/tmp/telvaro-spreadsheet-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("cannot create a scratch directory");
-        directory_ = pattern;
         path_ = (directory_ / "Uni.dat").string();
         sqlite3* db = nullptr;
         char* error = nullptr;
@@ -484,14 +482,10 @@ class ScriptDatabase {
         sqlite3_close(db);
         if (!made) throw std::runtime_error("cannot make the fixture database: " + message);
     }
-    ~ScriptDatabase() {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
     const std::string& Path() const { return path_; }
 
   private:
-    std::filesystem::path directory_;
+    fixtures::TemporaryDirectory directory_;
     std::string path_;
 };
 
@@ -625,21 +619,22 @@ TEST(ToolsSpreadsheet, AnyNumberOfWorkersWritesTheSameRows) {
     }
 }
 
-TEST(ToolsSpreadsheet, ADatabaseThatCannotOpenStopsTheRunAfterTheRowsBefore) {
+TEST(ToolsSpreadsheet, AFailingQueryStopsTheRunAfterTheRowsBefore) {
     const std::string input = HeaderLine() + RowLine({{"name", "Al"}, {"class_rank", "0"}}) +
                               RowLine({{"name", "Bo"}, {"gre", "maybe"}}) +
                               RowLine({{"name", "Cy"}}) + RowLine({{"name", "Di"}});
-    const std::string missing = "/nonexistent/telvaro/Uni.dat";
+    const ScriptDatabase withoutTable("CREATE TABLE something (x INTEGER);");
     for (const char* jobs : {"1", "3"}) {
         SCOPED_TRACE(jobs);
-        const ToolRun run = RunTool({"--csv", "--database", missing, "--jobs", jobs}, input);
+        const ToolRun run =
+            RunTool({"--csv", "--database", withoutTable.Path(), "--jobs", jobs}, input);
         EXPECT_EQ(run.ExitCode, 1);
         const auto rows = CsvRows(run.Out);
         ASSERT_EQ(rows.size(), 2u) << run.Out;
         EXPECT_EQ(rows[0].at("status"), "error");
         EXPECT_EQ(rows[1].at("status"), "invalid");
         EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
-        EXPECT_THAT(run.Err, HasSubstr(missing));
+        EXPECT_THAT(run.Err, HasSubstr(withoutTable.Path()));
     }
 }
 

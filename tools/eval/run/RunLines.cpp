@@ -13,6 +13,7 @@
 #include "eval/json/LineSplitter.h"
 #include "eval/report/ReportFiles.h"
 #include "eval/run/LineHandler.h"
+#include "eval/run/Runner.h"
 #include "eval/run/SerialRun.h"
 #include "eval/spreadsheet/CsvRun.h"
 
@@ -43,6 +44,15 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
 }
 
 int RunLines(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
+    // A run that will use the database opens it before the first line is
+    // read, so a missing one ends even a run on empty input.
+    if (!options.Match.QueryOnly) {
+        data::DataConnector probe;
+        if (auto failure = OpenDatabase(probe, options.Match)) {
+            err << kProgramPrefix << *failure << '\n';
+            return 1;
+        }
+    }
     if (options.CsvInput) return RunCsv(in, out, err, options);
     if (options.Jobs <= 1) return RunLinesSerially(in, out, err, options);
     return RunLinesInParallel(in, out, err, options);

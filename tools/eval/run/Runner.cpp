@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "telvaro/data/Connector.h"
-#include "telvaro/data/DataFiles.h"
 #include "telvaro/model/Evaluation.h"
 
 namespace telvaro::eval {
@@ -133,19 +132,20 @@ const std::vector<matching::UniversityFigures>& Runner::AllUniversityFigures() {
     return *figures_;
 }
 
+std::optional<std::string> OpenDatabase(data::DataConnector& connector,
+                                        const MatchOptions& options) {
+    const data::DataOpening opening = connector.OpenUniversityData(options.DatabasePath);
+    if (opening.Opened()) return std::nullopt;
+    if (opening.SettingsRefused) return *opening.Failure;
+    return "cannot open the university database " + opening.DatabasePath + ": " + *opening.Failure;
+}
+
 // The connector is created and connected as at the desktop program's start,
 // but only when the first line needs it; each runner has its own.
 void Runner::OpenDatabase() {
     if (connector_ && IsTrue(connector_->GetConnectStatus())) return;
     connector_ = std::make_unique<data::DataConnector>();
-    if (options_.DatabasePath) connector_->SetDatabasePath(*options_.DatabasePath);
-    const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
-    if (!settings.Problem.empty()) throw DatabaseFailure(settings.Problem);
-    if (connector_->ConnectToDataBase(settings.UserName, settings.Password, "") != 2) {
-        const std::string cause = connector_->LastOpenError().value_or("the database did not open");
-        throw DatabaseFailure("cannot open the university database " + connector_->DatabasePath() +
-                              ": " + cause);
-    }
+    if (auto failure = eval::OpenDatabase(*connector_, options_)) throw DatabaseFailure(*failure);
 }
 
 }  // namespace telvaro::eval

@@ -73,6 +73,11 @@ class DatabaseFailure : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Opens the database on `connector` as the desktop program does; the message
+// when it cannot be used.
+std::optional<std::string> OpenDatabase(data::DataConnector& connector,
+                                        const MatchOptions& options);
+
 // One runner per worker: it owns its records and its connector (and so its
 // database connection), and calls only pure functions besides, so runners on
 // different threads share nothing.
