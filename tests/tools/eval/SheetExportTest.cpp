@@ -226,6 +226,43 @@ TEST(ToolsSheetExport, ASheetThatIsNotUtf8IsNamedOnceAndItsBytesKept) {
     EXPECT_THAT(run.Out, HasSubstr("S03,Tom\xE1s Ruiz,ok"));
 }
 
+// JSON lines carry "columns" as a sheet's own; as CSV each row starts with
+// its line number, the first line naming the columns.
+TEST(ToolsSheetExport, JsonLinesCarryTheirColumnsLikeASheet) {
+    const std::string answers = ReadFile(kCases + "/screens.jsonl");
+    const std::string first = answers.substr(0, answers.find('\n'));
+    const std::string body = first.substr(1);  // after the opening brace
+    const std::string input = R"({"columns":{"name":"Ann","id":"7"},)" + body + "\n" + first +
+                              "\n\n" + R"({"columns":{"id":"9"},)" + body + "\n" +
+                              R"({"columns":{"note":"x"},)" + body + "\n";
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        const ToolRun csv = RunTool({"--query-only", "--output", "csv", "--jobs", jobs}, input);
+        EXPECT_EQ(csv.ExitCode, 2);
+        const std::vector<Row> rows = CsvRows(csv.Out);
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[0].at("line"), "1");
+        EXPECT_EQ(rows[0].at("name"), "Ann");
+        EXPECT_EQ(rows[1].at("line"), "2");
+        EXPECT_EQ(rows[1].at("name"), "");
+        EXPECT_EQ(rows[2].at("line"), "4");  // the blank line 3 has no reply
+        EXPECT_EQ(rows[2].at("id"), "9");
+        EXPECT_EQ(rows[3].at("status"), "invalid");
+        EXPECT_THAT(rows[3].at("message"), HasSubstr("line 5: the column \"note\""));
+        EXPECT_EQ(rows[0].at("OverallScore"), rows[2].at("OverallScore"));
+    }
+    const ToolRun asJson = RunTool({"--query-only"}, input);
+    std::istringstream lines(asJson.Out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(json::parse(line)["columns"], (json{{"name", "Ann"}, {"id", "7"}}));
+    std::getline(lines, line);
+    EXPECT_FALSE(json::parse(line).contains("columns"));
+    EXPECT_EQ(RunTool({"--query-only"}, R"({"columns":{"a":1},"profile":{}})").Out,
+              R"({"invalid":"\"columns\" must be an object of texts","column":"","value":""})"
+              "\n");
+}
+
 // A student admitted nowhere still has a row that says so.
 TEST(ToolsSheetExport, AStudentAdmittedNowhereHasAMessageInEveryForm) {
     char pattern[] = "/tmp/telvaro-nowhere-XXXXXX";

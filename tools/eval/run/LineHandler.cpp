@@ -1,5 +1,6 @@
 #include "eval/run/LineHandler.h"
 
+#include <algorithm>
 #include <new>
 #include <ostream>
 #include <utility>
@@ -127,10 +128,7 @@ LineHandler::LineHandler(MatchOptions options, std::size_t maxLineBytes, OutputF
       maxLineBytes_(maxLineBytes),
       options_(options),
       output_(output),
-      csv_(CsvFormOf(options, output), dialect, options) {
-    lineCarried_.Names = LineColumnNames();
-    lineCarried_.Values.resize(1);
-}
+      csv_(CsvFormOf(options, output), dialect, options) {}
 
 void LineHandler::AppendHeader(std::string& out, std::span<const std::string> carriedNames) const {
     if (output_ != OutputForm::Json) csv_.AppendHeader(out, carriedNames);
@@ -141,8 +139,9 @@ void LineHandler::ReportStudent(const RunOutcome* outcome, std::string_view mess
     StudentRow& row = reportRow_;
     row.Carried.clear();
     // The line column is the page's number already.
-    if (carried && carried != &lineCarried_) {
-        for (std::size_t i = 0; i < carried->Names.size(); ++i) {
+    if (carried) {
+        const bool lineFirst = carried == &lineCarried_ && output_ != OutputForm::Json;
+        for (std::size_t i = lineFirst ? 1 : 0; i < carried->Names.size(); ++i) {
             row.Carried.emplace_back(carried->Names[i], std::string(carried->Values[i]));
         }
     }
@@ -197,11 +196,40 @@ void LineHandler::AppendRefusal(std::string& out, std::string_view what,
     out += '\n';
 }
 
-const CarriedColumns* LineHandler::LineCarried(std::int64_t number) {
-    // JSON output needs no line column: its replies are in input order, one a line.
-    if (output_ == OutputForm::Json) return nullptr;
+std::vector<std::string> LineHandler::LineCarriedNames() const {
+    std::vector<std::string> names(LineColumnNames().begin(), LineColumnNames().end());
+    if (lineColumnNames_)
+        names.insert(names.end(), lineColumnNames_->begin(), lineColumnNames_->end());
+    return names;
+}
+
+const CarriedColumns* LineHandler::LineCarried(std::int64_t number, const LineColumns& columns,
+                                               std::string& unknown) {
+    if (output_ == OutputForm::Json) {
+        // JSON output needs no line column: its replies are in input order, one a line.
+        if (columns.empty()) return nullptr;
+        lineCarriedNames_.clear();
+        lineCarried_.Values.clear();
+        for (const auto& [name, value] : columns) {
+            lineCarriedNames_.push_back(name);
+            lineCarried_.Values.emplace_back(value);
+        }
+        lineCarried_.Names = lineCarriedNames_;
+        return &lineCarried_;
+    }
+    if (lineCarriedNames_.empty()) lineCarriedNames_ = LineCarriedNames();
     lineText_ = number > 0 ? std::to_string(number) : std::string();
+    lineCarried_.Names = lineCarriedNames_;
+    lineCarried_.Values.assign(lineCarriedNames_.size(), std::string_view());
     lineCarried_.Values[0] = lineText_;
+    for (const auto& [name, value] : columns) {
+        const auto at = std::find(lineCarriedNames_.begin() + 1, lineCarriedNames_.end(), name);
+        if (at == lineCarriedNames_.end()) {
+            if (unknown.empty()) unknown = name;
+            continue;
+        }
+        lineCarried_.Values[static_cast<std::size_t>(at - lineCarriedNames_.begin())] = value;
+    }
     return &lineCarried_;
 }
 
@@ -237,7 +265,9 @@ Reply::Kind LineHandler::AnswerRequest(Request& request, const CarriedColumns* c
 
 Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::string& failure) {
     const auto number = static_cast<std::int64_t>(line.Number);
-    const CarriedColumns* carried = LineCarried(number);
+    static const LineColumns kNoColumns;
+    std::string unknown;
+    const CarriedColumns* carried = LineCarried(number, kNoColumns, unknown);
     reportRow_.Unit = "line";
     reportRow_.Number = number;
     reportRow_.Answers.clear();
@@ -252,6 +282,18 @@ Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::st
         ReadLine(line.Text, read_);
         if (const auto* invalid = std::get_if<InvalidLine>(&read_)) {
             AppendRefusal(out, invalid->What, carried, {invalid->Column, invalid->Value});
+            return Reply::Kind::Invalid;
+        }
+        const LineColumns& columns = std::holds_alternative<AnswersRequest>(read_)
+                                         ? std::get<AnswersRequest>(read_).Columns
+                                         : std::get<ProfileRequest>(read_).Columns;
+        carried = LineCarried(number, columns, unknown);
+        if (!unknown.empty()) {
+            AppendRefusal(out,
+                          LineName(number) + ": the column \"" + unknown +
+                              "\" is not among the first line's, which name the CSV output's "
+                              "columns",
+                          carried);
             return Reply::Kind::Invalid;
         }
         if (auto* answers = std::get_if<AnswersRequest>(&read_)) {

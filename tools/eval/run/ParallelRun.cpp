@@ -95,6 +95,10 @@ class Pipeline {
         }
     }
 
+    // JSON Lines to CSV: the first line's own column names, set by the
+    // reading thread before it hands on a batch.
+    std::vector<std::string>& LineColumnNames() { return lineColumnNames_; }
+
     // Anything else that ends the run early, from the reading thread.
     void Abort(std::string message) { StopWith(Stop::Kind::Failure, std::move(message)); }
 
@@ -109,6 +113,9 @@ class Pipeline {
         work_.notify_one();
         return true;
     }
+
+    // The reading thread could not write the header.
+    void StopWriting(std::string message) { StopWith(Stop::Kind::Write, std::move(message)); }
 
     void StopReading(std::string message) {
         std::lock_guard lock(mutex_);
@@ -179,6 +186,8 @@ class Pipeline {
         LineHandler handler(options_.Match, options_.MaxLineBytes,
                             options_.Output.value_or(OutputForm::Json),
                             layout_ ? DialectOf(*layout_) : CsvDialect{});
+        // Set before the first batch is handed on, read only after it.
+        handler.UseLineColumnNames(&lineColumnNames_);
         for (;;) {
             Batch* batch = nullptr;
             {
@@ -273,6 +282,7 @@ class Pipeline {
     std::deque<Batch*> toDo_;                     // read, not yet taken by a worker
     bool inputEnded_ = false;
     bool anyInvalid_ = false;
+    std::vector<std::string> lineColumnNames_;
     RunTally tally_;                  // of the batches written
     std::vector<IndexEntry> report_;  // their students' index lines, in order
     Stop stop_;
@@ -291,18 +301,28 @@ constexpr std::size_t kBatchLines = 1024, kDatabaseBatchLines = 16;
 
 int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
                        const EvalOptions& options) {
-    std::string head;  // CSV output's header
-    LineHandler(options.Match, options.MaxLineBytes, options.Output.value_or(OutputForm::Json))
-        .AppendHeader(head, LineColumnNames());
-    try {
-        if (!head.empty()) out.Write(head);
-    } catch (const StreamFailure& failed) {
-        err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
-        return 1;
-    }
     Pipeline pipeline(out, options);
     in.CancelWhenReadable(pipeline.WakeFd());
     pipeline.Start();
+    // CSV output's header, named after the first line's own columns: written
+    // by this thread before any batch is handed on, so before any answer.
+    bool headerWritten = options.Output.value_or(OutputForm::Json) == OutputForm::Json;
+    const auto writeHeader = [&](std::string_view firstLine) {
+        headerWritten = true;
+        if (!firstLine.empty()) pipeline.LineColumnNames() = ColumnNamesOfLine(firstLine);
+        LineHandler handler(options.Match, options.MaxLineBytes,
+                            options.Output.value_or(OutputForm::Json));
+        handler.UseLineColumnNames(&pipeline.LineColumnNames());
+        std::string head;
+        handler.AppendHeader(head, handler.LineCarriedNames());
+        try {
+            out.Write(head);
+            return true;
+        } catch (const StreamFailure& failed) {
+            pipeline.StopWriting(failed.what());
+            return false;
+        }
+    };
 
     const std::size_t batchLines = options.Match.QueryOnly ? kBatchLines : kDatabaseBatchLines;
     LineSplitter splitter(in, options.MaxLineBytes);
@@ -334,6 +354,8 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
                 continue;
             }
             if (!line.TooLong && IsBlankLine(line.Text)) continue;
+            if (!headerWritten && !writeHeader(line.TooLong ? std::string_view() : line.Text))
+                break;
             batch->Lines.push_back(
                 {batch->Input.size(), line.Text.size(), line.Number, line.TooLong});
             batch->Input += line.Text;
@@ -341,6 +363,7 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
                 !handOn())
                 break;
         }
+        if (!headerWritten) writeHeader({});
     } catch (const std::exception& error) {
         pipeline.Abort(error.what());
     }

@@ -24,10 +24,18 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
     LineSplitter splitter(in, options.MaxLineBytes);
     std::string pending;
     pending.reserve(kOutputBlockBytes * 2);
-    handler.AppendHeader(pending, LineColumnNames());
+    // CSV output: the first line's own columns name the header's.
+    std::vector<std::string> columnNames;
+    handler.UseLineColumnNames(&columnNames);
+    bool headerWritten = options.Output.value_or(OutputForm::Json) == OutputForm::Json;
     const int status = RunSerially<LineSplitter, InputLine>(
         splitter, out, err, pending, [&](const InputLine& line, std::string& failure) {
             if (!line.TooLong && IsBlankLine(line.Text)) return ItemOutcome::Answered;
+            if (!headerWritten) {
+                if (!line.TooLong) columnNames = ColumnNamesOfLine(line.Text);
+                handler.AppendHeader(pending, handler.LineCarriedNames());
+                headerWritten = true;
+            }
             Reply::Kind kind = Reply::Kind::DatabaseFailed;
             try {
                 kind = handler.Answer(line, pending, failure);
@@ -38,6 +46,17 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
             return kind == Reply::Kind::Invalid ? ItemOutcome::Invalid : ItemOutcome::Answered;
         });
     if (status == 1) return status;
+    if (!headerWritten) {
+        // No line at all: the header alone.
+        std::string header;
+        handler.AppendHeader(header, handler.LineCarriedNames());
+        try {
+            out.Write(header);
+        } catch (const StreamFailure& failed) {
+            err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
+            return 1;
+        }
+    }
     if (!FinishReport(options, handler.TakeReportEntries(), err)) return 1;
     ReportTally(err, handler.Tally(), false);
     return status;
