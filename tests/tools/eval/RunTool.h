@@ -2,6 +2,7 @@
 // Runs telvaro-eval as a separate process: arguments, standard input from a
 // string, standard output and error captured, the exit status.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,10 @@ struct ToolSetup {
 // Out stays empty unless neither output setting is given.
 ToolRun RunToolWith(const std::vector<std::string>& arguments, const std::string& input,
                     const ToolSetup& setup);
+
+// The records of a CSV text, each a map from the header's names (the test
+// suite's reader, not the program's writer); throws on a row of another width.
+using CsvRow = std::map<std::string, std::string>;
+std::vector<CsvRow> CsvRows(const std::string& text, char separator = ',');
 
 }  // namespace telvaro::eval::testing

@@ -30,29 +30,6 @@ const std::string kSemicolonExport = kCases + "/libreoffice_semicolon.csv";
 
 using Row = std::map<std::string, std::string>;
 
-// The records of a CSV text, each a map from the header's names.
-std::vector<Row> CsvRows(const std::string& text, char separator = ',') {
-    csv::ReaderOptions options;
-    options.Separator = separator;
-    csv::Reader reader(std::string_view(text), options);
-    std::vector<std::string> names;
-    std::vector<Row> rows;
-    for (;;) {
-        const auto result = reader.Next();
-        if (result == csv::Reader::Result::End) return rows;
-        if (result != csv::Reader::Result::Record) throw std::runtime_error(reader.Error());
-        const csv::Record& record = reader.Current();
-        if (names.empty()) {
-            for (std::size_t i = 0; i < record.size(); ++i) names.emplace_back(record[i]);
-            continue;
-        }
-        if (record.size() != names.size()) throw std::runtime_error("a row of another width");
-        Row row;
-        for (std::size_t i = 0; i < record.size(); ++i) row[names[i]] = record[i];
-        rows.push_back(std::move(row));
-    }
-}
-
 std::string HeaderOf(const std::string& sheet) {
     return sheet.substr(0, sheet.find('\n') + 1);
 }
