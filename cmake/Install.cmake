@@ -122,6 +122,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TELVARO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The welcome screen's casual title face; without it fontconfig picks another.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-comic-neue")
 # The runtime libraries: computed from the programs when dpkg-shlibdeps is
 # there (it is part of dpkg-dev), otherwise the packages of Debian 12.
 find_program(TELVARO_DPKG_SHLIBDEPS dpkg-shlibdeps)

@@ -12,7 +12,8 @@ packages=(
   jq xvfb xauth
   python3
   openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
-  fonts-liberation2
+  fonts-liberation2 fonts-comic-neue
+  qt6ct poppler-utils
   clang libclang-rt-14-dev clang-format-14
   dpkg-dev
   librsvg2-bin lintian appstream desktop-file-utils

@@ -22,7 +22,7 @@ int StateIndex(PointState state) {
 }
 
 // Room left of, below and above the plot for tick labels, titles and the legend.
-constexpr double kLeftRoom = 52, kBottomRoom = 40, kTopRoom = 22, kRightRoom = 12;
+constexpr double kLeftRoom = 52, kBottomRoom = 40, kTopRoom = 40, kRightRoom = 12;
 
 }  // namespace
 
@@ -92,9 +92,28 @@ void ChartPainter::Paint(QPainter& painter, const chart::Layout& layout, const Q
             (region.Selected ? chart::kSelectedRegionOutline : chart::kRegionOutline) * scale_));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect);
-        painter.drawText(QRectF(rect.left() + 4 * scale_, rect.bottom() - metrics.height() - 2,
-                                std::max(0.0, rect.width() - 8 * scale_), metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(region.Label));
+    }
+
+    // The regions' key on the second line above the plot, the shown one bold.
+    double keyX = area.left() + 4 * scale_;
+    const double keyY = area.top() + 4 * scale_ + metrics.height();
+    for (auto region = layout.Regions.rbegin(); region != layout.Regions.rend(); ++region) {
+        const chart::Rgb rgb = chart::RegionColour(region->Kind);
+        const double side = metrics.height() * 0.7;
+        painter.fillRect(QRectF(keyX, keyY + (metrics.height() - side) / 2, side, side),
+                         ColourOf(rgb, chart::kSelectedRegionFillOpacity * 2));
+        painter.setPen(ColourOf(rgb));
+        QFont font = painter.font();
+        font.setBold(region->Selected);
+        painter.setFont(font);
+        const QString label = QString::fromStdString(region->Label) +
+                              (region->Selected ? QStringLiteral(" (shown)") : QString());
+        const double width = QFontMetricsF(font).horizontalAdvance(label);
+        painter.drawText(QRectF(keyX + side + 4 * scale_, keyY, width + 2, metrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, label);
+        font.setBold(false);
+        painter.setFont(font);
+        keyX += side + width + 18 * scale_;
     }
 
     // Axes and ticks.
