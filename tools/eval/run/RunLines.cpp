@@ -11,20 +11,19 @@
 
 #include "eval/json/LineSplitter.h"
 #include "eval/run/LineHandler.h"
+#include "eval/run/Runner.h"
 #include "eval/run/SerialRun.h"
 #include "eval/spreadsheet/CsvRun.h"
 
 namespace telvaro::eval {
-namespace {}  // namespace
-
 int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
     LineHandler handler(options.Match, options.MaxLineBytes,
                         options.Output.value_or(OutputForm::Json));
     LineSplitter splitter(in, options.MaxLineBytes);
     std::string pending;
     pending.reserve(kOutputBlockBytes * 2);
-    handler.AppendHeader(pending, {});
-    return RunSerially<LineSplitter, InputLine>(
+    handler.AppendHeader(pending, LineColumnNames());
+    const int status = RunSerially<LineSplitter, InputLine>(
         splitter, out, err, pending, [&](const InputLine& line, std::string& failure) {
             if (!line.TooLong && IsBlankLine(line.Text)) return ItemOutcome::Answered;
             Reply::Kind kind = Reply::Kind::DatabaseFailed;
@@ -36,9 +35,20 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
             if (kind == Reply::Kind::DatabaseFailed) return ItemOutcome::Failed;
             return kind == Reply::Kind::Invalid ? ItemOutcome::Invalid : ItemOutcome::Answered;
         });
+    if (status != 1) ReportTally(err, handler.Tally(), false);
+    return status;
 }
 
 int RunLines(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
+    // A run that will use the database opens it before the first line is
+    // read, so a missing one ends even a run on empty input.
+    if (!options.Match.QueryOnly) {
+        data::DataConnector probe;
+        if (auto failure = OpenDatabase(probe, options.Match)) {
+            err << kProgramPrefix << *failure << '\n';
+            return 1;
+        }
+    }
     if (options.CsvInput) return RunCsv(in, out, err, options);
     if (options.Jobs <= 1) return RunLinesSerially(in, out, err, options);
     return RunLinesInParallel(in, out, err, options);
