@@ -338,6 +338,12 @@ void ResultsExtras::Print() {
     });
 }
 
+void ResultsExtras::PrintOn(QPagedPaintDevice& printer) const {
+    PaintOn(printer, [this](QPainter& painter, const QRectF& page, double scale) {
+        PaintReport(painter, page, scale);
+    });
+}
+
 void ResultsExtras::PaintReport(QPainter& painter, const QRectF& page, double scale) const {
     ReportContent content;
     content.Applicant = &records_;
