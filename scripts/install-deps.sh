@@ -29,7 +29,7 @@ test_tools=(
   xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3 python3-pyatspi
   clang libclang-rt-14-dev clang-format-14
   libbenchmark-dev jq sqlite3
-  lintian appstream desktop-file-utils faketime diffoscope-minimal
+  git lintian appstream desktop-file-utils faketime diffoscope-minimal
 )
 
 # The package names of FIELD in every stanza of debian/control: the first of
