@@ -1,5 +1,6 @@
 // The desktop program: the wizard on the bundled university database.
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -38,7 +39,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     telvaro::shell::StopReportingDisplayFailure();
     telvaro::shell::IdentifyApplication();
-    telvaro::shell::SetApplicationIcon();
+    // The icon's images are read once the first window is up: reading them
+    // before would hold that window back.
+    QTimer::singleShot(0, &app, &telvaro::shell::SetApplicationIcon);
 
     try {
         // Made after the application and gone before it: every window and

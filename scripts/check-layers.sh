@@ -69,6 +69,7 @@ MIRRORS = {
     "bench/data":         "data",
     "bench/matching":     "matching",
     "bench/ui":           "results",
+    "bench/app":          "toolkit",
     "bench/tools":        "eval",
     "bench/makedb":       "makedb",
 }

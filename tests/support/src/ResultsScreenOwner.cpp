@@ -33,8 +33,9 @@ void ResultsScreenOwner::ConnectTo(const std::string& path) {
 }
 
 void ResultsScreenOwner::RunMatching(Target target, bool matchReputation, bool matchExpenditure) {
-    ShowMatchingUniversities(records, connector.get(), screen, target, matchReputation,
-                             matchExpenditure);
+    const matching::MatchedUniversities found = ShowMatchingUniversities(
+        records, connector.get(), target, matchReputation, matchExpenditure);
+    screen.ShowResults(found.Universities, found.AnalyticalLimit, found.QuantitativeLimit);
 }
 
 void ResultsScreenOwner::ReplaceMatchingRun(results::MatchingRun run) {

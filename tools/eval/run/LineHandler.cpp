@@ -13,7 +13,8 @@
 namespace telvaro::eval {
 namespace {
 
-CsvWriter::Form CsvFormOf(const MatchOptions& options) {
+CsvWriter::Form CsvFormOf(const MatchOptions& options, OutputForm output) {
+    if (output == OutputForm::Summary) return CsvWriter::Form::Summary;
     if (options.AllTargets) return CsvWriter::Form::UniversityPerRow;
     return options.QueryOnly ? CsvWriter::Form::Figures : CsvWriter::Form::FiguresAndCount;
 }
@@ -123,31 +124,31 @@ LineHandler::LineHandler(MatchOptions options, std::size_t maxLineBytes, OutputF
                          CsvDialect dialect)
     : runner_(options),
       maxLineBytes_(maxLineBytes),
-      allTargets_(options.AllTargets),
+      options_(options),
       output_(output),
-      csv_(CsvFormOf(options), dialect) {
+      csv_(CsvFormOf(options, output), dialect, options) {
     lineCarried_.Names = LineColumnNames();
     lineCarried_.Values.resize(1);
 }
 
 void LineHandler::AppendHeader(std::string& out, std::span<const std::string> carriedNames) const {
-    if (output_ == OutputForm::Csv) csv_.AppendHeader(out, carriedNames);
+    if (output_ != OutputForm::Json) csv_.AppendHeader(out, carriedNames);
 }
 
 void LineHandler::AppendAnswer(std::string& out, const RunOutcome& outcome,
                                const CarriedColumns* carried, const FaultPlace& place) {
-    if (output_ == OutputForm::Csv) {
+    if (output_ != OutputForm::Json) {
         csv_.AppendOutcome(out, carried ? *carried : CarriedColumns{}, outcome, place);
         return;
     }
-    AppendOutcome(out, outcome, allTargets_, carried, place);
+    AppendOutcome(out, outcome, options_, carried, place);
     out += '\n';
 }
 
 void LineHandler::AppendRefusal(std::string& out, std::string_view what,
                                 const CarriedColumns* carried, const FaultPlace& place) {
     ++tally_.Invalid;
-    if (output_ == OutputForm::Csv) {
+    if (output_ != OutputForm::Json) {
         csv_.AppendInvalid(out, carried ? *carried : CarriedColumns{}, what, place);
         return;
     }
@@ -157,7 +158,7 @@ void LineHandler::AppendRefusal(std::string& out, std::string_view what,
 
 const CarriedColumns* LineHandler::LineCarried(std::int64_t number) {
     // JSON output needs no line column: its replies are in input order, one a line.
-    if (output_ != OutputForm::Csv) return nullptr;
+    if (output_ == OutputForm::Json) return nullptr;
     lineText_ = number > 0 ? std::to_string(number) : std::string();
     lineCarried_.Values[0] = lineText_;
     return &lineCarried_;

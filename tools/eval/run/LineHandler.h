@@ -95,7 +95,7 @@ class LineHandler {
     Runner runner_;
     ReadResult read_;  // the last line's request, kept so its storage serves every line
     std::size_t maxLineBytes_;
-    bool allTargets_;
+    MatchOptions options_;
     OutputForm output_;
     CsvWriter csv_;
     RunTally tally_;

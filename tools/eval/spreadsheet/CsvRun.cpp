@@ -148,9 +148,9 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
     // A spreadsheet that wrote the mark gets it back, so it reads the output
     // as UTF-8 too.
     const OutputForm output = options.Output.value_or(OutputForm::Csv);
-    if (output == OutputForm::Csv && header.HadByteOrderMark()) head = "\xEF\xBB\xBF";
+    if (output != OutputForm::Json && header.HadByteOrderMark()) head = "\xEF\xBB\xBF";
     const LineHandler headerWriter(options.Match, options.MaxLineBytes, output, DialectOf(layout));
-    if (output == OutputForm::Csv) {
+    if (output != OutputForm::Json) {
         if (const auto clash = ClashingColumns(layout.CarriedNames, headerWriter.ColumnNames())) {
             err << where << *clash << '\n';
             return 2;

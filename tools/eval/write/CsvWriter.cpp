@@ -15,9 +15,7 @@ namespace {
 // What went wrong and where: the screen's message and control, and the
 // sheet's column and cell.
 constexpr std::array<const char*, 5> kStartColumns{"status", "message", "focus", "column", "value"};
-constexpr std::array<const char*, 9> kFigureColumns{
-    "OverallScore",     "AcceptanceLevel", "ReputationLevel", "PersonalScore",    "AcademicScore",
-    "AchievementScore", "GradeScore",      "AnalyticalLimit", "QuantitativeLimit"};
+constexpr auto& kFigureColumns = CsvWriter::kFigureColumns;
 // The query's columns, in the order of the results grid, with the category second.
 constexpr std::array<const char*, 5> kQueryColumns{"University", "Reputation", "Quantitative",
                                                    "Analytical", "Acceptance"};
@@ -73,7 +71,10 @@ void CsvWriter::AppendValue(std::string& out, const data::Value& value) const {
 
 std::vector<std::string> CsvWriter::ColumnNames() const {
     std::vector<std::string> names(kStartColumns.begin(), kStartColumns.end());
-    if (form_ == Form::UniversityPerRow) {
+    if (form_ == Form::Summary) {
+        const std::vector<std::string> summary = SummaryColumnNames();
+        names.insert(names.end(), summary.begin(), summary.end());
+    } else if (form_ == Form::UniversityPerRow) {
         names.insert(names.end(), kUniversityColumns.begin(), kUniversityColumns.end());
     } else {
         names.insert(names.end(), kFigureColumns.begin(), kFigureColumns.end());
@@ -111,11 +112,26 @@ void CsvWriter::AppendStart(std::string& out, const CarriedColumns& carried,
 
 void CsvWriter::AppendEmptyRest(std::string& out) const {
     std::size_t columns = kUniversityColumns.size();
-    if (form_ != Form::UniversityPerRow) {
+    if (form_ == Form::Summary) {
+        columns = SummaryColumnNames().size();
+    } else if (form_ != Form::UniversityPerRow) {
         columns = kFigureColumns.size() + (form_ == Form::FiguresAndCount ? 1 : 0);
     }
     out.append(columns, dialect_.Separator);
     out += '\n';
+}
+
+void CsvWriter::AppendFigures(std::string& out, const EvaluationResult& result,
+                              const TargetMatch& match) const {
+    AppendNumber(out, result.OverallScore);
+    AppendNumber(out, result.AcceptanceLevel);
+    AppendNumber(out, std::int64_t{result.ReputationLevel});
+    AppendNumber(out, std::int64_t{result.PersonalScore});
+    AppendNumber(out, std::int64_t{result.AcademicScore});
+    AppendNumber(out, std::int64_t{result.AchievementScore});
+    AppendNumber(out, std::int64_t{result.GradeScore});
+    AppendNumber(out, std::int64_t{match.Query.AnalyticalLimit});
+    AppendNumber(out, std::int64_t{match.Query.QuantitativeLimit});
 }
 
 void CsvWriter::AppendInvalid(std::string& out, const CarriedColumns& carried,
@@ -133,15 +149,14 @@ void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
         return;
     }
     const Evaluated& evaluated = std::get<Evaluated>(outcome);
+    if (form_ == Form::Summary) {
+        AppendSummary(out, carried, evaluated);
+        return;
+    }
     if (form_ == Form::UniversityPerRow) {
         const std::vector<TargetMatch>& targets = evaluated.Targets;
-        std::vector<ClassifiedUniversity> universities;
-        if (targets.size() == 3 && targets[0].Universities && targets[1].Universities &&
-            targets[2].Universities) {
-            universities = ClassifyUniversities(targets[0].Universities->Rows(),
-                                                targets[1].Universities->Rows(),
-                                                targets[2].Universities->Rows());
-        }
+        const std::vector<ClassifiedUniversity> universities =
+            ClassifiedUniversitiesOf(evaluated, options_.Order);
         if (universities.empty()) {
             // Admitted nowhere: one row still says so, so no applicant is lost.
             AppendStart(out, carried, "ok", kNoUniversityMessage, "", {});
@@ -175,15 +190,7 @@ void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
     const TargetMatch& match = evaluated.Targets.front();
     const bool admittedNowhere = match.Universities && match.Universities->RecordCount() == 0;
     AppendStart(out, carried, "ok", admittedNowhere ? kNoUniversityMessage : "", "", {});
-    AppendNumber(out, result.OverallScore);
-    AppendNumber(out, result.AcceptanceLevel);
-    AppendNumber(out, std::int64_t{result.ReputationLevel});
-    AppendNumber(out, std::int64_t{result.PersonalScore});
-    AppendNumber(out, std::int64_t{result.AcademicScore});
-    AppendNumber(out, std::int64_t{result.AchievementScore});
-    AppendNumber(out, std::int64_t{result.GradeScore});
-    AppendNumber(out, std::int64_t{match.Query.AnalyticalLimit});
-    AppendNumber(out, std::int64_t{match.Query.QuantitativeLimit});
+    AppendFigures(out, result, match);
     if (form_ == Form::FiguresAndCount) {
         Separate(out);
         if (match.Universities) AppendInteger(out, match.Universities->RecordCount());

@@ -5,9 +5,11 @@
 // university with its category. Numbers read as in the JSON output; a field
 // is quoted when it must be.
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "eval/run/Runner.h"
@@ -33,8 +35,18 @@ class CsvWriter {
         Figures,           // one row per applicant: the figures and the limits
         FiguresAndCount,   // the same and the number of universities
         UniversityPerRow,  // every target at once: one row per university
+        Summary,           // every target at once: one row per student (SummaryRow.cpp)
     };
-    explicit CsvWriter(Form form, CsvDialect dialect = {}) : form_(form), dialect_(dialect) {}
+    // `options`: the order of the universities, the summary's top N, whether
+    // the summary explains the figures.
+    explicit CsvWriter(Form form, CsvDialect dialect = {}, MatchOptions options = {})
+        : form_(form), dialect_(dialect), options_(std::move(options)) {}
+
+    // The scores and limits, as the figure forms and the summary write them.
+    static constexpr std::array<const char*, 9> kFigureColumns{
+        "OverallScore",  "AcceptanceLevel", "ReputationLevel",
+        "PersonalScore", "AcademicScore",   "AchievementScore",
+        "GradeScore",    "AnalyticalLimit", "QuantitativeLimit"};
 
     // The columns this form writes after the carried ones: a carried column
     // of the same name would make the output ambiguous.
@@ -52,6 +64,11 @@ class CsvWriter {
                      std::string_view message, std::string_view focus,
                      const FaultPlace& place) const;
     void AppendEmptyRest(std::string& out) const;
+    void AppendFigures(std::string& out, const EvaluationResult& result,
+                       const TargetMatch& match) const;
+    std::vector<std::string> SummaryColumnNames() const;
+    void AppendSummary(std::string& out, const CarriedColumns& carried,
+                       const Evaluated& evaluated) const;
     void Separate(std::string& out) const { out += dialect_.Separator; }
     void AppendField(std::string& out, std::string_view field) const {
         AppendCsvField(out, field, dialect_.Separator);
@@ -62,6 +79,7 @@ class CsvWriter {
 
     Form form_;
     CsvDialect dialect_;
+    MatchOptions options_;
 };
 
 }  // namespace telvaro::eval

@@ -92,7 +92,7 @@ constexpr int kNoteGap = 6;
 
 QLabel* MakeValueLabel(QWidget* window, const ValueDesign& design) {
     const QString name = QString::fromLatin1(design.Name);
-    QLabel* label = toolkit::MakeLabel(window, name, name, design.Rect);
+    QLabel* label = toolkit::MakeFigureLabel(window, name, name, design.Rect);
     label->setAccessibleName(QString::fromLatin1(design.Beside));
     return label;
 }

@@ -149,13 +149,11 @@ void WelcomeScreen::OnUnload() {
 }
 
 void WelcomeScreen::AgreeClicked() {
-    Unload();
-    wizard_.Step1().Load();
-    wizard_.Step1().Show();
+    wizard_.Next(*this);
 }
 
 void WelcomeScreen::DisagreeClicked() {
-    Unload();
+    wizard_.Cancel(*this);
 }
 
 }  // namespace telvaro::shell

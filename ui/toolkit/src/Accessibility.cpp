@@ -13,6 +13,45 @@ namespace telvaro::toolkit {
 namespace {
 
 constexpr const char* kFormWindowProperty = "telvaroFormWindow";
+constexpr const char* kFigureProperty = "telvaroFigure";
+
+// A label that shows a figure: named by its caption and value (its
+// accessible name), its text readable through the Text interface.
+class FigureAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+  public:
+    explicit FigureAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) return Shown();
+        return QAccessibleWidget::text(kind);
+    }
+
+    // The Text interface, read-only, without selections.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return Shown().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(Shown().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+  private:
+    QString Shown() const { return static_cast<QLabel*>(widget())->text(); }
+};
 
 class FormWindowAccessible final : public QAccessibleWidget {
   public:
@@ -67,6 +106,8 @@ QAccessibleInterface* Interface(const QString& className, QObject* object) {
             list && dynamic_cast<DropDownList*>(list))
             return new DropDownListAccessible(list);
     }
+    if (className == QLatin1String("QLabel") && widget->property(kFigureProperty).toBool())
+        return new FigureAccessible(static_cast<QLabel*>(widget));
     if (className == QLatin1String("QWidget") && widget->isWindow() &&
         widget->property(kFormWindowProperty).toBool())
         return new FormWindowAccessible(widget);
@@ -81,6 +122,11 @@ void InstallAccessibility() {
         return true;
     }();
     (void)installed;
+}
+
+void MarkAsFigure(QLabel* label) {
+    InstallAccessibility();
+    label->setProperty(kFigureProperty, true);
 }
 
 void MarkAsFormWindow(QWidget* window) {

@@ -31,11 +31,11 @@ QPalette DesignPalette() {
 std::unique_ptr<QWidget> MakeFormWindow(const QString& name, const QString& caption,
                                         const QSize& clientSize, StartPosition start) {
     auto window = std::make_unique<QWidget>();
+    MarkAsFormWindow(window.get());  // before anything asks how it reads
     window->setObjectName(name);
     window->setWindowTitle(caption);
     window->setAccessibleName(caption);
     window->setFont(DefaultScreenFont());
-    MarkAsFormWindow(window.get());
     // The design's colours whatever the desktop theme: on a dark palette the
     // pure blue and red figures would sit on a near-black background.
     window->setPalette(DesignPalette());

@@ -6,7 +6,11 @@
 //   - A drop-down list keeps its question as its name whether or not it is
 //     answered (Qt names a list on Linux by its chosen item), and is
 //     labelled by the label that asks the question.
+//   - A label that shows a figure offers its text through the Text
+//     interface (Qt's labels offer none); its accessible name says what the
+//     figure is.
 
+class QLabel;
 class QWidget;
 
 namespace telvaro::toolkit {
@@ -15,5 +19,8 @@ void InstallAccessibility();
 
 // Marks a top-level widget as a form window, read as a frame.
 void MarkAsFormWindow(QWidget* window);
+
+// Marks a label as showing a figure; before anything asks how it reads.
+void MarkAsFigure(QLabel* label);
 
 }  // namespace telvaro::toolkit
