@@ -30,7 +30,7 @@ test_tools=(
   qt6ct poppler-utils
   clang libclang-rt-14-dev clang-format-14
   libbenchmark-dev jq sqlite3
-  lintian appstream desktop-file-utils faketime diffoscope-minimal
+  git lintian appstream desktop-file-utils faketime diffoscope-minimal
 )
 
 # The package names of FIELD in every stanza of debian/control: the first of
