@@ -228,6 +228,16 @@ TEST(ToolsSheetExport, JsonLinesCarryTheirColumnsLikeASheet) {
         EXPECT_THAT(rows[3].at("message"), HasSubstr("line 5: the column \"note\""));
         EXPECT_EQ(rows[0].at("OverallScore"), rows[2].at("OverallScore"));
     }
+    // A column of the first line named like an output column: refused before any output.
+    for (const char* jobs : {"1", "3"}) {
+        const ToolRun clash = RunTool({"--query-only", "--output", "csv", "--jobs", jobs},
+                                      R"({"columns":{"Status":"x"},)" + body + "\n" + first);
+        EXPECT_EQ(clash.ExitCode, 2);
+        EXPECT_EQ(clash.Out, "");
+        EXPECT_EQ(clash.Err,
+                  "telvaro-eval: the first line's column Status would be written beside the "
+                  "output's own of the same name: rename it in the lines\n");
+    }
     const ToolRun asJson = RunTool({"--query-only"}, input);
     std::istringstream lines(asJson.Out);
     std::string line;

@@ -56,7 +56,7 @@ struct Batch {
 
 // Why the run stopped early.
 struct Stop {
-    enum class Kind { None, Failure, Write, Read };
+    enum class Kind { None, Failure, Write, Read, Usage };
     Kind What = Kind::None;
     std::string Message;
 };
@@ -114,6 +114,9 @@ class Pipeline {
         return true;
     }
 
+    // The input cannot serve (found before any output).
+    void StopAsUsage(std::string message) { StopWith(Stop::Kind::Usage, std::move(message)); }
+
     // The reading thread could not write the header.
     void StopWriting(std::string message) { StopWith(Stop::Kind::Write, std::move(message)); }
 
@@ -154,6 +157,9 @@ class Pipeline {
             case Stop::Kind::Write:
                 err << kProgramPrefix << "cannot write the output: " << stop_.Message << '\n';
                 return 1;
+            case Stop::Kind::Usage:
+                err << kProgramPrefix << stop_.Message << '\n';
+                return 2;
         }
         return 1;
     }
@@ -312,6 +318,11 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
         if (!firstLine.empty()) pipeline.LineColumnNames() = ColumnNamesOfLine(firstLine);
         LineHandler handler(options.Match, options.MaxLineBytes,
                             options.Output.value_or(OutputForm::Json));
+        if (auto clash = ClashingColumns(pipeline.LineColumnNames(), handler.ColumnNames(),
+                                         ColumnsFrom::JsonLines)) {
+            pipeline.StopAsUsage(std::move(*clash));
+            return false;
+        }
         handler.UseLineColumnNames(&pipeline.LineColumnNames());
         std::string head;
         handler.AppendHeader(head, handler.LineCarriedNames());

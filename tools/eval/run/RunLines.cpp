@@ -28,11 +28,19 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
     std::vector<std::string> columnNames;
     handler.UseLineColumnNames(&columnNames);
     bool headerWritten = options.Output.value_or(OutputForm::Json) == OutputForm::Json;
+    bool clash = false;
     const int status = RunSerially<LineSplitter, InputLine>(
         splitter, out, err, pending, [&](const InputLine& line, std::string& failure) {
             if (!line.TooLong && IsBlankLine(line.Text)) return ItemOutcome::Answered;
             if (!headerWritten) {
                 if (!line.TooLong) columnNames = ColumnNamesOfLine(line.Text);
+                if (auto message = ClashingColumns(columnNames, handler.ColumnNames(),
+                                                   ColumnsFrom::JsonLines)) {
+                    // Before any output, as for a sheet's header.
+                    clash = true;
+                    failure = std::move(*message);
+                    return ItemOutcome::Failed;
+                }
                 handler.AppendHeader(pending, handler.LineCarriedNames());
                 headerWritten = true;
             }
@@ -45,6 +53,7 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
             if (kind == Reply::Kind::DatabaseFailed) return ItemOutcome::Failed;
             return kind == Reply::Kind::Invalid ? ItemOutcome::Invalid : ItemOutcome::Answered;
         });
+    if (clash) return 2;
     if (status == 1) return status;
     if (!headerWritten) {
         // No line at all: the header alone.
