@@ -123,7 +123,9 @@ std::string NumberText(std::string_view cell, const AnswerColumn& column, bool d
     return text;
 }
 
+// The one answer column a header may leave out: the evaluation never reads it.
 constexpr std::size_t kCatsColumn = 23;
+static_assert(std::string_view(kAnswerColumns[kCatsColumn].Name) == "cats");
 
 // The answer column of a screen's control.
 const AnswerColumn* ColumnOf(const std::string& screen, const checks::CheckFailure& failure) {
