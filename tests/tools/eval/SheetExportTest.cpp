@@ -245,9 +245,10 @@ TEST(ToolsSheetExport, JsonLinesCarryTheirColumnsLikeASheet) {
     EXPECT_EQ(json::parse(line)["columns"], (json{{"name", "Ann"}, {"id", "7"}}));
     std::getline(lines, line);
     EXPECT_FALSE(json::parse(line).contains("columns"));
-    EXPECT_EQ(RunTool({"--query-only"}, R"({"columns":{"a":1},"profile":{}})").Out,
-              R"({"invalid":"\"columns\" must be an object of texts","column":"","value":""})"
-              "\n");
+    EXPECT_EQ(
+        RunTool({"--query-only"}, R"({"columns":{"a":1},"profile":{}})").Out,
+        R"({"invalid":"\"columns\" must be an object of texts","column":"columns","value":""})"
+        "\n");
 }
 
 // A student admitted nowhere still has a row that says so.

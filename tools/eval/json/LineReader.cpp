@@ -250,10 +250,11 @@ void CollectProfile(JsonCursor& cursor, ProfileValues& profile, int depth) {
 // Thrown inside the checks only; ReadLine turns it into an InvalidLine.
 struct Invalid {
     std::string What;
+    std::string Path;  // the field at fault, when there is one
 };
 
 [[noreturn]] void Refuse(std::string_view path, std::string_view what) {
-    throw Invalid{std::string(path) + ": " + std::string(what)};
+    throw Invalid{std::string(path) + ": " + std::string(what), std::string(path)};
 }
 
 // Paths are put together only for a message: most lines pass.
@@ -528,8 +529,8 @@ void ReadLine(std::string_view line, ReadResult& result) {
     }
 
     try {
-        if (!isObject || keyCount != 1) throw Invalid{kOneField};
-        if (!columnsAreTexts) throw Invalid{kColumnsForm};
+        if (!isObject || keyCount != 1) throw Invalid{kOneField, {}};
+        if (!columnsAreTexts) throw Invalid{kColumnsForm, "columns"};
         // Each request starts from the defaults.
         if (onlyKey == "answers") {
             auto& request = result.emplace<AnswersRequest>();
@@ -541,9 +542,13 @@ void ReadLine(std::string_view line, ReadResult& result) {
             request.Columns = std::move(columns);
             return CheckProfile(profile, request);
         }
-        throw Invalid{"unknown field " + Quoted(onlyKey) + "; expected \"answers\" or \"profile\""};
+        throw Invalid{"unknown field " + Quoted(onlyKey) + "; expected \"answers\" or \"profile\"",
+                      {}};
     } catch (const Invalid& invalid) {
-        result = InvalidLine{invalid.What, {}, {}};
+        // Named as a refusal names its answer: "step1[2]", "profile.ClassRank".
+        std::string_view column = invalid.Path;
+        if (column.starts_with("answers.")) column.remove_prefix(8);
+        result = InvalidLine{invalid.What, std::string(column), {}};
     }
 }
 
