@@ -17,17 +17,15 @@ set(TELVARO_PACKAGING_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 set(TELVARO_PACKAGING_OUTPUT_DIR ${CMAKE_BINARY_DIR}/packaging)
 
 foreach(program telvaro telvaro-eval telvaro-makedb)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    # A stripped install (cpack) also drops the compiler's notes, as Debian's
-    # own packages do.
-    install(CODE "
-      if(CMAKE_INSTALL_DO_STRIP)
-        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
-          COMMAND_ERROR_IS_FATAL ANY)
-      endif()")
-  endif()
+  install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # A stripped install (cpack) also drops the compiler's notes, as Debian's
+  # own packages do.
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
 endforeach()
 
 install(FILES ${TELVARO_PACKAGING_DIR}/${TELVARO_APP_ID}.desktop

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // command's options would, and now and then a short line limit.
     if (size > 0) {
         const std::uint8_t pick = data[size - 1];
-        options.Match.ProbabilityType =
+        options.Match.TargetKind =
             telvaro::matching::TargetFromCode(static_cast<telvaro::Integer>(1 + pick % 3));
         options.Match.MatchReputation = (pick & 0x10) != 0;
         options.Match.MatchExpenditure = (pick & 0x20) != 0;

@@ -60,7 +60,7 @@ MIRRORS = {
     "tests/ui/shell":     "shell",
     "tests/ui/walk":      "shell",
     "tests/tools/eval":   "eval",
-    "tests/tools/makedb": "makedb",
+    "tests/tools/makedb": ["makedb", "data"],
     "bench/model":        "model",
     "bench/data":         "data",
     "bench/matching":     "matching",

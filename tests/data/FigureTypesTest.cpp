@@ -15,8 +15,6 @@
 namespace telvaro::data {
 namespace {
 
-using testing::TempDir;
-
 struct Declared {
     std::string name;
     std::string table;    // the CREATE TABLE's column list
@@ -38,12 +36,13 @@ std::string Replace(std::string text, const std::string& from, const std::string
 class DataFigureTypes : public ::testing::TestWithParam<Declared> {};
 
 TEST_P(DataFigureTypes, OpenRefusesFiguresWithoutRealAffinity) {
-    TempDir dir;
+    fixtures::TemporaryDirectory dir;
     const auto path = dir / "Uni.dat";
-    testing::MakeDatabase(path, "CREATE TABLE universitydatabase (" + GetParam().table +
-                                    ");"
-                                    "INSERT INTO universitydatabase (University, reputationa, "
-                                    "reputationr) VALUES ('Alder', 3, 4);");
+    fixtures::WriteSqliteDatabase(path,
+                                  "CREATE TABLE universitydatabase (" + GetParam().table +
+                                      ");"
+                                      "INSERT INTO universitydatabase (University, reputationa, "
+                                      "reputationr) VALUES ('Alder', 3, 4);");
     DataConnector connector;
     connector.SetDatabasePath(path.string());
     const Integer opened = connector.ConnectToDataBase("u", "p", "");

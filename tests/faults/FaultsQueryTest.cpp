@@ -53,9 +53,9 @@ class FaultsQuery : public ::testing::TestWithParam<DatabaseFault> {
 
 TEST_P(FaultsQuery, ConnectOrQueryFailsNamingTheCauseAndTheFileStaysAsItWas) {
     const DatabaseFault& fault = GetParam();
-    if (fault.NeedsPermissions && IsRoot())
+    if (fault.NeedsPermissions && fixtures::RunningAsRoot())
         GTEST_SKIP() << "root reads any file; run as a normal user";
-    ScratchDirectory directory;
+    fixtures::TemporaryDirectory directory;
     const auto path = directory.Path() / "Uni.dat";
     fault.Make(path, fault.Column);
     const FileSnapshot before = Snapshot(path);
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(EveryFault, FaultsQuery, ::testing::ValuesIn(FailingDat
                          [](const auto& info) { return info.param.Name; });
 
 TEST_F(FaultsQuery, EveryValueEmptyMatchesNothingWithoutAnError) {
-    ScratchDirectory directory;
+    fixtures::TemporaryDirectory directory;
     const auto path = directory.Path() / "Uni.dat";
     MakeAllValuesEmpty(path);
     const FileSnapshot before = Snapshot(path);
@@ -105,7 +105,7 @@ TEST_F(FaultsQuery, EveryValueEmptyMatchesNothingWithoutAnError) {
 // connection still answers (the file's data stays reachable until it closes)
 // or the query fails cleanly; either way nothing is created in its place.
 TEST_F(FaultsQuery, DatabaseRemovedAfterTheConnectCreatesNothing) {
-    ScratchDirectory directory;
+    fixtures::TemporaryDirectory directory;
     const auto path = directory.Path() / "Uni.dat";
     MakeSoundDatabase(path);
     ASSERT_EQ(Connect(path), 2);

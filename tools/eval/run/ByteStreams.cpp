@@ -55,7 +55,7 @@ void FdSink::Write(std::string_view bytes) {
 }
 
 std::size_t MemorySource::Read(char* buffer, std::size_t size) {
-    const std::size_t count = std::min(size, text_.size());
+    const std::size_t count = std::min({step_, size, text_.size()});
     std::memcpy(buffer, text_.data(), count);
     text_.remove_prefix(count);
     return count;

@@ -3,6 +3,7 @@
 // written in large blocks, or a text in memory (tests and the fuzzer).
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -52,13 +53,17 @@ class FdSink final : public ByteSink {
     int fd_;
 };
 
+// A text in memory, handed out at most `step` bytes a read: with a small
+// step, reads end anywhere, as they may from a pipe.
 class MemorySource final : public ByteSource {
   public:
-    explicit MemorySource(std::string_view text) : text_(text) {}
+    explicit MemorySource(std::string_view text, std::size_t step = SIZE_MAX)
+        : text_(text), step_(step) {}
     std::size_t Read(char* buffer, std::size_t size) override;
 
   private:
     std::string_view text_;
+    std::size_t step_;
 };
 
 class StringSink final : public ByteSink {

@@ -21,8 +21,8 @@
 namespace telvaro::eval {
 
 struct MatchOptions {
-    matching::Target ProbabilityType = matching::Target::MidRange;
-    bool AllTargets = false;  // safety, mid range and long shot, ProbabilityType aside
+    matching::Target TargetKind = matching::Target::MidRange;
+    bool AllTargets = false;  // safety, mid range and long shot, TargetKind aside
     bool MatchReputation = false;
     bool MatchExpenditure = false;
     bool QueryOnly = false;                   // build the query, open no database

@@ -15,11 +15,12 @@ constexpr std::array<const char*, 3> kStartColumns{"status", "message", "focus"}
 constexpr std::array<const char*, 9> kFigureColumns{
     "OverallScore",     "AcceptanceLevel", "ReputationLevel", "PersonalScore",    "AcademicScore",
     "AchievementScore", "GradeScore",      "AnalyticalLimit", "QuantitativeLimit"};
-// The query's columns, in the order of the results grid, with the category second.
+// The query's columns, in the order of the results grid; and a university's
+// row of the every-target form, with the category second.
 constexpr std::array<const char*, 5> kQueryColumns{"University", "Reputation", "Quantitative",
                                                    "Analytical", "Acceptance"};
-constexpr std::array<const char*, 6> kUniversityColumns{"University",   "Category",   "Reputation",
-                                                        "Quantitative", "Analytical", "Acceptance"};
+constexpr std::array<const char*, 6> kUniversityRowColumns{
+    "University", "Category", "Reputation", "Quantitative", "Analytical", "Acceptance"};
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -78,7 +79,7 @@ void CsvWriter::AppendHeader(std::string& out, std::span<const std::string> carr
     out += kStartColumns[0];
     AppendNames(out, std::span(kStartColumns).subspan(1));
     if (form_ == Form::UniversityPerRow) {
-        AppendNames(out, kUniversityColumns);
+        AppendNames(out, kUniversityRowColumns);
     } else {
         AppendNames(out, kFigureColumns);
         if (form_ == Form::FiguresAndCount) out += ",count";
@@ -101,7 +102,7 @@ void CsvWriter::AppendStart(std::string& out, const CarriedColumns& carried,
 }
 
 void CsvWriter::AppendEmptyRest(std::string& out) const {
-    std::size_t columns = kUniversityColumns.size();
+    std::size_t columns = kUniversityRowColumns.size();
     if (form_ != Form::UniversityPerRow) {
         columns = kFigureColumns.size() + (form_ == Form::FiguresAndCount ? 1 : 0);
     }

@@ -42,7 +42,7 @@ void AppendNumberText(std::string& out, double value);
 
 // Everything one call derives before it touches the database.
 struct MatchingQuery {
-    Target ProbabilityType = Target::MidRange;
+    Target TargetKind = Target::MidRange;  // written as "ProbabilityType"
     bool MatchReputation = false;
     bool MatchExpenditure = false;
     std::int32_t AnalyticalLimit = 0;  // uncapped; formed wider than 16 bits
