@@ -49,24 +49,20 @@ class DataConcurrentWriter : public ::testing::Test {
 };
 
 TEST_F(DataConcurrentWriter, SpilledWriteFailsTheOpenAndTheQueryWithThePlainMessage) {
-    connector_.SetDatabasePath(path_.string());
-    ASSERT_EQ(connector_.ConnectToDataBase("u", "p", ""), 2);
+    ASSERT_TRUE(connector_.OpenUniversityData(path_.string()).Opened());
     SqliteWriter writer(path_);
     writer.BeginSpilledChange();
 
     EXPECT_EQ(QueryFailure(connector_.GetCurrentConnection()), kBeingChanged);
 
     DataConnector second;
-    second.SetDatabasePath(path_.string());
-    EXPECT_EQ(second.ConnectToDataBase("u", "p", ""), 0);
-    EXPECT_EQ(second.LastOpenError(), kBeingChanged);
+    EXPECT_EQ(second.OpenUniversityData(path_.string()).Failure, kBeingChanged);
 }
 
 // A writer that has not yet touched the file keeps its changes in memory:
 // readers go on seeing the committed rows, and the changes once committed.
 TEST_F(DataConcurrentWriter, QueriesSeeWhatIsCommittedWhenTheyRun) {
-    connector_.SetDatabasePath(path_.string());
-    ASSERT_EQ(connector_.ConnectToDataBase("u", "p", ""), 2);
+    ASSERT_TRUE(connector_.OpenUniversityData(path_.string()).Opened());
     SqliteWriter writer(path_);
     writer.Run("BEGIN; DELETE FROM universitydatabase WHERE University = 'Alder';");
     EXPECT_EQ(Count(connector_.GetCurrentConnection()), 4);
@@ -87,9 +83,7 @@ TEST_F(DataConcurrentWriter, HotJournalFailsWithThePlainMessageAndStaysAsItWas) 
     }
     const fixtures::FileSnapshot before = fixtures::Snapshot(copy);
 
-    connector_.SetDatabasePath(copy.string());
-    EXPECT_EQ(connector_.ConnectToDataBase("u", "p", ""), 0);
-    EXPECT_EQ(connector_.LastOpenError(), kBeingChanged);
+    EXPECT_EQ(connector_.OpenUniversityData(copy.string()).Failure, kBeingChanged);
     EXPECT_EQ(fixtures::Snapshot(copy), before);
 }
 
@@ -103,8 +97,7 @@ TEST_F(DataConcurrentWriter, WriteAheadLogGivesTheRowsCommittedInTheLog) {
         "DELETE FROM universitydatabase WHERE University IN ('Alder', 'Birch');");
     ASSERT_GT(fs::file_size(path_.string() + "-wal"), 0u);
 
-    connector_.SetDatabasePath(path_.string());
-    ASSERT_EQ(connector_.ConnectToDataBase("u", "p", ""), 2);
+    ASSERT_TRUE(connector_.OpenUniversityData(path_.string()).Opened());
     EXPECT_EQ(Count(connector_.GetCurrentConnection()), 2);
     EXPECT_EQ(test::ReadFile(path_), bytes);
 }

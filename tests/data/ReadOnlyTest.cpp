@@ -31,8 +31,7 @@ class StringSink : public TextSink {
 
 void UseTheDatabase(const fs::path& path) {
     DataConnector connector;
-    connector.SetDatabasePath(path.string());
-    ASSERT_EQ(connector.ConnectToDataBase("u", "p", ""), 2);
+    ASSERT_TRUE(connector.OpenUniversityData(path.string()).Opened());
 
     Recordset records;
     records.Open("SELECT * FROM universitydatabase", connector.GetCurrentConnection(), -1, -1, -1);

@@ -153,12 +153,11 @@ TEST_P(Secrets, StartUpConnectAndQueryShowNeitherUserNameNorPassword) {
 TEST_P(Secrets, QueryErrorsNameNeitherUserNameNorPassword) {
     const UserDataDirectory userData(GetParam());
     setenv("XDG_DATA_HOME", userData.Path().c_str(), 1);
-    const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
     // A connector whose open failed, and one that never connected.
     for (const bool connect : {true, false}) {
         auto connector = std::make_unique<data::DataConnector>();
         connector->SetDatabasePath(userData.Database() + ".missing");
-        if (connect) connector->ConnectToDataBase(settings.UserName, settings.Password, "");
+        if (connect) connector->OpenUniversityData();
         shell::Wizard wizard(std::move(connector));
         try {
             wizard.ShowMatchingUniversities(Target::MidRange, true, true);

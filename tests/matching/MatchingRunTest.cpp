@@ -78,8 +78,7 @@ class MatchingRun : public ::testing::Test {
     // A connector as the program makes it, opened on `path`.
     void ConnectTo(const std::string& path) {
         connector = std::make_unique<data::DataConnector>();
-        connector->SetDatabasePath(path);
-        connector->ConnectToDataBase("u", "", "");
+        connector->OpenUniversityData(path);
     }
 
     // The message of the MatchingError the call raises ("" when none).
