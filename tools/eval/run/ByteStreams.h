@@ -8,12 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "telvaro/failure/Failure.h"
+
 namespace telvaro::eval {
 
 // Reading or writing failed; what() is the system's reason ("No space left on device").
-class StreamFailure : public std::runtime_error {
+class StreamFailure : public failure::Failure {
   public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 class ByteSource {

@@ -15,6 +15,7 @@
 #include "telvaro/checks/ScreenChecks.h"
 #include "telvaro/data/Connector.h"
 #include "telvaro/data/Database.h"
+#include "telvaro/failure/Failure.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Records.h"
 
@@ -53,9 +54,9 @@ using RunOutcome = std::variant<ScreenError, Evaluated>;
 
 // The database could not be opened or the query could not run; the message
 // names the cause and the database file.
-class DatabaseFailure : public std::runtime_error {
+class DatabaseFailure : public failure::Failure {
   public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 // Opens the database on `connector` as the desktop program does; the message

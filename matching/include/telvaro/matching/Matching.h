@@ -11,6 +11,7 @@
 
 #include "telvaro/data/Connector.h"
 #include "telvaro/data/Database.h"
+#include "telvaro/failure/Failure.h"
 #include "telvaro/model/Records.h"
 
 namespace telvaro::matching {
@@ -86,9 +87,9 @@ struct MatchedUniversities {
 };
 
 // A query that cannot run: the message names the cause in plain words.
-class MatchingError : public std::runtime_error {
+class MatchingError : public failure::Failure {
   public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 // Why the connector has no open connection, naming the database file and
