@@ -19,6 +19,7 @@ ResultsScreenOwner::ResultsScreenOwner()
               RunMatching(target, reputation, expenditure);
           }
       }) {
+    screen.SetConnectorSource([this] { return connector.get(); });
     // What the connected database says of itself, as the wizard wires it.
     screen.SetDatabaseDescription([this]() -> std::optional<std::string> {
         return connector ? data::ReadDescription(connector->GetCurrentConnection()) : std::nullopt;

@@ -16,16 +16,14 @@
 #include "eval/spreadsheet/CsvRun.h"
 
 namespace telvaro::eval {
-namespace {}  // namespace
-
 int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
     LineHandler handler(options.Match, options.MaxLineBytes,
                         options.Output.value_or(OutputForm::Json));
     LineSplitter splitter(in, options.MaxLineBytes);
     std::string pending;
     pending.reserve(kOutputBlockBytes * 2);
-    handler.AppendHeader(pending, {});
-    return RunSerially<LineSplitter, InputLine>(
+    handler.AppendHeader(pending, LineColumnNames());
+    const int status = RunSerially<LineSplitter, InputLine>(
         splitter, out, err, pending, [&](const InputLine& line, std::string& failure) {
             if (!line.TooLong && IsBlankLine(line.Text)) return ItemOutcome::Answered;
             Reply::Kind kind = Reply::Kind::DatabaseFailed;
@@ -37,6 +35,8 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
             if (kind == Reply::Kind::DatabaseFailed) return ItemOutcome::Failed;
             return kind == Reply::Kind::Invalid ? ItemOutcome::Invalid : ItemOutcome::Answered;
         });
+    if (status != 1) ReportTally(err, handler.Tally(), false);
+    return status;
 }
 
 int RunLines(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {

@@ -13,6 +13,22 @@ using matching::ComputeResultLabels;
 using matching::FindMatchingUniversities;
 using matching::Target;
 
+std::vector<ClassifiedUniversity> ClassifiedUniversitiesOf(const Evaluated& evaluated,
+                                                           UniversityOrder order) {
+    const std::vector<TargetMatch>& targets = evaluated.Targets;
+    if (targets.size() != 3 || !targets[0].Universities || !targets[1].Universities ||
+        !targets[2].Universities) {
+        return {};
+    }
+    std::vector<ClassifiedUniversity> universities =
+        ClassifyUniversities(targets[0].Universities->Rows(), targets[1].Universities->Rows(),
+                             targets[2].Universities->Rows());
+    if (const char* column = OrderColumn(order)) {
+        OrderWithinCategories(universities, order, targets[0].Universities->ColumnIndex(column));
+    }
+    return universities;
+}
+
 Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
 
 Runner::~Runner() = default;
@@ -64,6 +80,7 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
     const ApplicantProfile& profile = records_.Profile;
     const EvaluationResult& result = records_.Result;
     match.Universities.reset();
+    match.Why.reset();
     BuildMatchingQuery(profile, result, target, options_.MatchReputation, options_.MatchExpenditure,
                        match.Query);
     std::int32_t universityCount = 0;
@@ -86,6 +103,16 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
                                   connector_->DatabasePath() + ")");
         }
         universityCount = match.Universities->RecordCount();
+        if (options_.CountWhy) {
+            try {
+                match.Why = matching::CountWhy(match.Query, connector_.get());
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception& error) {
+                throw DatabaseFailure(std::string(error.what()) + " (database " +
+                                      connector_->DatabasePath() + ")");
+            }
+        }
     }
     match.Labels = ComputeResultLabels(profile, result, match.Query.AnalyticalLimit,
                                        match.Query.QuantitativeLimit, universityCount);

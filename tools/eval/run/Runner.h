@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "eval/json/LineReader.h"
+#include "eval/run/TargetUnion.h"
 #include "telvaro/checks/ScreenChecks.h"
 #include "telvaro/data/Connector.h"
 #include "telvaro/data/Database.h"
 #include "telvaro/failure/Failure.h"
 #include "telvaro/matching/Matching.h"
+#include "telvaro/matching/WhyCounts.h"
 #include "telvaro/model/Records.h"
 
 namespace telvaro::eval {
@@ -28,6 +30,11 @@ struct MatchOptions {
     bool MatchExpenditure = false;
     bool QueryOnly = false;                   // build the query, open no database
     std::optional<std::string> DatabasePath;  // none: the desktop program's lookup
+    // How the replies present what was found (nothing here changes a query).
+    UniversityOrder Order = UniversityOrder::Query;  // within each category of every target
+    bool Explain = false;   // the evaluation's steps and each target's why-counts
+    bool CountWhy = false;  // run the why-counting query for each target
+    unsigned Top = 3;       // a summary's best universities by reputation per category
 };
 
 // A screen's "Next >>" refused the answers.
@@ -41,6 +48,7 @@ struct TargetMatch {
     matching::MatchingQuery Query;
     matching::ResultLabels Labels;
     std::shared_ptr<data::Recordset> Universities;  // empty with QueryOnly
+    std::optional<matching::WhyCounts> Why;         // with CountWhy
 };
 
 struct Evaluated {
@@ -51,6 +59,12 @@ struct Evaluated {
 };
 
 using RunOutcome = std::variant<ScreenError, Evaluated>;
+
+// Every target at once: the union of the three lists, each university with
+// its category, in `order` within each category. Empty unless the three
+// targets were matched on the database.
+std::vector<ClassifiedUniversity> ClassifiedUniversitiesOf(const Evaluated& evaluated,
+                                                           UniversityOrder order);
 
 // The database could not be opened or the query could not run; the message
 // names the cause and the database file.

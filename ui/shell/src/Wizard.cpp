@@ -25,6 +25,7 @@ Wizard::Wizard(std::unique_ptr<data::DataConnector> connector)
           ShowMatchingUniversities(target, reputation, expenditure);
       }) {
     forms_.SetAllUnloadedCallback([this] { EndProgram(); });
+    results_.SetConnectorSource([this] { return connector_.get(); });
     results_.SetDatabaseDescription([this]() -> std::optional<std::string> {
         if (!connector_) {
             return std::nullopt;

@@ -27,6 +27,7 @@
 
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Records.h"
+#include "telvaro/results/ResultsExtras.h"
 #include "telvaro/toolkit/Form.h"
 
 class QCheckBox;
@@ -70,6 +71,11 @@ class ResultsScreen final : public toolkit::Form {
     // Where the display step learns whether the data is a fictional sample,
     // which it then says under the grid. Without one it says nothing.
     void SetDatabaseDescription(DatabaseDescription describe);
+
+    // Where the "Why?", chart, save and print controls find the database.
+    void SetConnectorSource(ConnectorSource connector);
+
+    ResultsExtras& Extras() { return extras_; }
 
   protected:
     std::unique_ptr<QWidget> CreateWindow() override;
@@ -116,6 +122,8 @@ class ResultsScreen final : public toolkit::Form {
     std::vector<std::vector<Placed>> labelRows_;
     std::vector<Placed> buttons_;
     bool failureReportPending_ = false;
+    ShownQuery lastQuery_;  // the target and conditions of the last run asked for
+    ResultsExtras extras_{records_};
 };
 
 }  // namespace telvaro::results
