@@ -144,13 +144,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     match.QueryOnly = true;
     match.AllTargets = (data[0] & 0x20) != 0;
     telvaro::eval::LineHandler handler(match, limit, telvaro::eval::OutputForm::Csv);
+    std::int64_t row = 1;  // the header is row 1, as the tool counts
     for (Reader::Result result = rows.Next(); result != Reader::Result::End; result = rows.Next()) {
         std::string out, failure;
+        ++row;
         if (result == Reader::Result::Record) {
-            const auto kind = handler.AnswerRow(layout, rows.Current(), out, failure);
+            const auto kind = handler.AnswerRow(layout, rows.Current(), row, out, failure);
             Require(kind != telvaro::eval::Reply::Kind::DatabaseFailed);
         } else {
-            handler.AnswerBadRow(layout, rows.ErrorLine(), rows.Error(), out);
+            handler.AnswerBadRow(layout, row, rows.Error(), out);
         }
         Require(!out.empty() && out.back() == '\n');
     }

@@ -15,7 +15,6 @@ namespace {
 // What went wrong and where: the screen's message and control, and the
 // sheet's column and cell.
 constexpr std::array<const char*, 5> kStartColumns{"status", "message", "focus", "column", "value"};
-constexpr auto& kFigureColumns = CsvWriter::kFigureColumns;
 // The query's columns, in the order of the results grid; and a university's
 // row of the every-target form, with the category second.
 constexpr std::array<const char*, 5> kQueryColumns{"University", "Reputation", "Quantitative",
