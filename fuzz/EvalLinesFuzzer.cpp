@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // command's options would, and now and then a short line limit.
     if (size > 0) {
         const std::uint8_t pick = data[size - 1];
-        options.Match.ProbabilityType =
+        options.Match.TargetKind =
             telvaro::matching::TargetFromCode(static_cast<telvaro::Integer>(1 + pick % 3));
         options.Match.MatchReputation = (pick & 0x10) != 0;
         options.Match.MatchExpenditure = (pick & 0x20) != 0;
@@ -80,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream err;
     const int status = telvaro::eval::RunLinesSerially(in, out, err, options);
     Require(status == 0 || status == 2);
-    // Nothing on standard error but the closing count, and that only when a
-    // line was refused or invalid.
+    // Nothing on standard error but, when some line was refused or invalid,
+    // the one line that counts them.
     const std::string said = err.str();
     Require(said.empty() || (said.starts_with("telvaro-eval: ") && said.ends_with(" invalid\n") &&
                              said.find('\n') == said.size() - 1));

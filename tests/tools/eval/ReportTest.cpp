@@ -19,7 +19,7 @@
 #include "RunTool.h"
 #include "eval/report/ReportFiles.h"
 
-namespace telvaro::eval::testing {
+namespace telvaro::eval::test {
 namespace {
 
 using nlohmann::json;
@@ -187,4 +187,4 @@ TEST(ToolsReport, PageFileNames) {
 }
 
 }  // namespace
-}  // namespace telvaro::eval::testing
+}  // namespace telvaro::eval::test

@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace telvaro::eval::testing {
+namespace telvaro::eval::test {
 
 std::vector<CsvRow> CsvRows(const std::string& text, char separator) {
     csv::ReaderOptions options;
@@ -111,4 +111,4 @@ ToolRun RunToolWith(const std::vector<std::string>& arguments, const std::string
     return run;
 }
 
-}  // namespace telvaro::eval::testing
+}  // namespace telvaro::eval::test

@@ -9,7 +9,7 @@
 #include "telvaro/fixtures/Files.h"
 #include "telvaro/fixtures/RunProgram.h"
 
-namespace telvaro::eval::testing {
+namespace telvaro::eval::test {
 
 using ToolRun = fixtures::ProgramRun;
 using fixtures::ReadFile;
@@ -33,4 +33,4 @@ ToolRun RunToolWith(const std::vector<std::string>& arguments, const std::string
 using CsvRow = std::map<std::string, std::string>;
 std::vector<CsvRow> CsvRows(const std::string& text, char separator = ',');
 
-}  // namespace telvaro::eval::testing
+}  // namespace telvaro::eval::test
