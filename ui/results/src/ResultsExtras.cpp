@@ -97,14 +97,15 @@ std::optional<WhyCounts> ResultsExtras::Counts() const {
     }
 }
 
-const std::vector<UniversityFigures>& ResultsExtras::Figures() const {
+const UniversityFiguresTable& ResultsExtras::Figures() const {
     const data::DataConnector* connector = Connector();
-    if (connector != figuresFrom_ || figures_.empty()) {
+    if (connector != figuresFrom_ || !figures_ || figures_->empty()) {
         figuresFrom_ = connector;
         try {
-            figures_ = LoadUniversityFigures(connector);
+            figures_ = std::make_shared<const std::vector<UniversityFigures>>(
+                LoadUniversityFigures(connector));
         } catch (const MatchingError&) {
-            figures_.clear();
+            figures_ = std::make_shared<const std::vector<UniversityFigures>>();
         }
     }
     return figures_;
@@ -267,16 +268,22 @@ void ResultsExtras::ShowChart() {
 
 void ResultsExtras::RefreshChart() {
     if (!chart_) return;
-    const std::vector<UniversityFigures>& figures = Figures();
-    chart_->SetLayout(chart::LayOut(records_.Profile, records_.Result, shown_.Kind,
-                                    shown_.MatchReputation, shown_.MatchExpenditure, figures),
-                      &figures);
+    // The worker lays out its own copies: the screen may run again meanwhile.
+    const UniversityFiguresTable figures = Figures();
+    chart_->Draw(
+        [profile = records_.Profile, result = records_.Result, shown = shown_, figures] {
+            return chart::LayOut(profile, result, shown.Kind, shown.MatchReputation,
+                                 shown.MatchExpenditure, *figures);
+        },
+        figures);
     GridRowChanged();
 }
 
 void ResultsExtras::PointClicked(std::size_t figureRow) {
-    if (!grid_ || figureRow >= figures_.size()) return;
-    const int row = GridRowOf(*grid_, figures_[figureRow]);
+    // The row indexes the figures of the picture clicked.
+    const UniversityFiguresTable& figures = chart_ ? chart_->Figures() : nullptr;
+    if (!grid_ || !figures || figureRow >= figures->size()) return;
+    const int row = GridRowOf(*grid_, (*figures)[figureRow]);
     if (row >= 0) {
         grid_->selectRow(row);
         grid_->scrollTo(grid_->model()->index(row, 0));
@@ -286,8 +293,8 @@ void ResultsExtras::PointClicked(std::size_t figureRow) {
 void ResultsExtras::GridRowChanged() {
     if (!chart_ || !grid_) return;
     const QModelIndex current = grid_->selectionModel()->currentIndex();
-    chart_->MarkRow(current.isValid() ? FigureRowOf(*grid_, current.row(), figures_)
-                                      : std::nullopt);
+    chart_->MarkRow(current.isValid() && figures_ ? FigureRowOf(*grid_, current.row(), *figures_)
+                                                  : std::nullopt);
 }
 
 std::string ResultsExtras::ListCsv() const {
@@ -357,7 +364,7 @@ void ResultsExtras::PaintReport(QPainter& painter, const QRectF& page, double sc
     content.Counts = Counts();
     content.Grid = grid_;
     content.Chart = chart::LayOut(records_.Profile, records_.Result, shown_.Kind,
-                                  shown_.MatchReputation, shown_.MatchExpenditure, Figures());
+                                  shown_.MatchReputation, shown_.MatchExpenditure, *Figures());
     PaintListReport(painter, page, scale, content);
 }
 
