@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 #include <utility>
 
 #include "ListFiles.h"
@@ -66,6 +67,17 @@ void AppendScore(QString& text, const char* name, const std::vector<ScoreStep>& 
         text +=
             QStringLiteral("  %1  (%2)\n").arg(QString::fromStdString(step.Rule)).arg(step.Value);
     }
+}
+
+// The chart of the shown run. It holds its own copies, since it runs on the
+// chart's worker while the screen may run again.
+LayOutJob ChartJob(const Records& records, const ShownQuery& shown,
+                   UniversityFiguresTable figures) {
+    return
+        [profile = records.Profile, result = records.Result, shown, figures = std::move(figures)] {
+            return chart::LayOut(profile, result, shown.Kind, shown.MatchReputation,
+                                 shown.MatchExpenditure, *figures);
+        };
 }
 
 }  // namespace
@@ -268,14 +280,7 @@ void ResultsExtras::ShowChart() {
 
 void ResultsExtras::RefreshChart() {
     if (!chart_) return;
-    // The worker lays out its own copies: the screen may run again meanwhile.
-    const UniversityFiguresTable figures = Figures();
-    chart_->Draw(
-        [profile = records_.Profile, result = records_.Result, shown = shown_, figures] {
-            return chart::LayOut(profile, result, shown.Kind, shown.MatchReputation,
-                                 shown.MatchExpenditure, *figures);
-        },
-        figures);
+    chart_->Draw(ChartJob(records_, shown_, Figures()), Figures());
     GridRowChanged();
 }
 
@@ -309,9 +314,7 @@ bool ResultsExtras::SaveListTo(const QString& path) {
         cause = file.errorString();
     } else {
         if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) {
-            WriteReportPdf(file, [this](QPainter& painter, const QRectF& page, double scale) {
-                PaintReport(painter, page, scale);
-            });
+            WriteReportPdf(file, std::bind_front(&ResultsExtras::PaintReport, this));
         } else {
             const std::string csv = ListCsv();
             file.write(csv.data(), static_cast<qint64>(csv.size()));
@@ -345,15 +348,11 @@ void ResultsExtras::SaveList() {
 
 void ResultsExtras::Print() {
     if (!window_ || !anyShown_) return;
-    PrintWithPreview(window_, [this](QPainter& painter, const QRectF& page, double scale) {
-        PaintReport(painter, page, scale);
-    });
+    PrintWithPreview(window_, std::bind_front(&ResultsExtras::PaintReport, this));
 }
 
 void ResultsExtras::PrintOn(QPagedPaintDevice& printer) const {
-    PaintOn(printer, [this](QPainter& painter, const QRectF& page, double scale) {
-        PaintReport(painter, page, scale);
-    });
+    PaintOn(printer, std::bind_front(&ResultsExtras::PaintReport, this));
 }
 
 void ResultsExtras::PaintReport(QPainter& painter, const QRectF& page, double scale) const {
@@ -363,8 +362,7 @@ void ResultsExtras::PaintReport(QPainter& painter, const QRectF& page, double sc
     content.ShownCaption = Caption(shown_.Kind);
     content.Counts = Counts();
     content.Grid = grid_;
-    content.Chart = chart::LayOut(records_.Profile, records_.Result, shown_.Kind,
-                                  shown_.MatchReputation, shown_.MatchExpenditure, *Figures());
+    content.Chart = ChartJob(records_, shown_, Figures())();
     PaintListReport(painter, page, scale, content);
 }
 
