@@ -42,15 +42,7 @@ using matching::WhyCounts;
 using toolkit::TwipsRect;
 
 QString Caption(Target target) {
-    switch (target) {
-        case Target::Safety:
-            return QStringLiteral("Safety Schools");
-        case Target::LongShot:
-            return QStringLiteral("Long Shot");
-        case Target::MidRange:
-            break;
-    }
-    return QStringLiteral("Mid range");
+    return QString::fromUtf8(chart::TargetCaption(target));
 }
 
 QString YesNo(bool value) {
