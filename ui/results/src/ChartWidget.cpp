@@ -56,9 +56,13 @@ void ChartWidget::Draw(LayOutJob layOut, UniversityFiguresTable figures) {
 void ChartWidget::Request() {
     const std::uint64_t generation = ++wanted_;
     latest_.store(generation);
+    // A font of its own: copies share the font's engine cache, which a
+    // painter fills in.
+    QFont font;
+    font.fromString(this->font().toString());
     worker_.start([this, generation, layOut = layOut_, layout = wantedLayout_,
                    figures = wantedFigures_, size = size(), ratio = devicePixelRatioF(),
-                   font = font()] {
+                   font = std::move(font)] {
         if (latest_.load() != generation) return;  // a newer request follows
         ChartPicture picture = PaintChartPicture(layOut, layout, figures, size, ratio, font);
         QMetaObject::invokeMethod(
