@@ -33,7 +33,7 @@ const telvaro::results::UniversityFiguresTable& Figures() {
         telvaro::bench::EnsureGeneratedDatabase(TELVARO_GENERATED_DATABASE);
         telvaro::data::DataConnector connector;
         connector.SetDatabasePath(TELVARO_GENERATED_DATABASE);
-        connector.ConnectToDataBase("bench", "", "");
+        connector.OpenUniversityData();
         return std::make_shared<const std::vector<UniversityFigures>>(
             telvaro::matching::LoadUniversityFigures(&connector));
     }();

@@ -21,7 +21,7 @@
 #include "telvaro/toolkit/DataGrid.h"
 #include "telvaro/toolkit/MessageBox.h"
 
-namespace telvaro::results::testing {
+namespace telvaro::results::test {
 namespace {
 
 using matching::Target;
@@ -143,7 +143,7 @@ TEST_F(ResultsExtrasTest, SavedCsvHoldsTheFiguresAndTheRowsInTheGridsOrder) {
                   "Dunmore University,mid,5,765,705,0.435\n" + figures +
                   "Fenwick University,mid,4.5,650,640,0.625\n" + figures +
                   ",mid,2.5,500,500,0.375\n");
-    EXPECT_TRUE(toolkit::MessageBox::takeShownPrompts().isEmpty());
+    EXPECT_TRUE(toolkit::MessageBox::TakeShownPrompts().isEmpty());
 }
 
 TEST_F(ResultsExtrasTest, ANameEndingInPdfGetsTheOnePageReport) {
@@ -174,7 +174,7 @@ TEST_F(ResultsExtrasTest, AFileThatCannotBeWrittenIsAnErrorNamingThePathAndKeeps
     std::ofstream(blocker) << "kept";
     const std::filesystem::path path = blocker / "list.csv";
     EXPECT_FALSE(Extras().SaveListTo(QString::fromStdString(path.string())));
-    const QStringList prompts = toolkit::MessageBox::takeShownPrompts();
+    const QStringList prompts = toolkit::MessageBox::TakeShownPrompts();
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].startsWith(
         QString::fromStdString("The list could not be saved to " + path.string() + ": ")))
@@ -183,4 +183,4 @@ TEST_F(ResultsExtrasTest, AFileThatCannotBeWrittenIsAnErrorNamingThePathAndKeeps
 }
 
 }  // namespace
-}  // namespace telvaro::results::testing
+}  // namespace telvaro::results::test
