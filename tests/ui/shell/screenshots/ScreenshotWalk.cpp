@@ -11,6 +11,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "telvaro/results/ChartWidget.h"
 #include "telvaro/results/ResultsExtras.h"
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/shell/Wizard.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
     extras.ShowChart();
     if (QWidget* chart = extras.ChartWindow()) {
         (void)QTest::qWaitForWindowExposed(chart);
+        (void)QTest::qWaitFor([&] { return !extras.Chart()->Drawing(); }, 5000);
         Save(chart, "8-chart.png");
     }
 
