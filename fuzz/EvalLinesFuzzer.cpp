@@ -41,7 +41,16 @@ void RequireDocumentedReply(const std::string& line) {
     const auto reply = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
     Require(reply.is_object());
     if (reply.contains("invalid")) {
-        Require(reply.size() == 1 && reply["invalid"].is_string());
+        // The message, and the answer it concerns when there is one.
+        Require(reply["invalid"].is_string());
+        std::size_t keys = 1;
+        for (const char* key : {"column", "value"}) {
+            if (reply.contains(key)) {
+                Require(reply[key].is_string());
+                ++keys;
+            }
+        }
+        Require(reply.size() == keys);
     } else if (reply.contains("error")) {
         Require(reply.size() == 1);
         for (const char* key : {"screen", "message", "focus"})
@@ -64,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // command's options would, and now and then a short line limit.
     if (size > 0) {
         const std::uint8_t pick = data[size - 1];
-        options.Match.ProbabilityType =
+        options.Match.TargetKind =
             telvaro::matching::TargetFromCode(static_cast<telvaro::Integer>(1 + pick % 3));
         options.Match.MatchReputation = (pick & 0x10) != 0;
         options.Match.MatchExpenditure = (pick & 0x20) != 0;
@@ -76,7 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream err;
     const int status = telvaro::eval::RunLinesSerially(in, out, err, options);
     Require(status == 0 || status == 2);
-    Require(err.str().empty());
+    // Nothing on standard error but, when some line was refused or invalid,
+    // the one line that counts them.
+    const std::string said = err.str();
+    Require(said.empty() || (said.starts_with("telvaro-eval: ") && said.ends_with(" invalid\n") &&
+                             said.find('\n') == said.size() - 1));
 
     std::size_t replies = 0;
     std::istringstream written(out.Text());

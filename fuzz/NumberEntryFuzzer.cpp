@@ -17,11 +17,10 @@
 
 namespace {
 
-// Blanks around it (spaces, tabs and line ends: a pasted entry may end in
-// one), an optional sign, digits with at most one point (at least one digit),
-// an optional exponent.
+// Blanks around it (a pasted line break counts as one), an optional sign,
+// digits with at most one point (at least one digit), an optional exponent.
 constexpr const char* kNumberShape =
-    "^[ \t\n\r]*[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?[ \t\n\r]*$";
+    "^[ \t\r\n]*[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?[ \t\r\n]*$";
 
 const regex_t& ShapeExpression() {
     static regex_t expression = [] {
@@ -58,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Only a value beyond the largest double is refused as a real.
-    const std::string trimmed = text.substr(text.find_first_not_of(" \t\n\r"));
+    const std::string trimmed = text.substr(text.find_first_not_of(" \t\r\n"));
     const double expected = std::strtod(trimmed.c_str(), nullptr);
     if (real) {
         Require(std::isfinite(*real));

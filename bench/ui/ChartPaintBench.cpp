@@ -30,7 +30,7 @@ const std::vector<UniversityFigures>& Figures() {
         telvaro::bench::EnsureGeneratedDatabase(TELVARO_GENERATED_DATABASE);
         telvaro::data::DataConnector connector;
         connector.SetDatabasePath(TELVARO_GENERATED_DATABASE);
-        connector.ConnectToDataBase("bench", "", "");
+        connector.OpenUniversityData();
         return telvaro::matching::LoadUniversityFigures(&connector);
     }();
     return figures;

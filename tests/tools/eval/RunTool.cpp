@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace telvaro::eval::testing {
+namespace telvaro::eval::test {
 
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& input,
                 const std::vector<std::string>& environment) {
@@ -88,4 +88,4 @@ ToolRun RunToolWith(const std::vector<std::string>& arguments, const std::string
     return run;
 }
 
-}  // namespace telvaro::eval::testing
+}  // namespace telvaro::eval::test

@@ -8,7 +8,7 @@
 #include "telvaro/fixtures/Files.h"
 #include "telvaro/fixtures/RunProgram.h"
 
-namespace telvaro::eval::testing {
+namespace telvaro::eval::test {
 
 using ToolRun = fixtures::ProgramRun;
 using fixtures::ReadFile;
@@ -27,4 +27,4 @@ struct ToolSetup {
 ToolRun RunToolWith(const std::vector<std::string>& arguments, const std::string& input,
                     const ToolSetup& setup);
 
-}  // namespace telvaro::eval::testing
+}  // namespace telvaro::eval::test

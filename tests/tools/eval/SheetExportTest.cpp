@@ -18,7 +18,7 @@
 #include "RunTool.h"
 #include "telvaro/csv/Reader.h"
 
-namespace telvaro::eval::testing {
+namespace telvaro::eval::test {
 namespace {
 
 using nlohmann::json;
@@ -249,4 +249,4 @@ TEST(ToolsSheetExport, AStudentAdmittedNowhereHasAMessageInEveryForm) {
 }
 
 }  // namespace
-}  // namespace telvaro::eval::testing
+}  // namespace telvaro::eval::test

@@ -21,7 +21,7 @@
 #include "telvaro/csv/Reader.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
 
-namespace telvaro::eval::testing {
+namespace telvaro::eval::test {
 namespace {
 
 using nlohmann::json;
@@ -685,4 +685,4 @@ TEST(ToolsSpreadsheet, OutputThatCannotBeWrittenEndsTheRunWithOneMessageAndExitO
 }
 
 }  // namespace
-}  // namespace telvaro::eval::testing
+}  // namespace telvaro::eval::test

@@ -17,7 +17,7 @@
 #include "RunTool.h"
 #include "telvaro/csv/Reader.h"
 
-namespace telvaro::eval::testing {
+namespace telvaro::eval::test {
 namespace {
 
 using nlohmann::json;
@@ -208,4 +208,4 @@ TEST(ToolsSummary, UsageErrors) {
 }
 
 }  // namespace
-}  // namespace telvaro::eval::testing
+}  // namespace telvaro::eval::test

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QTest>
 #include <filesystem>
@@ -20,7 +21,7 @@
 #include "telvaro/toolkit/DataGrid.h"
 #include "telvaro/toolkit/MessageBox.h"
 
-namespace telvaro::results::testing {
+namespace telvaro::results::test {
 namespace {
 
 using matching::Target;
@@ -121,7 +122,7 @@ TEST_F(ResultsExtrasTest, SavedCsvHoldsTheFiguresAndTheRowsInTheGridsOrder) {
                   "Dunmore University,mid,5,765,705,0.435\n" + figures +
                   "Fenwick University,mid,4.5,650,640,0.625\n" + figures +
                   ",mid,2.5,500,500,0.375\n");
-    EXPECT_TRUE(toolkit::MessageBox::takeShownPrompts().isEmpty());
+    EXPECT_TRUE(toolkit::MessageBox::TakeShownPrompts().isEmpty());
 }
 
 TEST_F(ResultsExtrasTest, ANameEndingInPdfGetsTheOnePageReport) {
@@ -134,13 +135,25 @@ TEST_F(ResultsExtrasTest, ANameEndingInPdfGetsTheOnePageReport) {
     EXPECT_NE(pdf.find("/Count 1"), std::string::npos);  // one page
 }
 
+TEST_F(ResultsExtrasTest, PrintingPaintsTheSameOnePageReport) {
+    OpenScreen();
+    const std::filesystem::path path = directory.Path() / "printed.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(path.string()));
+    Extras().PrintOn(printer);
+    const std::string pdf = ReadFile(path);
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pdf.find("/Count 1"), std::string::npos);
+}
+
 TEST_F(ResultsExtrasTest, AFileThatCannotBeWrittenIsAnErrorNamingThePathAndKeepsWhatWasThere) {
     OpenScreen();
     const std::filesystem::path blocker = directory.Path() / "not-a-folder";
     std::ofstream(blocker) << "kept";
     const std::filesystem::path path = blocker / "list.csv";
     EXPECT_FALSE(Extras().SaveListTo(QString::fromStdString(path.string())));
-    const QStringList prompts = toolkit::MessageBox::takeShownPrompts();
+    const QStringList prompts = toolkit::MessageBox::TakeShownPrompts();
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].startsWith(
         QString::fromStdString("The list could not be saved to " + path.string() + ": ")))
@@ -149,4 +162,4 @@ TEST_F(ResultsExtrasTest, AFileThatCannotBeWrittenIsAnErrorNamingThePathAndKeeps
 }
 
 }  // namespace
-}  // namespace telvaro::results::testing
+}  // namespace telvaro::results::test

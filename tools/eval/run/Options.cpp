@@ -183,7 +183,7 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
                 if (!target)
                     return Usage("--target must be safety, mid, long or all, not \"" + *kind +
                                  "\"");
-                match.ProbabilityType = *target;
+                match.TargetKind = *target;
             }
         } else if (name == "--csv" && !value) {
             line.Options.CsvInput = true;

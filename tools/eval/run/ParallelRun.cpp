@@ -100,8 +100,8 @@ class Pipeline {
     // False when the run stops early and no more input is wanted.
     bool Submit(std::unique_ptr<Batch> batch) {
         std::unique_lock lock(mutex_);
-        room_.wait(lock, [this] { return inOrder_.size() < maxInFlight_ || stopped(); });
-        if (stopped()) return false;
+        room_.wait(lock, [this] { return inOrder_.size() < maxInFlight_ || StoppedLocked(); });
+        if (StoppedLocked()) return false;
         Batch* raw = batch.get();
         inOrder_.push_back(std::move(batch));
         toDo_.push_back(raw);
@@ -111,7 +111,7 @@ class Pipeline {
 
     void StopReading(std::string message) {
         std::lock_guard lock(mutex_);
-        if (!stopped()) stop_ = Stop{Stop::Kind::Read, std::move(message)};
+        if (!StoppedLocked()) stop_ = Stop{Stop::Kind::Read, std::move(message)};
         // Batches already read are still answered and written.
         inputEnded_ = true;
         work_.notify_all();
@@ -120,7 +120,7 @@ class Pipeline {
 
     bool Stopped() {
         std::lock_guard lock(mutex_);
-        return stopped();
+        return StoppedLocked();
     }
 
     // Waits for every thread; returns the exit status.
@@ -157,13 +157,13 @@ class Pipeline {
     }
 
     // With the mutex held. A read failure lets the batches before it finish.
-    bool stopped() const {
+    bool StoppedLocked() const {
         return stop_.What != Stop::Kind::None && stop_.What != Stop::Kind::Read;
     }
 
     void StopWith(Stop::Kind kind, std::string message) {
         std::lock_guard lock(mutex_);
-        if (!stopped()) stop_ = Stop{kind, std::move(message)};
+        if (!StoppedLocked()) stop_ = Stop{kind, std::move(message)};
         if (wake_[1] >= 0) {
             const char byte = 1;
             [[maybe_unused]] const ssize_t ignored = ::write(wake_[1], &byte, 1);
@@ -181,8 +181,9 @@ class Pipeline {
             Batch* batch = nullptr;
             {
                 std::unique_lock lock(mutex_);
-                work_.wait(lock, [this] { return !toDo_.empty() || inputEnded_ || stopped(); });
-                if (stopped() || toDo_.empty()) return;
+                work_.wait(lock,
+                           [this] { return !toDo_.empty() || inputEnded_ || StoppedLocked(); });
+                if (StoppedLocked() || toDo_.empty()) return;
                 batch = toDo_.front();
                 toDo_.pop_front();
             }
@@ -234,10 +235,10 @@ class Pipeline {
             {
                 std::unique_lock lock(mutex_);
                 done_.wait(lock, [this] {
-                    return stopped() || (!inOrder_.empty() && inOrder_.front()->Done) ||
+                    return StoppedLocked() || (!inOrder_.empty() && inOrder_.front()->Done) ||
                            (inputEnded_ && inOrder_.empty());
                 });
-                if (stopped() || inOrder_.empty()) return;
+                if (StoppedLocked() || inOrder_.empty()) return;
                 batch = std::move(inOrder_.front());
                 inOrder_.pop_front();
                 anyInvalid_ = anyInvalid_ || batch->AnyInvalid;

@@ -69,7 +69,7 @@ const RunOutcome& Runner::MatchEvaluated() {
         MatchTarget(Target::LongShot, targets[2]);
     } else {
         targets.resize(1);
-        MatchTarget(options_.ProbabilityType, targets[0]);
+        MatchTarget(options_.TargetKind, targets[0]);
     }
     evaluated->Profile = records_.Profile;
     evaluated->Result = records_.Result;

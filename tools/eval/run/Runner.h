@@ -16,6 +16,7 @@
 #include "telvaro/checks/ScreenChecks.h"
 #include "telvaro/data/Connector.h"
 #include "telvaro/data/Database.h"
+#include "telvaro/failure/Failure.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/matching/WhyCounts.h"
 #include "telvaro/model/Records.h"
@@ -23,8 +24,8 @@
 namespace telvaro::eval {
 
 struct MatchOptions {
-    matching::Target ProbabilityType = matching::Target::MidRange;
-    bool AllTargets = false;  // safety, mid range and long shot, ProbabilityType aside
+    matching::Target TargetKind = matching::Target::MidRange;
+    bool AllTargets = false;  // safety, mid range and long shot, TargetKind aside
     bool MatchReputation = false;
     bool MatchExpenditure = false;
     bool QueryOnly = false;                   // build the query, open no database
@@ -67,9 +68,9 @@ std::vector<ClassifiedUniversity> ClassifiedUniversitiesOf(const Evaluated& eval
 
 // The database could not be opened or the query could not run; the message
 // names the cause and the database file.
-class DatabaseFailure : public std::runtime_error {
+class DatabaseFailure : public failure::Failure {
   public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 // Opens the database on `connector` as the desktop program does; the message

@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "telvaro/chart/ChartStyle.h"
 
@@ -145,12 +147,23 @@ void ChartPainter::Paint(QPainter& painter, const chart::Layout& layout, const Q
 
     // Points, back to front, clipped to the plot.
     painter.setClipRect(plotRect.adjusted(-1, -1, 1, 1));
+    // Universities with the same figures land on the same pixel: each state's
+    // sprite is drawn once a pixel (the points come sorted by state, so the
+    // order on top stays the same).
     const double half = sprites_[0].width() / 2.0;
+    const int columns = static_cast<int>(std::ceil(area.right())) + 1;
+    const int rows = static_cast<int>(std::ceil(area.bottom())) + 1;
+    std::vector<std::uint8_t> drawn(static_cast<std::size_t>(columns) * rows, 0);
     for (const chart::Point& point : layout.Points) {
-        const QImage& sprite = sprites_[StateIndex(point.State)];
-        painter.drawImage(QPointF(std::round(mapping.X(point.Quantitative) - half),
-                                  std::round(mapping.Y(point.Acceptance) - half)),
-                          sprite);
+        const double x = std::round(mapping.X(point.Quantitative) - half);
+        const double y = std::round(mapping.Y(point.Acceptance) - half);
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << StateIndex(point.State));
+        if (x >= 0 && y >= 0 && x < columns && y < rows) {
+            std::uint8_t& cell = drawn[static_cast<std::size_t>(y) * columns + static_cast<int>(x)];
+            if (cell & bit) continue;
+            cell |= bit;
+        }
+        painter.drawImage(QPointF(x, y), sprites_[StateIndex(point.State)]);
     }
     painter.restore();
 }

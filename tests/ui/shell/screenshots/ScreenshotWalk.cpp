@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screenshot walk: cannot create %s\n", argv[1]);
         return 1;
     }
-    telvaro::toolkit::MessageBox::setNextAnswer(true);
+    telvaro::toolkit::MessageBox::SetAnswerAtOnce(true);
 
     telvaro::shell::Wizard wizard;
     wizard.Start();
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
         Save(chart, "8-chart.png");
     }
 
-    const QStringList prompts = telvaro::toolkit::MessageBox::takeShownPrompts();
+    const QStringList prompts = telvaro::toolkit::MessageBox::TakeShownPrompts();
     for (const QString& prompt : prompts) {
         std::fprintf(stderr, "screenshot walk: an Error box said: %s\n", qPrintable(prompt));
     }
