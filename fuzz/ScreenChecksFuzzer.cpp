@@ -12,6 +12,13 @@
 
 #include "telvaro/checks/ScreenChecks.h"
 
+using telvaro::model::ApplicantProfile;
+using telvaro::model::Flag;
+using telvaro::model::Integer;
+using telvaro::model::IsTrue;
+using telvaro::model::kFalse;
+using telvaro::model::kTrue;
+
 namespace {
 
 using namespace telvaro;

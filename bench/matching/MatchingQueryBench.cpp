@@ -25,6 +25,8 @@
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Records.h"
 
+using telvaro::model::Records;
+
 namespace telvaro {
 
 using matching::BuildMatchingQuery;

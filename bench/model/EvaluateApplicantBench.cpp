@@ -5,7 +5,7 @@
 #include "telvaro/fixtures/ComponentExampleApplicant.h"
 #include "telvaro/model/Evaluation.h"
 
-namespace telvaro {
+namespace telvaro::model {
 namespace {
 
 ApplicantProfile FixedProfile(bool hasTakenGre) {
@@ -29,4 +29,4 @@ BENCHMARK_CAPTURE(EvaluateFixedProfile, GreTaken, true);
 BENCHMARK_CAPTURE(EvaluateFixedProfile, GreEstimated, false);
 
 }  // namespace
-}  // namespace telvaro
+}  // namespace telvaro::model

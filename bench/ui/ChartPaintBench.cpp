@@ -43,7 +43,7 @@ const telvaro::results::UniversityFiguresTable& Figures() {
 // What a run hands the chart: the layout for one target, made on the worker.
 telvaro::results::LayOutJob Job(Target target) {
     return [target] {
-        const telvaro::Records records = telvaro::fixtures::WorkedApplicant();
+        const telvaro::model::Records records = telvaro::fixtures::WorkedApplicant();
         return telvaro::chart::LayOut(records.Profile, records.Result, target, false, false,
                                       *Figures());
     };
@@ -54,7 +54,7 @@ telvaro::chart::Layout MidRangeLayout() {
 }
 
 void BM_ChartLayOut(benchmark::State& state) {
-    const telvaro::Records records = telvaro::fixtures::WorkedApplicant();
+    const telvaro::model::Records records = telvaro::fixtures::WorkedApplicant();
     for (auto _ : state) {
         benchmark::DoNotOptimize(telvaro::chart::LayOut(records.Profile, records.Result,
                                                         Target::Safety, true, false, *Figures()));

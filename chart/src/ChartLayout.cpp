@@ -9,6 +9,10 @@
 
 #include "telvaro/model/Explanation.h"
 
+using telvaro::model::ApplicantProfile;
+using telvaro::model::EvaluationResult;
+using telvaro::model::ExplainedNumber;
+
 namespace telvaro::chart {
 namespace {
 

@@ -10,6 +10,9 @@
 
 #include "telvaro/model/Arithmetic.h"
 
+using telvaro::model::Integer;
+using telvaro::model::RoundToInt16;
+
 namespace telvaro::checks {
 namespace {
 

@@ -6,6 +6,11 @@
 #include <optional>
 #include <string_view>
 
+using telvaro::model::ApplicantProfile;
+using telvaro::model::Integer;
+using telvaro::model::IsTrue;
+using telvaro::model::ToFlag;
+
 namespace telvaro::checks {
 namespace {
 

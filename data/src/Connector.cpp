@@ -7,6 +7,10 @@
 
 #include "telvaro/data/DataFiles.h"
 
+using telvaro::model::Flag;
+using telvaro::model::Integer;
+using telvaro::model::ToFlag;
+
 namespace telvaro::data {
 namespace {
 

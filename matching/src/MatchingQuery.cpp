@@ -7,6 +7,11 @@
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Arithmetic.h"
 
+using telvaro::model::ApplicantProfile;
+using telvaro::model::EvaluationResult;
+using telvaro::model::Integer;
+using telvaro::model::RoundHalfEven;
+
 namespace telvaro::matching {
 namespace {
 

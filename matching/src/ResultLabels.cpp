@@ -5,6 +5,9 @@
 
 #include "telvaro/matching/Matching.h"
 
+using telvaro::model::ApplicantProfile;
+using telvaro::model::EvaluationResult;
+
 namespace telvaro::matching {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "telvaro/data/Database.h"
 #include "telvaro/matching/Matching.h"
 
+using telvaro::model::Records;
+
 namespace telvaro::matching {
 
 namespace {

@@ -4,7 +4,7 @@
 #include "telvaro/model/Arithmetic.h"
 #include "telvaro/model/Evaluation.h"
 
-namespace telvaro {
+namespace telvaro::model {
 namespace {
 
 constexpr WideInteger kGreTotalForHeadStart = 1850;     // above: start from 3
@@ -62,4 +62,4 @@ Integer ScoreAcademic(const ApplicantProfile& profile) {
     return static_cast<Integer>(total);  // every step adds a small constant: -1 to 35
 }
 
-}  // namespace telvaro
+}  // namespace telvaro::model

@@ -5,7 +5,7 @@
 #include "telvaro/model/Arithmetic.h"
 #include "telvaro/model/Evaluation.h"
 
-namespace telvaro {
+namespace telvaro::model {
 namespace {
 
 constexpr Integer kPercentileAverageForBonus = 77;  // above: add 2
@@ -68,4 +68,4 @@ AchievementScores ScoreAchievement(const ApplicantProfile& profile, Integer acad
             SaturateToInt16(WideInteger{academic} + correction.Academic)};
 }
 
-}  // namespace telvaro
+}  // namespace telvaro::model

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace telvaro {
+namespace telvaro::model {
 
 double RoundHalfEven(double value) {
     if (!std::isfinite(value)) return value;
@@ -29,4 +29,4 @@ std::optional<std::int64_t> RoundToInt64(double value) {
     return static_cast<std::int64_t>(rounded);
 }
 
-}  // namespace telvaro
+}  // namespace telvaro::model

@@ -13,7 +13,7 @@
 #include "telvaro/model/Arithmetic.h"
 #include "telvaro/model/Evaluation.h"
 
-namespace telvaro {
+namespace telvaro::model {
 namespace {
 
 std::string Signed(WideInteger value) {
@@ -471,4 +471,4 @@ Explanation Explain(const ApplicantProfile& profile) {
     return explanation;
 }
 
-}  // namespace telvaro
+}  // namespace telvaro::model

@@ -3,7 +3,7 @@
 
 #include "telvaro/model/Evaluation.h"
 
-namespace telvaro {
+namespace telvaro::model {
 namespace {
 
 constexpr Integer kPublicationPoints = 4;
@@ -36,4 +36,4 @@ Integer ScoreGrades(const ApplicantProfile& profile) {
     return total;  // 3 to 15
 }
 
-}  // namespace telvaro
+}  // namespace telvaro::model

@@ -4,7 +4,7 @@
 #include "telvaro/model/Arithmetic.h"
 #include "telvaro/model/Evaluation.h"
 
-namespace telvaro {
+namespace telvaro::model {
 namespace {
 
 constexpr double kScaleFactor = 100.0 / 130.0;  // component sums run to about 130
@@ -182,4 +182,4 @@ void EvaluateApplicant(Records& records, const std::function<void()>& thenShowRe
     if (thenShowResults) thenShowResults();
 }
 
-}  // namespace telvaro
+}  // namespace telvaro::model

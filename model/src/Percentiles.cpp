@@ -2,7 +2,7 @@
 
 #include "telvaro/model/Evaluation.h"
 
-namespace telvaro {
+namespace telvaro::model {
 namespace {
 
 // Scores up to HighestScore take the band's three percentiles.
@@ -46,4 +46,4 @@ GrePercentiles PercentilesToUse(const ApplicantProfile& profile) {
     return {profile.VerbalPercentile, profile.QuantitativePercentile, profile.AnalyticalPercentile};
 }
 
-}  // namespace telvaro
+}  // namespace telvaro::model

@@ -3,7 +3,7 @@
 #include "telvaro/model/Arithmetic.h"
 #include "telvaro/model/Evaluation.h"
 
-namespace telvaro {
+namespace telvaro::model {
 namespace {
 
 constexpr Integer kVerbalForHeadStart = 560;  // a verbal score above this starts from 2
@@ -56,4 +56,4 @@ Integer ScorePersonal(const ApplicantProfile& profile) {
     return SaturateToInt16(total);
 }
 
-}  // namespace telvaro
+}  // namespace telvaro::model

@@ -4,7 +4,7 @@
 
 #include "telvaro/model/Records.h"
 
-namespace telvaro {
+namespace telvaro::model {
 
 // Real division. The Step 1 screen refuses a class size of 0; should one
 // arrive anyway the ratio is infinite or NaN, which is well defined.
@@ -12,4 +12,4 @@ inline double RankRatio(const ApplicantProfile& profile) {
     return static_cast<double>(profile.ClassRank) / static_cast<double>(profile.ClassSize);
 }
 
-}  // namespace telvaro
+}  // namespace telvaro::model

@@ -15,6 +15,8 @@
 #include "telvaro/data/Connector.h"
 #include "telvaro/fixtures/WorkedApplicant.h"
 
+using telvaro::model::Records;
+
 namespace telvaro::chart {
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "telvaro/checks/NumberEntry.h"
 
+using telvaro::model::Integer;
+
 namespace telvaro::checks {
 namespace {
 

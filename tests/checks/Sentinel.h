@@ -6,8 +6,8 @@
 
 namespace telvaro::checks {
 
-inline ApplicantProfile SentinelProfile() {
-    ApplicantProfile p;
+inline model::ApplicantProfile SentinelProfile() {
+    model::ApplicantProfile p;
     p.HasTakenGre = 7;
     p.ClassTopPercent = -111.0;
     p.UniversityTopPercent = -112.0;

@@ -6,6 +6,12 @@
 #include "Sentinel.h"
 #include "telvaro/checks/ScreenChecks.h"
 
+using telvaro::model::ApplicantProfile;
+using telvaro::model::Flag;
+using telvaro::model::Integer;
+using telvaro::model::kFalse;
+using telvaro::model::kTrue;
+
 namespace telvaro::checks {
 namespace {
 

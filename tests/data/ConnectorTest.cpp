@@ -11,6 +11,9 @@
 #include "Fixtures.h"
 #include "telvaro/data/Connector.h"
 
+using telvaro::model::kFalse;
+using telvaro::model::kTrue;
+
 namespace telvaro::data {
 namespace {
 

@@ -13,6 +13,10 @@
 #include "telvaro/fixtures/WorkedApplicant.h"
 #include "telvaro/matching/Matching.h"
 
+using telvaro::model::kFalse;
+using telvaro::model::kTrue;
+using telvaro::model::Records;
+
 namespace telvaro::faults {
 
 using matching::MatchingError;

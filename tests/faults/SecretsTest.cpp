@@ -28,6 +28,9 @@
 #include "telvaro/toolkit/Form.h"
 #include "telvaro/toolkit/MessageBox.h"
 
+using telvaro::model::kFalse;
+using telvaro::model::kTrue;
+
 namespace telvaro::faults {
 
 using matching::MatchingError;

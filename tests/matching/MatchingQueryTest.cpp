@@ -9,6 +9,15 @@
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Records.h"
 
+using telvaro::model::ApplicantProfile;
+using telvaro::model::EvaluationResult;
+using telvaro::model::Flag;
+using telvaro::model::Integer;
+using telvaro::model::IsTrue;
+using telvaro::model::kFalse;
+using telvaro::model::kTrue;
+using telvaro::model::Records;
+
 namespace telvaro {
 
 using matching::BuildMatchingQuery;

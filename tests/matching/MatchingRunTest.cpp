@@ -20,6 +20,8 @@
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Records.h"
 
+using telvaro::model::Records;
+
 namespace telvaro {
 
 using matching::CodeOf;

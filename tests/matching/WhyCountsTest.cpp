@@ -14,6 +14,8 @@
 #include "telvaro/fixtures/WorkedApplicant.h"
 #include "telvaro/matching/WhyCounts.h"
 
+using telvaro::model::Records;
+
 namespace telvaro::matching {
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "telvaro/model/Arithmetic.h"
 
-namespace telvaro {
+namespace telvaro::model {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -79,4 +79,4 @@ TEST(ModelSaturateToInt16, HoldsAtTheBounds) {
 }
 
 }  // namespace
-}  // namespace telvaro
+}  // namespace telvaro::model

@@ -14,7 +14,7 @@
 #include "telvaro/model/Evaluation.h"
 #include "telvaro/model/Explanation.h"
 
-namespace telvaro::test {
+namespace telvaro::model::test {
 namespace {
 
 std::vector<std::string> Rules(const std::vector<ScoreStep>& steps) {
@@ -115,7 +115,9 @@ class RandomProfiles {
   private:
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
     Integer Any() { return static_cast<Integer>(Pick(INT16_MIN, INT16_MAX)); }
-    telvaro::Flag Flag() { return static_cast<telvaro::Flag>(Pick(0, 5) == 0 ? 1 : -Pick(0, 1)); }
+    telvaro::model::Flag Flag() {
+        return static_cast<telvaro::model::Flag>(Pick(0, 5) == 0 ? 1 : -Pick(0, 1));
+    }
     double Percent() { return Pick(0, 10000) / 100.0; }
     Integer Score(bool wild) { return wild ? Any() : static_cast<Integer>(10 * Pick(20, 80)); }
     Integer Percentile(bool wild) { return wild ? Any() : static_cast<Integer>(Pick(0, 100)); }
@@ -148,4 +150,4 @@ TEST(Explanation, LastStepsAreTheEvaluationOnRandomProfiles) {
 }
 
 }  // namespace
-}  // namespace telvaro::test
+}  // namespace telvaro::model::test

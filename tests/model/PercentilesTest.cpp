@@ -1,6 +1,6 @@
 #include "ModelFixture.h"
 
-namespace telvaro::test {
+namespace telvaro::model::test {
 namespace {
 
 struct PercentileCase {
@@ -67,4 +67,4 @@ TEST_F(ModelPercentileEstimate, OverwritesTypedValues) {
 }
 
 }  // namespace
-}  // namespace telvaro::test
+}  // namespace telvaro::model::test

@@ -42,7 +42,8 @@ std::optional<CsvRecord> CsvReader::Next() {
             throw InputError(reader_.ErrorLine(), message);
         }
         case csv::Reader::Result::ReadFailed:
-            throw InputError(reader_.ErrorLine(), "cannot read the file: " + reader_.Error());
+            throw InputError(reader_.ErrorLine(), "cannot read the file: " + reader_.Error(),
+                             reader_.Error());
     }
     const csv::Record& read = reader_.Current();
     CsvRecord record;

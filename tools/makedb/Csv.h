@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "telvaro/csv/Reader.h"
+#include "telvaro/failure/Failure.h"
 
 namespace telvaro::makedb {
 
@@ -25,11 +26,12 @@ struct CsvRecord {
     std::vector<std::string> fields;
 };
 
-// A fault in the input, at a line of the file.
-class InputError : public std::runtime_error {
+// A fault in the input, at a line of the file; `cause` is the system's
+// reason when the file could not be read there.
+class InputError : public failure::Failure {
   public:
-    InputError(LineNumber line, const std::string& message)
-        : std::runtime_error(message), line_(line) {}
+    InputError(LineNumber line, const std::string& message, std::string cause = {})
+        : Failure(message, {}, std::move(cause)), line_(line) {}
     LineNumber Line() const { return line_; }
 
   private:

@@ -16,6 +16,9 @@
 #include "eval/run/RunLines.h"
 #include "telvaro/model/Records.h"
 
+using telvaro::model::ApplicantProfile;
+using telvaro::model::EvaluationResult;
+
 namespace telvaro::eval {
 namespace {
 

@@ -11,6 +11,8 @@
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/toolkit/DataGrid.h"
 
+using telvaro::model::Integer;
+
 namespace telvaro::results::test {
 namespace {
 

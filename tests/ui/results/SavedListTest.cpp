@@ -18,6 +18,8 @@
 #include "telvaro/model/Evaluation.h"
 #include "telvaro/results/ResultsExtras.h"
 
+using telvaro::model::EvaluateApplicant;
+
 namespace telvaro::results::test {
 namespace {
 

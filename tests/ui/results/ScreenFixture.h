@@ -104,7 +104,7 @@ class ResultsScreenTest : public ::testing::Test {
     // The worked applicant: limits 709/769 mid range, 705/765 safety,
     // 711/772 long shot.
     fixtures::ResultsScreenOwner owner_;
-    Records& records = owner_.records;
+    model::Records& records = owner_.records;
     std::unique_ptr<UniversityFile> file_;
     std::vector<QueryRun> runs_;
 };

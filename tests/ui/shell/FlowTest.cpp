@@ -6,6 +6,8 @@
 
 #include "WizardFixture.h"
 
+using telvaro::model::kFalse;
+
 namespace telvaro::shell::test {
 namespace {
 

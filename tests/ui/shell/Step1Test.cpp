@@ -4,6 +4,11 @@
 
 #include "WizardFixture.h"
 
+using telvaro::model::ApplicantProfile;
+using telvaro::model::Integer;
+using telvaro::model::kFalse;
+using telvaro::model::kTrue;
+
 namespace telvaro::shell::test {
 namespace {
 

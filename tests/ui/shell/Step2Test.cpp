@@ -1,6 +1,9 @@
 // "Step 2 of 4" through its widgets.
 #include "WizardFixture.h"
 
+using telvaro::model::ApplicantProfile;
+using telvaro::model::Integer;
+
 namespace telvaro::shell::test {
 namespace {
 

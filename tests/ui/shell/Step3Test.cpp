@@ -1,6 +1,9 @@
 // "Step 3 of 4": the four rating sliders.
 #include "WizardFixture.h"
 
+using telvaro::model::ApplicantProfile;
+using telvaro::model::Integer;
+
 namespace telvaro::shell::test {
 namespace {
 

@@ -3,6 +3,12 @@
 
 #include "WizardFixture.h"
 
+using telvaro::model::ApplicantProfile;
+using telvaro::model::EvaluationResult;
+using telvaro::model::Flag;
+using telvaro::model::kFalse;
+using telvaro::model::kTrue;
+
 namespace telvaro::shell::test {
 namespace {
 

@@ -9,6 +9,9 @@
 
 #include "WizardFixture.h"
 
+using telvaro::model::kFalse;
+using telvaro::model::kTrue;
+
 #ifndef TELVARO_TEST_DATA_DIR
 #error "TELVARO_TEST_DATA_DIR names the build's share/telvaro"
 #endif

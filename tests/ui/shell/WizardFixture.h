@@ -108,8 +108,8 @@ class WizardTest : public ::testing::Test {
     Step2Screen& Step2() { return wizard.Step2(); }
     Step3Screen& Step3() { return wizard.Step3(); }
     Step4Screen& Step4() { return wizard.Step4(); }
-    ApplicantProfile& Profile() { return wizard.SharedRecords().Profile; }
-    EvaluationResult& Result() { return wizard.SharedRecords().Result; }
+    model::ApplicantProfile& Profile() { return wizard.SharedRecords().Profile; }
+    model::EvaluationResult& Result() { return wizard.SharedRecords().Result; }
 
     static QStringList Prompts() { return toolkit::MessageBox::TakeShownPrompts(); }
 

@@ -26,6 +26,8 @@
 #include "telvaro/toolkit/Form.h"
 #include "telvaro/toolkit/MessageBox.h"
 
+using telvaro::model::Records;
+
 namespace telvaro {
 
 using matching::BuildMatchingQuery;

@@ -16,6 +16,13 @@
 #include "eval/json/RecordFields.h"
 #include "eval/json/SyntaxError.h"
 
+using telvaro::model::ApplicantProfile;
+using telvaro::model::Integer;
+using telvaro::model::kHighestRating;
+using telvaro::model::kLastProjectChoice;
+using telvaro::model::kLowestRating;
+using telvaro::model::ToFlag;
+
 namespace telvaro::eval {
 namespace {
 

@@ -29,7 +29,7 @@ struct AnswersRequest {
 };
 
 struct ProfileRequest {
-    ApplicantProfile Profile;
+    model::ApplicantProfile Profile;
     LineColumns Columns;
 };
 

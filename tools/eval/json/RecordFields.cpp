@@ -2,6 +2,14 @@
 
 #include <array>
 
+using telvaro::model::ApplicantProfile;
+using telvaro::model::EvaluationResult;
+using telvaro::model::Integer;
+using telvaro::model::kHighestRating;
+using telvaro::model::kLastProjectChoice;
+using telvaro::model::kLowestRating;
+using telvaro::model::kNoProjectChoice;
+
 namespace telvaro::eval {
 namespace {
 

@@ -14,8 +14,8 @@ enum class FieldKind { Flag, Integer, Real };
 struct ProfileField {
     const char* Name;
     FieldKind Kind;
-    Integer ApplicantProfile::*IntegerMember = nullptr;  // flags and integers
-    double ApplicantProfile::*RealMember = nullptr;
+    model::Integer model::ApplicantProfile::*IntegerMember = nullptr;  // flags and integers
+    double model::ApplicantProfile::*RealMember = nullptr;
     // Integers only: what a screen can produce.
     int Min = -32768;
     int Max = 32767;
@@ -24,8 +24,8 @@ struct ProfileField {
 struct ResultField {
     const char* Name;
     FieldKind Kind;
-    Integer EvaluationResult::*IntegerMember = nullptr;
-    double EvaluationResult::*RealMember = nullptr;
+    model::Integer model::EvaluationResult::*IntegerMember = nullptr;
+    double model::EvaluationResult::*RealMember = nullptr;
 };
 
 std::span<const ProfileField> ProfileFields();

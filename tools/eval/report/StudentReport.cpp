@@ -9,6 +9,9 @@
 #include "telvaro/chart/ChartLayout.h"
 #include "telvaro/model/Explanation.h"
 
+using telvaro::model::EvaluationResult;
+using telvaro::model::ExplainedNumber;
+
 namespace telvaro::eval {
 namespace {
 

@@ -89,7 +89,7 @@ class LineHandler {
     Reply Handle(std::string_view line);
 
     // The records of the last line, as far as it went.
-    const Records& LastRecords() const { return runner_.LastRecords(); }
+    const model::Records& LastRecords() const { return runner_.LastRecords(); }
 
   private:
     void AppendAnswer(std::string& out, const RunOutcome& outcome, const CarriedColumns* carried,

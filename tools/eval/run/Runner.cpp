@@ -6,6 +6,12 @@
 #include "telvaro/data/Connector.h"
 #include "telvaro/model/Evaluation.h"
 
+using telvaro::model::ApplicantProfile;
+using telvaro::model::EvaluateApplicant;
+using telvaro::model::EvaluationResult;
+using telvaro::model::IsTrue;
+using telvaro::model::Records;
+
 namespace telvaro::eval {
 
 using matching::BuildMatchingQuery;

@@ -53,8 +53,8 @@ struct TargetMatch {
 };
 
 struct Evaluated {
-    ApplicantProfile Profile;
-    EvaluationResult Result;
+    model::ApplicantProfile Profile;
+    model::EvaluationResult Result;
     // The target asked for; with AllTargets safety, mid range and long shot.
     std::vector<TargetMatch> Targets;
 };
@@ -97,7 +97,7 @@ class Runner {
     const RunOutcome& Run(const ProfileRequest& request);
 
     // The records as the last request left them.
-    const Records& LastRecords() const { return records_; }
+    const model::Records& LastRecords() const { return records_; }
 
     // Every university's figures, read once from the database (for the
     // report's charts). Throws DatabaseFailure.
@@ -109,7 +109,7 @@ class Runner {
     void OpenDatabase();
 
     MatchOptions options_;
-    Records records_;
+    model::Records records_;
     RunOutcome outcome_;
     std::unique_ptr<data::DataConnector> connector_;
     std::optional<std::vector<matching::UniversityFigures>>

@@ -8,6 +8,10 @@
 #include "telvaro/checks/ScreenChecks.h"
 #include "telvaro/text/AsciiText.h"
 
+using telvaro::model::Integer;
+using telvaro::model::kHighestRating;
+using telvaro::model::kLowestRating;
+
 namespace telvaro::eval {
 namespace {
 

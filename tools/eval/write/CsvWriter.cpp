@@ -9,6 +9,8 @@
 #include "eval/run/TargetUnion.h"
 #include "eval/write/NumberOutput.h"
 
+using telvaro::model::EvaluationResult;
+
 namespace telvaro::eval {
 namespace {
 

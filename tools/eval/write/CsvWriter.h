@@ -64,7 +64,7 @@ class CsvWriter {
                      std::string_view message, std::string_view focus,
                      const FaultPlace& place) const;
     void AppendEmptyRest(std::string& out) const;
-    void AppendFigures(std::string& out, const EvaluationResult& result,
+    void AppendFigures(std::string& out, const model::EvaluationResult& result,
                        const TargetMatch& match) const;
     std::vector<std::string> SummaryColumnNames() const;
     void AppendSummary(std::string& out, const CarriedColumns& carried,

@@ -2,6 +2,13 @@
 
 #include "telvaro/model/Explanation.h"
 
+using telvaro::model::ApplicantProfile;
+using telvaro::model::ExplainedNumber;
+using telvaro::model::Explanation;
+using telvaro::model::OverallFigures;
+using telvaro::model::OverallStep;
+using telvaro::model::ScoreStep;
+
 namespace telvaro::eval {
 namespace {
 

@@ -23,7 +23,7 @@ struct ExplainedFigure {
 // PersonalScore, AcademicScore, AchievementScore, GradeScore, AcceptanceLevel,
 // AnalyticalAdjustment, QuantitativeAdjustment, in that order. The last three
 // keep the overall steps that change them (and the first).
-std::vector<ExplainedFigure> ExplainFigures(const ApplicantProfile& profile);
+std::vector<ExplainedFigure> ExplainFigures(const model::ApplicantProfile& profile);
 
 // A summary's cell: "rule = value; rule = value".
 std::string ExplainedText(const ExplainedFigure& figure);

@@ -18,6 +18,10 @@
 #include "eval/write/Explained.h"
 #include "eval/write/NumberOutput.h"
 
+using telvaro::model::ApplicantProfile;
+using telvaro::model::EvaluationResult;
+using telvaro::model::IsTrue;
+
 namespace telvaro::eval {
 
 using matching::CodeOf;

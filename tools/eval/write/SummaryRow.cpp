@@ -11,6 +11,8 @@
 #include "eval/write/NumberOutput.h"
 #include "telvaro/matching/WhyCounts.h"
 
+using telvaro::model::ApplicantProfile;
+
 namespace telvaro::eval {
 namespace {
 

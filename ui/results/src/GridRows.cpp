@@ -8,6 +8,8 @@
 #include "telvaro/model/Arithmetic.h"
 #include "telvaro/toolkit/Geometry.h"
 
+using telvaro::model::RoundToInt64;
+
 namespace telvaro::results {
 
 using matching::IntegerText;

@@ -14,6 +14,11 @@
 #include "telvaro/model/Explanation.h"
 #include "telvaro/toolkit/DataGrid.h"
 
+using telvaro::model::EvaluationResult;
+using telvaro::model::ExplainedNumber;
+using telvaro::model::Explanation;
+using telvaro::model::Records;
+
 namespace telvaro::results {
 namespace {
 

@@ -31,7 +31,7 @@ namespace telvaro::results {
 // QuantitativeLimit), then the columns of its one-row-per-university form
 // (University, Category, Reputation, Quantitative, Analytical, Acceptance),
 // one row per university in the grid's current order.
-std::string ListCsv(const EvaluationResult& result, const matching::MatchingQuery& query,
+std::string ListCsv(const model::EvaluationResult& result, const matching::MatchingQuery& query,
                     const toolkit::DataGrid& grid);
 
 // The grid row (in the shown order) holding this university; -1 for none.
@@ -51,7 +51,7 @@ void WriteReportPdf(QIODevice& device, const PagePainter& paint);
 void PrintWithPreview(QWidget* parent, const PagePainter& paint);
 
 struct ReportContent {
-    const Records* Applicant = nullptr;
+    const model::Records* Applicant = nullptr;
     matching::MatchingQuery Query;
     QString ShownCaption;
     std::optional<matching::WhyCounts> Counts;

@@ -26,6 +26,12 @@
 #include "telvaro/toolkit/MessageBox.h"
 #include "telvaro/toolkit/Window.h"
 
+using telvaro::model::ExplainedNumber;
+using telvaro::model::Explanation;
+using telvaro::model::OverallStep;
+using telvaro::model::Records;
+using telvaro::model::ScoreStep;
+
 namespace telvaro::results {
 namespace {
 

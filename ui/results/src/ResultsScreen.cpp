@@ -24,6 +24,8 @@
 #include "telvaro/toolkit/MessageBox.h"
 #include "telvaro/toolkit/Window.h"
 
+using telvaro::model::Records;
+
 namespace telvaro::results {
 
 using matching::ComputeResultLabels;

@@ -6,6 +6,8 @@
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/MessageBox.h"
 
+using telvaro::model::ApplicantProfile;
+
 namespace telvaro::shell {
 
 QuestionScreen::QuestionScreen(Wizard& wizard) : Form(wizard.Forms()), wizard_(wizard) {}

@@ -6,6 +6,8 @@
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
 
+using telvaro::model::IsTrue;
+
 namespace telvaro::shell {
 namespace {
 

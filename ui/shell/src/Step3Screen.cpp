@@ -9,6 +9,8 @@
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
 
+using telvaro::model::Integer;
+
 namespace telvaro::shell {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "telvaro/model/Evaluation.h"
 #include "telvaro/toolkit/MessageBox.h"
 
+using telvaro::model::IsTrue;
+
 namespace telvaro::shell {
 
 using matching::Target;
@@ -114,7 +116,7 @@ void Wizard::EndProgram() {
 }
 
 void Wizard::EvaluateApplicant() {
-    telvaro::EvaluateApplicant(records_, [this] {
+    telvaro::model::EvaluateApplicant(records_, [this] {
         if (resultsStep_) {
             resultsStep_();
         } else {

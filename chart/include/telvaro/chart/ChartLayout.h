@@ -78,8 +78,8 @@ const char* TargetCaption(Target target);
 
 // The chart for the shown target and conditions over every university's
 // figures (LoadUniversityFigures).
-Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, Target target,
-              bool matchReputation, bool matchExpenditure,
+Layout LayOut(const model::ApplicantProfile& profile, const model::EvaluationResult& result,
+              Target target, bool matchReputation, bool matchExpenditure,
               const std::vector<UniversityFigures>& figures);
 
 // The plot area on a device (pixels or SVG user units), y growing downward.

@@ -44,7 +44,7 @@ inline constexpr int kYesPosition = 0;
 // The items of the lists, by position: every Yes/No list, and Step 4's two
 // project lists.
 inline constexpr std::array<const char*, 2> kYesNoCaptions{"Yes", "No"};
-inline constexpr std::array<const char*, kLastProjectChoice + 1> kProjectScaleCaptions{
+inline constexpr std::array<const char*, model::kLastProjectChoice + 1> kProjectScaleCaptions{
     "< 3", "3 to 6", "7 to 10", "11 to 15", "16 to 20", "21 to 25", "> 25"};
 
 // Step 1: the GRE list (Combo1) and Text1(0)..Text1(4).
@@ -52,20 +52,24 @@ struct Step1Entries {
     int GreChoice = kNoSelection;
     std::array<std::string, 5> Texts;
 };
-std::optional<CheckFailure> NextStep1(const Step1Entries& entries, ApplicantProfile& profile);
+std::optional<CheckFailure> NextStep1(const Step1Entries& entries,
+                                      model::ApplicantProfile& profile);
 
 // Step 2: Text1(0)..Text1(6) and whether the "Percentile" frame is shown.
 struct Step2Entries {
     std::array<std::string, 7> Texts;
     bool PercentileFrameShown = true;
 };
-std::optional<CheckFailure> NextStep2(const Step2Entries& entries, ApplicantProfile& profile);
+std::optional<CheckFailure> NextStep2(const Step2Entries& entries,
+                                      model::ApplicantProfile& profile);
 
 // Step 3: the positions of Slider1(0)..Slider1(3), each 1 to 10.
 struct Step3Entries {
-    std::array<Integer, 4> Sliders{kHighestRating, kHighestRating, kHighestRating, kHighestRating};
+    std::array<model::Integer, 4> Sliders{model::kHighestRating, model::kHighestRating,
+                                          model::kHighestRating, model::kHighestRating};
 };
-std::optional<CheckFailure> NextStep3(const Step3Entries& entries, ApplicantProfile& profile);
+std::optional<CheckFailure> NextStep3(const Step3Entries& entries,
+                                      model::ApplicantProfile& profile);
 
 // Step 4: the project lists Combo1(0), Combo1(1) (positions 0 to 6) and the
 // Yes/No lists Combo2(0)..Combo2(5).
@@ -74,6 +78,7 @@ struct Step4Entries {
     std::array<int, 6> YesNo{kNoSelection, kNoSelection, kNoSelection,
                              kNoSelection, kNoSelection, kNoSelection};
 };
-std::optional<CheckFailure> NextStep4(const Step4Entries& entries, ApplicantProfile& profile);
+std::optional<CheckFailure> NextStep4(const Step4Entries& entries,
+                                      model::ApplicantProfile& profile);
 
 }  // namespace telvaro::checks

@@ -17,16 +17,16 @@
 namespace telvaro::matching {
 
 // The kind of target the user looks at; the values are its stored codes.
-enum class Target : Integer { Safety = 1, MidRange = 2, LongShot = 3 };
+enum class Target : model::Integer { Safety = 1, MidRange = 2, LongShot = 3 };
 
 // A stored code as a target: 1 safety, 3 long shot, any other mid range.
-constexpr Target TargetFromCode(Integer code) {
-    if (code == static_cast<Integer>(Target::Safety)) return Target::Safety;
-    if (code == static_cast<Integer>(Target::LongShot)) return Target::LongShot;
+constexpr Target TargetFromCode(model::Integer code) {
+    if (code == static_cast<model::Integer>(Target::Safety)) return Target::Safety;
+    if (code == static_cast<model::Integer>(Target::LongShot)) return Target::LongShot;
     return Target::MidRange;
 }
-constexpr Integer CodeOf(Target target) {
-    return static_cast<Integer>(target);
+constexpr model::Integer CodeOf(Target target) {
+    return static_cast<model::Integer>(target);
 }
 
 // Decimal digits, "-" before a negative value, nothing else.
@@ -56,13 +56,14 @@ struct MatchingQuery {
 
 // The query for one profile, its evaluation, a target and the two conditions
 // (the applicant's reputation level, the expenditure threshold).
-MatchingQuery BuildMatchingQuery(const ApplicantProfile& profile, const EvaluationResult& result,
-                                 Target target, bool matchReputation, bool matchExpenditure);
+MatchingQuery BuildMatchingQuery(const model::ApplicantProfile& profile,
+                                 const model::EvaluationResult& result, Target target,
+                                 bool matchReputation, bool matchExpenditure);
 // The same into `query`, whose texts' storage is reused (telvaro-eval builds
 // one query per line).
-void BuildMatchingQuery(const ApplicantProfile& profile, const EvaluationResult& result,
-                        Target target, bool matchReputation, bool matchExpenditure,
-                        MatchingQuery& query);
+void BuildMatchingQuery(const model::ApplicantProfile& profile,
+                        const model::EvaluationResult& result, Target target, bool matchReputation,
+                        bool matchExpenditure, MatchingQuery& query);
 
 // The texts of the results screen's value labels for one run.
 struct ResultLabels {
@@ -74,7 +75,8 @@ struct ResultLabels {
     std::string OverallScore;
     std::string AcceptanceLevel;  // as a percentage, "29 % "
 };
-ResultLabels ComputeResultLabels(const ApplicantProfile& profile, const EvaluationResult& result,
+ResultLabels ComputeResultLabels(const model::ApplicantProfile& profile,
+                                 const model::EvaluationResult& result,
                                  std::int32_t analyticalLimit, std::int32_t quantitativeLimit,
                                  std::int32_t universityCount);
 
@@ -106,7 +108,7 @@ std::shared_ptr<data::Recordset> FindMatchingUniversities(const MatchingQuery& q
 // The matching run over one program's records: builds the query from the
 // profile and the result and finds the universities on the connector, for
 // the caller to show. Throws MatchingError when the query cannot run.
-MatchedUniversities ShowMatchingUniversities(const Records& records,
+MatchedUniversities ShowMatchingUniversities(const model::Records& records,
                                              const data::DataConnector* connector, Target target,
                                              bool matchReputation, bool matchExpenditure);
 

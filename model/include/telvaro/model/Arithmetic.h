@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace telvaro {
+namespace telvaro::model {
 
 // Sums of 16-bit record integers are formed in this type: even four extreme
 // 16-bit values cannot overflow it.
@@ -33,4 +33,4 @@ constexpr std::int16_t SaturateToInt16(WideInteger value) {
     return static_cast<std::int16_t>(value);
 }
 
-}  // namespace telvaro
+}  // namespace telvaro::model

@@ -13,7 +13,7 @@
 
 #include "telvaro/model/Records.h"
 
-namespace telvaro {
+namespace telvaro::model {
 
 // The three GRE percentiles the evaluation works with.
 struct GrePercentiles {
@@ -67,4 +67,4 @@ Evaluation Evaluate(const ApplicantProfile& profile);
 // program shows the results screen there).
 void EvaluateApplicant(Records& records, const std::function<void()>& thenShowResults = {});
 
-}  // namespace telvaro
+}  // namespace telvaro::model

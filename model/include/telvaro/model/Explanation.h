@@ -10,7 +10,7 @@
 
 #include "telvaro/model/Records.h"
 
-namespace telvaro {
+namespace telvaro::model {
 
 // One step of a component score: the rule ("GRE total above 1850: starts
 // from 3") and the score after it.
@@ -53,4 +53,4 @@ Explanation Explain(const ApplicantProfile& profile);
 // as the point whatever the locale (0.29 * 1.5 reads 0.435).
 std::string ExplainedNumber(double value);
 
-}  // namespace telvaro
+}  // namespace telvaro::model

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace telvaro {
+namespace telvaro::model {
 
 // Integers of the records are signed 16-bit; sums of them are formed wider
 // (see Arithmetic.h), so no entry a screen accepts can overflow.
@@ -86,4 +86,4 @@ struct Records {
     bool operator==(const Records&) const = default;
 };
 
-}  // namespace telvaro
+}  // namespace telvaro::model

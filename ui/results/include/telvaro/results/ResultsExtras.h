@@ -48,7 +48,7 @@ struct ShownQuery {
 
 class ResultsExtras {
   public:
-    explicit ResultsExtras(const Records& records);
+    explicit ResultsExtras(const model::Records& records);
     ~ResultsExtras();
     ResultsExtras(const ResultsExtras&) = delete;
     ResultsExtras& operator=(const ResultsExtras&) = delete;
@@ -100,7 +100,7 @@ class ResultsExtras {
     void PointClicked(std::size_t figureRow);
     void GridRowChanged();
 
-    const Records& records_;
+    const model::Records& records_;
     ConnectorSource connector_;
     ShownQuery shown_;
     bool anyShown_ = false;

@@ -54,7 +54,7 @@ using DatabaseDescription = std::function<std::optional<std::string>()>;
 class ResultsScreen final : public toolkit::Form {
   public:
     // The labels show what `records` holds when the rows arrive.
-    ResultsScreen(toolkit::FormRegistry& forms, const Records& records, MatchingRun run);
+    ResultsScreen(toolkit::FormRegistry& forms, const model::Records& records, MatchingRun run);
 
     // The evaluation's last step: loads the screen (nothing when it is
     // loaded), shows it in front and runs the matching query for mid-range
@@ -107,7 +107,7 @@ class ResultsScreen final : public toolkit::Form {
     void FitCaptions();
     void ShowWhetherSampleData();
 
-    const Records& records_;
+    const model::Records& records_;
     MatchingRun run_;
 
     QPointer<toolkit::DataGrid> universityGrid_;

@@ -23,7 +23,7 @@ class QuestionScreen : public toolkit::Form {
     void OnUnload() override;
 
     // The records the screen's checks write.
-    ApplicantProfile& Profile();
+    model::ApplicantProfile& Profile();
 
     // "Next >>": reports the check's failure, or tells the wizard to move on.
     void NextUnless(const std::optional<checks::CheckFailure>& failure);

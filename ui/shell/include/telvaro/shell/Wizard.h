@@ -68,7 +68,7 @@ class Wizard {
     // Tests put a stand-in in its place; an empty function puts it back.
     void ReplaceResultsStep(std::function<void()> step);
 
-    Records& SharedRecords() { return records_; }
+    model::Records& SharedRecords() { return records_; }
     data::DataConnector* Connector() const { return connector_.get(); }  // null once ended
     toolkit::FormRegistry& Forms() { return forms_; }
 
@@ -83,7 +83,7 @@ class Wizard {
     // Hides (or, for the welcome screen, unloads) `from` and loads and shows `to`.
     void MoveOn(toolkit::Form& from, toolkit::Form& to);
 
-    Records records_;
+    model::Records records_;
     std::unique_ptr<data::DataConnector> connector_;
     std::function<void()> resultsStep_;
     // The registry outlives the screens, which are declared after it.
