@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "Interruption.h"
 #include "RunLines.h"
 #include "SerialRun.h"
 #include "telvaro/csv/Reader.h"
@@ -65,7 +66,9 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
         },
         readerOptions);
     const std::string where = kProgramPrefix + InputName(options) + ": ";
-    switch (header.Next()) {
+    const csv::Reader::Result headerRead = header.Next();
+    if (InterruptingSignal() != 0) return 1;  // the header may be cut short
+    switch (headerRead) {
         case csv::Reader::Result::Record:
             break;
         case csv::Reader::Result::End:

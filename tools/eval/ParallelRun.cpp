@@ -2,15 +2,19 @@
 // into batches of lines (or of a spreadsheet's whole records); each worker answers whole batches
 // with its own line handler (its own runner, connector and connection); one writer thread writes
 // the batches' answers in input order. Nothing is shared but the batches, and at most a fixed
-// number of them are in flight, so memory stays bounded whatever the input's length.
+// number of them are in flight, so memory stays bounded whatever the input's length and
+// the number of workers. A signal stops the run between two batches' answers.
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -21,12 +25,18 @@
 #include <vector>
 
 #include "CsvRun.h"
+#include "Interruption.h"
 #include "LineHandler.h"
 #include "LineSplitter.h"
+#include "Options.h"
 #include "RunLines.h"
+#include "ThreadMemory.h"
 
 namespace telvaro::eval {
 namespace {
+
+// How often the writer looks for a signal while it waits.
+constexpr std::chrono::milliseconds kSignalLook{50};
 
 struct Batch {
     struct Line {
@@ -53,7 +63,7 @@ struct Batch {
 
 // Why the run stopped early.
 struct Stop {
-    enum class Kind { None, Failure, Write, Read };
+    enum class Kind { None, Failure, Write, Read, Interrupted };
     Kind What = Kind::None;
     std::string Message;
 };
@@ -61,7 +71,11 @@ struct Stop {
 class Pipeline {
   public:
     Pipeline(ByteSink& out, const EvalOptions& options, const CsvLayout* layout = nullptr)
-        : out_(out), options_(options), layout_(layout), maxInFlight_(2 * options.Jobs + 2) {
+        : out_(out),
+          options_(options),
+          layout_(layout),
+          // More batches than can be answered at once only hold memory.
+          maxInFlight_(2 * std::min(options.Jobs, OnlineCpus()) + 2) {
         if (::pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
     }
     ~Pipeline() {
@@ -81,15 +95,30 @@ class Pipeline {
     // gives up then.
     int WakeFd() const { return wake_[0]; }
 
-    // A thread that cannot be started ends the run (the ones started still
-    // finish cleanly).
-    void Start() {
+    // The writer and as many workers as can be started. When not all start
+    // the run goes on with those that did, saying so on `err`; false when
+    // not even one did (nothing is read then: the caller answers alone).
+    bool Start(std::ostream& err) {
+        BoundThreadMemory(options_.Jobs);
+        std::string why;
         try {
             writer_ = std::thread([this] { WriteInOrder(); });
-            for (unsigned i = 0; i < options_.Jobs; ++i) workers_.emplace_back([this] { Work(); });
+            while (workers_.size() < options_.Jobs) workers_.emplace_back([this] { Work(); });
         } catch (const std::system_error& error) {
-            StopWith(Stop::Kind::Failure, std::string("cannot start the workers: ") + error.what());
+            why = error.code().message();
         }
+        if (!workers_.empty() && writer_.joinable()) {
+            if (!why.empty()) {
+                err << kProgramPrefix << "started " << workers_.size() << " of " << options_.Jobs
+                    << " workers (" << why << "); going on with " << workers_.size() << '\n';
+            }
+            return true;
+        }
+        err << kProgramPrefix << "cannot start the workers (" << why
+            << "); answering on one thread\n";
+        StopWith(Stop::Kind::None, "");
+        JoinAll();
+        return false;
     }
 
     // Anything else that ends the run early, from the reading thread.
@@ -137,8 +166,11 @@ class Pipeline {
                 err << kProgramPrefix << "cannot read the input: " << stop_.Message << '\n';
                 return 2;
             case Stop::Kind::Failure:
-                err << kProgramPrefix << stop_.Message << '\n';
+                err << kProgramPrefix
+                    << RunFailureMessage(stop_.Message, static_cast<unsigned>(started_)) << '\n';
                 return 1;
+            case Stop::Kind::Interrupted:
+                return 1;  // the caller ends by the signal
             case Stop::Kind::Write:
                 err << kProgramPrefix << "cannot write the output: " << stop_.Message << '\n';
                 return 1;
@@ -148,6 +180,7 @@ class Pipeline {
 
   private:
     void JoinAll() {
+        started_ = std::max(started_, workers_.size());
         for (std::thread& worker : workers_) worker.join();
         workers_.clear();
         if (writer_.joinable()) writer_.join();
@@ -155,12 +188,14 @@ class Pipeline {
 
     // With the mutex held. A read failure lets the batches before it finish.
     bool stopped() const {
-        return stop_.What != Stop::Kind::None && stop_.What != Stop::Kind::Read;
+        return abandoned_ || (stop_.What != Stop::Kind::None && stop_.What != Stop::Kind::Read);
     }
 
+    // Kind::None only ends the threads (a start that failed).
     void StopWith(Stop::Kind kind, std::string message) {
         std::lock_guard lock(mutex_);
         if (!stopped()) stop_ = Stop{kind, std::move(message)};
+        if (kind == Stop::Kind::None) abandoned_ = true;
         if (wake_[1] >= 0) {
             const char byte = 1;
             [[maybe_unused]] const ssize_t ignored = ::write(wake_[1], &byte, 1);
@@ -184,6 +219,8 @@ class Pipeline {
             }
             try {
                 Answer(handler, *batch);
+            } catch (const std::bad_alloc&) {
+                batch->Failure = kOutOfMemory;
             } catch (const std::exception& error) {
                 // What would end a run on one thread ends this one the same way.
                 batch->Failure = error.what();
@@ -218,15 +255,26 @@ class Pipeline {
         }
     }
 
+    // A signal is seen here, between two batches: no more is written, and
+    // everyone stops.
     void WriteInOrder() {
         for (;;) {
             std::unique_ptr<Batch> batch;
             {
                 std::unique_lock lock(mutex_);
-                done_.wait(lock, [this] {
-                    return stopped() || (!inOrder_.empty() && inOrder_.front()->Done) ||
+                const auto ready = [this] {
+                    return stopped() || InterruptingSignal() != 0 ||
+                           (!inOrder_.empty() && inOrder_.front()->Done) ||
                            (inputEnded_ && inOrder_.empty());
-                });
+                };
+                // The handler cannot wake a condition variable: look now and then.
+                while (!done_.wait_for(lock, kSignalLook, ready)) {
+                }
+                if (InterruptingSignal() != 0 && !stopped()) {
+                    lock.unlock();
+                    StopWith(Stop::Kind::Interrupted, "");
+                    return;
+                }
                 if (stopped() || inOrder_.empty()) return;
                 batch = std::move(inOrder_.front());
                 inOrder_.pop_front();
@@ -258,7 +306,9 @@ class Pipeline {
     std::deque<Batch*> toDo_;                     // read, not yet taken by a worker
     bool inputEnded_ = false;
     bool anyInvalid_ = false;
+    bool abandoned_ = false;
     Stop stop_;
+    std::size_t started_ = 0;  // workers, for the messages
 
     std::thread writer_;
     std::vector<std::thread> workers_;
@@ -274,6 +324,8 @@ constexpr std::size_t kBatchLines = 1024, kDatabaseBatchLines = 16;
 
 int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
                        const EvalOptions& options) {
+    Pipeline pipeline(out, options);
+    if (!pipeline.Start(err)) return RunLinesSerially(in, out, err, options);
     std::string head;  // CSV output's header
     LineHandler(options.Match, options.MaxLineBytes, options.Output.value_or(OutputForm::Json))
         .AppendHeader(head, {});
@@ -283,9 +335,7 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
         err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
         return 1;
     }
-    Pipeline pipeline(out, options);
     in.CancelWhenReadable(pipeline.WakeFd());
-    pipeline.Start();
 
     const std::size_t batchLines = options.Match.QueryOnly ? kBatchLines : kDatabaseBatchLines;
     LineSplitter splitter(in, options.MaxLineBytes);
@@ -324,6 +374,8 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
                 !handOn())
                 break;
         }
+    } catch (const std::bad_alloc&) {
+        pipeline.Abort(kOutOfMemory);
     } catch (const std::exception& error) {
         pipeline.Abort(error.what());
     }
@@ -334,8 +386,8 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
 int RunCsvInParallel(CsvChunker& rows, const CsvLayout& layout, ByteSource& in, ByteSink& out,
                      std::ostream& err, const EvalOptions& options) {
     Pipeline pipeline(out, options, &layout);
+    if (!pipeline.Start(err)) return RunCsvSerially(rows, layout, out, err, options);
     in.CancelWhenReadable(pipeline.WakeFd());
-    pipeline.Start();
     try {
         CsvPiece piece;
         for (;;) {
@@ -357,6 +409,8 @@ int RunCsvInParallel(CsvChunker& rows, const CsvLayout& layout, ByteSource& in, 
             batch->TooLongLine = piece.TooLongLine;
             if (!pipeline.Submit(std::move(batch))) break;
         }
+    } catch (const std::bad_alloc&) {
+        pipeline.Abort(kOutOfMemory);
     } catch (const std::exception& error) {
         pipeline.Abort(error.what());
     }

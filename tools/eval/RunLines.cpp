@@ -6,16 +6,24 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <ostream>
 #include <string>
 
 #include "CsvRun.h"
 #include "LineHandler.h"
 #include "LineSplitter.h"
+#include "Interruption.h"
 #include "SerialRun.h"
+#include "StandardDescriptors.h"
 
 namespace telvaro::eval {
-namespace {}  // namespace
+
+std::string RunFailureMessage(const std::string& failure, unsigned workers) {
+    if (failure != kOutOfMemory || workers <= 1) return failure;
+    return "out of memory with " + std::to_string(workers) +
+           " workers; try --jobs 1 or a lower number";
+}
 
 int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
     LineHandler handler(options.Match, options.MaxLineBytes,
@@ -30,6 +38,8 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
             Reply::Kind kind = Reply::Kind::DatabaseFailed;
             try {
                 kind = handler.Answer(line, pending, failure);
+            } catch (const std::bad_alloc&) {
+                failure = kOutOfMemory;
             } catch (const std::exception& error) {
                 failure = error.what();  // ends the run as a database failure does
             }
@@ -39,15 +49,17 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
 }
 
 int RunLines(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
+    // A signal stops a read that waits (a parallel run sets its own stop).
+    in.CancelWhenReadable(InterruptionFd());
     if (options.CsvInput) return RunCsv(in, out, err, options);
     if (options.Jobs <= 1) return RunLinesSerially(in, out, err, options);
     return RunLinesInParallel(in, out, err, options);
 }
 
 int RunEval(const EvalOptions& options, std::ostream& err) {
-    FdSink out(STDOUT_FILENO);
+    FdSink out(StandardDescriptor(STDOUT_FILENO));
     if (options.File == "-") {
-        FdSource in(STDIN_FILENO);
+        FdSource in(StandardDescriptor(STDIN_FILENO));
         return RunLines(in, out, err, options);
     }
     const int fd = ::open(options.File.c_str(), O_RDONLY | O_CLOEXEC);

@@ -1,6 +1,7 @@
 #include "Runner.h"
 
 #include <new>
+#include <string_view>
 #include <utility>
 
 #include "telvaro/data/Connector.h"
@@ -8,6 +9,18 @@
 #include "telvaro/model/Evaluation.h"
 
 namespace telvaro::eval {
+namespace {
+
+// SQLite's words for SQLITE_NOMEM end its message; the connector's open
+// reports a failed allocation of ours by the exception's name.
+bool IsMemoryShortage(const std::string& message) {
+    const std::string_view text = message;
+    const std::string_view nomem = kOutOfMemory;
+    return (text.size() >= nomem.size() && text.substr(text.size() - nomem.size()) == nomem) ||
+           text == "std::bad_alloc";
+}
+
+}  // namespace
 
 Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
 
@@ -74,6 +87,7 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
             // otherwise the path is added here.
             const std::string& path = connector_->DatabasePath();
             std::string message = error.what();
+            if (IsMemoryShortage(message)) throw DatabaseFailure(kOutOfMemory);
             if (message.find(path) == std::string::npos) message += " (database " + path + ")";
             throw DatabaseFailure(message);
         }
@@ -97,6 +111,7 @@ void Runner::OpenDatabase() {
     if (!settings.Problem.empty()) throw DatabaseFailure(settings.Problem);
     if (connector_->ConnectToDataBase(settings.UserName, settings.Password, "") != 2) {
         const std::string cause = connector_->LastOpenError().value_or("the database did not open");
+        if (IsMemoryShortage(cause)) throw DatabaseFailure(kOutOfMemory);
         throw DatabaseFailure("cannot open the university database " + connector_->DatabasePath() +
                               ": " + cause);
     }

@@ -58,6 +58,10 @@ class DatabaseFailure : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The message of a DatabaseFailure whose cause was a shortage of memory, not
+// the database: the run reports it as such.
+inline constexpr const char* kOutOfMemory = "out of memory";
+
 // One runner per worker: it owns its records and its connector (and so its
 // database connection), and calls only pure functions besides, so runners on
 // different threads share nothing.

@@ -11,15 +11,17 @@
 #include <vector>
 
 #include "ByteStreams.h"
+#include "Interruption.h"
 #include "Options.h"
 #include "RunLines.h"
+#include "StandardDescriptors.h"
 
 namespace {
 
 // --help and --version: a text that did not reach standard output is a failure.
 int Print(const std::string& text) {
     using namespace telvaro::eval;
-    if (WriteAll(STDOUT_FILENO, text)) return 0;
+    if (WriteAll(StandardDescriptor(STDOUT_FILENO), text)) return 0;
     std::cerr << kProgramPrefix << "cannot write the output: " << std::strerror(errno) << '\n';
     return 1;
 }
@@ -28,6 +30,7 @@ int Print(const std::string& text) {
 
 int main(int argc, char** argv) {
     using namespace telvaro::eval;
+    HoldStandardDescriptors();
     // SQLite's memory statistics take one process-wide lock on every
     // allocation; the workers' queries would queue on it. Nothing here reads
     // them. (Only possible before SQLite starts.)
@@ -46,11 +49,15 @@ int main(int argc, char** argv) {
             case CommandLine::Action::Run:
                 break;
         }
-        return RunEval(commandLine.Options, std::cerr);
+        CatchInterruptions();
+        const int status = RunEval(commandLine.Options, std::cerr);
+        EndIfInterrupted();
+        return status;
     } catch (const std::exception& error) {
         std::cerr << kProgramPrefix << error.what() << '\n';
     } catch (...) {
         std::cerr << kProgramPrefix << "an unexpected failure ended the run\n";
     }
+    EndIfInterrupted();
     return 1;
 }
