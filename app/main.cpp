@@ -4,25 +4,25 @@
 #include <exception>
 #include <string>
 
-#include "telvaro/ui/AppIdentity.h"
-#include "telvaro/ui/DisplayCheck.h"
-#include "telvaro/ui/Wizard.h"
+#include "telvaro/shell/AppIdentity.h"
+#include "telvaro/shell/DisplayCheck.h"
+#include "telvaro/shell/Wizard.h"
 
 int main(int argc, char** argv) {
-    if (const std::string problem = telvaro::ui::NoDisplayMessage(); !problem.empty()) {
+    if (const std::string problem = telvaro::shell::NoDisplayMessage(); !problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
     }
-    telvaro::ui::ReportDisplayFailurePlainly();
+    telvaro::shell::ReportDisplayFailurePlainly();
     QApplication app(argc, argv);
-    telvaro::ui::StopReportingDisplayFailure();
-    telvaro::ui::IdentifyApplication();
-    telvaro::ui::SetApplicationIcon();
+    telvaro::shell::StopReportingDisplayFailure();
+    telvaro::shell::IdentifyApplication();
+    telvaro::shell::SetApplicationIcon();
 
     try {
         // Made after the application and gone before it: every window and
         // the database connection close before Qt does.
-        telvaro::ui::Wizard wizard;
+        telvaro::shell::Wizard wizard;
         wizard.Start();
         return QApplication::exec();
     } catch (const std::exception& error) {

@@ -15,10 +15,10 @@
 #include <variant>
 #include <vector>
 
-#include "ByteStreams.h"
-#include "CsvAnswers.h"
-#include "CsvChunker.h"
-#include "LineHandler.h"
+#include "eval/run/ByteStreams.h"
+#include "eval/run/LineHandler.h"
+#include "eval/spreadsheet/CsvAnswers.h"
+#include "eval/spreadsheet/CsvChunker.h"
 #include "telvaro/csv/Reader.h"
 
 namespace {

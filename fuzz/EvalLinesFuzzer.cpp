@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "ByteStreams.h"
-#include "RunLines.h"
+#include "eval/run/ByteStreams.h"
+#include "eval/run/RunLines.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0) {
         const std::uint8_t pick = data[size - 1];
         options.Match.ProbabilityType =
-            telvaro::TargetFromCode(static_cast<telvaro::Integer>(1 + pick % 3));
+            telvaro::matching::TargetFromCode(static_cast<telvaro::Integer>(1 + pick % 3));
         options.Match.MatchReputation = (pick & 0x10) != 0;
         options.Match.MatchExpenditure = (pick & 0x20) != 0;
         if (pick & 0x40) options.MaxLineBytes = 64 + pick % 64;

@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
-#include "Csv.h"
-#include "UniversityTable.h"
-#include "telvaro/data/AsciiText.h"
+#include "makedb/Csv.h"
+#include "makedb/UniversityTable.h"
+#include "telvaro/text/AsciiText.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-using telvaro::data::text::Lower;
+using telvaro::text::Lower;
 
 void RequireSound(const UniversityRow& row, std::set<std::string>& names) {
     Require(!row.University.empty());

@@ -1,40 +1,189 @@
 #!/usr/bin/env bash
-# Fails when a layer includes a higher one, or when anything below the screens
-# includes Qt. Each folder lists the project headers it may include (by the
-# folder under telvaro/); a folder not listed may include any.
+# Fails when a part includes or links a part above it, when a part that must
+# stay plain C++ includes or links Qt, or when a folder with sources belongs
+# to no part. Both include forms ("telvaro/data/X.h" and <telvaro/data/X.h>)
+# are read, and the link graph comes from CMake itself: the build tree's
+# file-based API lists every target with its folder and the libraries it
+# links. Without BUILD_DIR a scratch tree is configured (a few seconds) with
+# clang and the fuzz targets on, so that fuzz/ is covered too.
+#   scripts/check-layers.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-declare -A allowed=(
-    [model]="model"
-    [data]="model data csv"
-    [data/csv]="csv"
-    [matching]="model data matching"
-    [ui/toolkit]="toolkit"
-    [ui/checks]="model checks"
-    [ui/results]="model data matching toolkit results"
-    [tools]="model data matching checks csv"
-)
-qt_free="model data matching ui/checks tools"
+if [[ $# -ge 1 ]]; then
+    tree=$1
+else
+    tree=$(mktemp -d)
+    trap 'rm -rf "$tree"' EXIT
+fi
+mkdir -p "$tree/.cmake/api/v1/query"
+touch "$tree/.cmake/api/v1/query/codemodel-v2"
+if [[ $# -ge 1 ]]; then
+    cmake "$tree" >/dev/null
+else
+    CC=clang CXX=clang++ cmake -S . -B "$tree" -DTELVARO_FUZZ=ON >/dev/null
+fi
 
-status=0
-for folder in "${!allowed[@]}"; do
-    while IFS= read -r line; do
-        file=${line%%:*}
-        header=${line#*\"telvaro/}
-        header=${header%\"}
-        part=${header%%/*}
-        if [[ " ${allowed[$folder]} " != *" $part "* ]]; then
-            echo "$file: $folder may not include telvaro/$header"
-            status=1
-        fi
-    done < <(grep -rHo '#include "telvaro/[a-z]*/[^"]*"' "$folder" || true)
-done
-for folder in $qt_free; do
-    if grep -rnE '#include [<"]Q[A-Za-z]*(/|>|")' "$folder"; then
-        echo "$folder must not include Qt"
-        status=1
-    fi
-done
-[[ $status -eq 0 ]] && echo "layers: every folder includes only what lies below it"
-exit $status
+exec python3 - "$tree/.cmake/api/v1/reply" <<'EOF'
+import glob, json, os, re, sys
+
+# folder: (part, the parts it may include and link besides itself, Qt allowed).
+# A folder belongs to the longest entry that is a prefix of it. "version" is
+# the generated telvaro/Version.h, which every part may include.
+LIBRARIES = {
+    "model":        ("model",    [], False),
+    "checks":       ("checks",   ["model"], False),
+    "data/text":    ("text",     [], False),
+    "data/csv":     ("csv",      [], False),
+    "data":         ("data",     ["model", "text"], False),
+    "matching":     ("matching", ["model", "text", "data"], False),
+    "ui/toolkit":   ("toolkit",  [], True),
+    "ui/results":   ("results",  ["model", "text", "data", "matching", "toolkit"], True),
+    "ui/shell":     ("shell",    ["model", "checks", "text", "data", "matching", "toolkit",
+                                  "results"], True),
+    "app":          ("app",      ["model", "checks", "text", "data", "matching", "toolkit",
+                                  "results", "shell"], True),
+    "tools/makedb": ("makedb",   ["csv", "text"], False),
+    "tools/eval":   ("eval",     ["model", "checks", "text", "csv", "data", "matching"], False),
+}
+# Tests and benchmarks mirror the part they exercise: they may use it, what it
+# may use, and the shared test fixtures.
+MIRRORS = {
+    "tests/support":      ("fixtures", ["model", "text", "data", "matching", "toolkit",
+                                        "results"], True),
+    "tests/model":        "model",
+    "tests/checks":       "checks",
+    "tests/data":         ["data", "csv", "text"],
+    "tests/matching":     "matching",
+    "tests/ui/toolkit":   "toolkit",
+    "tests/ui/results":   "results",
+    "tests/ui/shell":     "shell",
+    "tests/ui/walk":      "shell",
+    "tests/tools/eval":   "eval",
+    "tests/tools/makedb": "makedb",
+    "bench/model":        "model",
+    "bench/data":         "data",
+    "bench/matching":     "matching",
+    "bench/tools":        "eval",
+    "bench/makedb":       "makedb",
+}
+# Folders that test across the layers as a whole program does, or hold no C++.
+ANY = {"tests/faults", "tests/desktop", "fuzz"}
+FUZZ_PARTS = ["checks", "csv", "text", "eval", "makedb", "model", "data", "matching"]
+
+rules = {}
+by_part = {}
+for folder, (part, below, qt) in LIBRARIES.items():
+    rules[folder] = (part, set(below) | {part, "version"}, qt)
+    by_part[part] = rules[folder]
+for folder, mirror in MIRRORS.items():
+    if isinstance(mirror, tuple):
+        part, below, qt = mirror
+        rules[folder] = (part, set(below) | {part, "version"}, qt)
+        by_part[part] = rules[folder]
+for folder, mirror in MIRRORS.items():
+    if not isinstance(mirror, tuple):
+        mirrored = [mirror] if isinstance(mirror, str) else mirror
+        allowed = set().union(*(by_part[m][1] for m in mirrored)) | {"fixtures"}
+        qt = any(by_part[m][2] for m in mirrored)
+        rules[folder] = ("tests of " + mirrored[0], allowed, qt)
+rules["fuzz"] = ("fuzz", set(FUZZ_PARTS) | {"version"}, False)
+rules["cmake"] = ("version", set(), False)
+for folder in ANY - {"fuzz"}:
+    rules[folder] = ("every part", None, True)
+
+
+def rule_of(folder):
+    best = None
+    for prefix in rules:
+        if folder == prefix or folder.startswith(prefix + "/"):
+            if best is None or len(prefix) > len(best):
+                best = prefix
+    return best
+
+
+failures = []
+
+# Every folder that holds C++ belongs to a part (and so does every target).
+SKIP = ("./.git", "./build", "./fuzz/corpus", "./docs", "./packaging", "./debian")
+for root, dirs, files in os.walk("."):
+    dirs[:] = [d for d in dirs if not os.path.join(root, d).startswith(SKIP)]
+    if any(f.endswith((".cpp", ".h", ".h.in")) for f in files):
+        if rule_of(root[2:]) is None:
+            failures.append(f"{root[2:]}: this folder belongs to no part of the layer table")
+
+# Includes, in either form. Project headers are named by their part:
+# telvaro/<part>/..., or eval/... and makedb/... inside the tools.
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]((?:telvaro|eval|makedb)/[^">]*)[">]')
+QT_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]Q[A-Za-z]*(/|>|")')
+for root, dirs, files in os.walk("."):
+    dirs[:] = [d for d in dirs if not os.path.join(root, d).startswith(SKIP)]
+    for name in files:
+        if not name.endswith((".cpp", ".h", ".h.in")):
+            continue
+        path = os.path.join(root, name)[2:]
+        folder = rule_of(os.path.dirname(path))
+        if folder is None:
+            continue
+        part, allowed, qt = rules[folder]
+        with open(path, encoding="utf-8", errors="replace") as source:
+            for number, line in enumerate(source, 1):
+                if not qt and QT_INCLUDE.match(line):
+                    failures.append(f"{path}:{number}: {folder} must not include Qt")
+                m = INCLUDE.match(line)
+                if not m or allowed is None:
+                    continue
+                header = m.group(1)
+                if header == "telvaro/Version.h":
+                    used = "version"
+                elif header.startswith("telvaro/"):
+                    used = header.split("/")[1]
+                else:
+                    used = header.split("/")[0]
+                if used not in allowed:
+                    failures.append(f"{path}:{number}: {folder} may not include {header}")
+
+# Links: every library target a target depends on, by the folder it is
+# defined in. Programs and custom targets a test waits for are not links.
+reply = sys.argv[1]
+index = max(glob.glob(os.path.join(reply, "index-*.json")))
+with open(index) as f:
+    codemodel = json.load(open(os.path.join(reply, json.load(f)["reply"]["codemodel-v2"]["jsonFile"])))
+targets = {}
+for configuration in codemodel["configurations"]:
+    for entry in configuration["targets"]:
+        with open(os.path.join(reply, entry["jsonFile"])) as f:
+            targets[entry["id"]] = json.load(f)
+LIBRARY_TYPES = {"STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY"}
+for target in targets.values():
+    if target["type"] == "UTILITY":
+        continue
+    source = target["paths"]["source"]
+    folder = rule_of(source)
+    if folder is None:
+        failures.append(f"{source}: target {target['name']} belongs to no part of the layer table")
+        continue
+    part, allowed, qt = rules[folder]
+    if not qt:
+        for group in target.get("compileGroups", []):
+            if any("/qt6" in include["path"] for include in group.get("includes", [])):
+                failures.append(f"{source}: target {target['name']} must not use Qt")
+                break
+    if allowed is None:
+        continue
+    for dependency in target.get("dependencies", []):
+        linked = targets.get(dependency["id"])
+        if linked is None or linked["type"] not in LIBRARY_TYPES:
+            continue
+        linked_folder = rule_of(linked["paths"]["source"])
+        linked_part = rules[linked_folder][0] if linked_folder else "?"
+        if linked_part not in allowed:
+            failures.append(f"{source}: target {target['name']} may not link "
+                            f"{linked['name']} ({linked_part})")
+
+for failure in failures:
+    print(failure)
+if failures:
+    sys.exit(1)
+print("layers: every part includes and links only what lies below it")
+EOF

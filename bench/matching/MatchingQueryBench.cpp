@@ -26,6 +26,14 @@
 #include "telvaro/model/Records.h"
 
 namespace telvaro {
+
+using matching::BuildMatchingQuery;
+using matching::ComputeResultLabels;
+using matching::FindMatchingUniversities;
+using matching::MatchingError;
+using matching::MatchingQuery;
+using matching::ResultLabels;
+using matching::Target;
 namespace {
 
 // The calls of the worked example: each kind of target with its conditions.

@@ -7,10 +7,10 @@
 #include <string>
 #include <variant>
 
-#include "JsonWriter.h"
-#include "LineHandler.h"
-#include "LineReader.h"
-#include "Runner.h"
+#include "eval/json/LineReader.h"
+#include "eval/run/LineHandler.h"
+#include "eval/run/Runner.h"
+#include "eval/write/JsonWriter.h"
 
 namespace telvaro::eval {
 namespace {

@@ -1,8 +1,8 @@
 #include <cctype>
 #include <string>
 
-#include "telvaro/data/AsciiText.h"
 #include "telvaro/data/Database.h"
+#include "telvaro/text/AsciiText.h"
 
 namespace telvaro::data {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "FileKind.h"
-#include "telvaro/data/AsciiText.h"
+#include "telvaro/text/AsciiText.h"
 
 namespace telvaro::data {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "telvaro/data/AsciiText.h"
 #include "telvaro/data/Database.h"
+#include "telvaro/text/AsciiText.h"
 
 namespace telvaro::data {
 

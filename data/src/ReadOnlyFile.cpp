@@ -8,7 +8,7 @@
 #include "SqliteFailure.h"
 #include "UniversityColumns.h"
 #include "telvaro/data/Database.h"
-#include "telvaro/data/FileUri.h"
+#include "telvaro/text/FileUri.h"
 
 namespace telvaro::data::detail {
 namespace {
@@ -61,7 +61,7 @@ sqlite3* OpenReadOnly(const std::string& path) {
     }
     // Read-only with SQLite's usual locking: each query sees the data
     // committed when it starts, and waits a little for a writer to finish.
-    const std::string uri = FileUri(path) + "?mode=ro";
+    const std::string uri = text::FileUri(path) + "?mode=ro";
     sqlite3* db = nullptr;
     // A connection is used by one thread at a time (the user-interface
     // thread), so SQLite need not lock it on every call.

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "SqliteFailure.h"
-#include "telvaro/data/AsciiText.h"
 #include "telvaro/data/Database.h"
+#include "telvaro/text/AsciiText.h"
 
 namespace telvaro::data::detail {
 namespace {

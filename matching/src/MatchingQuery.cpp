@@ -7,7 +7,7 @@
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Arithmetic.h"
 
-namespace telvaro {
+namespace telvaro::matching {
 namespace {
 
 // Safety schools: the allowances shrink and more schools accept the applicant.
@@ -111,4 +111,4 @@ void BuildMatchingQuery(const ApplicantProfile& profile, const EvaluationResult&
     text += query.ExpenditureClause;
 }
 
-}  // namespace telvaro
+}  // namespace telvaro::matching

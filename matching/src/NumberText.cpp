@@ -11,7 +11,7 @@
 
 #include "telvaro/matching/Matching.h"
 
-namespace telvaro {
+namespace telvaro::matching {
 namespace {
 
 constexpr int kSignificantDigits = 15;
@@ -169,4 +169,4 @@ std::string NumberText(double value) {
     return text;
 }
 
-}  // namespace telvaro
+}  // namespace telvaro::matching

@@ -5,7 +5,7 @@
 
 #include "telvaro/matching/Matching.h"
 
-namespace telvaro {
+namespace telvaro::matching {
 namespace {
 
 // The screen shows no limit above the top of the test's score scale; the
@@ -35,4 +35,4 @@ ResultLabels ComputeResultLabels(const ApplicantProfile& profile, const Evaluati
     return labels;
 }
 
-}  // namespace telvaro
+}  // namespace telvaro::matching

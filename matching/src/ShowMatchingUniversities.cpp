@@ -10,7 +10,7 @@
 #include "telvaro/data/Database.h"
 #include "telvaro/matching/Matching.h"
 
-namespace telvaro {
+namespace telvaro::matching {
 
 namespace {
 
@@ -85,4 +85,4 @@ void ShowMatchingUniversities(const Records& records, const data::DataConnector*
     display.ShowResults(resultSet, query.AnalyticalLimit, query.QuantitativeLimit);
 }
 
-}  // namespace telvaro
+}  // namespace telvaro::matching

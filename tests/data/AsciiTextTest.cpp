@@ -5,13 +5,13 @@
 
 #include <clocale>
 
-#include "telvaro/data/AsciiText.h"
+#include "telvaro/text/AsciiText.h"
 
 namespace {
 
-using telvaro::data::text::EqualsIgnoringCase;
-using telvaro::data::text::IsAsciiBlank;
-using telvaro::data::text::LowerAscii;
+using telvaro::text::EqualsIgnoringCase;
+using telvaro::text::IsAsciiBlank;
+using telvaro::text::LowerAscii;
 
 TEST(AsciiText, OnlyAToZFoldWhateverTheLocale) {
     // A locale that folds more than ASCII, where the machine has one.

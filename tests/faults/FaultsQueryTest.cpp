@@ -14,6 +14,11 @@
 #include "telvaro/matching/Matching.h"
 
 namespace telvaro::faults {
+
+using matching::MatchDisplay;
+using matching::MatchingError;
+using matching::ShowMatchingUniversities;
+using matching::Target;
 namespace {
 
 using ::testing::HasSubstr;

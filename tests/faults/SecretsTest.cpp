@@ -24,11 +24,14 @@
 #include "telvaro/fixtures/RunProgram.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/results/ResultsScreen.h"
+#include "telvaro/shell/Wizard.h"
 #include "telvaro/toolkit/Form.h"
 #include "telvaro/toolkit/MessageBox.h"
-#include "telvaro/ui/Wizard.h"
 
 namespace telvaro::faults {
+
+using matching::MatchingError;
+using matching::Target;
 namespace {
 
 // Unique enough to appear nowhere by chance; compared without regard to case.
@@ -109,7 +112,7 @@ class Secrets : public ::testing::TestWithParam<DatabaseState> {
         }
     }
     std::optional<std::string> oldXdg_;
-    std::unique_ptr<ui::Wizard> wizard_;
+    std::unique_ptr<shell::Wizard> wizard_;
 };
 
 TEST_P(Secrets, StartUpConnectAndQueryShowNeitherUserNameNorPassword) {
@@ -122,7 +125,7 @@ TEST_P(Secrets, StartUpConnectAndQueryShowNeitherUserNameNorPassword) {
 
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    wizard_ = std::make_unique<ui::Wizard>();
+    wizard_ = std::make_unique<shell::Wizard>();
     wizard_->Start();  // the welcome screen reads the settings and connects
     QCoreApplication::processEvents();
     wizard_->Results().ShowWithFirstMatch();  // what the evaluation's last step does
@@ -142,7 +145,7 @@ TEST_P(Secrets, StartUpConnectAndQueryShowNeitherUserNameNorPassword) {
     EXPECT_EQ(prompts.size(), GetParam() == DatabaseState::Sound ? 0 : 2);
     for (const QString& prompt : prompts) EXPECT_FALSE(HoldsSecret(prompt)) << prompt.toStdString();
     ASSERT_TRUE(wizard_->Welcome().IsLoaded());
-    EXPECT_FALSE(HoldsSecret(ui::WelcomeScreen::DisclaimerText()));
+    EXPECT_FALSE(HoldsSecret(shell::WelcomeScreen::DisclaimerText()));
     for (const QString& text : EveryShownText())
         EXPECT_FALSE(HoldsSecret(text)) << text.toStdString();
 }
@@ -156,7 +159,7 @@ TEST_P(Secrets, QueryErrorsNameNeitherUserNameNorPassword) {
         auto connector = std::make_unique<data::DataConnector>();
         connector->SetDatabasePath(userData.Database() + ".missing");
         if (connect) connector->ConnectToDataBase(settings.UserName, settings.Password, "");
-        ui::Wizard wizard(std::move(connector));
+        shell::Wizard wizard(std::move(connector));
         try {
             wizard.ShowMatchingUniversities(Target::MidRange, true, true);
             ADD_FAILURE() << "the query ran without a database";

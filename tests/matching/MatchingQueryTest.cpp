@@ -10,6 +10,12 @@
 #include "telvaro/model/Records.h"
 
 namespace telvaro {
+
+using matching::BuildMatchingQuery;
+using matching::IntegerText;
+using matching::MatchingQuery;
+using matching::Target;
+using matching::TargetFromCode;
 namespace {
 
 using fixtures::WorkedApplicant;

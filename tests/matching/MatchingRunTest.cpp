@@ -21,6 +21,12 @@
 #include "telvaro/model/Records.h"
 
 namespace telvaro {
+
+using matching::CodeOf;
+using matching::MatchDisplay;
+using matching::MatchingError;
+using matching::ShowMatchingUniversities;
+using matching::Target;
 namespace {
 
 using fixtures::FixtureDatabase;

@@ -15,6 +15,9 @@
 #include "telvaro/matching/Matching.h"
 
 namespace telvaro {
+
+using matching::IntegerText;
+using matching::NumberText;
 namespace {
 
 struct NumberCase {

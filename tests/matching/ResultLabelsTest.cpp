@@ -9,6 +9,12 @@
 #include "telvaro/model/Records.h"
 
 namespace telvaro {
+
+using matching::BuildMatchingQuery;
+using matching::ComputeResultLabels;
+using matching::MatchingQuery;
+using matching::ResultLabels;
+using matching::Target;
 namespace {
 
 class MatchingResultLabels : public ::testing::Test {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "ByteStreams.h"
-#include "Interruption.h"
-#include "Options.h"
-#include "RunLines.h"
-#include "StandardDescriptors.h"
+#include "eval/run/ByteStreams.h"
+#include "eval/run/Interruption.h"
+#include "eval/run/Options.h"
+#include "eval/run/RunLines.h"
+#include "eval/run/StandardDescriptors.h"
 
 namespace {
 

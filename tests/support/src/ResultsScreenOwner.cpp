@@ -8,6 +8,9 @@
 
 namespace telvaro::fixtures {
 
+using matching::ShowMatchingUniversities;
+using matching::Target;
+
 ResultsScreenOwner::ResultsScreenOwner()
     : screen(forms, records, [this](Target target, bool reputation, bool expenditure) {
           if (replacement_) {

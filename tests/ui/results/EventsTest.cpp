@@ -11,6 +11,8 @@
 #include "ScreenFixture.h"
 
 namespace telvaro::results::testing {
+
+using matching::Target;
 namespace {
 
 using ResultsScreenEvents = ResultsScreenTest;

@@ -14,6 +14,8 @@
 #include "telvaro/toolkit/MessageBox.h"
 
 namespace telvaro::results::testing {
+
+using matching::Target;
 namespace {
 
 using ResultsScreenFailure = ResultsScreenTest;

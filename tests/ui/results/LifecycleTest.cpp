@@ -10,6 +10,8 @@
 #include "telvaro/results/ResultsScreen.h"
 
 namespace telvaro::results::testing {
+
+using matching::Target;
 namespace {
 
 using ResultsScreenLifecycle = ResultsScreenTest;

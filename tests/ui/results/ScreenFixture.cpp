@@ -15,6 +15,9 @@
 
 namespace telvaro::results::testing {
 
+using matching::CodeOf;
+using matching::Target;
+
 void PrintTo(const QueryRun& run, std::ostream* out) {
     *out << "(" << CodeOf(run.ProbabilityType) << ", " << run.MatchReputation << ", "
          << run.MatchExpenditure << ")";

@@ -28,7 +28,7 @@ namespace telvaro::results::testing {
 
 // One run of the matching query as the screen asked for it.
 struct QueryRun {
-    Target ProbabilityType;
+    matching::Target ProbabilityType;
     bool MatchReputation;
     bool MatchExpenditure;
     bool operator==(const QueryRun&) const = default;

@@ -6,9 +6,9 @@
 #include <QIcon>
 
 #include "telvaro/Version.h"
-#include "telvaro/ui/AppIdentity.h"
+#include "telvaro/shell/AppIdentity.h"
 
-namespace telvaro::ui {
+namespace telvaro::shell {
 namespace {
 
 TEST(UiShellAppIdentity, TheApplicationNamesItselfAndHasItsIcon) {
@@ -22,4 +22,4 @@ TEST(UiShellAppIdentity, TheApplicationNamesItselfAndHasItsIcon) {
 }
 
 }  // namespace
-}  // namespace telvaro::ui
+}  // namespace telvaro::shell

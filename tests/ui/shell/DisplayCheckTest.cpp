@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
-#include "telvaro/ui/DisplayCheck.h"
+#include "telvaro/shell/DisplayCheck.h"
 
-namespace telvaro::ui {
+namespace telvaro::shell {
 namespace {
 
 TEST(UiShellDisplayCheck, SpeaksUpOnlyWhenNoDisplayIsNamed) {
@@ -36,4 +36,4 @@ TEST(UiShellDisplayCheck, SpeaksUpOnlyWhenNoDisplayIsNamed) {
 }
 
 }  // namespace
-}  // namespace telvaro::ui
+}  // namespace telvaro::shell

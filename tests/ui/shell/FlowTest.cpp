@@ -6,7 +6,7 @@
 
 #include "WizardFixture.h"
 
-namespace telvaro::ui::testing {
+namespace telvaro::shell::testing {
 namespace {
 
 using UiShellFlow = WizardTest;
@@ -259,4 +259,4 @@ TEST_F(UiShellFlow, ClosingTheResultsAloneLeavesTheWizardAsItWas) {
 }
 
 }  // namespace
-}  // namespace telvaro::ui::testing
+}  // namespace telvaro::shell::testing

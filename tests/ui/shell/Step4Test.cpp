@@ -3,7 +3,7 @@
 
 #include "WizardFixture.h"
 
-namespace telvaro::ui::testing {
+namespace telvaro::shell::testing {
 namespace {
 
 constexpr int kNone = -1;
@@ -125,4 +125,4 @@ TEST_F(UiShellStep4, TheScreenStartsWithNothingSelected) {
 }
 
 }  // namespace
-}  // namespace telvaro::ui::testing
+}  // namespace telvaro::shell::testing

@@ -13,7 +13,7 @@
 #error "TELVARO_TEST_DATA_DIR names the build's share/telvaro"
 #endif
 
-namespace telvaro::ui::testing {
+namespace telvaro::shell::testing {
 namespace {
 
 using UiShellWelcome = WizardTest;
@@ -146,4 +146,4 @@ TEST(UiShellWelcomeSettings, TheConnectionUsesTheSettingsFile) {
 }
 
 }  // namespace
-}  // namespace telvaro::ui::testing
+}  // namespace telvaro::shell::testing

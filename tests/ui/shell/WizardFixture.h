@@ -20,11 +20,11 @@
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Evaluation.h"
 #include "telvaro/model/Records.h"
+#include "telvaro/shell/Wizard.h"
 #include "telvaro/toolkit/Form.h"
 #include "telvaro/toolkit/MessageBox.h"
-#include "telvaro/ui/Wizard.h"
 
-namespace telvaro::ui::testing {
+namespace telvaro::shell::testing {
 
 // Stands in for the results screen: a form of the wizard's registry.
 class StandInResults : public toolkit::Form {
@@ -164,4 +164,4 @@ class WizardTest : public ::testing::Test {
     }
 };
 
-}  // namespace telvaro::ui::testing
+}  // namespace telvaro::shell::testing

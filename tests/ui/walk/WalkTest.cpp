@@ -21,12 +21,16 @@
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Evaluation.h"
 #include "telvaro/results/ResultsScreen.h"
+#include "telvaro/shell/Wizard.h"
 #include "telvaro/toolkit/DataGrid.h"
 #include "telvaro/toolkit/Form.h"
 #include "telvaro/toolkit/MessageBox.h"
-#include "telvaro/ui/Wizard.h"
 
 namespace telvaro {
+
+using matching::BuildMatchingQuery;
+using matching::MatchingQuery;
+using matching::Target;
 namespace {
 
 const std::string kBundledDatabase = TELVARO_BUNDLED_DATABASE;
@@ -123,7 +127,7 @@ class UiWalk : public ::testing::Test {
     void StartOn(const std::string& databasePath) {
         auto connector = std::make_unique<data::DataConnector>();
         connector->SetDatabasePath(databasePath);
-        wizard_ = std::make_unique<ui::Wizard>(std::move(connector));
+        wizard_ = std::make_unique<shell::Wizard>(std::move(connector));
         wizard_->Start();
         Settle();
     }
@@ -185,7 +189,7 @@ class UiWalk : public ::testing::Test {
         }
     }
 
-    std::unique_ptr<ui::Wizard> wizard_;
+    std::unique_ptr<shell::Wizard> wizard_;
 };
 
 TEST_F(UiWalk, FromTheWelcomeScreenToTheMatchingUniversities) {

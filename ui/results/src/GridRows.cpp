@@ -10,6 +10,9 @@
 
 namespace telvaro::results {
 
+using matching::IntegerText;
+using matching::NumberText;
+
 QList<toolkit::DataGridColumn> ResultGridColumns() {
     struct Design {
         const char* Field;

@@ -25,6 +25,11 @@
 #include "telvaro/toolkit/Window.h"
 
 namespace telvaro::results {
+
+using matching::ComputeResultLabels;
+using matching::MatchingError;
+using matching::ResultLabels;
+using matching::Target;
 namespace {
 
 using toolkit::TwipsRect;

@@ -1,4 +1,4 @@
-#include "telvaro/ui/AppIdentity.h"
+#include "telvaro/shell/AppIdentity.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +9,7 @@
 
 #include "telvaro/Version.h"
 
-namespace telvaro::ui {
+namespace telvaro::shell {
 namespace {
 
 // The sizes an icon theme's hicolor directories come in.
@@ -45,4 +45,4 @@ void SetApplicationIcon() {
     }
 }
 
-}  // namespace telvaro::ui
+}  // namespace telvaro::shell

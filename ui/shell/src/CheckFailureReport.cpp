@@ -5,7 +5,7 @@
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/MessageBox.h"
 
-namespace telvaro::ui {
+namespace telvaro::shell {
 
 void ReportCheckFailure(QWidget* window, const checks::CheckFailure& failure) {
     toolkit::MessageBox::Error(window, QString::fromStdString(failure.Message));
@@ -15,4 +15,4 @@ void ReportCheckFailure(QWidget* window, const checks::CheckFailure& failure) {
     }
 }
 
-}  // namespace telvaro::ui
+}  // namespace telvaro::shell

@@ -6,8 +6,8 @@
 
 #include "telvaro/checks/ScreenChecks.h"
 
-namespace telvaro::ui {
+namespace telvaro::shell {
 
 void ReportCheckFailure(QWidget* window, const checks::CheckFailure& failure);
 
-}  // namespace telvaro::ui
+}  // namespace telvaro::shell

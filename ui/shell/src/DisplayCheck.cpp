@@ -1,11 +1,11 @@
-#include "telvaro/ui/DisplayCheck.h"
+#include "telvaro/shell/DisplayCheck.h"
 
 #include <QString>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 
-namespace telvaro::ui {
+namespace telvaro::shell {
 namespace {
 
 bool IsSet(const EnvironmentLookup& lookup, const char* name) {
@@ -58,4 +58,4 @@ void StopReportingDisplayFailure() {
     previousHandler = nullptr;
 }
 
-}  // namespace telvaro::ui
+}  // namespace telvaro::shell

@@ -1,16 +1,16 @@
-#include "telvaro/ui/Step1Screen.h"
+#include "telvaro/shell/Step1Screen.h"
 
 #include <QLabel>
 
 #include "CheckFailureReport.h"
 #include "telvaro/checks/ScreenChecks.h"
+#include "telvaro/shell/Wizard.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Geometry.h"
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
-#include "telvaro/ui/Wizard.h"
 
-namespace telvaro::ui {
+namespace telvaro::shell {
 namespace {
 
 using toolkit::IndexedName;
@@ -93,4 +93,4 @@ void Step1Screen::CancelClicked() {
     Unload();
 }
 
-}  // namespace telvaro::ui
+}  // namespace telvaro::shell

@@ -1,14 +1,14 @@
-#include "telvaro/ui/Step2Screen.h"
+#include "telvaro/shell/Step2Screen.h"
 
 #include "CheckFailureReport.h"
 #include "telvaro/checks/ScreenChecks.h"
+#include "telvaro/shell/Wizard.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Geometry.h"
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
-#include "telvaro/ui/Wizard.h"
 
-namespace telvaro::ui {
+namespace telvaro::shell {
 namespace {
 
 using toolkit::IndexedName;
@@ -102,4 +102,4 @@ void Step2Screen::BackClicked() {
     wizard_.Step1().Show();
 }
 
-}  // namespace telvaro::ui
+}  // namespace telvaro::shell

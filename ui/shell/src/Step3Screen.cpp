@@ -1,17 +1,17 @@
-#include "telvaro/ui/Step3Screen.h"
+#include "telvaro/shell/Step3Screen.h"
 
 #include <QLabel>
 
 #include "CheckFailureReport.h"
 #include "telvaro/checks/ScreenChecks.h"
+#include "telvaro/shell/Wizard.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Geometry.h"
 #include "telvaro/toolkit/Slider.h"
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
-#include "telvaro/ui/Wizard.h"
 
-namespace telvaro::ui {
+namespace telvaro::shell {
 namespace {
 
 using toolkit::IndexedName;
@@ -104,4 +104,4 @@ void Step3Screen::NextClicked() {
     wizard_.Step4().Show();
 }
 
-}  // namespace telvaro::ui
+}  // namespace telvaro::shell

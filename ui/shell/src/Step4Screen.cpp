@@ -1,4 +1,4 @@
-#include "telvaro/ui/Step4Screen.h"
+#include "telvaro/shell/Step4Screen.h"
 
 #include <QLabel>
 #include <array>
@@ -6,14 +6,14 @@
 
 #include "CheckFailureReport.h"
 #include "telvaro/checks/ScreenChecks.h"
+#include "telvaro/shell/Wizard.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Geometry.h"
 #include "telvaro/toolkit/MessageBox.h"
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
-#include "telvaro/ui/Wizard.h"
 
-namespace telvaro::ui {
+namespace telvaro::shell {
 namespace {
 
 using toolkit::IndexedName;
@@ -128,4 +128,4 @@ void Step4Screen::BackClicked() {
     wizard_.Step3().Show();
 }
 
-}  // namespace telvaro::ui
+}  // namespace telvaro::shell

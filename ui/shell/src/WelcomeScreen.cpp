@@ -1,10 +1,11 @@
-#include "telvaro/ui/WelcomeScreen.h"
+#include "telvaro/shell/WelcomeScreen.h"
 
 #include <QMetaObject>
 #include <iostream>
 
 #include "telvaro/data/DataFiles.h"
 #include "telvaro/matching/Matching.h"
+#include "telvaro/shell/Wizard.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Fonts.h"
 #include "telvaro/toolkit/Geometry.h"
@@ -12,9 +13,10 @@
 #include "telvaro/toolkit/NameRow.h"
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
-#include "telvaro/ui/Wizard.h"
 
-namespace telvaro::ui {
+namespace telvaro::shell {
+
+using matching::DatabaseNotOpenMessage;
 namespace {
 
 using toolkit::TwipsRect;
@@ -162,4 +164,4 @@ void WelcomeScreen::DisagreeClicked() {
     Unload();
 }
 
-}  // namespace telvaro::ui
+}  // namespace telvaro::shell

@@ -1,4 +1,4 @@
-#include "telvaro/ui/Wizard.h"
+#include "telvaro/shell/Wizard.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -7,7 +7,9 @@
 #include "telvaro/data/Description.h"
 #include "telvaro/model/Evaluation.h"
 
-namespace telvaro::ui {
+namespace telvaro::shell {
+
+using matching::Target;
 
 Wizard::Wizard(std::unique_ptr<data::DataConnector> connector)
     : connector_(std::move(connector)),
@@ -64,12 +66,12 @@ void Wizard::EvaluateApplicant() {
 }
 
 void Wizard::ShowMatchingUniversities(Target target, bool matchReputation, bool matchExpenditure) {
-    telvaro::ShowMatchingUniversities(records_, connector_.get(), results_, target, matchReputation,
-                                      matchExpenditure);
+    matching::ShowMatchingUniversities(records_, connector_.get(), results_, target,
+                                       matchReputation, matchExpenditure);
 }
 
 void Wizard::ReplaceResultsStep(std::function<void()> step) {
     resultsStep_ = std::move(step);
 }
 
-}  // namespace telvaro::ui
+}  // namespace telvaro::shell

@@ -13,7 +13,7 @@
 #include "telvaro/data/Database.h"
 #include "telvaro/model/Records.h"
 
-namespace telvaro {
+namespace telvaro::matching {
 
 // The kind of target the user looks at; the values are its stored codes.
 enum class Target : Integer { Safety = 1, MidRange = 2, LongShot = 3 };
@@ -111,4 +111,4 @@ void ShowMatchingUniversities(const Records& records, const data::DataConnector*
                               MatchDisplay& display, Target target, bool matchReputation,
                               bool matchExpenditure);
 
-}  // namespace telvaro
+}  // namespace telvaro::matching

@@ -12,12 +12,12 @@
 #include <cstdio>
 
 #include "telvaro/results/ResultsScreen.h"
+#include "telvaro/shell/Wizard.h"
 #include "telvaro/toolkit/MessageBox.h"
-#include "telvaro/ui/Wizard.h"
 
 namespace {
 
-using namespace telvaro::ui;
+using namespace telvaro::shell;
 
 QDir outputDirectory;
 bool allSaved = true;
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     }
     telvaro::toolkit::MessageBox::setNextAnswer(true);
 
-    telvaro::ui::Wizard wizard;
+    telvaro::shell::Wizard wizard;
     wizard.Start();
     WelcomeScreen& welcome = wizard.Welcome();
     Step1Screen& step1 = wizard.Step1();

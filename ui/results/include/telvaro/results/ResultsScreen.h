@@ -43,13 +43,14 @@ namespace telvaro::results {
 // conditions (reputation, expenditure). It fills the screen through
 // ShowResults; it throws when the query cannot run (MatchingError names the
 // cause).
-using MatchingRun = std::function<void(Target target, bool matchReputation, bool matchExpenditure)>;
+using MatchingRun =
+    std::function<void(matching::Target target, bool matchReputation, bool matchExpenditure)>;
 
 // What the database says about itself (the metadata description), or
 // nothing when it says nothing.
 using DatabaseDescription = std::function<std::optional<std::string>()>;
 
-class ResultsScreen final : public toolkit::Form, public MatchDisplay {
+class ResultsScreen final : public toolkit::Form, public matching::MatchDisplay {
   public:
     // The labels show what `records` holds when the rows arrive.
     ResultsScreen(toolkit::FormRegistry& forms, const Records& records, MatchingRun run);
@@ -80,7 +81,7 @@ class ResultsScreen final : public toolkit::Form, public MatchDisplay {
         QRect Design;  // pixels
     };
 
-    void OptionFocused(Target target);
+    void OptionFocused(matching::Target target);
     void ReputationBoxClicked();
     void ReputationBoxFocused();
     void ExpenditureBoxClicked();
@@ -90,11 +91,12 @@ class ResultsScreen final : public toolkit::Form, public MatchDisplay {
     bool MatchExpenditure() const;  // the expenditure box is checked
     // The prompt of the "Error" box when the query could not run; nothing
     // when it ran. No exception leaves.
-    std::optional<QString> TryMatching(Target target, bool matchReputation, bool matchExpenditure);
+    std::optional<QString> TryMatching(matching::Target target, bool matchReputation,
+                                       bool matchExpenditure);
     // Runs the query from one of the screen's events. A failure is reported
     // once the event is over, so the control clicked finishes its click
     // first; a second failure in the same event adds no second box.
-    void Run(Target target, bool matchReputation, bool matchExpenditure);
+    void Run(matching::Target target, bool matchReputation, bool matchExpenditure);
 
     void FitCaptions();
     void ShowWhetherSampleData();

@@ -1,0 +1,507 @@
+#include "eval/json/LineReader.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "eval/json/JsonCursor.h"
+#include "eval/json/RecordFields.h"
+#include "eval/json/SyntaxError.h"
+
+namespace telvaro::eval {
+namespace {
+
+using namespace std::string_view_literals;
+using Kind = JsonScalar::Kind;
+
+// Reading and checking are two passes. The first walks the line once and
+// keeps what each field of the forms holds; the second checks the fields in
+// the forms' order, so that a line with several faults is always answered
+// with the same one, whatever the order of its keys.
+
+// Keys of one object that the forms do not know: the first of them in byte
+// order is the one a message names.
+class UnknownKeys {
+  public:
+    // False when the key was seen before.
+    bool Add(std::string_view key) {
+        if (!seen_) seen_ = std::make_unique<std::unordered_set<std::string>>();
+        if (!seen_->emplace(key).second) return false;
+        if (!first_ || key < *first_) first_ = key;
+        return true;
+    }
+    const std::optional<std::string>& First() const { return first_; }
+    void Clear() {
+        if (seen_) seen_->clear();
+        first_.reset();
+    }
+
+  private:
+    std::unique_ptr<std::unordered_set<std::string>> seen_;
+    std::optional<std::string> first_;
+};
+
+// An array the forms expect N elements in: its kind, its length and its first N.
+// Only the first Count elements are ever read, so clearing the kind and the
+// count is enough to reuse one.
+template <std::size_t N>
+struct ArrayField {
+    Kind What = Kind::Absent;
+    std::size_t Count = 0;
+    std::array<JsonScalar, N> Elements;
+
+    void Clear() {
+        What = Kind::Absent;
+        Count = 0;
+    }
+};
+
+struct Step4Values {
+    Kind What = Kind::Absent;
+    UnknownKeys Unknown;
+    bool HasProjects = false, HasYesNo = false;
+    ArrayField<2> Projects;
+    ArrayField<6> YesNo;
+
+    void Clear() {
+        What = Kind::Absent;
+        Unknown.Clear();
+        HasProjects = HasYesNo = false;
+        Projects.Clear();
+        YesNo.Clear();
+    }
+};
+
+struct AnswersValues {
+    Kind What = Kind::Absent;
+    UnknownKeys Unknown;
+    JsonScalar Gre;
+    ArrayField<5> Step1;
+    ArrayField<7> Step2;
+    ArrayField<4> Step3;
+    Step4Values Step4;
+
+    void Clear() {
+        What = Gre.What = Kind::Absent;
+        Unknown.Clear();
+        Step1.Clear();
+        Step2.Clear();
+        Step3.Clear();
+        Step4.Clear();
+    }
+};
+
+struct ProfileValues {
+    Kind What = Kind::Absent;
+    UnknownKeys Unknown;
+    std::uint32_t Seen = 0;             // bit i: ProfileFields()[i]
+    std::array<JsonScalar, 26> Values;  // read only where Seen says so
+
+    void Clear() {
+        What = Kind::Absent;
+        Unknown.Clear();
+        Seen = 0;
+    }
+};
+
+std::string Quoted(std::string_view name) {
+    return "\"" + QuotedPrefix(name) + "\"";
+}
+
+std::string Duplicate(std::string_view path, std::string_view key) {
+    return std::string(path) + ": duplicate key " + Quoted(key);
+}
+
+// --- The first pass ---------------------------------------------------------
+
+template <std::size_t N>
+void CollectArray(JsonCursor& cursor, ArrayField<N>& field, int depth) {
+    if (cursor.Peek() != '[') {
+        JsonScalar other;
+        cursor.Scalar(other, depth);
+        field.What = other.What;
+        return;
+    }
+    field.What = Kind::Array;
+    if (!cursor.EnterArray(depth)) return;
+    while (cursor.NextElement()) {
+        const bool kept = field.Count < N ? cursor.Scalar(field.Elements[field.Count], depth + 1)
+                                          : cursor.Skip(depth + 1);
+        if (!kept) return;
+        ++field.Count;
+    }
+}
+
+void CollectStep4(JsonCursor& cursor, Step4Values& step4, int depth) {
+    if (cursor.Peek() != '{') {
+        JsonScalar other;
+        cursor.Scalar(other, depth);
+        step4.What = other.What;
+        return;
+    }
+    step4.What = Kind::Object;
+    if (!cursor.EnterObject(depth)) return;
+    std::string_view key;
+    while (cursor.NextKey(key)) {
+        bool fresh = true;
+        if (key == "projects"sv) {
+            fresh = !std::exchange(step4.HasProjects, true);
+            CollectArray(cursor, step4.Projects, depth + 1);
+        } else if (key == "yesno"sv) {
+            fresh = !std::exchange(step4.HasYesNo, true);
+            CollectArray(cursor, step4.YesNo, depth + 1);
+        } else {
+            fresh = step4.Unknown.Add(key);
+            cursor.Skip(depth + 1);
+        }
+        if (!fresh) cursor.NoteDuplicate(Duplicate("answers.step4", key));
+    }
+}
+
+void CollectAnswers(JsonCursor& cursor, AnswersValues& answers, int depth) {
+    if (cursor.Peek() != '{') {
+        JsonScalar other;
+        cursor.Scalar(other, depth);
+        answers.What = other.What;
+        return;
+    }
+    answers.What = Kind::Object;
+    if (!cursor.EnterObject(depth)) return;
+    std::string_view key;
+    bool seenGre = false, seenStep1 = false, seenStep2 = false, seenStep3 = false,
+         seenStep4 = false;
+    while (cursor.NextKey(key)) {
+        bool fresh = true;
+        if (key == "gre"sv) {
+            fresh = !std::exchange(seenGre, true);
+            cursor.Scalar(answers.Gre, depth + 1);
+        } else if (key == "step1"sv) {
+            fresh = !std::exchange(seenStep1, true);
+            CollectArray(cursor, answers.Step1, depth + 1);
+        } else if (key == "step2"sv) {
+            fresh = !std::exchange(seenStep2, true);
+            CollectArray(cursor, answers.Step2, depth + 1);
+        } else if (key == "step3"sv) {
+            fresh = !std::exchange(seenStep3, true);
+            CollectArray(cursor, answers.Step3, depth + 1);
+        } else if (key == "step4"sv) {
+            fresh = !std::exchange(seenStep4, true);
+            CollectStep4(cursor, answers.Step4, depth + 1);
+        } else {
+            fresh = answers.Unknown.Add(key);
+            cursor.Skip(depth + 1);
+        }
+        if (!fresh) cursor.NoteDuplicate(Duplicate("answers", key));
+    }
+}
+
+// The profile's fields usually come in the table's order, so the search
+// starts after the last one found.
+std::optional<std::size_t> ProfileFieldIndex(std::string_view key, std::size_t hint) {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> list;
+        for (const ProfileField& field : ProfileFields()) list.emplace_back(field.Name);
+        return list;
+    }();
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        const std::size_t i = (hint + n) % names.size();
+        if (key == names[i]) return i;
+    }
+    return std::nullopt;
+}
+
+void CollectProfile(JsonCursor& cursor, ProfileValues& profile, int depth) {
+    if (cursor.Peek() != '{') {
+        JsonScalar other;
+        cursor.Scalar(other, depth);
+        profile.What = other.What;
+        return;
+    }
+    profile.What = Kind::Object;
+    if (!cursor.EnterObject(depth)) return;
+    std::string_view key;
+    std::size_t hint = 0;
+    while (cursor.NextKey(key)) {
+        bool fresh = true;
+        if (const auto index = ProfileFieldIndex(key, hint)) {
+            const std::uint32_t bit = std::uint32_t{1} << *index;
+            fresh = (profile.Seen & bit) == 0;
+            profile.Seen |= bit;
+            cursor.Scalar(profile.Values[*index], depth + 1);
+            hint = *index + 1;
+        } else {
+            fresh = profile.Unknown.Add(key);
+            cursor.Skip(depth + 1);
+        }
+        if (!fresh) cursor.NoteDuplicate(Duplicate("profile", key));
+    }
+}
+
+// --- The second pass --------------------------------------------------------
+
+// Thrown inside the checks only; ReadLine turns it into an InvalidLine.
+struct Invalid {
+    std::string What;
+};
+
+[[noreturn]] void Refuse(std::string_view path, std::string_view what) {
+    throw Invalid{std::string(path) + ": " + std::string(what)};
+}
+
+// Paths are put together only for a message: most lines pass.
+std::string At(std::string_view path, std::size_t index) {
+    return std::string(path) + "[" + std::to_string(index) + "]";
+}
+
+void RequireObject(Kind what, const UnknownKeys& unknown, std::string_view path) {
+    if (what != Kind::Object) Refuse(path, "expected an object");
+    if (unknown.First()) Refuse(path, "unknown field " + Quoted(*unknown.First()));
+}
+
+void RequirePresent(bool present, std::string_view path, const char* key) {
+    if (!present) Refuse(path, std::string("missing field \"") + key + "\"");
+}
+
+template <std::size_t N>
+void RequireArray(const ArrayField<N>& field, std::string_view path, const char* elements) {
+    if (field.What != Kind::Array || field.Count != N) {
+        Refuse(path, "expected an array of " + std::to_string(N) + " " + elements);
+    }
+}
+
+// A JSON number with a whole value from min to max (5 and 5.0 alike).
+std::optional<long long> WholeNumber(const JsonScalar& value, long long min, long long max) {
+    switch (value.What) {
+        case Kind::Unsigned:
+            if (max >= 0 && value.Unsigned <= static_cast<unsigned long long>(max) &&
+                static_cast<long long>(value.Unsigned) >= min) {
+                return static_cast<long long>(value.Unsigned);
+            }
+            return std::nullopt;
+        case Kind::Signed:
+            if (value.Signed >= min && value.Signed <= max) return value.Signed;
+            return std::nullopt;
+        case Kind::Real: {
+            const double d = value.Real;
+            if (std::isfinite(d) && d == std::floor(d) && d >= static_cast<double>(min) &&
+                d <= static_cast<double>(max)) {
+                return static_cast<long long>(d);
+            }
+            return std::nullopt;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string RangeText(long long min, long long max) {
+    return "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+}
+
+// A list position: a whole number from 0 to last, or null for nothing chosen.
+int Position(const JsonScalar& value, std::string_view path, std::size_t index, long long last,
+             const char* expectation) {
+    if (value.What == Kind::Null) return checks::kNoSelection;
+    if (const auto n = WholeNumber(value, 0, last)) return static_cast<int>(*n);
+    Refuse(At(path, index), expectation);
+}
+
+int YesNoPosition(const JsonScalar& value) {
+    if (value.What == Kind::Null) return checks::kNoSelection;
+    if (value.What == Kind::String && value.Text == "Yes") return checks::kYesPosition;
+    if (value.What == Kind::String && value.Text == "No") return checks::kYesPosition + 1;
+    return -2;
+}
+
+int YesNoPosition(const JsonScalar& value, std::string_view path) {
+    const int position = YesNoPosition(value);
+    if (position == -2) Refuse(path, "expected \"Yes\", \"No\" or null");
+    return position;
+}
+
+int YesNoPosition(const JsonScalar& value, std::string_view path, std::size_t index) {
+    const int position = YesNoPosition(value);
+    if (position == -2) Refuse(At(path, index), "expected \"Yes\", \"No\" or null");
+    return position;
+}
+
+template <std::size_t N>
+void ReadTexts(const ArrayField<N>& field, std::string_view path,
+               std::array<std::string, N>& texts) {
+    RequireArray(field, path, "texts");
+    for (std::size_t i = 0; i < N; ++i) {
+        if (field.Elements[i].What != Kind::String) Refuse(At(path, i), "expected a text");
+        texts[i].assign(field.Elements[i].Text);
+    }
+}
+
+void CheckAnswers(const AnswersValues& answers, AnswersRequest& request) {
+    constexpr std::string_view path = "answers";
+    RequireObject(answers.What, answers.Unknown, path);
+    RequirePresent(answers.Gre.What != Kind::Absent, path, "gre");
+    RequirePresent(answers.Step1.What != Kind::Absent, path, "step1");
+    RequirePresent(answers.Step2.What != Kind::Absent, path, "step2");
+    RequirePresent(answers.Step4.What != Kind::Absent, path, "step4");
+
+    request.Step1.GreChoice = YesNoPosition(answers.Gre, "answers.gre");
+    ReadTexts(answers.Step1, "answers.step1", request.Step1.Texts);
+    ReadTexts(answers.Step2, "answers.step2", request.Step2.Texts);
+
+    if (answers.Step3.What != Kind::Absent) {
+        constexpr std::string_view step3 = "answers.step3";
+        RequireArray(answers.Step3, step3, "slider values");
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto value =
+                WholeNumber(answers.Step3.Elements[i], kLowestRating, kHighestRating);
+            if (!value) Refuse(At(step3, i), RangeText(kLowestRating, kHighestRating));
+            request.Step3.Sliders[i] = static_cast<Integer>(*value);
+        }
+    }
+
+    constexpr std::string_view step4 = "answers.step4";
+    const Step4Values& values4 = answers.Step4;
+    RequireObject(values4.What, values4.Unknown, step4);
+    RequirePresent(values4.HasProjects, step4, "projects");
+    RequirePresent(values4.HasYesNo, step4, "yesno");
+    constexpr std::string_view projects = "answers.step4.projects";
+    RequireArray(values4.Projects, projects, "list positions");
+    for (std::size_t i = 0; i < 2; ++i) {
+        request.Step4.Projects[i] =
+            Position(values4.Projects.Elements[i], projects, i, kLastProjectChoice,
+                     "expected a position from 0 to 6 or null");
+    }
+    constexpr std::string_view yesno = "answers.step4.yesno";
+    RequireArray(values4.YesNo, yesno, "answers");
+    for (std::size_t i = 0; i < 6; ++i) {
+        request.Step4.YesNo[i] = YesNoPosition(values4.YesNo.Elements[i], yesno, i);
+    }
+}
+
+void CheckProfile(const ProfileValues& values, ProfileRequest& request) {
+    constexpr std::string_view path = "profile";
+    RequireObject(values.What, values.Unknown, path);
+    ApplicantProfile& profile = request.Profile;
+    const auto table = ProfileFields();
+    const auto where = [](const ProfileField& field) {
+        return "profile." + std::string(field.Name);
+    };
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const ProfileField& field = table[i];
+        if ((values.Seen & (std::uint32_t{1} << i)) == 0) {
+            Refuse(path, std::string("missing field \"") + field.Name + "\"");
+        }
+        const JsonScalar& value = values.Values[i];
+        switch (field.Kind) {
+            case FieldKind::Flag:
+                if (value.What != Kind::True && value.What != Kind::False) {
+                    Refuse(where(field), "expected true or false");
+                }
+                profile.*field.IntegerMember = ToFlag(value.What == Kind::True);
+                break;
+            case FieldKind::Integer: {
+                const auto n = WholeNumber(value, field.Min, field.Max);
+                if (!n) Refuse(where(field), RangeText(field.Min, field.Max));
+                profile.*field.IntegerMember = static_cast<Integer>(*n);
+                break;
+            }
+            case FieldKind::Real:
+                if (!value.IsNumber() || !std::isfinite(value.AsDouble())) {
+                    Refuse(where(field), "expected a finite number");
+                }
+                profile.*field.RealMember = value.AsDouble();
+                break;
+        }
+    }
+}
+
+constexpr const char* kOneField = "expected an object with one field, \"answers\" or \"profile\"";
+
+}  // namespace
+
+void ReadLine(std::string_view line, ReadResult& result) {
+    static_assert(std::tuple_size_v<decltype(ProfileValues::Values)> <= 32);
+    JsonCursor cursor(line);
+    // Kept from line to line (one set per thread): clearing them costs less
+    // than making them. The texts they hold are views into this line.
+    thread_local AnswersValues answers;
+    thread_local ProfileValues profile;
+    answers.Clear();
+    profile.Clear();
+    bool isObject = false;
+    std::size_t keyCount = 0;
+    std::string_view onlyKey;
+
+    if (cursor.Begin()) {
+        if (cursor.Peek() == '{') {
+            isObject = true;
+            cursor.EnterObject(1);
+            UnknownKeys others;
+            std::string_view key;
+            while (cursor.NextKey(key)) {
+                bool fresh = true;
+                if (key == "answers"sv) {
+                    fresh = answers.What == Kind::Absent;
+                    CollectAnswers(cursor, answers, 2);
+                } else if (key == "profile"sv) {
+                    fresh = profile.What == Kind::Absent;
+                    CollectProfile(cursor, profile, 2);
+                } else {
+                    fresh = others.Add(key);
+                    cursor.Skip(2);
+                }
+                if (!fresh) {
+                    cursor.NoteDuplicate("duplicate key " + Quoted(key));
+                } else if (++keyCount == 1) {
+                    onlyKey = key;
+                }
+            }
+        } else {
+            cursor.Skip(1);
+        }
+        cursor.End();
+    }
+
+    switch (cursor.WhatFailed()) {
+        case JsonCursor::Problem::None:
+            break;
+        case JsonCursor::Problem::TooDeep:
+            result = InvalidLine{"nested deeper than " + std::to_string(kMaxNesting) +
+                                 " levels; the forms need no more"};
+            return;
+        case JsonCursor::Problem::Syntax:
+        case JsonCursor::Problem::NulByte:
+            result = InvalidLine{SyntaxErrorMessage(
+                line, cursor.WhatFailed() == JsonCursor::Problem::NulByte, cursor.FailedAt())};
+            return;
+    }
+    if (cursor.HasDuplicate()) {
+        result = InvalidLine{cursor.DuplicateMessage()};
+        return;
+    }
+
+    try {
+        if (!isObject || keyCount != 1) throw Invalid{kOneField};
+        // Each request starts from the defaults.
+        if (onlyKey == "answers") return CheckAnswers(answers, result.emplace<AnswersRequest>());
+        if (onlyKey == "profile") return CheckProfile(profile, result.emplace<ProfileRequest>());
+        throw Invalid{"unknown field " + Quoted(onlyKey) + "; expected \"answers\" or \"profile\""};
+    } catch (const Invalid& invalid) {
+        result = InvalidLine{invalid.What};
+    }
+}
+
+ReadResult ReadLine(std::string_view line) {
+    ReadResult result;
+    ReadLine(line, result);
+    return result;
+}
+
+}  // namespace telvaro::eval

@@ -1,0 +1,219 @@
+#include "eval/run/Options.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "telvaro/Version.h"
+#include "telvaro/text/AsciiText.h"
+
+namespace telvaro::eval {
+
+using matching::Target;
+
+const char* const kUsage =
+    "Usage: telvaro-eval [--database PATH] [--target safety|mid|long|all]\n"
+    "                    [--match-reputation] [--match-expenditure] [--query-only]\n"
+    "                    [--csv] [--output csv|json] [--jobs N] [--max-line-bytes N]\n"
+    "                    [FILE]\n"
+    "       telvaro-eval --help | --version\n"
+    "\n"
+    "Reads JSON Lines from FILE (standard input when FILE is absent or \"-\") and writes\n"
+    "one JSON object per non-blank line, in input order: a screen's check failure, or the\n"
+    "profile, the evaluation's results and the matching universities. Each line is either\n"
+    "  {\"answers\": {\"gre\": ..., \"step1\": [...], \"step2\": [...], \"step3\": [...],\n"
+    "               \"step4\": {\"projects\": [...], \"yesno\": [...]}}}\n"
+    "or {\"profile\": {every field of the applicant profile}}.\n"
+    "\n"
+    "With --csv, or a FILE ending in .csv, it reads a spreadsheet instead: a header\n"
+    "row naming the columns in any order, then one applicant per row with the\n"
+    "screens' answers as typed. These columns must all be there (cells may be\n"
+    "empty):\n"
+    "  gre, class_top_percent, university_top_percent, own_percent, class_rank,\n"
+    "  class_size, verbal, quantitative, analytical, verbal_percentile,\n"
+    "  quantitative_percentile, analytical_percentile, subject, literature,\n"
+    "  speaking, writing, motivation, projects, documented_projects, published,\n"
+    "  work_experience, teaching_or_research, can_pay_fees, cats, extracurricular\n"
+    "Lists take Yes or No (the project lists a caption: < 3, 3 to 6, ..., > 25),\n"
+    "the four sliders 1 to 10 (empty: 10). Other columns, such as a name, are\n"
+    "carried through. The output is then a spreadsheet too: the carried columns,\n"
+    "status (ok, error, invalid), message, focus, the scores and limits, count.\n"
+    "\n"
+    "  --database PATH       the university database (default: the desktop program's)\n"
+    "  --target KIND         safety, mid (the default), long, or all: every target\n"
+    "                        at once, each university once with the most certain\n"
+    "                        target that admits it (Category); as CSV one row per\n"
+    "                        student and university\n"
+    "  --match-reputation    add the reputation condition\n"
+    "  --match-expenditure   add the research-money condition\n"
+    "  --query-only          build the limits, query and labels; open no database\n"
+    "  --csv                 read FILE as a spreadsheet whatever its name\n"
+    "  --output FORM         json or csv (default: the input's form)\n"
+    "  --jobs N              answer lines with N workers (default: one per online CPU;\n"
+    "                        1 answers on the calling thread)\n"
+    "  --max-line-bytes N    answer a longer line or row as invalid without reading\n"
+    "                        it (default: 1048576)\n"
+    "  -h, --help            print this text\n"
+    "  --version             print the version\n"
+    "\n"
+    "Examples:\n"
+    "  telvaro-eval --target all class.csv > universities.csv\n"
+    "  telvaro-eval --output csv answers.jsonl > figures.csv\n"
+    "\n"
+    "Exit status: 0 every line answered; 1 the run could not be completed (the database\n"
+    "could not be opened or queried, or the output could not be written); 2 a usage\n"
+    "error, an unreadable FILE or at least one invalid line.\n";
+
+std::string VersionText() {
+    return std::string("telvaro-eval ") + telvaro::kVersion + "\n";
+}
+
+unsigned OnlineCpus() {
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<unsigned>(online) : 1;
+}
+
+namespace {
+
+std::optional<Target> TargetOf(std::string_view name) {
+    if (name == "safety") return Target::Safety;
+    if (name == "mid") return Target::MidRange;
+    if (name == "long") return Target::LongShot;
+    return std::nullopt;
+}
+
+// A whole number from min to max, nothing else.
+std::optional<unsigned long long> Count(const std::string& text, unsigned long long min,
+                                        unsigned long long max) {
+    unsigned long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto parsed = std::from_chars(text.data(), end, value);
+    if (parsed.ec != std::errc{} || parsed.ptr != end || value < min || value > max) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+constexpr unsigned long long kMostJobs = 1024;
+
+bool EndsWithCsv(const std::string& file) {
+    return file.size() > 4 && text::EqualsIgnoringCase(file.substr(file.size() - 4), ".csv");
+}
+
+CommandLine Usage(std::string error) {
+    CommandLine line;
+    line.What = CommandLine::Action::UsageError;
+    line.Error = std::move(error);
+    return line;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned defaultJobs) {
+    CommandLine line;
+    line.Options.Jobs = defaultJobs;
+    MatchOptions& match = line.Options.Match;
+    std::optional<std::string> file;
+    bool optionsEnded = false;
+
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
+        if (!isOption || (!optionsEnded && argument == "--")) {
+            if (isOption) {
+                optionsEnded = true;
+                continue;
+            }
+            if (file)
+                return Usage("more than one FILE given: \"" + *file + "\", \"" + argument + "\"");
+            file = argument;
+            continue;
+        }
+        // "--name=value" and "--name value" alike for the two options with a value.
+        std::string name = argument;
+        std::optional<std::string> value;
+        if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        }
+        const auto takeValue = [&]() -> std::optional<std::string> {
+            if (value) return value;
+            if (i + 1 < arguments.size()) return arguments[++i];
+            return std::nullopt;
+        };
+        if ((name == "--help" || name == "-h") && !value) {
+            line.What = CommandLine::Action::Help;
+            return line;
+        } else if (name == "--version" && !value) {
+            line.What = CommandLine::Action::Version;
+            return line;
+        } else if (name == "--jobs") {
+            const auto text = takeValue();
+            if (!text) return Usage("--jobs needs a number of workers");
+            const auto jobs = Count(*text, 1, kMostJobs);
+            if (!jobs)
+                return Usage("--jobs must be a whole number from 1 to " +
+                             std::to_string(kMostJobs) + ", not \"" + *text + "\"");
+            line.Options.Jobs = static_cast<unsigned>(*jobs);
+        } else if (name == "--max-line-bytes") {
+            const auto text = takeValue();
+            if (!text) return Usage("--max-line-bytes needs a number of bytes");
+            // At most 1 GiB: a line is held whole in memory.
+            const auto bytes = Count(*text, 1, std::size_t{1} << 30);
+            if (!bytes)
+                return Usage(
+                    "--max-line-bytes must be a whole number from 1 to 1073741824, not \"" + *text +
+                    "\"");
+            line.Options.MaxLineBytes = static_cast<std::size_t>(*bytes);
+        } else if (name == "--database") {
+            const auto path = takeValue();
+            if (!path || path->empty()) return Usage("--database needs a PATH");
+            match.DatabasePath = *path;
+        } else if (name == "--target") {
+            const auto kind = takeValue();
+            if (!kind) return Usage("--target needs one of safety, mid, long, all");
+            match.AllTargets = *kind == "all";
+            if (!match.AllTargets) {
+                const auto target = TargetOf(*kind);
+                if (!target)
+                    return Usage("--target must be safety, mid, long or all, not \"" + *kind +
+                                 "\"");
+                match.ProbabilityType = *target;
+            }
+        } else if (name == "--csv" && !value) {
+            line.Options.CsvInput = true;
+        } else if (name == "--output") {
+            const auto form = takeValue();
+            if (form == "csv") {
+                line.Options.Output = OutputForm::Csv;
+            } else if (form == "json") {
+                line.Options.Output = OutputForm::Json;
+            } else {
+                return Usage("--output must be csv or json" +
+                             (form ? ", not \"" + *form + "\"" : std::string()));
+            }
+        } else if (name == "--match-reputation" && !value) {
+            match.MatchReputation = true;
+        } else if (name == "--match-expenditure" && !value) {
+            match.MatchExpenditure = true;
+        } else if (name == "--query-only" && !value) {
+            match.QueryOnly = true;
+        } else {
+            return Usage("unknown option \"" + argument + "\"");
+        }
+    }
+    EvalOptions& options = line.Options;
+    if (file) options.File = *file;
+    if (EndsWithCsv(options.File)) options.CsvInput = true;
+    if (!options.Output) options.Output = options.CsvInput ? OutputForm::Csv : OutputForm::Json;
+    if (match.AllTargets && match.QueryOnly && options.Output == OutputForm::Csv) {
+        return Usage(
+            "--target all writes one CSV row per university, so it needs the database: "
+            "leave out --query-only, or add --output json");
+    }
+    return line;
+}
+
+}  // namespace telvaro::eval

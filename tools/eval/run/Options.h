@@ -1,0 +1,42 @@
+#pragma once
+// The command line of telvaro-eval.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "eval/json/LineSplitter.h"
+#include "eval/run/Runner.h"
+
+namespace telvaro::eval {
+
+enum class OutputForm { Json, Csv };
+
+struct EvalOptions {
+    MatchOptions Match;
+    std::string File = "-";            // "-": standard input
+    bool CsvInput = false;             // --csv, or a FILE ending in .csv
+    std::optional<OutputForm> Output;  // after parsing: set, CSV by default for CSV input
+    unsigned Jobs = 1;                 // 1: the calling thread answers every line
+    std::size_t MaxLineBytes = kDefaultMaxLineBytes;
+};
+
+struct CommandLine {
+    enum class Action { Run, Help, Version, UsageError };
+    Action What = Action::Run;
+    EvalOptions Options;
+    std::string Error;  // for UsageError
+};
+
+// The arguments after the program name. Without --jobs, `defaultJobs`.
+CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned defaultJobs = 1);
+
+// The number of online CPUs (at least 1).
+unsigned OnlineCpus();
+
+extern const char* const kUsage;
+// "telvaro-eval 1.2.0"
+std::string VersionText();
+
+}  // namespace telvaro::eval

@@ -1,0 +1,421 @@
+// A run with several workers. The calling thread reads and cuts the input
+// into batches of lines (or of a spreadsheet's whole records); each worker answers whole batches
+// with its own line handler (its own runner, connector and connection); one writer thread writes
+// the batches' answers in input order. Nothing is shared but the batches, and at most a fixed
+// number of them are in flight, so memory stays bounded whatever the input's length and
+// the number of workers. A signal stops the run between two batches' answers.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <new>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "eval/json/LineSplitter.h"
+#include "eval/run/Interruption.h"
+#include "eval/run/LineHandler.h"
+#include "eval/run/Options.h"
+#include "eval/run/RunLines.h"
+#include "eval/run/ThreadMemory.h"
+#include "eval/spreadsheet/CsvRun.h"
+
+namespace telvaro::eval {
+namespace {
+
+// How often the writer looks for a signal while it waits.
+constexpr std::chrono::milliseconds kSignalLook{50};
+
+struct Batch {
+    struct Line {
+        std::size_t Offset;
+        std::size_t Length;
+        std::uint64_t Number;
+        bool TooLong;
+    };
+    std::string Input;
+    std::vector<Line> Lines;
+    // A spreadsheet's piece instead: Input holds whole records from this line
+    // on, and after them maybe a record that was passed over.
+    std::int64_t FirstLine = 0;
+    std::optional<std::int64_t> TooLongLine;
+
+    // Filled in by a worker.
+    std::string Output;
+    bool AnyInvalid = false;
+    // The database could not be used (or another failure ended the run);
+    // Output holds the answers of the lines before it.
+    std::optional<std::string> Failure;
+    bool Done = false;
+};
+
+// Why the run stopped early.
+struct Stop {
+    enum class Kind { None, Failure, Write, Read, Interrupted };
+    Kind What = Kind::None;
+    std::string Message;
+};
+
+class Pipeline {
+  public:
+    Pipeline(ByteSink& out, const EvalOptions& options, const CsvLayout* layout = nullptr)
+        : out_(out),
+          options_(options),
+          layout_(layout),
+          // More batches than can be answered at once only hold memory.
+          maxInFlight_(2 * std::min(options.Jobs, OnlineCpus()) + 2) {
+        if (::pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
+    }
+    ~Pipeline() {
+        // Only when the run did not get to Finish: stop and wait all the same.
+        if (writer_.joinable() || !workers_.empty()) {
+            StopWith(Stop::Kind::Failure, "the run was cut short");
+            JoinAll();
+        }
+        for (int fd : wake_) {
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+
+    // Becomes readable when the run must stop: a read waiting on the input
+    // gives up then.
+    int WakeFd() const { return wake_[0]; }
+
+    // The writer and as many workers as can be started. When not all start
+    // the run goes on with those that did, saying so on `err`; false when
+    // not even one did (nothing is read then: the caller answers alone).
+    bool Start(std::ostream& err) {
+        BoundThreadMemory(options_.Jobs);
+        std::string why;
+        try {
+            writer_ = std::thread([this] { WriteInOrder(); });
+            while (workers_.size() < options_.Jobs) workers_.emplace_back([this] { Work(); });
+        } catch (const std::system_error& error) {
+            why = error.code().message();
+        }
+        if (!workers_.empty() && writer_.joinable()) {
+            if (!why.empty()) {
+                err << kProgramPrefix << "started " << workers_.size() << " of " << options_.Jobs
+                    << " workers (" << why << "); going on with " << workers_.size() << '\n';
+            }
+            return true;
+        }
+        err << kProgramPrefix << "cannot start the workers (" << why
+            << "); answering on one thread\n";
+        StopWith(Stop::Kind::None, "");
+        JoinAll();
+        return false;
+    }
+
+    // Anything else that ends the run early, from the reading thread.
+    void Abort(std::string message) { StopWith(Stop::Kind::Failure, std::move(message)); }
+
+    // False when the run stops early and no more input is wanted.
+    bool Submit(std::unique_ptr<Batch> batch) {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [this] { return inOrder_.size() < maxInFlight_ || stopped(); });
+        if (stopped()) return false;
+        Batch* raw = batch.get();
+        inOrder_.push_back(std::move(batch));
+        toDo_.push_back(raw);
+        work_.notify_one();
+        return true;
+    }
+
+    void StopReading(std::string message) {
+        std::lock_guard lock(mutex_);
+        if (!stopped()) stop_ = Stop{Stop::Kind::Read, std::move(message)};
+        // Batches already read are still answered and written.
+        inputEnded_ = true;
+        work_.notify_all();
+        done_.notify_all();
+    }
+
+    bool Stopped() {
+        std::lock_guard lock(mutex_);
+        return stopped();
+    }
+
+    // Waits for every thread; returns the exit status.
+    int Finish(std::ostream& err) {
+        {
+            std::lock_guard lock(mutex_);
+            inputEnded_ = true;
+            work_.notify_all();
+            done_.notify_all();
+        }
+        JoinAll();
+        switch (stop_.What) {
+            case Stop::Kind::None:
+                return anyInvalid_ ? 2 : 0;
+            case Stop::Kind::Read:
+                err << kProgramPrefix << "cannot read the input: " << stop_.Message << '\n';
+                return 2;
+            case Stop::Kind::Failure:
+                err << kProgramPrefix
+                    << RunFailureMessage(stop_.Message, static_cast<unsigned>(started_)) << '\n';
+                return 1;
+            case Stop::Kind::Interrupted:
+                return 1;  // the caller ends by the signal
+            case Stop::Kind::Write:
+                err << kProgramPrefix << "cannot write the output: " << stop_.Message << '\n';
+                return 1;
+        }
+        return 1;
+    }
+
+  private:
+    void JoinAll() {
+        started_ = std::max(started_, workers_.size());
+        for (std::thread& worker : workers_) worker.join();
+        workers_.clear();
+        if (writer_.joinable()) writer_.join();
+    }
+
+    // With the mutex held. A read failure lets the batches before it finish.
+    bool stopped() const {
+        return abandoned_ || (stop_.What != Stop::Kind::None && stop_.What != Stop::Kind::Read);
+    }
+
+    // Kind::None only ends the threads (a start that failed).
+    void StopWith(Stop::Kind kind, std::string message) {
+        std::lock_guard lock(mutex_);
+        if (!stopped()) stop_ = Stop{kind, std::move(message)};
+        if (kind == Stop::Kind::None) abandoned_ = true;
+        if (wake_[1] >= 0) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t ignored = ::write(wake_[1], &byte, 1);
+        }
+        room_.notify_all();
+        work_.notify_all();
+        done_.notify_all();
+    }
+
+    void Work() {
+        LineHandler handler(options_.Match, options_.MaxLineBytes,
+                            options_.Output.value_or(OutputForm::Json));
+        for (;;) {
+            Batch* batch = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                work_.wait(lock, [this] { return !toDo_.empty() || inputEnded_ || stopped(); });
+                if (stopped() || toDo_.empty()) return;
+                batch = toDo_.front();
+                toDo_.pop_front();
+            }
+            try {
+                Answer(handler, *batch);
+            } catch (const std::bad_alloc&) {
+                batch->Failure = kOutOfMemory;
+            } catch (const std::exception& error) {
+                // What would end a run on one thread ends this one the same way.
+                batch->Failure = error.what();
+            }
+            std::lock_guard lock(mutex_);
+            batch->Done = true;
+            done_.notify_all();
+        }
+    }
+
+    void Answer(LineHandler& handler, Batch& batch) const {
+        std::string failure;
+        batch.Output.reserve(batch.Input.size() * 4);
+        if (layout_) {
+            if (!AnswerPiece(handler, *layout_, batch.Input, batch.FirstLine, batch.TooLongLine,
+                             options_.MaxLineBytes, batch.Output, failure, batch.AnyInvalid)) {
+                batch.Failure = failure;
+            }
+            return;
+        }
+        for (const Batch::Line& line : batch.Lines) {
+            InputLine input;
+            input.Number = line.Number;
+            input.TooLong = line.TooLong;
+            input.Text = std::string_view(batch.Input).substr(line.Offset, line.Length);
+            const Reply::Kind kind = handler.Answer(input, batch.Output, failure);
+            if (kind == Reply::Kind::DatabaseFailed) {
+                batch.Failure = failure;
+                return;
+            }
+            batch.AnyInvalid = batch.AnyInvalid || kind == Reply::Kind::Invalid;
+        }
+    }
+
+    // A signal is seen here, between two batches: no more is written, and
+    // everyone stops.
+    void WriteInOrder() {
+        for (;;) {
+            std::unique_ptr<Batch> batch;
+            {
+                std::unique_lock lock(mutex_);
+                const auto ready = [this] {
+                    return stopped() || InterruptingSignal() != 0 ||
+                           (!inOrder_.empty() && inOrder_.front()->Done) ||
+                           (inputEnded_ && inOrder_.empty());
+                };
+                // The handler cannot wake a condition variable: look now and then.
+                while (!done_.wait_for(lock, kSignalLook, ready)) {
+                }
+                if (InterruptingSignal() != 0 && !stopped()) {
+                    lock.unlock();
+                    StopWith(Stop::Kind::Interrupted, "");
+                    return;
+                }
+                if (stopped() || inOrder_.empty()) return;
+                batch = std::move(inOrder_.front());
+                inOrder_.pop_front();
+                anyInvalid_ = anyInvalid_ || batch->AnyInvalid;
+                room_.notify_one();
+            }
+            try {
+                out_.Write(batch->Output);
+            } catch (const StreamFailure& failed) {
+                StopWith(Stop::Kind::Write, failed.what());
+                return;
+            }
+            if (batch->Failure) {
+                StopWith(Stop::Kind::Failure, *batch->Failure);
+                return;
+            }
+        }
+    }
+
+    ByteSink& out_;
+    const EvalOptions& options_;
+    const CsvLayout* layout_;  // for a spreadsheet's pieces
+    const std::size_t maxInFlight_;
+    int wake_[2] = {-1, -1};
+
+    std::mutex mutex_;
+    std::condition_variable room_, work_, done_;
+    std::deque<std::unique_ptr<Batch>> inOrder_;  // read, not yet written
+    std::deque<Batch*> toDo_;                     // read, not yet taken by a worker
+    bool inputEnded_ = false;
+    bool anyInvalid_ = false;
+    bool abandoned_ = false;
+    Stop stop_;
+    std::size_t started_ = 0;  // workers, for the messages
+
+    std::thread writer_;
+    std::vector<std::thread> workers_;
+};
+
+// A batch is handed on at this size, or when the next read may wait.
+constexpr std::size_t kBatchBytes = std::size_t{1} << 16;
+// With a database each line takes long enough that small batches share the
+// work out better.
+constexpr std::size_t kBatchLines = 1024, kDatabaseBatchLines = 16;
+
+}  // namespace
+
+int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
+                       const EvalOptions& options) {
+    Pipeline pipeline(out, options);
+    if (!pipeline.Start(err)) return RunLinesSerially(in, out, err, options);
+    std::string head;  // CSV output's header
+    LineHandler(options.Match, options.MaxLineBytes, options.Output.value_or(OutputForm::Json))
+        .AppendHeader(head, {});
+    try {
+        if (!head.empty()) out.Write(head);
+    } catch (const StreamFailure& failed) {
+        err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
+        return 1;
+    }
+    in.CancelWhenReadable(pipeline.WakeFd());
+
+    const std::size_t batchLines = options.Match.QueryOnly ? kBatchLines : kDatabaseBatchLines;
+    LineSplitter splitter(in, options.MaxLineBytes);
+    auto batch = std::make_unique<Batch>();
+    const auto handOn = [&] {
+        if (batch->Lines.empty()) return true;
+        const bool more = pipeline.Submit(std::move(batch));
+        batch = std::make_unique<Batch>();
+        return more;
+    };
+    // The reading thread's own failures (memory for a batch) end the run.
+    try {
+        InputLine line;
+        for (;;) {
+            const LineSplitter::Step step = splitter.Next(line);
+            if (step == LineSplitter::Step::End) {
+                handOn();
+                break;
+            }
+            if (step == LineSplitter::Step::NeedInput) {
+                if (!handOn()) break;
+                try {
+                    splitter.Fill();
+                } catch (const StreamFailure& failed) {
+                    pipeline.StopReading(failed.what());
+                    break;
+                }
+                if (pipeline.Stopped()) break;
+                continue;
+            }
+            if (!line.TooLong && IsBlankLine(line.Text)) continue;
+            batch->Lines.push_back(
+                {batch->Input.size(), line.Text.size(), line.Number, line.TooLong});
+            batch->Input += line.Text;
+            if ((batch->Input.size() >= kBatchBytes || batch->Lines.size() >= batchLines) &&
+                !handOn())
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        pipeline.Abort(kOutOfMemory);
+    } catch (const std::exception& error) {
+        pipeline.Abort(error.what());
+    }
+    in.CancelWhenReadable(-1);
+    return pipeline.Finish(err);
+}
+
+int RunCsvInParallel(CsvChunker& rows, const CsvLayout& layout, ByteSource& in, ByteSink& out,
+                     std::ostream& err, const EvalOptions& options) {
+    Pipeline pipeline(out, options, &layout);
+    if (!pipeline.Start(err)) return RunCsvSerially(rows, layout, out, err, options);
+    in.CancelWhenReadable(pipeline.WakeFd());
+    try {
+        CsvPiece piece;
+        for (;;) {
+            const CsvChunker::Step step = rows.Next(piece);
+            if (step == CsvChunker::Step::End) break;
+            if (step == CsvChunker::Step::NeedInput) {
+                try {
+                    rows.Fill();
+                } catch (const StreamFailure& failed) {
+                    pipeline.StopReading(failed.what());
+                    break;
+                }
+                if (pipeline.Stopped()) break;
+                continue;
+            }
+            auto batch = std::make_unique<Batch>();
+            batch->Input = piece.Text;
+            batch->FirstLine = piece.FirstLine;
+            batch->TooLongLine = piece.TooLongLine;
+            if (!pipeline.Submit(std::move(batch))) break;
+        }
+    } catch (const std::bad_alloc&) {
+        pipeline.Abort(kOutOfMemory);
+    } catch (const std::exception& error) {
+        pipeline.Abort(error.what());
+    }
+    in.CancelWhenReadable(-1);
+    return pipeline.Finish(err);
+}
+
+}  // namespace telvaro::eval

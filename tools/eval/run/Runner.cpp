@@ -1,0 +1,125 @@
+#include "eval/run/Runner.h"
+
+#include <new>
+#include <string_view>
+#include <utility>
+
+#include "telvaro/data/Connector.h"
+#include "telvaro/data/DataFiles.h"
+#include "telvaro/model/Evaluation.h"
+
+namespace telvaro::eval {
+namespace {
+
+// SQLite's words for SQLITE_NOMEM end its message; the connector's open
+// reports a failed allocation of ours by the exception's name.
+bool IsMemoryShortage(const std::string& message) {
+    const std::string_view text = message;
+    const std::string_view nomem = kOutOfMemory;
+    return (text.size() >= nomem.size() && text.substr(text.size() - nomem.size()) == nomem) ||
+           text == "std::bad_alloc";
+}
+
+}  // namespace
+
+using matching::BuildMatchingQuery;
+using matching::ComputeResultLabels;
+using matching::FindMatchingUniversities;
+using matching::Target;
+
+Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
+
+Runner::~Runner() = default;
+
+const RunOutcome& Runner::Run(AnswersRequest& answers) {
+    records_ = Records{};
+    ApplicantProfile& profile = records_.Profile;
+    const auto refused = [this](const char* screen, checks::CheckFailure& failure) -> auto& {
+        return outcome_ = ScreenError{screen, std::move(failure)};
+    };
+    if (auto failure = checks::NextStep1(answers.Step1, profile)) return refused("Form2", *failure);
+    // Step 1 shows the "Percentile" frame exactly when the GRE was taken.
+    answers.Step2.PercentileFrameShown = IsTrue(profile.HasTakenGre);
+    if (auto failure = checks::NextStep2(answers.Step2, profile)) return refused("Form3", *failure);
+    if (auto failure = checks::NextStep3(answers.Step3, profile)) return refused("Form4", *failure);
+    if (auto failure = checks::NextStep4(answers.Step4, profile)) return refused("Form5", *failure);
+    EvaluateApplicant(records_);
+    return MatchEvaluated();
+}
+
+const RunOutcome& Runner::Run(const ProfileRequest& request) {
+    records_ = Records{};
+    records_.Profile = request.Profile;
+    EvaluateApplicant(records_);
+    return MatchEvaluated();
+}
+
+const RunOutcome& Runner::MatchEvaluated() {
+    // The last line's targets are rebuilt in place: their query texts keep
+    // their storage.
+    auto* evaluated = std::get_if<Evaluated>(&outcome_);
+    if (!evaluated) evaluated = &outcome_.emplace<Evaluated>();
+    std::vector<TargetMatch>& targets = evaluated->Targets;
+    if (options_.AllTargets) {
+        targets.resize(3);
+        MatchTarget(Target::Safety, targets[0]);
+        MatchTarget(Target::MidRange, targets[1]);
+        MatchTarget(Target::LongShot, targets[2]);
+    } else {
+        targets.resize(1);
+        MatchTarget(options_.ProbabilityType, targets[0]);
+    }
+    evaluated->Profile = records_.Profile;
+    evaluated->Result = records_.Result;
+    return outcome_;
+}
+
+void Runner::MatchTarget(Target target, TargetMatch& match) {
+    const ApplicantProfile& profile = records_.Profile;
+    const EvaluationResult& result = records_.Result;
+    match.Universities.reset();
+    BuildMatchingQuery(profile, result, target, options_.MatchReputation, options_.MatchExpenditure,
+                       match.Query);
+    std::int32_t universityCount = 0;
+    if (!options_.QueryOnly) {
+        OpenDatabase();
+        try {
+            match.Universities = FindMatchingUniversities(match.Query, connector_.get());
+        } catch (const std::bad_alloc&) {
+            throw;  // one line's trouble, not the database's
+        } catch (const std::exception& error) {
+            // The matching error names the file itself when the open failed;
+            // otherwise the path is added here.
+            const std::string& path = connector_->DatabasePath();
+            std::string message = error.what();
+            if (IsMemoryShortage(message)) throw DatabaseFailure(kOutOfMemory);
+            if (message.find(path) == std::string::npos) message += " (database " + path + ")";
+            throw DatabaseFailure(message);
+        }
+        if (!match.Universities) {
+            throw DatabaseFailure("the matching query returned no result set (database " +
+                                  connector_->DatabasePath() + ")");
+        }
+        universityCount = match.Universities->RecordCount();
+    }
+    match.Labels = ComputeResultLabels(profile, result, match.Query.AnalyticalLimit,
+                                       match.Query.QuantitativeLimit, universityCount);
+}
+
+// The connector is created and connected as at the desktop program's start,
+// but only when the first line needs it; each runner has its own.
+void Runner::OpenDatabase() {
+    if (connector_ && IsTrue(connector_->GetConnectStatus())) return;
+    connector_ = std::make_unique<data::DataConnector>();
+    if (options_.DatabasePath) connector_->SetDatabasePath(*options_.DatabasePath);
+    const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
+    if (!settings.Problem.empty()) throw DatabaseFailure(settings.Problem);
+    if (connector_->ConnectToDataBase(settings.UserName, settings.Password, "") != 2) {
+        const std::string cause = connector_->LastOpenError().value_or("the database did not open");
+        if (IsMemoryShortage(cause)) throw DatabaseFailure(kOutOfMemory);
+        throw DatabaseFailure("cannot open the university database " + connector_->DatabasePath() +
+                              ": " + cause);
+    }
+}
+
+}  // namespace telvaro::eval

@@ -1,0 +1,96 @@
+#pragma once
+// Runs one request the way the desktop program would: from fresh records,
+// through the screens' checks, the evaluation and the matching query (on the
+// university database unless only the query is wanted). The runner owns its
+// records and its connector; nothing is shared with any other runner.
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "eval/json/LineReader.h"
+#include "telvaro/checks/ScreenChecks.h"
+#include "telvaro/data/Connector.h"
+#include "telvaro/data/Database.h"
+#include "telvaro/matching/Matching.h"
+#include "telvaro/model/Records.h"
+
+namespace telvaro::eval {
+
+struct MatchOptions {
+    matching::Target ProbabilityType = matching::Target::MidRange;
+    bool AllTargets = false;  // safety, mid range and long shot, ProbabilityType aside
+    bool MatchReputation = false;
+    bool MatchExpenditure = false;
+    bool QueryOnly = false;                   // build the query, open no database
+    std::optional<std::string> DatabasePath;  // none: the desktop program's lookup
+};
+
+// A screen's "Next >>" refused the answers.
+struct ScreenError {
+    std::string Screen;  // "Form2" .. "Form5"
+    checks::CheckFailure Failure;
+};
+
+// One target's query and what it found.
+struct TargetMatch {
+    matching::MatchingQuery Query;
+    matching::ResultLabels Labels;
+    std::shared_ptr<data::Recordset> Universities;  // empty with QueryOnly
+};
+
+struct Evaluated {
+    ApplicantProfile Profile;
+    EvaluationResult Result;
+    // The target asked for; with AllTargets safety, mid range and long shot.
+    std::vector<TargetMatch> Targets;
+};
+
+using RunOutcome = std::variant<ScreenError, Evaluated>;
+
+// The database could not be opened or the query could not run; the message
+// names the cause and the database file.
+class DatabaseFailure : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The message of a DatabaseFailure whose cause was a shortage of memory, not
+// the database: the run reports it as such.
+inline constexpr const char* kOutOfMemory = "out of memory";
+
+// One runner per worker: it owns its records and its connector (and so its
+// database connection), and calls only pure functions besides, so runners on
+// different threads share nothing.
+class Runner {
+  public:
+    explicit Runner(MatchOptions options);
+    ~Runner();  // closes the connection it opened
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // Both throw DatabaseFailure; the first line that needs the database opens
+    // it. The outcome is the runner's own, kept until the next run so that
+    // its storage serves every line. Step 2's frame flag in `answers` is set
+    // as Step 1 decides.
+    const RunOutcome& Run(AnswersRequest& answers);
+    const RunOutcome& Run(const ProfileRequest& request);
+
+    // The records as the last request left them.
+    const Records& LastRecords() const { return records_; }
+
+  private:
+    const RunOutcome& MatchEvaluated();
+    void MatchTarget(matching::Target target, TargetMatch& match);
+    void OpenDatabase();
+
+    MatchOptions options_;
+    Records records_;
+    RunOutcome outcome_;
+    std::unique_ptr<data::DataConnector> connector_;  // made by the first line that needs it
+};
+
+}  // namespace telvaro::eval

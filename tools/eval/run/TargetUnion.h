@@ -1,0 +1,34 @@
+#pragma once
+// Every target at once: the universities that any of the three queries
+// admits, each once and with the most certain target that admits it. The
+// three lists usually nest (safety within mid range within long shot), but
+// negative adjustments or acceptance levels can make them differ, so this is
+// a union: the safety rows in their order, then the rows the mid-range query
+// adds, then those the long-shot query adds.
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "telvaro/data/Database.h"
+#include "telvaro/matching/Matching.h"
+
+namespace telvaro::eval {
+
+struct ClassifiedUniversity {
+    matching::Target Category;
+    const std::vector<data::Value>* Row;  // a row of one of the three sets
+};
+
+using Rows = std::vector<std::vector<data::Value>>;
+
+// The three queries' rows in the order safety, mid range, long shot. Rows are
+// the same university when all their values are equal; a query that lists one
+// row twice keeps both.
+std::vector<ClassifiedUniversity> ClassifyUniversities(const Rows& safety, const Rows& midRange,
+                                                       const Rows& longShot);
+
+// "safety", "mid" or "long": the names --target takes.
+std::string_view TargetName(matching::Target target);
+
+}  // namespace telvaro::eval

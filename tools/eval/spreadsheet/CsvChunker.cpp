@@ -1,0 +1,218 @@
+#include "eval/spreadsheet/CsvChunker.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace telvaro::eval {
+namespace {
+
+constexpr std::size_t kReadBytes = std::size_t{1} << 18;
+
+bool IsLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
+
+}  // namespace
+
+CsvChunker::CsvChunker(ByteSource& source, std::string_view buffered, std::int64_t line,
+                       bool afterCr, std::size_t maxRecordBytes, std::size_t pieceBytes,
+                       std::size_t pieceRows)
+    : source_(source),
+      // Well past the limit, so whatever is passed over the reader would
+      // refuse as too long too.
+      passOverBytes_(2 * maxRecordBytes + 64),
+      pieceBytes_(pieceBytes),
+      pieceRows_(pieceRows),
+      buffer_(buffered),
+      end_(buffered.size()),
+      beginLine_(line),
+      cutLine_(line),
+      line_(line),
+      previousWasCr_(afterCr) {
+    // The LF of the header's CR LF belongs to the header.
+    if (afterCr && !buffered.empty() && buffered.front() == '\n') {
+        begin_ = cut_ = scanned_ = 1;
+        previousWasCr_ = false;
+    }
+    dropLf_ = afterCr && buffered.empty();
+}
+
+void CsvChunker::Fill() {
+    // Keep what is not handed out yet at the front.
+    if (cut_ < begin_) {  // passing over: nothing before begin_ is kept
+        cut_ = begin_;
+        cutLine_ = beginLine_;
+    }
+    recordStart_ = std::max(recordStart_, begin_);
+    if (begin_ > 0) {
+        buffer_.erase(0, begin_);
+        cut_ -= begin_;
+        scanned_ -= begin_;
+        end_ -= begin_;
+        recordStart_ -= begin_;
+        begin_ = 0;
+    }
+    if (buffer_.size() < end_ + kReadBytes) buffer_.resize(end_ + kReadBytes);
+    const std::size_t count = source_.Read(buffer_.data() + end_, kReadBytes);
+    if (count == 0) ended_ = true;
+    end_ += count;
+}
+
+CsvChunker::Found CsvChunker::Scan() {
+    while (scanned_ < end_) {
+        // Most bytes change nothing (in a quoted field also a comma): pass
+        // over them at once. A field's commas need no stop either: whether a
+        // quote opens a field is told by the byte before it.
+        if ((state_ == State::Plain && inRecord_) || state_ == State::Quoted ||
+            state_ == State::RestOfLine) {
+            const char* const from = buffer_.data() + scanned_;
+            const char* const to = buffer_.data() + end_;
+            const char* stop = from;
+            if (state_ == State::RestOfLine) {
+                while (stop != to && !IsLineEnd(*stop)) ++stop;
+            } else {
+                while (stop != to && *stop != '"' && !IsLineEnd(*stop)) ++stop;
+            }
+            if (stop != from) {
+                scanned_ += static_cast<std::size_t>(stop - from);
+                previousByte_ = stop[-1];
+                previousWasCr_ = false;
+                if (!passingOver_ && scanned_ - recordStart_ > passOverBytes_) {
+                    passingOver_ = true;
+                    return Found::StartPassingOver;
+                }
+                continue;
+            }
+        }
+        const char c = buffer_[scanned_];
+        if (dropLf_) {
+            dropLf_ = false;
+            if (c == '\n') {
+                begin_ = cut_ = ++scanned_;
+                previousWasCr_ = false;
+                continue;
+            }
+        }
+        // Between records, unless this is the LF of a CR LF.
+        if (state_ == State::Plain && !inRecord_ && !(previousWasCr_ && c == '\n')) {
+            if (cut_ != scanned_) {
+                cut_ = scanned_;
+                cutLine_ = line_;
+            }
+            if (passingOver_) return Found::PassedOver;
+            if (cut_ - begin_ >= pieceBytes_ || rows_ >= pieceRows_) return Found::PieceFull;
+        }
+        if (!inRecord_ && !IsLineEnd(c)) {
+            inRecord_ = true;
+            recordStart_ = scanned_;
+            recordLine_ = line_;
+            previousByte_ = ',';  // a record starts with a field, as after a comma
+        }
+        bool recordEnds = false;
+        switch (state_) {
+            case State::Plain:
+                if (c == '"') {
+                    // At a field's start it opens a quoted field; inside one
+                    // the reader refuses the record to its line's end.
+                    state_ = previousByte_ == ',' ? State::Quoted : State::RestOfLine;
+                } else if (IsLineEnd(c)) {
+                    recordEnds = true;
+                }
+                break;
+            case State::Quoted:
+                if (c == '"') state_ = State::AfterQuote;
+                break;
+            case State::AfterQuote:
+                if (c == '"') {
+                    state_ = State::Quoted;  // a doubled quote
+                } else if (c == ',') {
+                    state_ = State::Plain;
+                } else if (IsLineEnd(c)) {
+                    recordEnds = true;
+                } else {
+                    state_ = State::RestOfLine;
+                }
+                break;
+            case State::RestOfLine:
+                if (IsLineEnd(c)) recordEnds = true;
+                break;
+        }
+        if (recordEnds) {
+            if (inRecord_) ++rows_;
+            state_ = State::Plain;
+            inRecord_ = false;
+        }
+        // CR LF is one line end, counted at the CR.
+        if (c == '\r' || (c == '\n' && !previousWasCr_)) ++line_;
+        previousWasCr_ = c == '\r';
+        previousByte_ = c;
+        ++scanned_;
+        if (inRecord_ && !passingOver_ && scanned_ - recordStart_ > passOverBytes_) {
+            passingOver_ = true;
+            return Found::StartPassingOver;
+        }
+    }
+    // All that is held is scanned: its end is a cut when it falls between
+    // records and no LF may still pair with a CR.
+    if (state_ == State::Plain && !inRecord_ && (!previousWasCr_ || ended_)) {
+        if (cut_ != scanned_) {
+            cut_ = scanned_;
+            cutLine_ = line_;
+        }
+        if (passingOver_) return Found::PassedOver;
+    }
+    return ended_ ? Found::AtEnd : Found::NeedMore;
+}
+
+CsvChunker::Step CsvChunker::HandOut(CsvPiece& piece, std::size_t end, std::int64_t endLine) {
+    piece.Text = std::string_view(buffer_).substr(begin_, end - begin_);
+    piece.FirstLine = beginLine_;
+    piece.TooLongLine.reset();
+    begin_ = end;
+    beginLine_ = endLine;
+    rows_ = 0;
+    return Step::Piece;
+}
+
+CsvChunker::Step CsvChunker::Next(CsvPiece& piece) {
+    for (;;) {
+        switch (Scan()) {
+            case Found::PieceFull:
+                return HandOut(piece, cut_, cutLine_);
+            case Found::StartPassingOver:
+                // The records before go out first; the long one is not kept.
+                if (cut_ > begin_) return HandOut(piece, cut_, cutLine_);
+                continue;
+            case Found::PassedOver:
+                passingOver_ = false;
+                piece.Text = {};
+                piece.FirstLine = cutLine_;
+                piece.TooLongLine = recordLine_;
+                begin_ = cut_;
+                beginLine_ = cutLine_;
+                rows_ = 0;
+                return Step::Piece;
+            case Found::NeedMore:
+                if (passingOver_) {
+                    begin_ = scanned_;  // nothing of the long record is kept
+                    beginLine_ = line_;
+                    return Step::NeedInput;
+                }
+                if (cut_ > begin_) return HandOut(piece, cut_, cutLine_);
+                return Step::NeedInput;
+            case Found::AtEnd:
+                if (passingOver_) {
+                    passingOver_ = false;
+                    piece.Text = {};
+                    piece.FirstLine = line_;
+                    piece.TooLongLine = recordLine_;
+                    begin_ = end_;
+                    return Step::Piece;
+                }
+                if (end_ > begin_) return HandOut(piece, end_, line_);
+                return Step::End;
+        }
+    }
+}
+
+}  // namespace telvaro::eval

@@ -1,0 +1,37 @@
+#pragma once
+// A whole run over a spreadsheet: the header first (a missing answer column
+// ends the run with exit status 2 before any row), then every row answered in
+// input order, by the calling thread or by a number of workers. The rows are
+// cut into pieces of whole records, each read on its own from its first line
+// (see CsvChunker), so any number of workers gives the same answers. Rows
+// whose cells are all empty are skipped.
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "eval/run/ByteStreams.h"
+#include "eval/run/LineHandler.h"
+#include "eval/run/Options.h"
+#include "eval/spreadsheet/CsvAnswers.h"
+#include "eval/spreadsheet/CsvChunker.h"
+
+namespace telvaro::eval {
+
+int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options);
+
+// Answers the records of one piece (and the record passed over after it) into
+// `out`. False when the database failed; `failure` says why.
+bool AnswerPiece(LineHandler& handler, const CsvLayout& layout, std::string_view text,
+                 std::int64_t firstLine, std::optional<std::int64_t> tooLongLine,
+                 std::size_t maxRowBytes, std::string& out, std::string& failure, bool& anyInvalid);
+
+int RunCsvSerially(CsvChunker& rows, const CsvLayout& layout, ByteSink& out, std::ostream& err,
+                   const EvalOptions& options);
+int RunCsvInParallel(CsvChunker& rows, const CsvLayout& layout, ByteSource& in, ByteSink& out,
+                     std::ostream& err, const EvalOptions& options);
+
+}  // namespace telvaro::eval
