@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <new>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
