@@ -100,10 +100,11 @@ class Pipeline {
     // not even one did (nothing is read then: the caller answers alone).
     bool Start(std::ostream& err) {
         BoundThreadMemory(options_.Jobs);
-        std::string why;
+        const unsigned fit = WorkersThatFit(options_.Jobs);
+        std::string why = fit < options_.Jobs ? "the address-space limit" : "";
         try {
             writer_ = std::thread([this] { WriteInOrder(); });
-            while (workers_.size() < options_.Jobs) workers_.emplace_back([this] { Work(); });
+            while (workers_.size() < fit) workers_.emplace_back([this] { Work(); });
         } catch (const std::system_error& error) {
             why = error.code().message();
         }

@@ -8,8 +8,12 @@
 namespace telvaro::eval {
 
 // At most as many arenas as `threads` that can run at once (the online CPUs)
-// and as fit in a quarter of the address-space limit, and 1 MiB stacks. Call
+// and as fit in half of the address-space limit, and 1 MiB stacks. Call
 // before the threads are started.
 void BoundThreadMemory(unsigned threads);
+
+// How many of `wanted` workers the address-space limit leaves room for, each
+// with its stack, connection and batches (at least 1).
+unsigned WorkersThatFit(unsigned wanted);
 
 }  // namespace telvaro::eval
