@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     try {
         const std::vector<std::string> arguments(argv + 1, argv + argc);
-        const CommandLine commandLine = ParseCommandLine(arguments, OnlineCpus());
+        const CommandLine commandLine = ParseCommandLine(arguments, DefaultJobs());
         switch (commandLine.What) {
             case CommandLine::Action::Help:
                 return Print(kUsage);

@@ -3,13 +3,12 @@
 // being written. None of them may hang the run or blame the wrong thing.
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -65,9 +64,10 @@ TEST(ToolsWorkers, ClosedStandardOutputIsAWriteFailureNotASilentSuccess) {
     const fixtures::TemporaryDirectory directory;
     const std::string input = (directory / "in.jsonl").string();
     fixtures::WriteFile(input, CaseText("screens"));
-    for (const auto& arguments : std::vector<std::vector<std::string>>{
-             {"--query-only", "--jobs", "1", input}, {"--query-only", "--jobs", "4", input},
-             {"--help"}}) {
+    for (const auto& arguments :
+         std::vector<std::vector<std::string>>{{"--query-only", "--jobs", "1", input},
+                                               {"--query-only", "--jobs", "4", input},
+                                               {"--help"}}) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
         const ToolRun run = RunWithClosed(1, arguments);
         EXPECT_EQ(run.ExitCode, 1);
@@ -92,10 +92,7 @@ TEST(ToolsWorkers, AnAddressSpaceLimitSlowsTheRunButNeverEndsIt) {
         long kib;
         std::vector<std::string> jobs;
     } cases[] = {
-        {2000000, {"--jobs", "64"}},
-        {1000000, {"--jobs", "64"}},
-        {600000, {}},
-        {100000, {}},
+        {2000000, {"--jobs", "64"}}, {1000000, {"--jobs", "64"}}, {600000, {}}, {100000, {}},
         {30000, {"--jobs", "8"}},
     };
     for (const auto& c : cases) {
