@@ -14,14 +14,14 @@
 #include "eval/run/Interruption.h"
 #include "eval/run/Options.h"
 #include "eval/run/RunLines.h"
-#include "eval/run/StandardDescriptors.h"
+#include "process/StandardDescriptors.h"
 
 namespace {
 
 // --help and --version: a text that did not reach standard output is a failure.
 int Print(const std::string& text) {
     using namespace telvaro::eval;
-    if (WriteAll(StandardDescriptor(STDOUT_FILENO), text)) return 0;
+    if (WriteAll(telvaro::process::StandardDescriptor(STDOUT_FILENO), text)) return 0;
     std::cerr << kProgramPrefix << "cannot write the output: " << std::strerror(errno) << '\n';
     return 1;
 }
@@ -30,7 +30,7 @@ int Print(const std::string& text) {
 
 int main(int argc, char** argv) {
     using namespace telvaro::eval;
-    HoldStandardDescriptors();
+    telvaro::process::HoldStandardDescriptors();
     // SQLite's memory statistics take one process-wide lock on every
     // allocation; the workers' queries would queue on it. Nothing here reads
     // them. (Only possible before SQLite starts.)

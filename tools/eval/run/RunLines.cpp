@@ -14,8 +14,8 @@
 #include "eval/run/Interruption.h"
 #include "eval/run/LineHandler.h"
 #include "eval/run/SerialRun.h"
-#include "eval/run/StandardDescriptors.h"
 #include "eval/spreadsheet/CsvRun.h"
+#include "process/StandardDescriptors.h"
 
 namespace telvaro::eval {
 
@@ -57,9 +57,9 @@ int RunLines(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions
 }
 
 int RunEval(const EvalOptions& options, std::ostream& err) {
-    FdSink out(StandardDescriptor(STDOUT_FILENO));
+    FdSink out(process::StandardDescriptor(STDOUT_FILENO));
     if (options.File == "-") {
-        FdSource in(StandardDescriptor(STDIN_FILENO));
+        FdSource in(process::StandardDescriptor(STDIN_FILENO));
         return RunLines(in, out, err, options);
     }
     const int fd = ::open(options.File.c_str(), O_RDONLY | O_CLOEXEC);

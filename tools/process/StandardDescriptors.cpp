@@ -1,11 +1,11 @@
-#include "eval/run/StandardDescriptors.h"
+#include "process/StandardDescriptors.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace telvaro::eval {
+namespace telvaro::process {
 namespace {
 
 bool closedAtStart[3] = {false, false, false};
@@ -26,4 +26,4 @@ int StandardDescriptor(int fd) {
     return fd >= 0 && fd < 3 && closedAtStart[fd] ? -1 : fd;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::process

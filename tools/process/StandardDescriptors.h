@@ -5,7 +5,7 @@
 // one is opened on /dev/null to hold its number; reading or writing it still
 // fails as it would have (Bad file descriptor).
 
-namespace telvaro::eval {
+namespace telvaro::process {
 
 // Call first thing in main, before anything opens a file.
 void HoldStandardDescriptors();
@@ -13,4 +13,4 @@ void HoldStandardDescriptors();
 // `fd` (0, 1 or 2) if it was open at start, else -1.
 int StandardDescriptor(int fd);
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::process
