@@ -1,16 +1,27 @@
-# Turns the release notes (NEWS.md) into the Debian changelog format that the
-# package carries as /usr/share/doc/telvaro/changelog.gz. Run as a script:
-#   cmake -DNEWS=NEWS.md -DOUTPUT=changelog -DPACKAGE=telvaro -DVERSION=1.2.0
-#         "-DMAINTAINER=Name <address>" -P DebianChangelog.cmake
+# The release notes (NEWS.md) are what people write; debian/changelog is
+# made from them, never by hand (scripts/write-changelog.sh). Run as a script:
+#   cmake -DNEWS=NEWS.md -DCONTROL=debian/control -DVERSION=1.2.0
+#         -DOUTPUT=debian/changelog -P DebianChangelog.cmake
+# With -DCHECK=ON it writes nothing and fails when OUTPUT differs from what
+# the notes give (the test suite checks the committed file so).
 # A release is a "## VERSION (YYYY-MM-DD)" heading and its "- " items (with
 # indented continuation lines); the newest release must be VERSION, so the
-# notes cannot fall behind the program.
+# notes cannot fall behind the program. The package name and the maintainer
+# come from the control file's source stanza.
 
-foreach(required NEWS OUTPUT PACKAGE VERSION MAINTAINER)
+foreach(required NEWS CONTROL OUTPUT VERSION)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "DebianChangelog.cmake: -D${required}=... is missing")
   endif()
 endforeach()
+
+file(STRINGS "${CONTROL}" source_line REGEX "^Source: " LIMIT_COUNT 1)
+file(STRINGS "${CONTROL}" maintainer_line REGEX "^Maintainer: " LIMIT_COUNT 1)
+if(NOT source_line OR NOT maintainer_line)
+  message(FATAL_ERROR "${CONTROL}: no Source or Maintainer field")
+endif()
+string(REGEX REPLACE "^Source: *" "" PACKAGE "${source_line}")
+string(REGEX REPLACE "^Maintainer: *" "" MAINTAINER "${maintainer_line}")
 
 # Debian dates name the weekday (Sakamoto's method; 0 is Sunday).
 function(debian_date year month day out)
@@ -68,4 +79,13 @@ if(NOT first_version STREQUAL VERSION)
                       "but the program is ${VERSION}; add its notes at the top")
 endif()
 string(REGEX REPLACE "\n\n$" "\n" entry_end "${open_entry}")
-file(WRITE "${OUTPUT}" "${result}${entry_end}")
+set(changelog "${result}${entry_end}")
+if(CHECK)
+  file(READ "${OUTPUT}" committed)
+  if(NOT committed STREQUAL changelog)
+    message(FATAL_ERROR "${OUTPUT} is not what ${NEWS} gives: run scripts/write-changelog.sh "
+                        "and commit both")
+  endif()
+else()
+  file(WRITE "${OUTPUT}" "${changelog}")
+endif()

@@ -1,22 +1,69 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that TELVARO needs to build, test and run,
-# and only those that are missing. Works as root, and through sudo otherwise.
+# Installs the Debian 12 packages TELVARO needs, and only those missing. Works
+# as root, and through sudo otherwise.
+#   scripts/install-deps.sh run    to build and run the programs (scripts/run.sh)
+#   scripts/install-deps.sh test   that and everything the test command uses
+#                                  (the default)
+# Adding a package, in one place:
+#   - the build needs it: debian/control, Build-Depends (marked <!nocheck>
+#     when only the unit tests need it);
+#   - the installed programs need it beyond their libraries: debian/control,
+#     the binary package's Depends or Recommends;
+#   - only the test command, the benchmarks or the packaging checks use it:
+#     test_tools below.
+# Both lists are read from debian/control, so what this script installs and
+# what the package declares cannot drift apart; dpkg-buildpackage (run by
+# scripts/test-package.sh) refuses to build while a Build-Depends is missing.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-packages=(
-  g++ cmake make pkg-config
-  qt6-base-dev libgl-dev
-  libsqlite3-dev sqlite3
-  libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev
-  jq xvfb xauth
-  python3
-  openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
-  fonts-liberation2
+purpose=${1:-test}
+case $purpose in
+  run | test) ;;
+  *) echo "usage: scripts/install-deps.sh [run|test]" >&2; exit 2 ;;
+esac
+
+# The desktop and sanitizer tests, the fuzzers, the benchmarks and their
+# peers, the format check, and the package's build and checks.
+test_tools=(
+  xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3 python3-pyatspi
   clang libclang-rt-14-dev clang-format-14
-  dpkg-dev
-  librsvg2-bin lintian appstream desktop-file-utils
+  libbenchmark-dev jq sqlite3
+  lintian appstream desktop-file-utils faketime diffoscope-minimal
 )
+
+# The package names of FIELD in every stanza of debian/control: the first of
+# alternatives, without versions, architectures or profiles, substitution
+# variables left out; with "run", also without those marked <!nocheck>.
+control_packages() {
+  local field=$1 mode=$2
+  awk -v field="$field" '
+    /^#/ { next }
+    /^[^ \t]/ { on = (index($0, field ":") == 1); if (on) sub("^[^:]*:", "") }
+    on { printf "%s ", $0 }
+  ' debian/control | tr ',' '\n' | while IFS= read -r item; do
+    [[ $item == *'${'* ]] && continue
+    [[ $mode == run && $item == *'<!nocheck>'* ]] && continue
+    item=${item%%|*}
+    item=$(sed -e 's/([^)]*)//g' -e 's/\[[^]]*\]//g' -e 's/<[^>]*>//g' -e 's/:any//' <<<"$item" | xargs)
+    [[ -z $item ]] && continue
+    # The compatibility level is a virtual package of debhelper, which only
+    # the package build needs.
+    if [[ $item == debhelper-compat ]]; then
+      [[ $mode == run ]] && continue
+      item=debhelper
+    fi
+    echo "$item"
+  done
+}
+
+packages=(build-essential)
+mapfile -t -O ${#packages[@]} packages < <(control_packages Build-Depends "$purpose")
+mapfile -t -O ${#packages[@]} packages < <(control_packages Depends "$purpose")
+mapfile -t -O ${#packages[@]} packages < <(control_packages Recommends "$purpose")
+if [[ $purpose == test ]]; then
+  packages+=("${test_tools[@]}")
+fi
 
 missing=()
 for pkg in "${packages[@]}"; do

@@ -75,4 +75,5 @@ run() {
 }
 run bundled "$build/bin/telvaro"
 run no-database "$work/bare/bin/telvaro"
+TELVARO_DESKTOP_SHOT="$build/dark-desktop.png" run dark "$build/bin/telvaro"
 exit "$status"

@@ -1,29 +1,70 @@
 #!/usr/bin/env bash
-# The package as a distribution would take it: builds the .deb from a built
-# tree with cpack, checks what it holds, runs lintian (no error, no warning)
-# and the AppStream and desktop-entry validators, then runs the packaged
-# telvaro-eval on a one-university database found through XDG_DATA_DIRS.
-#   scripts/test-package.sh [build-directory]      (default: build)
+# The package as a distribution builds it, from nothing in build/:
+#   1. copies the tree's files (tracked and new, nothing ignored) and builds
+#      the source package and the binaries from it with dpkg-buildpackage,
+#      its tests run by dh_auto_test on the offscreen platform;
+#   2. checks lintian on the .changes (source and binaries, every tag down
+#      to pedantic and experimental: only overridden ones may remain), what
+#      the package holds, the AppStream and desktop-entry validators, and
+#      that no compiler or linker flag came twice;
+#   3. installs the package, runs debian/tests/ against the installed
+#      programs, purges it and checks nothing of it is left;
+#   4. builds the binaries again from the source package, in another
+#      directory, a day later (faketime), with another umask, locale and time
+#      zone and without the tests, and checks both builds gave the same bytes
+#      (diffoscope shows why when not).
+#   scripts/test-package.sh            everything above, into build-package/
+# TELVARO_JOBS sets the build's parallelism (default: every CPU).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
+repo=$PWD
+work=$repo/build-package
+jobs=${TELVARO_JOBS:-$(nproc)}
 
 fail() {
   echo "test-package: FAILED: $*" >&2
   exit 1
 }
+# Runs a step with its output in a log, shown only when the step fails.
+logged() {
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 || {
+    tail -n 80 "$log" >&2
+    fail "$* (the whole output is in $log)"
+  }
+}
+elapsed() { echo "$((SECONDS - $1)) s"; }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+rm -rf "$work"
+first=$work/first
+source=$first/telvaro-$version
+mkdir -p "$source"
 
-(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) ||
-  { cat "$work/cpack.log" >&2; fail "cpack could not build the package"; }
-debs=("$work"/out/telvaro_*.deb)
-[[ -f ${debs[0]} ]] || fail "cpack wrote no telvaro_*.deb"
-deb=${debs[0]}
-echo "test-package: built $(basename "$deb")"
+# 1. The first build: the source package, then the binaries.
+git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' file; do [[ -e $file ]] && printf '%s\0' "$file"; done |
+  tar --null -T - -cf - | tar -xf - -C "$source"
+(cd "$source" && dpkg-checkbuilddeps) ||
+  fail "build dependencies are missing: scripts/install-deps.sh installs them"
+start=$SECONDS
+(cd "$source" && logged "$first/build.log" env DEB_BUILD_OPTIONS="parallel=$jobs" \
+  dpkg-buildpackage -us -uc)
+{ grep -E '^[0-9]+% tests passed' "$first/build.log" || true; } | sed 's/^/test-package: /'
+echo "test-package: built the source package and $(cd "$first" && echo *.deb) in $(elapsed $start)"
+deb=$first/telvaro_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb
+[[ -f $deb ]] || fail "dpkg-buildpackage wrote no $(basename "$deb")"
 
-# What a distribution requires in the package.
+# 2. What a distribution checks in it.
+start=$SECONDS
+if ! lintian -EvIL +pedantic --fail-on error,warning,info,pedantic,experimental \
+  "$first"/telvaro_"${version}"_*.changes >"$work/lintian.log" 2>&1; then
+  grep -v '^N:' "$work/lintian.log" >&2
+  fail "lintian shows the tags above (mend them, or override with a reason)"
+fi
+echo "test-package: lintian -EvIL +pedantic on the .changes: no tag ($(elapsed $start))"
+
 dpkg -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
 required=(
   /usr/bin/telvaro /usr/bin/telvaro-eval /usr/bin/telvaro-makedb
@@ -35,6 +76,7 @@ required=(
   /usr/share/man/man1/telvaro-makedb.1.gz
   /usr/share/icons/hicolor/scalable/apps/telvaro.svg
   /usr/share/telvaro/Uni.dat /usr/share/telvaro/telvaro.ini
+  /usr/share/lintian/overrides/telvaro
 )
 for size in 16 32 48 64 128 256; do
   required+=("/usr/share/icons/hicolor/${size}x${size}/apps/telvaro.png")
@@ -44,44 +86,88 @@ for path in "${required[@]}"; do
 done
 echo "test-package: the package holds all ${#required[@]} required files"
 
-# lintian: infos are allowed, errors and warnings are not.
-if ! lintian --fail-on error,warning --info "$deb" >"$work/lintian.log" 2>&1; then
-  grep -v '^N:' "$work/lintian.log" >&2
-  fail "lintian reports the errors or warnings above (or did not run)"
-fi
-echo "test-package: lintian: no error, no warning"
-
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 metainfo=$root/usr/share/metainfo/invalid.telvaro.Telvaro.metainfo.xml
 desktop=$root/usr/share/applications/invalid.telvaro.Telvaro.desktop
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo file"
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log" >&2; fail "appstreamcli rejects the metainfo file"; }
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
 grep -qx 'StartupWMClass=telvaro' "$desktop" || fail "the desktop entry lacks StartupWMClass=telvaro"
-
-# The release the software centre shows is the one packaged.
-version=$(dpkg-deb -f "$deb" Version)
 newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)
 [[ $newest == "$version" ]] || fail "the metainfo's newest release is $newest, the package $version"
-changelog_version=$(zcat "$root/usr/share/doc/telvaro/changelog.gz" | head -n 1 | sed 's/.*(\(.*\)).*/\1/')
-[[ $changelog_version == "$version" ]] || fail "the changelog's newest entry is $changelog_version"
+echo "test-package: AppStream and the desktop entry validate; the newest release is $version"
 
-# The packaged telvaro-eval answers from a site-wide database: nothing in the
-# user's data directory, one university under XDG_DATA_DIRS (after a
-# directory that holds no telvaro data).
-mkdir -p "$work/home" "$work/empty" "$work/site/telvaro"
-cat >"$work/one.csv" <<'CSV'
-University,reputationa,reputationr,Quantitative,Analytical,Acceptance,expenditureperfaculty
-Lone Test University,3.0,3.0,600,600,0.9,200
-CSV
-"$root/usr/bin/telvaro-makedb" "$work/one.csv" "$work/site/telvaro/Uni.dat" >/dev/null ||
-  fail "the packaged telvaro-makedb could not build the one-row database"
-line='{"answers": {"gre": "Yes", "step1": ["90","96","72","5","60"], "step2": ["560","720","680","75","82","79",""], "step3": [10,10,10,10], "step4": {"projects": [null, 2], "yesno": ["Yes","No","No","Yes",null,"No"]}}}'
-answer=$(printf '%s\n' "$line" |
-  env HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_DATA_DIRS="$work/empty:$work/site" \
-    "$root/usr/bin/telvaro-eval" --target safety) || fail "the packaged telvaro-eval failed"
-universities=$(jq -c '[.matching.universities[].University]' <<<"$answer")
-[[ $universities == '["Lone Test University"]' ]] ||
-  fail "telvaro-eval did not answer from the site-wide database: $universities"
-echo "test-package: the packaged telvaro-eval answers from XDG_DATA_DIRS"
+# Every flag comes from dpkg-buildflags once: none doubled by the project's
+# own hardening or warnings, in the compile commands or the link lines.
+python3 - "$source"/obj-* <<'PY' || fail "a compile command or link line repeats a flag"
+import collections, json, pathlib, shlex, sys
+build = pathlib.Path(sys.argv[1])
+commands = [(e["file"], e["command"]) for e in json.load(open(build / "compile_commands.json"))]
+commands += [(str(p), p.read_text()) for p in build.rglob("link.txt")]
+doubled = set()
+for file, command in commands:
+    words, flags = shlex.split(command), []
+    for i, word in enumerate(words):
+        if word in ("-isystem", "-iquote", "-include", "-o", "-c"):
+            words[i + 1] = ""  # its value is no flag
+        elif word.startswith("-") and not word.startswith("-I"):
+            flags.append(word)
+    doubled |= {f"{file}: {f}" for f, n in collections.Counter(flags).items() if n > 1}
+for line in sorted(doubled):
+    print(line, file=sys.stderr)
+sys.exit(1 if doubled else 0)
+PY
+echo "test-package: no compile command repeats a flag"
+
+# 3. Installed on this system, tested there, purged without a trace.
+if dpkg-query -W -f='${Status}' telvaro 2>/dev/null | grep -qx 'install ok installed'; then
+  fail "telvaro is already installed here; the test installs and purges its own"
+fi
+start=$SECONDS
+export DEBIAN_FRONTEND=noninteractive
+logged "$work/install.log" apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "$deb"
+purge() { apt-get -o DPkg::Lock::Timeout=600 purge -y telvaro >"$work/purge.log" 2>&1; }
+trap 'purge || true' EXIT
+tests=$(sed -n 's/^Tests: *//p' debian/tests/control)
+for name in $tests; do
+  tmp=$work/autopkgtest/$name
+  mkdir -p "$tmp"
+  (cd "$work/autopkgtest" && AUTOPKGTEST_TMP=$tmp "$repo/debian/tests/$name") ||
+    fail "the package test $name failed against the installed programs"
+done
+purge || { cat "$work/purge.log" >&2; fail "apt-get could not purge telvaro"; }
+trap - EXIT
+dpkg-query -W -f='${Status}' telvaro 2>/dev/null | grep -qx 'install ok installed' && fail "telvaro is still installed"
+while IFS= read -r path; do
+  [[ $path == */ ]] && continue
+  [[ -e $path || -L $path ]] && fail "the purge left $path"
+done <"$work/contents"
+for dir in /usr/share/telvaro /usr/share/doc/telvaro; do
+  [[ -e $dir ]] && fail "the purge left $dir"
+done
+echo "test-package: installed, passed debian/tests ($tests), purged without a trace ($(elapsed $start))"
+
+# 4. The same bytes again: from the source package, elsewhere and later.
+start=$SECONDS
+second=$work/second-build-elsewhere
+mkdir -p "$second"
+logged "$second/extract.log" dpkg-source -x "$first/telvaro_$version.dsc" "$second/src"
+(cd "$second/src" && umask 0007 &&
+  logged "$second/build.log" env LC_ALL=C.UTF-8 LANGUAGE=C TZ=Pacific/Kiritimati \
+    DEB_BUILD_OPTIONS="nocheck parallel=$jobs" faketime -f '+1d' dpkg-buildpackage -us -uc -b)
+echo "test-package: built again from the source package, a day later, without tests ($(elapsed $start))"
+differ=0
+for built in "$first"/*.deb; do
+  again=$second/$(basename "$built")
+  [[ -f $again ]] || fail "the second build wrote no $(basename "$built")"
+  if ! cmp -s "$built" "$again"; then
+    differ=1
+    diffoscope --text "$work/diffoscope-$(basename "$built").txt" "$built" "$again" >/dev/null || true
+    head -n 60 "$work/diffoscope-$(basename "$built").txt" >&2
+    echo "test-package: $(basename "$built") differs between the builds (diffoscope above)" >&2
+  fi
+done
+((differ == 0)) || fail "the two builds gave different bytes"
+echo "test-package: both builds gave the same bytes: $(cd "$first" && sha256sum ./*.deb | tr '\n' ' ')"
 echo "test-package: passed"

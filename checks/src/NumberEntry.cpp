@@ -13,8 +13,9 @@
 namespace telvaro::checks {
 namespace {
 
+// A line break pasted with a number looks like a blank and counts as one.
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';

@@ -1,6 +1,7 @@
 #include "telvaro/data/Connector.h"
 
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -62,30 +63,69 @@ void DataConnector::CloseConnection() {
 Integer DataConnector::ConnectToDataBase(const std::string& user, const std::string& /*password*/,
                                          const std::string& /*server*/) {
     lastOpenError_.reset();
+    triedPath_ = databasePath_.empty() ? UniversityDatabasePath() : databasePath_;
     try {
-        triedPath_ = databasePath_.empty() ? UniversityDatabasePath() : databasePath_;
-        const std::string connectionString =
-            std::string(kProvider) + "Data Source=" + triedPath_ + ";";
-
-        if (connection_) connection_->SetConnectCompleteHandler(nullptr);
-        connection_ = std::make_shared<Connection>();
-        connection_->SetConnectCompleteHandler(
-            [this](const ErrorInfo*, long status, Connection&) { OnConnectComplete(status); });
-        isConnected_ = false;
-        connection_->SetCursorLocation(adUseClient);
-
-        connection_->Open(connectionString, "", "", adOptionUnspecified);
-        if (isConnected_) {
-            userName_ = user;
-            return 2;
-        }
-        lastOpenError_ = "the database did not report a successful open";
+        OpenFile(triedPath_, user);
+        return 2;
     } catch (const std::exception& failure) {
         lastOpenError_ = failure.what();
     } catch (...) {
         lastOpenError_ = "the database could not be opened";
     }
     return 0;
+}
+
+DataOpening DataConnector::OpenUniversityData(const std::optional<std::string>& databasePath) {
+    DataOpening opening;
+    if (databasePath) {
+        opening.DatabasePath = *databasePath;
+    } else if (!databasePath_.empty()) {
+        opening.DatabasePath = databasePath_;
+    } else {
+        opening.Searched = DataFileCandidates("Uni.dat");
+        opening.DatabasePath = FindDataFile("Uni.dat");
+    }
+    triedPath_ = opening.DatabasePath;
+    lastOpenError_.reset();
+    // The user name and password are settings; they are never shown or logged.
+    const ConnectSettings settings = ReadConnectSettings(SettingsPathBeside(triedPath_));
+    try {
+        if (!settings.Problem.empty()) {
+            opening.SettingsRefused = true;
+            throw DatabaseError(settings.Problem);
+        }
+        OpenFile(triedPath_, settings.UserName);
+    } catch (const std::exception& failure) {
+        opening.Failure = failure.what();
+    } catch (...) {
+        opening.Failure = "the database could not be opened";
+    }
+    if (opening.Failure && !opening.Searched.empty() && !opening.SettingsRefused) {
+        std::error_code error;
+        if (!std::filesystem::exists(triedPath_, error)) {
+            std::string places;
+            for (const std::string& place : opening.Searched) {
+                places += (places.empty() ? "" : ", ") + place;
+            }
+            *opening.Failure += "; looked for in this order: " + places;
+        }
+    }
+    lastOpenError_ = opening.Failure;
+    return opening;
+}
+
+void DataConnector::OpenFile(const std::string& path, const std::string& user) {
+    const std::string connectionString = std::string(kProvider) + "Data Source=" + path + ";";
+    if (connection_) connection_->SetConnectCompleteHandler(nullptr);
+    connection_ = std::make_shared<Connection>();
+    connection_->SetConnectCompleteHandler(
+        [this](const ErrorInfo*, long status, Connection&) { OnConnectComplete(status); });
+    isConnected_ = false;
+    connection_->SetCursorLocation(adUseClient);
+
+    connection_->Open(connectionString, "", "", adOptionUnspecified);
+    if (!isConnected_) throw DatabaseError("the database did not report a successful open");
+    userName_ = user;
 }
 
 void DataConnector::FillText(TextSink& sink, const std::string& query) {

@@ -118,24 +118,35 @@ std::vector<std::string> DataDirectories() {
     return directories;
 }
 
+std::vector<std::string> DataFileCandidates(const std::string& name) {
+    std::vector<std::string> candidates;
+    for (const std::string& directory : DataDirectories()) {
+        candidates.push_back((fs::path(directory) / name).string());
+    }
+    return candidates;
+}
+
 std::string FindDataFile(const std::string& name) {
-    const std::vector<std::string> directories = DataDirectories();
-    if (directories.empty()) return name;
-    for (const std::string& directory : directories) {
-        const fs::path candidate = fs::path(directory) / name;
+    const std::vector<std::string> candidates = DataFileCandidates(name);
+    if (candidates.empty()) return name;
+    for (const std::string& candidate : candidates) {
         // Whatever stands under the name is taken, a directory or a pipe
         // too: the open then refuses it with a message, rather than another
         // directory's database being used without a word.
         std::error_code error;
-        if (fs::exists(candidate, error)) return candidate.string();
+        if (fs::exists(candidate, error)) return candidate;
     }
     // Without /proc the installation is unknown; the last directory looked
     // in is then the one to name.
-    return (fs::path(directories.back()) / name).string();
+    return candidates.back();
 }
 
 std::string SettingsPath() {
-    return (fs::path(UniversityDatabasePath()).parent_path() / "telvaro.ini").string();
+    return SettingsPathBeside(UniversityDatabasePath());
+}
+
+std::string SettingsPathBeside(const std::string& databasePath) {
+    return (fs::path(databasePath).parent_path() / "telvaro.ini").string();
 }
 
 // An INI file: "[section]" lines, "key=value" lines, ';' or '#' comments.

@@ -1,5 +1,5 @@
-// Runs the matching query on the connector's connection and hands the rows to
-// the results screen.
+// Runs the matching query on the connector's connection and returns the rows
+// to its caller.
 
 #include <cmath>
 #include <memory>
@@ -76,13 +76,13 @@ std::shared_ptr<data::Recordset> FindMatchingUniversities(const MatchingQuery& q
     return resultSet;
 }
 
-void ShowMatchingUniversities(const Records& records, const data::DataConnector* connector,
-                              MatchDisplay& display, Target target, bool matchReputation,
-                              bool matchExpenditure) {
+MatchedUniversities ShowMatchingUniversities(const Records& records,
+                                             const data::DataConnector* connector, Target target,
+                                             bool matchReputation, bool matchExpenditure) {
     const MatchingQuery query = BuildMatchingQuery(records.Profile, records.Result, target,
                                                    matchReputation, matchExpenditure);
-    const std::shared_ptr<data::Recordset> resultSet = FindMatchingUniversities(query, connector);
-    display.ShowResults(resultSet, query.AnalyticalLimit, query.QuantitativeLimit);
+    return {FindMatchingUniversities(query, connector), query.AnalyticalLimit,
+            query.QuantitativeLimit};
 }
 
 }  // namespace telvaro::matching

@@ -19,6 +19,7 @@ TEST(ChecksNumberEntry, AcceptsTheNumberForms) {
         {"5", 5.0},      {" 5 ", 5.0},   {"\t-5\t", -5.0}, {"+7", 7.0},       {"5.", 5.0},
         {".5", 0.5},     {"-.5", -0.5},  {"007", 7.0},     {"1e5", 100000.0}, {"2.5E-3", 0.0025},
         {"1e+2", 100.0}, {"82.5", 82.5}, {"-0", 0.0},      {"0.1", 0.1},      {"1E0", 1.0},
+        {"5\n", 5.0},    {"\n5", 5.0},   {"5\r\n", 5.0},
     };
     for (const RealCase& c : cases) {
         SCOPED_TRACE("text \"" + c.text + "\"");
@@ -33,7 +34,7 @@ TEST(ChecksNumberEntry, RefusesOtherForms) {
     const std::string cases[] = {
         "",   " ",     "1,5", "0x10", "$5",    "inf", "nan",   "Infinity", ".",
         "+",  "-",     "1e",  "1e+",  "- 5",   "5 5", "1.2.3", "e5",       "abc",
-        "5%", "1e5.5", "++5", "1.5e", "1_000", "5d2", "١",     "\n5",      std::string("5\0", 2),
+        "5%", "1e5.5", "++5", "1.5e", "1_000", "5d2", "١",     "5\n5",     std::string("5\0", 2),
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE("text \"" + text + "\"");

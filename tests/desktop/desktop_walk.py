@@ -6,15 +6,21 @@ window manager and the session and accessibility buses, then runs this.
     desktop_walk.py PROGRAM SCENARIO
 
 PROGRAM is the telvaro executable to start. SCENARIO is "bundled" (the
-program beside its bundled database) or "no-database" (a copy of the program
-with no database anywhere). Every wait polls a state with a deadline; there
+program beside its bundled database), "no-database" (a copy of the program
+with no database anywhere) or "dark" (the program under a dark qt6ct palette:
+its screens keep the design's colours; TELVARO_DESKTOP_SHOT names a PNG file
+for the screenshot). Every wait polls a state with a deadline; there
 are no fixed sleeps beyond the short pause that shows an event did not come.
 """
 
+import ctypes
 import os
+import re
 import subprocess
 import sys
+import tempfile
 import time
+import zlib
 
 import pyatspi
 
@@ -70,6 +76,69 @@ def centre(node):
 def click(node):
     x, y = centre(node)
     xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+
+
+# ---- what the screen shows ---------------------------------------------------
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [
+        ("width", ctypes.c_int),
+        ("height", ctypes.c_int),
+        ("xoffset", ctypes.c_int),
+        ("format", ctypes.c_int),
+        ("data", ctypes.POINTER(ctypes.c_ubyte)),
+        ("byte_order", ctypes.c_int),
+        ("bitmap_unit", ctypes.c_int),
+        ("bitmap_bit_order", ctypes.c_int),
+        ("bitmap_pad", ctypes.c_int),
+        ("depth", ctypes.c_int),
+        ("bytes_per_line", ctypes.c_int),
+        ("bits_per_pixel", ctypes.c_int),
+    ]
+
+
+def screen_pixels(x, y, width, height):
+    """The screen's pixels in that rectangle as rows of (r, g, b), read off
+    the X server (24-bit depth, 32 bits a pixel, as Xvfb here has it)."""
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XGetImage.restype = ctypes.POINTER(_XImage)
+    xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                               ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(None)
+    image = xlib.XGetImage(display, xlib.XDefaultRootWindow(display), x, y, width, height,
+                           0xFFFFFFFF, 2)  # ZPixmap
+    check(bool(image) and image.contents.bits_per_pixel == 32, "the screen could not be read")
+    line = image.contents.bytes_per_line
+    raw = ctypes.string_at(image.contents.data, line * height)
+    xlib.XCloseDisplay(display)
+    return [[(raw[r * line + c * 4 + 2], raw[r * line + c * 4 + 1], raw[r * line + c * 4])
+             for c in range(width)] for r in range(height)]
+
+
+def write_png(path, rows):
+    """Rows of (r, g, b) as a PNG file."""
+    def chunk(kind, data):
+        body = kind + data
+        return len(data).to_bytes(4, "big") + body + zlib.crc32(body).to_bytes(4, "big")
+    height, width = len(rows), len(rows[0])
+    raw = b"".join(b"\0" + bytes(v for pixel in row for v in pixel) for row in rows)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n")
+        out.write(chunk(b"IHDR", width.to_bytes(4, "big") + height.to_bytes(4, "big")
+                        + bytes([8, 2, 0, 0, 0])))
+        out.write(chunk(b"IDAT", zlib.compress(raw, 6)))
+        out.write(chunk(b"IEND", b""))
+
+
+def extents(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
 
 
 # ---- the screen reader's view -----------------------------------------------
@@ -227,6 +296,13 @@ def agree_on_the_welcome_screen():
 def walk_the_questions():
     step1 = wait_active("Step 1 of 4")
     choose(step1, "Have you taken the GRE?", 0, "y")
+    # Answered, the list still reads as its question, labelled by its label.
+    gre = wait_for("the answered list to keep its question",
+                   lambda: find(step1, "combo box", "Have you taken the GRE?"))
+    labels = [target.name for relation in gre.getRelationSet()
+              if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+              for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
+    check("Have you taken the GRE?" in labels, "the list is labelled by %r" % labels)
     fill(
         step1,
         [
@@ -301,8 +377,12 @@ def scenario_bundled():
     # program's windows, and the installed icon on them.
     properties = window_properties("Form1")
     check('WM_CLASS(STRING) = "telvaro", "telvaro"' in properties, "WM_CLASS is not telvaro")
-    # (openbox puts a 48-pixel icon of its own on a window that has none)
-    check("Icon (128 x 128)" in properties, "the window does not carry the installed icon")
+    # (openbox puts a 48-pixel icon of its own on a window that has none; the
+    # program sets its own once the first window is up)
+    wait_for(
+        "the installed icon on the window",
+        lambda: "Icon (128 x 128)" in window_properties("Form1"),
+    )
     agree_on_the_welcome_screen()
     results = walk_the_questions()
     no_error_box_now()
@@ -327,6 +407,135 @@ def scenario_bundled():
     wait_for("Right to select Mid range again", lambda: selected_and_focused(mid))
     no_error_box_now()
 
+    read_the_figures(results)
+    press_drag_and_release(results)
+    save_the_list(results)
+    click_a_chart_point(results)
+
+
+def figure(results, caption):
+    """The value label that reads as the caption and a value: its value."""
+    pattern = re.compile(re.escape(caption) + r" (-?[0-9.]+)( %)?$")
+    label = wait_for(caption + " with its value", lambda: next(
+        (node for node in walk(results)
+         if node.getRoleName() == "label" and pattern.match(node.name or "")), None))
+    value = pattern.match(label.name).group(1)
+    check(text_of(label).strip().startswith(value), "its text reads %r" % text_of(label))
+    return value
+
+
+def read_the_figures(results):
+    check(figure(results, "Your Analytical") == "680", "Your Analytical is not 680")
+    check(figure(results, "Your Quantitative") == "720", "Your Quantitative is not 720")
+    for caption in ("Effective Analytical", "Effective Quantitative", "Your overall score:",
+                    "Your acceptance level", "No of Universities:"):
+        figure(results, caption)
+
+
+def press_drag_and_release(results):
+    """Pressed on an option and released off it: the option is selected and
+    the figures are its own, as a plain click on it shows them."""
+    mid, long_shot = option(results, "Mid range"), option(results, "Long Shot")
+    click(mid)
+    wait_for("Mid range selected", lambda: checked(mid))
+    mid_limit = figure(results, "Effective Quantitative")
+    x, y = centre(long_shot)
+    xdotool("mousemove", "--sync", str(x), str(y), "mousedown", "1")
+    xdotool("mousemove", "--sync", str(x - 400), str(y + 300), "mouseup", "1")
+    wait_for("Long Shot selected after the drag", lambda: checked(long_shot))
+    check(not checked(mid), "Mid range is still selected")
+    dragged = wait_for("the long-shot figures", lambda: (
+        figure(results, "Effective Quantitative") != mid_limit
+        and figure(results, "Effective Quantitative")))
+    click(mid)
+    wait_for("Mid range's figures again",
+             lambda: figure(results, "Effective Quantitative") == mid_limit)
+    click(long_shot)
+    wait_for("a plain click to show the same long-shot figures",
+             lambda: figure(results, "Effective Quantitative") == dragged)
+    no_error_box_now()
+
+
+def save_through_the_dialog(path):
+    key("ctrl+s")
+    dialog = wait_active("Save list")
+    name = wait_for("the file name box", lambda: next(
+        (node for node in walk(dialog) if node.getRoleName() == "text"
+         and has_state(node, pyatspi.STATE_FOCUSED)), None))
+    key("ctrl+a")
+    type_text(path)
+    wait_for("the typed name", lambda: text_of(name) == path)
+    key("Return")
+    wait_for("the dialog to close", lambda: window("Save list") is None)
+    wait_for(path + " to be written", lambda: os.path.exists(path))
+
+
+def save_the_list(results):
+    wait_active("Your Admission Results !!")
+    folder = tempfile.mkdtemp(prefix="telvaro-desktop-")
+    listed = int(figure(results, "No of Universities:"))
+    csv_path = os.path.join(folder, "list.csv")
+    save_through_the_dialog(csv_path)
+    with open(csv_path, encoding="utf-8") as saved:
+        lines = saved.read().splitlines()
+    check(lines[0].startswith("OverallScore,AcceptanceLevel,") and
+          lines[0].endswith(",University,Category,Reputation,Quantitative,Analytical,Acceptance"),
+          "the CSV header reads %r" % lines[0])
+    check(len(lines) == listed + 1, "%d rows saved for %d listed" % (len(lines) - 1, listed))
+
+    wait_active("Your Admission Results !!")
+    pdf_path = os.path.join(folder, "report.pdf")
+    save_through_the_dialog(pdf_path)
+    text = subprocess.run(["pdftotext", pdf_path, "-"], capture_output=True, text=True,
+                          check=True).stdout
+    check("Your Admission Results !!" in text, "the PDF reads %r" % text[:200])
+    pages = subprocess.run(["pdfinfo", pdf_path], capture_output=True, text=True,
+                           check=True).stdout
+    check(re.search(r"^Pages:\s+1$", pages, re.M), "the report is not one page")
+
+
+def click_a_chart_point(results):
+    """Opens the chart, clicks a filled (listed) point by real input and
+    reads the grid's selected row back."""
+    wait_active("Your Admission Results !!")
+    press(results, "Chart...")
+    chart_window = wait_window("Where the universities lie")
+    chart = wait_for("the chart", lambda: next(
+        (node for node in walk(chart_window)
+         if node.name == "Universities by Quantitative score and acceptance rate"), None))
+    description = chart.description
+    check(re.match(r"[0-9]+ of [0-9]+ universities match", description),
+          "the chart describes itself as %r" % description)
+    x, y, width, height = extents(chart)
+    # A filled point is pure blue at its centre.
+    def blue_point():
+        rows = screen_pixels(x, y, width, height)
+        for r in range(3, height - 3):
+            for c in range(3, width - 3):
+                if rows[r][c] == (0, 0, 255) and rows[r - 1][c] == (0, 0, 255) and \
+                        rows[r + 1][c] == (0, 0, 255):
+                    return c, r
+        return None
+    cx, cy = wait_for("a filled point on the chart", blue_point)
+    xdotool("mousemove", "--sync", str(x + cx), str(y + cy), "click", "1")
+    grid = need(results, "table")
+    wait_for("the point's row selected in the grid",
+             lambda: grid.queryTable().nSelectedRows == 1)
+
+
+def scenario_dark():
+    """Under a dark qt6ct palette the screens keep the design's colours."""
+    welcome = wait_active("Form1")
+    x, y, width, height = extents(welcome)
+    rows = screen_pixels(x, y, width, height)
+    shot = os.environ.get("TELVARO_DESKTOP_SHOT")
+    if shot:
+        write_png(shot, rows)
+    background = rows[height // 2][8]
+    check(background == (240, 240, 240), "the welcome screen's background is %r" % (background,))
+    dark = sum(1 for row in rows for pixel in row if max(pixel) < 60)
+    check(dark < width * height // 5, "most of the welcome screen is dark")
+
 
 def scenario_no_database():
     prompt = close_error_box()  # on the welcome screen, at once
@@ -350,7 +559,21 @@ def scenario_no_database():
     check(not checked(option(results, "Mid range")), "Mid range is still selected")
 
 
-SCENARIOS = {"bundled": scenario_bundled, "no-database": scenario_no_database}
+def dark_qt6ct_config():
+    """A configuration folder whose qt6ct uses its darkest palette."""
+    home = tempfile.mkdtemp(prefix="telvaro-qt6ct-")
+    os.makedirs(os.path.join(home, "qt6ct"))
+    with open(os.path.join(home, "qt6ct", "qt6ct.conf"), "w") as conf:
+        conf.write("[Appearance]\ncustom_palette=true\n"
+                   "color_scheme_path=/usr/share/qt6ct/colors/darker.conf\nstyle=Fusion\n")
+    return home
+
+
+SCENARIOS = {
+    "bundled": scenario_bundled,
+    "no-database": scenario_no_database,
+    "dark": scenario_dark,
+}
 
 
 def main():
@@ -359,6 +582,9 @@ def main():
         return 2
     program, scenario = sys.argv[1], sys.argv[2]
     environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    if scenario == "dark":
+        environment["QT_QPA_PLATFORMTHEME"] = "qt6ct"
+        environment["XDG_CONFIG_HOME"] = dark_qt6ct_config()
     log = open(os.environ.get("TELVARO_DESKTOP_LOG", os.devnull), "w")
     started = time.monotonic()
     process = subprocess.Popen([program], env=environment, stdout=log, stderr=log)

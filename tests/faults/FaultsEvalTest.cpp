@@ -14,6 +14,7 @@
 
 #include "DatabaseFaults.h"
 #include "telvaro/fixtures/RunProgram.h"
+#include "telvaro/fixtures/SqliteScript.h"
 #include "telvaro/fixtures/SqliteWriter.h"
 
 namespace telvaro::faults {
@@ -72,11 +73,13 @@ TEST_P(FaultsEval, OneMessageNamingTheCauseAndThePathAndExitOne) {
 INSTANTIATE_TEST_SUITE_P(EveryFault, FaultsEval, ::testing::ValuesIn(FailingDatabases()),
                          [](const auto& info) { return info.param.Name; });
 
-// What was answered before the database was needed stays written; nothing
+// What was answered before the query first failed stays written; nothing
 // after the failing line is read (the invalid last line gets no answer).
 TEST(FaultsEvalRun, LinesBeforeTheFailureStayWrittenAndNothingAfterIsRead) {
     ScratchDirectory directory;
     const auto path = directory.Path() / "Uni.dat";
+    fixtures::WriteSqliteDatabase(path, "CREATE TABLE something (x INTEGER);");
+    const FileSnapshot before = Snapshot(path);
     const std::string input = std::string(kNoGreAnswer) + "\n" + kAnswers + "\n" + "not json\n";
 
     const fixtures::ProgramRun run = Evaluate(path, input);
@@ -85,6 +88,21 @@ TEST(FaultsEvalRun, LinesBeforeTheFailureStayWrittenAndNothingAfterIsRead) {
     const std::vector<std::string> written = Lines(run.Out);
     ASSERT_EQ(written.size(), 1u) << run.Out;
     EXPECT_TRUE(nlohmann::json::parse(written[0]).contains("error")) << written[0];
+    EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+    EXPECT_EQ(Snapshot(path), before);
+}
+
+// A database that is not there ends the run before the first line is read,
+// and is not created.
+TEST(FaultsEvalRun, AMissingDatabaseEndsTheRunBeforeAnyLineAndIsNotCreated) {
+    ScratchDirectory directory;
+    const auto path = directory.Path() / "Uni.dat";
+    const std::string input = std::string(kNoGreAnswer) + "\n" + kAnswers + "\n";
+
+    const fixtures::ProgramRun run = Evaluate(path, input);
+
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_EQ(run.Out, "");
     EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
     EXPECT_FALSE(std::filesystem::exists(path));
 }

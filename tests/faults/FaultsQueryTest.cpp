@@ -15,7 +15,6 @@
 
 namespace telvaro::faults {
 
-using matching::MatchDisplay;
 using matching::MatchingError;
 using matching::ShowMatchingUniversities;
 using matching::Target;
@@ -23,11 +22,11 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct RecordingDisplay : MatchDisplay {
+struct RecordingDisplay {
     int Calls = 0;
     std::int32_t RecordCount = -1;
     void ShowResults(const std::shared_ptr<data::Recordset>& resultSet, std::int32_t,
-                     std::int32_t) override {
+                     std::int32_t) {
         ++Calls;
         RecordCount = resultSet->RecordCount();
     }
@@ -37,8 +36,9 @@ class FaultsQuery : public ::testing::TestWithParam<DatabaseFault> {
   protected:
     // The matching run over this test's records, connector and display.
     void ShowMatching(Target target, bool matchReputation, bool matchExpenditure) {
-        ShowMatchingUniversities(records_, connector_.get(), display_, target, matchReputation,
-                                 matchExpenditure);
+        const matching::MatchedUniversities found = ShowMatchingUniversities(
+            records_, connector_.get(), target, matchReputation, matchExpenditure);
+        display_.ShowResults(found.Universities, found.AnalyticalLimit, found.QuantitativeLimit);
     }
     // A fresh connector pointed at `path`; the result of its connect.
     Integer Connect(const std::filesystem::path& path) {

@@ -23,7 +23,6 @@
 namespace telvaro {
 
 using matching::CodeOf;
-using matching::MatchDisplay;
 using matching::MatchingError;
 using matching::ShowMatchingUniversities;
 using matching::Target;
@@ -32,8 +31,8 @@ namespace {
 using fixtures::FixtureDatabase;
 using fixtures::kUniversityTable;
 
-// Records every display step it is asked to perform.
-class RecordingDisplay : public MatchDisplay {
+// Records every run's rows and limits, as the results screen would show them.
+class RecordingDisplay {
   public:
     struct Call {
         std::shared_ptr<data::Recordset> resultSet;
@@ -41,7 +40,7 @@ class RecordingDisplay : public MatchDisplay {
         std::int32_t quantitativeLimit;
     };
     void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                     std::int32_t analyticalLimit, std::int32_t quantitativeLimit) override {
+                     std::int32_t analyticalLimit, std::int32_t quantitativeLimit) {
         calls.push_back({resultSet, analyticalLimit, quantitativeLimit});
     }
     std::vector<Call> calls;
@@ -95,8 +94,9 @@ class MatchingRun : public ::testing::Test {
 
     // The matching run over this test's records, connector and display.
     void ShowMatching(Target target, bool matchReputation, bool matchExpenditure) {
-        ShowMatchingUniversities(records, connector.get(), display, target, matchReputation,
-                                 matchExpenditure);
+        const matching::MatchedUniversities found = ShowMatchingUniversities(
+            records, connector.get(), target, matchReputation, matchExpenditure);
+        display.ShowResults(found.Universities, found.AnalyticalLimit, found.QuantitativeLimit);
     }
 
     Records records = fixtures::WorkedApplicant();

@@ -192,13 +192,13 @@ Reader::Result Reader::ReadRecord() {
         if (Fill() && Peek() == '"') {
             if (!ReadQuotedField())
                 return RecordFault(record_.Line, "a quoted field is not closed");
-            if (Fill() && Peek() != ',' && !IsLineEnd(Peek())) {
+            if (Fill() && Peek() != options_.Separator && !IsLineEnd(Peek())) {
                 const std::int64_t line = line_;
                 SkipRestOfLine();
                 return RecordFault(line, "unexpected text after a closing quote");
             }
         } else {
-            while (Fill() && Peek() != ',' && !IsLineEnd(Peek())) {
+            while (Fill() && Peek() != options_.Separator && !IsLineEnd(Peek())) {
                 if (Peek() == '"') {
                     const std::int64_t line = line_;
                     SkipRestOfLine();
@@ -213,18 +213,19 @@ Reader::Result Reader::ReadRecord() {
         if (!Fill()) break;  // the input's end ends the record
         const char separator = Peek();
         Take();
-        if (separator != ',') break;  // a line end
+        if (separator != options_.Separator) break;  // a line end
     }
     if (!pendingFault_.empty()) return RecordFault(record_.Line, std::move(pendingFault_));
     return Result::Record;
 }
 
-// Bytes up to the next comma, quote or line end (Fill() has been called).
+// Bytes up to the next separator, quote or line end (Fill() has been called).
 void Reader::ReadUnquotedRun() {
     const char* begin = buffer_ + position_;
     const char* end = buffer_ + size_;
     const char* stop = begin;
-    while (stop != end && *stop != ',' && *stop != '"' && *stop != '\0' && !IsLineEnd(*stop)) {
+    while (stop != end && *stop != options_.Separator && *stop != '"' && *stop != '\0' &&
+           !IsLineEnd(*stop)) {
         ++stop;
     }
     if (stop == begin) {  // a NUL byte

@@ -19,6 +19,7 @@ ResultsScreenOwner::ResultsScreenOwner()
               RunMatching(target, reputation, expenditure);
           }
       }) {
+    screen.SetConnectorSource([this] { return connector.get(); });
     // What the connected database says of itself, as the wizard wires it.
     screen.SetDatabaseDescription([this]() -> std::optional<std::string> {
         return connector ? data::ReadDescription(connector->GetCurrentConnection()) : std::nullopt;
@@ -32,8 +33,9 @@ void ResultsScreenOwner::ConnectTo(const std::string& path) {
 }
 
 void ResultsScreenOwner::RunMatching(Target target, bool matchReputation, bool matchExpenditure) {
-    ShowMatchingUniversities(records, connector.get(), screen, target, matchReputation,
-                             matchExpenditure);
+    const matching::MatchedUniversities found = ShowMatchingUniversities(
+        records, connector.get(), target, matchReputation, matchExpenditure);
+    screen.ShowResults(found.Universities, found.AnalyticalLimit, found.QuantitativeLimit);
 }
 
 void ResultsScreenOwner::ReplaceMatchingRun(results::MatchingRun run) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RunTool.h"
+#include "telvaro/fixtures/TemporaryDirectory.h"
 
 namespace telvaro::eval::testing {
 namespace {
@@ -71,23 +72,6 @@ json RowsOf(const std::string& path, const std::string& query) {
     return rows;
 }
 
-class ScratchDirectory {
-  public:
-    ScratchDirectory() {
-        char pattern[] = "/tmp/telvaro-tools-db-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("cannot create a scratch directory");
-        path_ = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string File(const char* name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
-
 void Execute(const std::string& path, const char* sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
@@ -118,11 +102,11 @@ TEST(ToolsDatabase, BundledDatabaseGivesTheRowsOfTheQueryItself) {
 }
 
 TEST(ToolsDatabase, WithoutAnOptionTheProgramsOwnLookupFindsTheBundledDatabase) {
-    ScratchDirectory emptyUserData;
+    fixtures::TemporaryDirectory emptyUserData;
     const ToolRun looked = RunTool({}, WorkedLine(),
-                                   {"XDG_DATA_HOME=" + emptyUserData.File("none"),
+                                   {"XDG_DATA_HOME=" + (emptyUserData / "none").string(),
                                     // nor a site-wide database of an installed package
-                                    "XDG_DATA_DIRS=" + emptyUserData.File("none")});
+                                    "XDG_DATA_DIRS=" + (emptyUserData / "none").string()});
     const ToolRun named = RunTool({"--database", TELVARO_BUNDLED_DATABASE}, WorkedLine());
     ASSERT_EQ(looked.ExitCode, 0) << looked.Err;
     EXPECT_EQ(looked.Out, named.Out);
@@ -130,8 +114,8 @@ TEST(ToolsDatabase, WithoutAnOptionTheProgramsOwnLookupFindsTheBundledDatabase) 
 }
 
 TEST(ToolsDatabase, EmptyValuesStayNullAndRowsKeepTheDatabaseOrder) {
-    ScratchDirectory directory;
-    const std::string path = directory.File("Uni.dat");
+    fixtures::TemporaryDirectory directory;
+    const std::string path = (directory / "Uni.dat").string();
     Execute(path,
             "CREATE TABLE universitydatabase (University TEXT, reputationa REAL, reputationr REAL,"
             " Quantitative REAL, Analytical REAL, Acceptance REAL, expenditureperfaculty REAL);"
@@ -149,24 +133,90 @@ TEST(ToolsDatabase, EmptyValuesStayNullAndRowsKeepTheDatabaseOrder) {
               R"("Analytical":600,"Acceptance":0.4}])");
 }
 
-TEST(ToolsDatabase, AMissingDatabaseStopsTheRunWithOneMessageAfterTheLinesBefore) {
-    const std::string missing = "/nonexistent/telvaro/Uni.dat";
+// The lines answered before the query first fails stay written; nothing
+// after the failing line is read.
+TEST(ToolsDatabase, AFailingQueryStopsTheRunWithOneMessageAfterTheLinesBefore) {
+    fixtures::TemporaryDirectory directory;
+    const std::string path = (directory / "Other.dat").string();
+    Execute(path, "CREATE TABLE something (x INTEGER);");
     const std::string failing =
         ReadFile(std::string(TELVARO_TOOLS_CASES_DIR) + "/check_failures.jsonl");
     const std::string input = Lines(failing)[0] + "\nnot json\n" + WorkedLine() + "not json\n";
-    const ToolRun run = RunTool({"--database", missing}, input);
+    const ToolRun run = RunTool({"--database", path}, input);
     EXPECT_EQ(run.ExitCode, 1);
     const std::vector<std::string> written = Lines(run.Out);
     ASSERT_EQ(written.size(), 2u) << run.Out;
     EXPECT_TRUE(json::parse(written[0]).contains("error"));
     EXPECT_TRUE(json::parse(written[1]).contains("invalid"));
     ASSERT_EQ(Lines(run.Err).size(), 1u) << run.Err;
-    EXPECT_THAT(run.Err, HasSubstr(missing));
+    EXPECT_THAT(run.Err, HasSubstr(path));
+}
+
+// A database that cannot be opened ends the run before the first line is
+// read, whatever the input form, even when no line would have needed it.
+TEST(ToolsDatabase, AMissingDatabaseEndsTheRunBeforeTheFirstLine) {
+    const std::string missing = "/nonexistent/telvaro/Uni.dat";
+    const std::string failing =
+        ReadFile(std::string(TELVARO_TOOLS_CASES_DIR) + "/check_failures.jsonl");
+    const struct {
+        const char* Name;
+        std::vector<std::string> Arguments;
+        std::string Input;
+    } cases[] = {
+        {"empty input", {}, ""},
+        {"lines that need no database", {}, Lines(failing)[0] + "\nnot json\n"},
+        {"lines on workers", {"--jobs", "3"}, WorkedLine()},
+        {"a spreadsheet", {"--csv"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::string> arguments = {"--database", missing};
+        arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
+        const ToolRun run = RunTool(arguments, c.Input);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Out, "");
+        ASSERT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+        EXPECT_THAT(run.Err, HasSubstr("cannot open the university database " + missing + ": "));
+        EXPECT_FALSE(std::filesystem::exists(missing));
+    }
+}
+
+// The settings are read beside the database actually opened: a broken
+// settings file beside the default database has no part in a run on another.
+TEST(ToolsDatabase, ANamedDatabaseIsReadWithTheSettingsBesideIt) {
+    fixtures::TemporaryDirectory userData;
+    std::filesystem::create_directories((userData / "telvaro/telvaro.ini").string());
+    std::filesystem::copy_file(TELVARO_BUNDLED_DATABASE, (userData / "telvaro/Uni.dat").string());
+    const ToolRun run = RunTool({"--database", TELVARO_BUNDLED_DATABASE}, WorkedLine(),
+                                {"XDG_DATA_HOME=" + userData.Path().string()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_TRUE(json::parse(run.Out).at("matching").contains("count"));
+}
+
+// Where no directory holds a database, the message names every place that
+// was looked in, in order. The program runs from a copy outside the build
+// tree, whose own share/telvaro/ holds nothing.
+TEST(ToolsDatabase, NoDatabaseAnywhereNamesEveryPlaceSearchedInOrder) {
+    fixtures::TemporaryDirectory root;
+    std::filesystem::create_directories((root / "bin").string());
+    const std::string program = (root / "bin/telvaro-eval").string();
+    std::filesystem::copy_file(TELVARO_EVAL_PATH, program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::string user = (root / "user").string(), first = (root / "first").string(),
+                      second = (root / "second").string();
+    const fixtures::ProgramRun run = fixtures::RunProgram(
+        program, {}, "", {{"XDG_DATA_HOME", user}, {"XDG_DATA_DIRS", first + ":" + second}});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_THAT(run.Err, HasSubstr("looked for in this order: " + user + "/telvaro/Uni.dat, " +
+                                   first + "/telvaro/Uni.dat, " + second + "/telvaro/Uni.dat, " +
+                                   (root / "share/telvaro/Uni.dat").string() + "\n"));
 }
 
 TEST(ToolsDatabase, ADatabaseWithoutTheTableNamesTheTableAndThePath) {
-    ScratchDirectory directory;
-    const std::string path = directory.File("Other.dat");
+    fixtures::TemporaryDirectory directory;
+    const std::string path = (directory / "Other.dat").string();
     Execute(path, "CREATE TABLE something (x INTEGER);");
     const ToolRun run = RunTool({"--database", path}, WorkedLine());
     EXPECT_EQ(run.ExitCode, 1);

@@ -2,6 +2,7 @@
 // expected files. Every run uses --query-only, so the database's content
 // cannot make them brittle.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -49,7 +50,10 @@ TEST_P(ToolsExpectedOutput, MatchesTheExpectedFile) {
         const ToolRun run = RunTool(arguments, input);
         EXPECT_EQ(run.Signal, 0);
         EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Err;
-        EXPECT_EQ(run.Err, "");
+        // Nothing but the closing count, when a line was refused or invalid.
+        EXPECT_THAT(run.Err, ::testing::MatchesRegex(
+                                 "(telvaro-eval: [0-9]+ lines: [0-9]+ answered, [0-9]+ refused by "
+                                 "a screen's check, [0-9]+ invalid\n)?"));
         EXPECT_EQ(run.Out,
                   ReadFile(std::string(TELVARO_TOOLS_EXPECTED_DIR) + "/" + c.Name + ".jsonl"));
     }

@@ -112,7 +112,8 @@ TEST(ToolsLineFaults, LongLinesAndLineEndsOneThreadAndSeveral) {
         EXPECT_EQ(lines[0], lines[1]);
         EXPECT_EQ(lines[0], lines[3]);
         EXPECT_EQ(json::parse(lines[2]).at("invalid"), "line 3 is longer than 4096 bytes");
-        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(err.str(),
+                  "telvaro-eval: 4 lines: 3 answered, 0 refused by a screen's check, 1 invalid\n");
     }
 }
 

@@ -136,7 +136,7 @@ TEST(ToolsLineHandler, ATextWithANulCharacterIsNoNumber) {
     EXPECT_EQ(
         reply.Text,
         R"x({"error":{"screen":"Form2","message":" Error in score entry (must be a valid number)",)x"
-        R"x("focus":"Text1(0)"}})x");
+        R"x("focus":"Text1(0)","column":"step1[0]","value":"9\u00000"}})x");
 }
 
 // The line with every letter and digit of its keys and texts written as a
@@ -217,8 +217,11 @@ TEST(ToolsLineHandler, RunLinesReadsCrLfLinesAndEndsWithTheWorstStatus) {
     EXPECT_EQ(first, third);
     EXPECT_THAT(first, HasSubstr(R"("OverallScore":62.307692307692314)"));
     EXPECT_EQ(second,
-              R"({"invalid":"expected an object with one field, \"answers\" or \"profile\""})");
-    EXPECT_EQ(err.str(), "");
+              R"({"invalid":"expected an object with one field, \"answers\" or \"profile\"",)"
+              R"("column":"","value":""})");
+    // Only because one line was invalid, the count closes the run.
+    EXPECT_EQ(err.str(),
+              "telvaro-eval: 3 lines: 2 answered, 0 refused by a screen's check, 1 invalid\n");
 }
 
 }  // namespace

@@ -97,7 +97,8 @@ TEST(ToolsRunFailures, AHugeNestingBombUnderAMemoryLimitIsOneInvalidLine) {
         const ToolRun run = RunToolWith(arguments, "", setup);
         EXPECT_EQ(run.Signal, 0);
         EXPECT_EQ(run.ExitCode, 2) << run.Err;
-        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(run.Err,
+                  "telvaro-eval: 2 lines: 1 answered, 0 refused by a screen's check, 1 invalid\n");
         const std::vector<std::string> written = Lines(run.Out);
         ASSERT_EQ(written.size(), 2u);
         EXPECT_EQ(json::parse(written[0]).at("invalid"), "line 1 is longer than 1048576 bytes");

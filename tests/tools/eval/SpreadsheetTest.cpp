@@ -19,6 +19,7 @@
 #include "RunTool.h"
 #include "telvaro/checks/ScreenChecks.h"
 #include "telvaro/csv/Reader.h"
+#include "telvaro/fixtures/TemporaryDirectory.h"
 
 namespace telvaro::eval::testing {
 namespace {
@@ -106,6 +107,19 @@ const std::vector<AnswerColumn> kColumns{
     {"cats", "yesno", 4},
     {"extracurricular", "yesno", 5},
 };
+
+// The answers' path of a sheet's column ("" for none).
+std::string JsonPathOfColumn(const std::string& name) {
+    for (const AnswerColumn& column : kColumns) {
+        if (name != column.Name) continue;
+        const std::string array = column.Array;
+        if (array.empty()) return "gre";
+        const std::string index = "[" + std::to_string(column.Index) + "]";
+        if (array == "projects" || array == "yesno") return "step4." + array + index;
+        return array + index;
+    }
+    return "";
+}
 
 // The cell a spreadsheet holds for one JSON answer.
 std::string Cell(const json& answers, const AnswerColumn& column) {
@@ -207,13 +221,26 @@ TEST(ToolsSpreadsheet, TheSameAnswersAsJsonAndAsCsvGiveTheSameReplies) {
             json fromSpreadsheet = json::parse(csvReplies[i]);
             EXPECT_EQ(fromSpreadsheet["columns"], (json{{"id", "row " + std::to_string(i)}}));
             fromSpreadsheet.erase("columns");
-            EXPECT_EQ(fromSpreadsheet, expected);
+            // A refusal names the sheet's column or the answers' path.
+            json expectedFromSheet = expected;
+            if (expected.contains("error")) {
+                const std::string column = fromSpreadsheet["error"]["column"];
+                EXPECT_EQ(JsonPathOfColumn(column), expected["error"]["column"]);
+                expectedFromSheet["error"]["column"] = column;
+            }
+            EXPECT_EQ(fromSpreadsheet, expectedFromSheet);
 
-            // The CSV output holds the same status, message, focus and figures.
+            // The CSV output holds the same status, message, focus and figures;
+            // from JSON Lines it starts with the line number.
             std::map<std::string, std::string> row = csvRows[i];
+            std::map<std::string, std::string> fromJsonRow = jsonInputRows[i];
             EXPECT_EQ(row["id"], "row " + std::to_string(i));
+            EXPECT_EQ(fromJsonRow["line"], std::to_string(i + 1));
+            EXPECT_EQ(JsonPathOfColumn(row["column"]), fromJsonRow["column"]);
             row.erase("id");
-            EXPECT_EQ(row, jsonInputRows[i]);
+            fromJsonRow.erase("line");
+            fromJsonRow["column"] = row["column"];
+            EXPECT_EQ(row, fromJsonRow);
             if (expected.contains("error")) {
                 EXPECT_EQ(row["status"], "error");
                 EXPECT_EQ(row["message"], expected["error"]["message"]);
@@ -310,12 +337,22 @@ TEST_P(ToolsSpreadsheetBadRow, IsInvalidAndTheRunGoesOn) {
     const std::string input = HeaderLine() + RowLine({}) + c.Line + RowLine({{"name", "Cy"}});
     const ToolRun run = RunTool({"--csv", "--query-only"}, input);
     EXPECT_EQ(run.ExitCode, 2) << run.Err;
-    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Err,
+              "telvaro-eval: 3 rows: 2 answered, 0 refused by a screen's check, 1 invalid\n");
     const auto rows = CsvRows(run.Out);
     ASSERT_EQ(rows.size(), 3u) << run.Out;
     EXPECT_EQ(rows[0].at("status"), "ok");
     EXPECT_EQ(rows[1].at("status"), "invalid");
-    EXPECT_EQ(rows[1].at("message"), "line 3: " + c.Message);
+    EXPECT_EQ(rows[1].at("message"), "row 3: " + c.Message);
+    // A cell that cannot be read is named by its column.
+    const std::string message = c.Message;
+    if (message.rfind("column ", 0) == 0) {
+        EXPECT_EQ(rows[1].at("column"), message.substr(7, message.find(':') - 7));
+        EXPECT_FALSE(rows[1].at("value").empty());
+        EXPECT_LE(rows[1].at("value").size(), 40u);
+    } else {
+        EXPECT_EQ(rows[1].at("column"), "");
+    }
     EXPECT_EQ(rows[1].at("OverallScore"), "");
     EXPECT_EQ(rows[2].at("status"), "ok");
     EXPECT_EQ(rows[2].at("name"), "Cy");
@@ -324,21 +361,22 @@ TEST_P(ToolsSpreadsheetBadRow, IsInvalidAndTheRunGoesOn) {
     EXPECT_EQ(asJson.ExitCode, 2);
     const std::vector<std::string> replies = Lines(asJson.Out);
     ASSERT_EQ(replies.size(), 3u);
-    EXPECT_EQ(json::parse(replies[1])["invalid"], "line 3: " + c.Message);
+    EXPECT_EQ(json::parse(replies[1])["invalid"], "row 3: " + c.Message);
+    EXPECT_EQ(json::parse(replies[1])["column"], rows[1].at("column"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToolsSpreadsheetBadRow, ::testing::ValuesIn(BadRows()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(ToolsSpreadsheet, ACellThatCannotBeReadKeepsTheCarriedColumnsWhenTheRowHasItsWidth) {
+TEST(ToolsSpreadsheet, ABadRowKeepsTheCarriedColumnsItHas) {
     const std::string input =
         HeaderLine() + RowLine({{"name", "Ann"}, {"gre", "maybe"}}) + "\"Bo\",\"Yes\"\r\n";
     const auto rows = CsvRows(RunTool({"--csv", "--query-only"}, input).Out);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].at("name"), "Ann");
-    // A row of another width cannot say which field is which: nothing is carried.
-    EXPECT_EQ(rows[1].at("name"), "");
-    EXPECT_EQ(rows[1].at("message"), "line 3: 2 fields where the header has 26");
+    // Too few fields: the name is still the first.
+    EXPECT_EQ(rows[1].at("name"), "Bo");
+    EXPECT_EQ(rows[1].at("message"), "row 3: 2 fields where the header has 26");
 }
 
 // Lists take their captions without regard to case or blanks around them; an
@@ -434,9 +472,6 @@ TEST(ToolsSpreadsheet, EmptyRowsAreSkippedAndAByteOrderMarkComesBack) {
 class ScriptDatabase {
   public:
     explicit ScriptDatabase(const std::string& script) {
-        char pattern[] = "/tmp/telvaro-spreadsheet-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("cannot create a scratch directory");
-        directory_ = pattern;
         path_ = (directory_ / "Uni.dat").string();
         sqlite3* db = nullptr;
         char* error = nullptr;
@@ -447,14 +482,10 @@ class ScriptDatabase {
         sqlite3_close(db);
         if (!made) throw std::runtime_error("cannot make the fixture database: " + message);
     }
-    ~ScriptDatabase() {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
     const std::string& Path() const { return path_; }
 
   private:
-    std::filesystem::path directory_;
+    fixtures::TemporaryDirectory directory_;
     std::string path_;
 };
 
@@ -465,7 +496,9 @@ TEST(ToolsSpreadsheet, TheExampleSpreadsheetGivesTheExpectedFiles) {
     const std::string expected = std::string(TELVARO_TOOLS_EXPECTED_DIR) + "/";
     const ToolRun all = RunTool({"--target", "all", "--database", database.Path(), kExample}, "");
     EXPECT_EQ(all.ExitCode, 0) << all.Err;
-    EXPECT_EQ(all.Err, "");
+    // One student is refused by Step 1's rank check: counted at the end.
+    EXPECT_EQ(all.Err,
+              "telvaro-eval: 7 rows: 6 answered, 1 refused by a screen's check, 0 invalid\n");
     EXPECT_EQ(all.Out, ReadFile(expected + "class_example_all.csv"));
     const ToolRun figures = RunTool({"--query-only", kExample}, "");
     EXPECT_EQ(figures.ExitCode, 0) << figures.Err;
@@ -586,21 +619,22 @@ TEST(ToolsSpreadsheet, AnyNumberOfWorkersWritesTheSameRows) {
     }
 }
 
-TEST(ToolsSpreadsheet, ADatabaseThatCannotOpenStopsTheRunAfterTheRowsBefore) {
+TEST(ToolsSpreadsheet, AFailingQueryStopsTheRunAfterTheRowsBefore) {
     const std::string input = HeaderLine() + RowLine({{"name", "Al"}, {"class_rank", "0"}}) +
                               RowLine({{"name", "Bo"}, {"gre", "maybe"}}) +
                               RowLine({{"name", "Cy"}}) + RowLine({{"name", "Di"}});
-    const std::string missing = "/nonexistent/telvaro/Uni.dat";
+    const ScriptDatabase withoutTable("CREATE TABLE something (x INTEGER);");
     for (const char* jobs : {"1", "3"}) {
         SCOPED_TRACE(jobs);
-        const ToolRun run = RunTool({"--csv", "--database", missing, "--jobs", jobs}, input);
+        const ToolRun run =
+            RunTool({"--csv", "--database", withoutTable.Path(), "--jobs", jobs}, input);
         EXPECT_EQ(run.ExitCode, 1);
         const auto rows = CsvRows(run.Out);
         ASSERT_EQ(rows.size(), 2u) << run.Out;
         EXPECT_EQ(rows[0].at("status"), "error");
         EXPECT_EQ(rows[1].at("status"), "invalid");
         EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
-        EXPECT_THAT(run.Err, HasSubstr(missing));
+        EXPECT_THAT(run.Err, HasSubstr(withoutTable.Path()));
     }
 }
 

@@ -75,7 +75,10 @@ TEST_F(ResultsScreenLayout, ControlsHaveTheirCaptionsColoursAndAccessibleNames) 
         if (c.caption) {
             EXPECT_EQ(label->text(), c.caption);
         }
-        EXPECT_EQ(label->accessibleName(), c.accessible);
+        // A value label reads as its caption and its value: "Your Analytical 700".
+        EXPECT_EQ(label->accessibleName(),
+                  c.caption ? QString(c.accessible)
+                            : QString(c.accessible) + " " + label->text().trimmed());
         EXPECT_EQ(label->palette().color(QPalette::WindowText),
                   c.colour.isValid() ? c.colour : defaultText);
     }
@@ -109,6 +112,9 @@ TEST_F(ResultsScreenLayout, ControlsHaveTheirCaptionsColoursAndAccessibleNames) 
 
 TEST_F(ResultsScreenLayout, TheGridHasItsFiveColumnsAndIsReadOnly) {
     OpenScreen();
+    Window()->showNormal();
+    Window()->resize(792, 547);  // the designed size
+    QCoreApplication::processEvents();
     const toolkit::DataGrid* grid = Grid();
     const QStringList captions = {"University", "Reputation", "Quantitative", "Analytical",
                                   "Acceptance"};
@@ -120,6 +126,19 @@ TEST_F(ResultsScreenLayout, TheGridHasItsFiveColumnsAndIsReadOnly) {
     }
     EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 0)) & Qt::ItemIsEditable);
+}
+
+// A wider grid (a maximized window on a large screen) shares its width among
+// the columns in their designed proportions.
+TEST_F(ResultsScreenLayout, WiderGridColumnsShareTheWidth) {
+    OpenScreen();
+    Window()->showNormal();
+    Window()->resize(792 + 729, 547);  // the grid twice its designed width
+    QCoreApplication::processEvents();
+    const toolkit::DataGrid* grid = Grid();
+    ASSERT_EQ(grid->width(), 2 * 729);
+    EXPECT_EQ(grid->columnWidth(0), 2 * 249);
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(grid->columnWidth(i), 2 * 116) << i;
 }
 
 // The grid keeps its designed place and margins to the window's right and
@@ -139,6 +158,8 @@ TEST_F(ResultsScreenLayout, TheGridGrowsWithTheWindow) {
         {{600, 400}, {40, 256, 729, 193}},
     };
     Window()->showNormal();
+    // Below its designed size the grid and the sample line would be cut off.
+    EXPECT_EQ(Window()->minimumSize(), QSize(792, 547));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window.width());
         Window()->resize(c.window);

@@ -193,6 +193,36 @@ INSTANTIATE_TEST_SUITE_P(
         WayOut{"Step4CloseBox", 4, [](Wizard& w) { w.Step4().Window()->close(); }}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
+// With every question screen loaded (the walk went to Step 4 and came back),
+// leaving from an earlier screen unloads the later ones too; one left loaded
+// would keep the program running with no window.
+class UiShellWayOutAfterGoingBack : public WizardTest,
+                                    public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(UiShellWayOutAfterGoingBack, UnloadsEveryScreenAndEndsTheProgram) {
+    WalkToStep4();
+    const std::function<void()> backs[] = {[this] { Click(Step2().backButton); },
+                                           [this] { Click(Step3().backButton); },
+                                           [this] { Click(Step4().backButton); }};
+    for (int screen = 4; screen > GetParam().screensToPass; --screen) {
+        backs[screen - 2]();
+    }
+    ASSERT_EQ(wizard.Forms().LoadedCount(), 4);
+    GetParam().leave(wizard);
+    EXPECT_TRUE(WizardEnded());
+    EXPECT_EQ(wizard.Forms().LoadedCount(), 0);
+    EXPECT_EQ(wizard.Connector(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromEveryEarlierScreen, UiShellWayOutAfterGoingBack,
+    ::testing::Values(WayOut{"Step1Cancel", 1, [](Wizard& w) { Click(w.Step1().cancelButton); }},
+                      WayOut{"Step1CloseBox", 1, [](Wizard& w) { w.Step1().Window()->close(); }},
+                      WayOut{"Step2Cancel", 2, [](Wizard& w) { Click(w.Step2().cancelButton); }},
+                      WayOut{"Step2CloseBox", 2, [](Wizard& w) { w.Step2().Window()->close(); }},
+                      WayOut{"Step3CloseBox", 3, [](Wizard& w) { w.Step3().Window()->close(); }}),
+    [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+
 // The real event loop: it keeps running while the welcome screen hands over
 // to Step 1, and returns once the last screen is gone.
 TEST_F(UiShellFlow, TheEventLoopEndsWhenNoScreenIsLoaded) {

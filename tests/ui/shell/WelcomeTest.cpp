@@ -145,5 +145,34 @@ TEST(UiShellWelcomeSettings, TheConnectionUsesTheSettingsFile) {
     toolkit::MessageBox::setNextAnswer(false);
 }
 
+// The screen opens the data as telvaro-eval does: a settings file beside the
+// database that is no file refuses the open, and the box names it; the
+// wizard goes on.
+TEST(UiShellWelcomeSettings, ASettingsFileThatIsADirectoryIsReportedInTheBox) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const std::string database = data.filePath("Uni.dat").toStdString();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TELVARO_TEST_DATA_DIR "/Uni.dat"),
+                            QString::fromStdString(database)));
+    ASSERT_TRUE(QDir().mkpath(data.filePath("telvaro.ini")));
+
+    toolkit::MessageBox::setNextAnswer(true);
+    toolkit::MessageBox::takeShownPrompts();
+    auto connector = std::make_unique<data::DataConnector>();
+    connector->SetDatabasePath(database);
+    Wizard wizard(std::move(connector));
+    wizard.Start();
+    ProcessEvents();
+    const QStringList prompts = toolkit::MessageBox::takeShownPrompts();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(
+        prompts[0].contains(data.filePath("telvaro.ini") + " was not read: it is a directory"))
+        << prompts[0].toStdString();
+    EXPECT_EQ(wizard.Connector()->GetConnectStatus(), kFalse);
+    wizard.UnloadAllForms();
+    ProcessEvents();
+    toolkit::MessageBox::setNextAnswer(false);
+}
+
 }  // namespace
 }  // namespace telvaro::shell::testing

@@ -474,16 +474,21 @@ void ReadLine(std::string_view line, ReadResult& result) {
             break;
         case JsonCursor::Problem::TooDeep:
             result = InvalidLine{"nested deeper than " + std::to_string(kMaxNesting) +
-                                 " levels; the forms need no more"};
+                                     " levels; the forms need no more",
+                                 {},
+                                 {}};
             return;
         case JsonCursor::Problem::Syntax:
         case JsonCursor::Problem::NulByte:
-            result = InvalidLine{SyntaxErrorMessage(
-                line, cursor.WhatFailed() == JsonCursor::Problem::NulByte, cursor.FailedAt())};
+            result = InvalidLine{
+                SyntaxErrorMessage(line, cursor.WhatFailed() == JsonCursor::Problem::NulByte,
+                                   cursor.FailedAt()),
+                {},
+                {}};
             return;
     }
     if (cursor.HasDuplicate()) {
-        result = InvalidLine{cursor.DuplicateMessage()};
+        result = InvalidLine{cursor.DuplicateMessage(), {}, {}};
         return;
     }
 
@@ -494,7 +499,7 @@ void ReadLine(std::string_view line, ReadResult& result) {
         if (onlyKey == "profile") return CheckProfile(profile, result.emplace<ProfileRequest>());
         throw Invalid{"unknown field " + Quoted(onlyKey) + "; expected \"answers\" or \"profile\""};
     } catch (const Invalid& invalid) {
-        result = InvalidLine{invalid.What};
+        result = InvalidLine{invalid.What, {}, {}};
     }
 }
 

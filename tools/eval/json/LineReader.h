@@ -27,6 +27,9 @@ struct ProfileRequest {
 
 struct InvalidLine {
     std::string What;
+    // The column (or answers path) at fault and its cell as read, when known.
+    std::string Column;
+    std::string Value;
 };
 
 using ReadResult = std::variant<AnswersRequest, ProfileRequest, InvalidLine>;

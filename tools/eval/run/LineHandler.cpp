@@ -1,16 +1,20 @@
 #include "eval/run/LineHandler.h"
 
 #include <new>
+#include <ostream>
 #include <utility>
 #include <variant>
 
 #include "eval/json/LineReader.h"
+#include "eval/json/Utf8.h"
+#include "eval/run/RunLines.h"
 #include "eval/write/JsonWriter.h"
 
 namespace telvaro::eval {
 namespace {
 
-CsvWriter::Form CsvFormOf(const MatchOptions& options) {
+CsvWriter::Form CsvFormOf(const MatchOptions& options, OutputForm output) {
+    if (output == OutputForm::Summary) return CsvWriter::Form::Summary;
     if (options.AllTargets) return CsvWriter::Form::UniversityPerRow;
     return options.QueryOnly ? CsvWriter::Form::Figures : CsvWriter::Form::FiguresAndCount;
 }
@@ -20,16 +24,41 @@ std::string LineName(std::int64_t line) {
     return line > 0 ? "line " + std::to_string(line) : std::string("the line");
 }
 
-// The start of a spreadsheet row's message; rows always have a number.
-std::string LineText(std::int64_t line) {
-    return LineName(line) + ": ";
+// A sheet's rows are named as the sheet numbers them.
+std::string RowName(std::int64_t row) {
+    return "row " + std::to_string(row);
 }
 
-// A row that cannot be read carries nothing through: which field is which is
-// not known.
-CarriedColumns EmptyCarried(const CsvLayout& layout) {
-    return CarriedColumns{layout.CarriedNames,
-                          std::vector<std::string_view>(layout.CarriedFields.size())};
+// A row of another width keeps the carried columns that it has.
+CarriedColumns CarriedOf(const CsvLayout& layout, const csv::Record* row) {
+    CarriedColumns carried{layout.CarriedNames,
+                           std::vector<std::string_view>(layout.CarriedFields.size())};
+    if (!row) return carried;
+    for (std::size_t i = 0; i < layout.CarriedFields.size(); ++i) {
+        if (layout.CarriedFields[i] < row->size())
+            carried.Values[i] = (*row)[layout.CarriedFields[i]];
+    }
+    return carried;
+}
+
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const Utf8Step step = Utf8At(text, i);
+        if (!step.Valid) return false;
+        i += step.Length;
+    }
+    return true;
+}
+
+bool IsUtf8(const csv::Record& row) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (!IsUtf8(row[i])) return false;
+    }
+    return true;
 }
 
 Reply ReplyOf(Reply::Kind kind, std::string text, std::string failure) {
@@ -38,50 +67,118 @@ Reply ReplyOf(Reply::Kind kind, std::string text, std::string failure) {
     return Reply{kind, std::move(text)};
 }
 
+// The entry behind a screen's control in JSON answers, as read.
+std::string EntryOf(const AnswersRequest& request, const ScreenError& error) {
+    const checks::CheckFailure& failure = error.Failure;
+    const auto index = static_cast<std::size_t>(failure.Index < 0 ? 0 : failure.Index);
+    const auto caption = [](int position, const auto& captions) -> std::string {
+        if (position < 0 || static_cast<std::size_t>(position) >= captions.size()) return {};
+        return captions[static_cast<std::size_t>(position)];
+    };
+    if (error.Screen == "Form2") {
+        if (failure.Group == "Text1" && index < request.Step1.Texts.size())
+            return request.Step1.Texts[index];
+        return caption(request.Step1.GreChoice, checks::kYesNoCaptions);
+    }
+    if (error.Screen == "Form3" && index < request.Step2.Texts.size())
+        return request.Step2.Texts[index];
+    if (error.Screen == "Form5" && failure.Group == "Combo2" && index < request.Step4.YesNo.size())
+        return caption(request.Step4.YesNo[index], checks::kYesNoCaptions);
+    return {};
+}
+
 }  // namespace
+
+void RunTally::Add(const RunTally& other) {
+    Answered += other.Answered;
+    Refused += other.Refused;
+    Invalid += other.Invalid;
+    if (other.FirstNonUtf8Row > 0 &&
+        (FirstNonUtf8Row == 0 || other.FirstNonUtf8Row < FirstNonUtf8Row))
+        FirstNonUtf8Row = other.FirstNonUtf8Row;
+}
+
+void ReportTally(std::ostream& err, const RunTally& tally, bool rows) {
+    if (tally.FirstNonUtf8Row > 0) {
+        err << kProgramPrefix << RowName(tally.FirstNonUtf8Row)
+            << " is not UTF-8: export the sheet as UTF-8\n";
+    }
+    if (tally.Refused == 0 && tally.Invalid == 0) return;
+    const std::uint64_t all = tally.Answered + tally.Refused + tally.Invalid;
+    err << kProgramPrefix << all
+        << (rows ? (all == 1 ? " row: " : " rows: ") : (all == 1 ? " line: " : " lines: "))
+        << tally.Answered << " answered, " << tally.Refused << " refused by a screen's check, "
+        << tally.Invalid << " invalid\n";
+}
+
+std::span<const std::string> LineColumnNames() {
+    static const std::string names[] = {"line"};
+    return names;
+}
 
 bool IsBlankLine(std::string_view line) {
     return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
 }
 
-LineHandler::LineHandler(MatchOptions options, std::size_t maxLineBytes, OutputForm output)
+LineHandler::LineHandler(MatchOptions options, std::size_t maxLineBytes, OutputForm output,
+                         CsvDialect dialect)
     : runner_(options),
       maxLineBytes_(maxLineBytes),
-      allTargets_(options.AllTargets),
+      options_(options),
       output_(output),
-      csv_(CsvFormOf(options)) {}
+      csv_(CsvFormOf(options, output), dialect, options) {
+    lineCarried_.Names = LineColumnNames();
+    lineCarried_.Values.resize(1);
+}
 
 void LineHandler::AppendHeader(std::string& out, std::span<const std::string> carriedNames) const {
-    if (output_ == OutputForm::Csv) csv_.AppendHeader(out, carriedNames);
+    if (output_ != OutputForm::Json) csv_.AppendHeader(out, carriedNames);
 }
 
 void LineHandler::AppendAnswer(std::string& out, const RunOutcome& outcome,
-                               const CarriedColumns* carried) {
-    if (output_ == OutputForm::Csv) {
-        csv_.AppendOutcome(out, carried ? *carried : CarriedColumns{}, outcome);
+                               const CarriedColumns* carried, const FaultPlace& place) {
+    if (output_ != OutputForm::Json) {
+        csv_.AppendOutcome(out, carried ? *carried : CarriedColumns{}, outcome, place);
         return;
     }
-    AppendOutcome(out, outcome, allTargets_, carried);
+    AppendOutcome(out, outcome, options_, carried, place);
     out += '\n';
 }
 
 void LineHandler::AppendRefusal(std::string& out, std::string_view what,
-                                const CarriedColumns* carried) {
-    if (output_ == OutputForm::Csv) {
-        csv_.AppendInvalid(out, carried ? *carried : CarriedColumns{}, what);
+                                const CarriedColumns* carried, const FaultPlace& place) {
+    ++tally_.Invalid;
+    if (output_ != OutputForm::Json) {
+        csv_.AppendInvalid(out, carried ? *carried : CarriedColumns{}, what, place);
         return;
     }
-    AppendInvalid(out, what, carried);
+    AppendInvalid(out, what, carried, place);
     out += '\n';
 }
 
-template <typename Request>
+const CarriedColumns* LineHandler::LineCarried(std::int64_t number) {
+    // JSON output needs no line column: its replies are in input order, one a line.
+    if (output_ == OutputForm::Json) return nullptr;
+    lineText_ = number > 0 ? std::to_string(number) : std::string();
+    lineCarried_.Values[0] = lineText_;
+    return &lineCarried_;
+}
+
+template <typename Request, typename PlaceOf>
 Reply::Kind LineHandler::AnswerRequest(Request& request, const CarriedColumns* carried,
-                                       std::int64_t lineNumber, std::string& out,
-                                       std::string& failure) {
+                                       const std::string& name, std::string& out,
+                                       std::string& failure, PlaceOf placeOf) {
     const std::size_t start = out.size();
     try {
-        AppendAnswer(out, runner_.Run(request), carried);
+        const RunOutcome& outcome = runner_.Run(request);
+        FaultPlace place;
+        if (const auto* error = std::get_if<ScreenError>(&outcome)) {
+            place = placeOf(*error);
+            ++tally_.Refused;
+        } else {
+            ++tally_.Answered;
+        }
+        AppendAnswer(out, outcome, carried, place);
         return Reply::Kind::Answered;
     } catch (const DatabaseFailure& databaseFailure) {
         out.resize(start);
@@ -92,62 +189,74 @@ Reply::Kind LineHandler::AnswerRequest(Request& request, const CarriedColumns* c
         // answered as invalid and the run goes on.
         out.resize(start);
         out.shrink_to_fit();
-        AppendRefusal(out, "not enough memory to handle " + LineName(lineNumber), carried);
+        AppendRefusal(out, "not enough memory to handle " + name, carried);
         return Reply::Kind::Invalid;
     }
 }
 
 Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::string& failure) {
     const auto number = static_cast<std::int64_t>(line.Number);
+    const CarriedColumns* carried = LineCarried(number);
     try {
         if (line.TooLong) {
             AppendRefusal(
                 out,
                 LineName(number) + " is longer than " + std::to_string(maxLineBytes_) + " bytes",
-                nullptr);
+                carried);
             return Reply::Kind::Invalid;
         }
         ReadLine(line.Text, read_);
         if (const auto* invalid = std::get_if<InvalidLine>(&read_)) {
-            AppendRefusal(out, invalid->What, nullptr);
+            AppendRefusal(out, invalid->What, carried, {invalid->Column, invalid->Value});
             return Reply::Kind::Invalid;
         }
         if (auto* answers = std::get_if<AnswersRequest>(&read_)) {
-            return AnswerRequest(*answers, nullptr, number, out, failure);
+            return AnswerRequest(
+                *answers, carried, LineName(number), out, failure, [&](const ScreenError& error) {
+                    placeColumn_ = ColumnOfControl(error.Screen, error.Failure, true);
+                    placeValue_ = CutCell(EntryOf(*answers, error));
+                    return FaultPlace{placeColumn_, placeValue_};
+                });
         }
-        return AnswerRequest(std::get<ProfileRequest>(read_), nullptr, number, out, failure);
+        return AnswerRequest(std::get<ProfileRequest>(read_), carried, LineName(number), out,
+                             failure, [](const ScreenError&) { return FaultPlace{}; });
     } catch (const std::bad_alloc&) {
-        AppendRefusal(out, "not enough memory to handle " + LineName(number), nullptr);
+        AppendRefusal(out, "not enough memory to handle " + LineName(number), carried);
         return Reply::Kind::Invalid;
     }
 }
 
 Reply::Kind LineHandler::AnswerRow(const CsvLayout& layout, const csv::Record& row,
-                                   std::string& out, std::string& failure) {
-    CarriedColumns carried = EmptyCarried(layout);
+                                   std::int64_t rowNumber, std::string& out, std::string& failure) {
+    if (tally_.FirstNonUtf8Row == 0 && !IsUtf8(row)) tally_.FirstNonUtf8Row = rowNumber;
+    const CarriedColumns carried = CarriedOf(layout, &row);
+    const std::string start = RowName(rowNumber) + ": ";
     if (row.size() != layout.FieldCount) {
         AppendRefusal(out,
-                      LineText(row.Line) + std::to_string(row.size()) +
+                      start + std::to_string(row.size()) +
                           (row.size() == 1 ? " field" : " fields") + " where the header has " +
                           std::to_string(layout.FieldCount),
                       &carried);
         return Reply::Kind::Invalid;
     }
-    for (std::size_t i = 0; i < layout.CarriedFields.size(); ++i) {
-        carried.Values[i] = row[layout.CarriedFields[i]];
-    }
     auto read = ReadCsvAnswers(layout, row);
     if (const auto* invalid = std::get_if<InvalidLine>(&read)) {
-        AppendRefusal(out, LineText(row.Line) + invalid->What, &carried);
+        AppendRefusal(out, start + invalid->What, &carried, {invalid->Column, invalid->Value});
         return Reply::Kind::Invalid;
     }
-    return AnswerRequest(std::get<AnswersRequest>(read), &carried, row.Line, out, failure);
+    return AnswerRequest(std::get<AnswersRequest>(read), &carried, RowName(rowNumber), out, failure,
+                         [&](const ScreenError& error) {
+                             placeColumn_ = ColumnOfControl(error.Screen, error.Failure, false);
+                             placeValue_ =
+                                 CutCell(CellOfControl(layout, row, error.Screen, error.Failure));
+                             return FaultPlace{placeColumn_, placeValue_};
+                         });
 }
 
-void LineHandler::AnswerBadRow(const CsvLayout& layout, std::int64_t line, std::string_view what,
-                               std::string& out) {
-    const CarriedColumns carried = EmptyCarried(layout);
-    AppendRefusal(out, LineText(line) + std::string(what), &carried);
+void LineHandler::AnswerBadRow(const CsvLayout& layout, std::int64_t rowNumber,
+                               std::string_view what, std::string& out) {
+    const CarriedColumns carried = CarriedOf(layout, nullptr);
+    AppendRefusal(out, RowName(rowNumber) + ": " + std::string(what), &carried);
 }
 
 Reply LineHandler::Handle(std::string_view text) {

@@ -3,9 +3,13 @@
 // and the writer together. The command's loops, the tests and the fuzzer call
 // it alike; each worker of a parallel run has its own.
 
+#include <cstdint>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "eval/json/LineSplitter.h"
 #include "eval/run/Options.h"
@@ -25,10 +29,27 @@ struct Reply {
     std::string Text;
 };
 
+// What a run's lines came to, for the closing count on standard error.
+struct RunTally {
+    std::uint64_t Answered = 0;
+    std::uint64_t Refused = 0;  // by a screen's check
+    std::uint64_t Invalid = 0;
+    std::int64_t FirstNonUtf8Row = 0;  // 0: every row was UTF-8
+
+    void Add(const RunTally& other);
+};
+
+// "150 rows: 144 answered, 4 refused by a screen's check, 2 invalid" (lines
+// for JSON input), and that the sheet is not UTF-8; nothing when all is well.
+void ReportTally(std::ostream& err, const RunTally& tally, bool rows);
+
+// The column that CSV output from JSON Lines starts with: the input line.
+std::span<const std::string> LineColumnNames();
+
 class LineHandler {
   public:
     LineHandler(MatchOptions options, std::size_t maxLineBytes = kDefaultMaxLineBytes,
-                OutputForm output = OutputForm::Json);
+                OutputForm output = OutputForm::Json, CsvDialect dialect = {});
 
     // Appends the line's reply and a newline (CSV with every target at once:
     // a line per university) to `out`. For DatabaseFailed it appends nothing
@@ -36,13 +57,20 @@ class LineHandler {
     Reply::Kind Answer(const InputLine& line, std::string& out, std::string& failure);
     // The same for a spreadsheet row laid out as `layout` says (any number of
     // fields), and for a record the CSV reader could not read.
-    Reply::Kind AnswerRow(const CsvLayout& layout, const csv::Record& row, std::string& out,
-                          std::string& failure);
-    void AnswerBadRow(const CsvLayout& layout, std::int64_t line, std::string_view what,
+    // `rowNumber` counts records as the sheet does, the header being row 1.
+    Reply::Kind AnswerRow(const CsvLayout& layout, const csv::Record& row, std::int64_t rowNumber,
+                          std::string& out, std::string& failure);
+    void AnswerBadRow(const CsvLayout& layout, std::int64_t rowNumber, std::string_view what,
                       std::string& out);
 
     // The output's header: CSV's first line (with carriedNames first); nothing for JSON.
     void AppendHeader(std::string& out, std::span<const std::string> carriedNames) const;
+    // The output columns after the carried ones (CSV output).
+    std::vector<std::string> ColumnNames() const { return csv_.ColumnNames(); }
+
+    // The count so far; Take hands it over and starts afresh.
+    const RunTally& Tally() const { return tally_; }
+    RunTally TakeTally() { return std::exchange(tally_, RunTally{}); }
 
     // One line given whole (tests and the fuzzer).
     Reply Handle(std::string_view line);
@@ -51,19 +79,29 @@ class LineHandler {
     const Records& LastRecords() const { return runner_.LastRecords(); }
 
   private:
-    void AppendAnswer(std::string& out, const RunOutcome& outcome, const CarriedColumns* carried);
-    void AppendRefusal(std::string& out, std::string_view what, const CarriedColumns* carried);
-    // `lineNumber`: 0 when the line has none (one line given whole).
-    template <typename Request>
+    void AppendAnswer(std::string& out, const RunOutcome& outcome, const CarriedColumns* carried,
+                      const FaultPlace& place);
+    void AppendRefusal(std::string& out, std::string_view what, const CarriedColumns* carried,
+                       const FaultPlace& place = {});
+    // `name`: how a message names the line or row. `placeOf` says where a
+    // screen's refusal is at fault.
+    template <typename Request, typename PlaceOf>
     Reply::Kind AnswerRequest(Request& request, const CarriedColumns* carried,
-                              std::int64_t lineNumber, std::string& out, std::string& failure);
+                              const std::string& name, std::string& out, std::string& failure,
+                              PlaceOf placeOf);
+    // The line column of CSV output from JSON Lines.
+    const CarriedColumns* LineCarried(std::int64_t number);
 
     Runner runner_;
     ReadResult read_;  // the last line's request, kept so its storage serves every line
     std::size_t maxLineBytes_;
-    bool allTargets_;
+    MatchOptions options_;
     OutputForm output_;
     CsvWriter csv_;
+    RunTally tally_;
+    std::string lineText_;
+    CarriedColumns lineCarried_;
+    std::string placeColumn_, placeValue_;
 };
 
 // Lines made only of blanks get no reply.

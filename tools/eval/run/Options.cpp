@@ -107,6 +107,7 @@ std::optional<unsigned long long> Count(const std::string& text, unsigned long l
 }
 
 constexpr unsigned long long kMostJobs = 1024;
+constexpr unsigned long long kMostTop = 50;
 
 bool EndsWithCsv(const std::string& file) {
     return file.size() > 4 && text::EqualsIgnoringCase(file.substr(file.size() - 4), ".csv");
@@ -127,6 +128,7 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
     MatchOptions& match = line.Options.Match;
     std::optional<std::string> file;
     bool optionsEnded = false;
+    bool targetGiven = false;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -184,6 +186,7 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
         } else if (name == "--target") {
             const auto kind = takeValue();
             if (!kind) return Usage("--target needs one of safety, mid, long, all");
+            targetGiven = true;
             match.AllTargets = *kind == "all";
             if (!match.AllTargets) {
                 const auto target = TargetOf(*kind);
@@ -200,10 +203,34 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
                 line.Options.Output = OutputForm::Csv;
             } else if (form == "json") {
                 line.Options.Output = OutputForm::Json;
+            } else if (form == "summary") {
+                line.Options.Output = OutputForm::Summary;
             } else {
-                return Usage("--output must be csv or json" +
+                return Usage("--output must be csv, json or summary" +
                              (form ? ", not \"" + *form + "\"" : std::string()));
             }
+        } else if (name == "--top") {
+            const auto text = takeValue();
+            if (!text) return Usage("--top needs a number of universities");
+            const auto top = Count(*text, 1, kMostTop);
+            if (!top)
+                return Usage("--top must be a whole number from 1 to " + std::to_string(kMostTop) +
+                             ", not \"" + *text + "\"");
+            match.Top = static_cast<unsigned>(*top);
+        } else if (name == "--sort") {
+            const auto key = takeValue();
+            if (key == "reputation") {
+                match.Order = UniversityOrder::Reputation;
+            } else if (key == "quantitative") {
+                match.Order = UniversityOrder::Quantitative;
+            } else if (key == "acceptance") {
+                match.Order = UniversityOrder::Acceptance;
+            } else {
+                return Usage("--sort must be reputation, quantitative or acceptance" +
+                             (key ? ", not \"" + *key + "\"" : std::string()));
+            }
+        } else if (name == "--explain" && !value) {
+            match.Explain = true;
         } else if (name == "--match-reputation" && !value) {
             match.MatchReputation = true;
         } else if (name == "--match-expenditure" && !value) {
@@ -223,6 +250,20 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
             "--target all writes one CSV row per university, so it needs the database: "
             "leave out --query-only, or add --output json");
     }
+    if (options.Output == OutputForm::Summary) {
+        if (targetGiven && !match.AllTargets)
+            return Usage("--output summary counts every target at once: leave out --target");
+        if (match.QueryOnly)
+            return Usage(
+                "--output summary counts universities, so it needs the database: "
+                "leave out --query-only");
+        match.AllTargets = true;
+    }
+    if (match.Order != UniversityOrder::Query && !match.AllTargets) {
+        return Usage("--sort orders the universities of every target at once: add --target all");
+    }
+    // The why-counts are one more query per target: only when they are shown.
+    match.CountWhy = !match.QueryOnly && (match.Explain || options.Output == OutputForm::Summary);
     return line;
 }
 

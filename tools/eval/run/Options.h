@@ -11,14 +11,16 @@
 
 namespace telvaro::eval {
 
-enum class OutputForm { Json, Csv };
+// Summary: a spreadsheet of one row per student over every target at once.
+enum class OutputForm { Json, Csv, Summary };
 
 struct EvalOptions {
     MatchOptions Match;
-    std::string File = "-";            // "-": standard input
-    bool CsvInput = false;             // --csv, or a FILE ending in .csv
-    std::optional<OutputForm> Output;  // after parsing: set, CSV by default for CSV input
-    unsigned Jobs = 1;                 // 1: the calling thread answers every line
+    std::string File = "-";                      // "-": standard input
+    bool CsvInput = false;                       // --csv, or a FILE ending in .csv
+    std::optional<OutputForm> Output;            // after parsing: set, CSV by default for CSV input
+    std::optional<std::string> ReportDirectory;  // --report DIR
+    unsigned Jobs = 1;                           // 1: the calling thread answers every line
     std::size_t MaxLineBytes = kDefaultMaxLineBytes;
 };
 

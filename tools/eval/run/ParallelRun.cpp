@@ -50,11 +50,13 @@ struct Batch {
     // A spreadsheet's piece instead: Input holds whole records from this line
     // on, and after them maybe a record that was passed over.
     std::int64_t FirstLine = 0;
+    std::int64_t FirstRow = 0;
     std::optional<std::int64_t> TooLongLine;
 
     // Filled in by a worker.
     std::string Output;
     bool AnyInvalid = false;
+    RunTally Tally;
     // The database could not be used (or another failure ended the run);
     // Output holds the answers of the lines before it.
     std::optional<std::string> Failure;
@@ -162,6 +164,7 @@ class Pipeline {
         JoinAll();
         switch (stop_.What) {
             case Stop::Kind::None:
+                ReportTally(err, tally_, layout_ != nullptr);
                 return anyInvalid_ ? 2 : 0;
             case Stop::Kind::Read:
                 err << kProgramPrefix << "cannot read the input: " << stop_.Message << '\n';
@@ -208,7 +211,8 @@ class Pipeline {
 
     void Work() {
         LineHandler handler(options_.Match, options_.MaxLineBytes,
-                            options_.Output.value_or(OutputForm::Json));
+                            options_.Output.value_or(OutputForm::Json),
+                            layout_ ? DialectOf(*layout_) : CsvDialect{});
         for (;;) {
             Batch* batch = nullptr;
             {
@@ -226,6 +230,7 @@ class Pipeline {
                 // What would end a run on one thread ends this one the same way.
                 batch->Failure = error.what();
             }
+            batch->Tally = handler.TakeTally();
             std::lock_guard lock(mutex_);
             batch->Done = true;
             done_.notify_all();
@@ -236,8 +241,13 @@ class Pipeline {
         std::string failure;
         batch.Output.reserve(batch.Input.size() * 4);
         if (layout_) {
-            if (!AnswerPiece(handler, *layout_, batch.Input, batch.FirstLine, batch.TooLongLine,
-                             options_.MaxLineBytes, batch.Output, failure, batch.AnyInvalid)) {
+            CsvPiece piece;
+            piece.Text = batch.Input;
+            piece.FirstLine = batch.FirstLine;
+            piece.FirstRow = batch.FirstRow;
+            piece.TooLongLine = batch.TooLongLine;
+            if (!AnswerPiece(handler, *layout_, piece, options_.MaxLineBytes, batch.Output, failure,
+                             batch.AnyInvalid)) {
                 batch.Failure = failure;
             }
             return;
@@ -280,6 +290,7 @@ class Pipeline {
                 batch = std::move(inOrder_.front());
                 inOrder_.pop_front();
                 anyInvalid_ = anyInvalid_ || batch->AnyInvalid;
+                tally_.Add(batch->Tally);
                 room_.notify_one();
             }
             try {
@@ -308,6 +319,7 @@ class Pipeline {
     bool inputEnded_ = false;
     bool anyInvalid_ = false;
     bool abandoned_ = false;
+    RunTally tally_;  // of the batches written
     Stop stop_;
     std::size_t started_ = 0;  // workers, for the messages
 
@@ -329,7 +341,7 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
     if (!pipeline.Start(err)) return RunLinesSerially(in, out, err, options);
     std::string head;  // CSV output's header
     LineHandler(options.Match, options.MaxLineBytes, options.Output.value_or(OutputForm::Json))
-        .AppendHeader(head, {});
+        .AppendHeader(head, LineColumnNames());
     try {
         if (!head.empty()) out.Write(head);
     } catch (const StreamFailure& failed) {
@@ -407,6 +419,7 @@ int RunCsvInParallel(CsvChunker& rows, const CsvLayout& layout, ByteSource& in, 
             auto batch = std::make_unique<Batch>();
             batch->Input = piece.Text;
             batch->FirstLine = piece.FirstLine;
+            batch->FirstRow = piece.FirstRow;
             batch->TooLongLine = piece.TooLongLine;
             if (!pipeline.Submit(std::move(batch))) break;
         }

@@ -13,6 +13,7 @@
 #include "eval/json/LineSplitter.h"
 #include "eval/run/Interruption.h"
 #include "eval/run/LineHandler.h"
+#include "eval/run/Runner.h"
 #include "eval/run/SerialRun.h"
 #include "eval/spreadsheet/CsvRun.h"
 #include "process/StandardDescriptors.h"
@@ -31,8 +32,8 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
     LineSplitter splitter(in, options.MaxLineBytes);
     std::string pending;
     pending.reserve(kOutputBlockBytes * 2);
-    handler.AppendHeader(pending, {});
-    return RunSerially<LineSplitter, InputLine>(
+    handler.AppendHeader(pending, LineColumnNames());
+    const int status = RunSerially<LineSplitter, InputLine>(
         splitter, out, err, pending, [&](const InputLine& line, std::string& failure) {
             if (!line.TooLong && IsBlankLine(line.Text)) return ItemOutcome::Answered;
             Reply::Kind kind = Reply::Kind::DatabaseFailed;
@@ -46,11 +47,22 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
             if (kind == Reply::Kind::DatabaseFailed) return ItemOutcome::Failed;
             return kind == Reply::Kind::Invalid ? ItemOutcome::Invalid : ItemOutcome::Answered;
         });
+    if (status != 1) ReportTally(err, handler.Tally(), false);
+    return status;
 }
 
 int RunLines(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
     // A signal stops a read that waits (a parallel run sets its own stop).
     in.CancelWhenReadable(InterruptionFd());
+    // A run that will use the database opens it before the first line is
+    // read, so a missing one ends even a run on empty input.
+    if (!options.Match.QueryOnly) {
+        data::DataConnector probe;
+        if (auto failure = OpenDatabase(probe, options.Match)) {
+            err << kProgramPrefix << *failure << '\n';
+            return 1;
+        }
+    }
     if (options.CsvInput) return RunCsv(in, out, err, options);
     if (options.Jobs <= 1) return RunLinesSerially(in, out, err, options);
     return RunLinesInParallel(in, out, err, options);

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "telvaro/data/Connector.h"
-#include "telvaro/data/DataFiles.h"
 #include "telvaro/model/Evaluation.h"
 
 namespace telvaro::eval {
@@ -26,6 +25,22 @@ using matching::BuildMatchingQuery;
 using matching::ComputeResultLabels;
 using matching::FindMatchingUniversities;
 using matching::Target;
+
+std::vector<ClassifiedUniversity> ClassifiedUniversitiesOf(const Evaluated& evaluated,
+                                                           UniversityOrder order) {
+    const std::vector<TargetMatch>& targets = evaluated.Targets;
+    if (targets.size() != 3 || !targets[0].Universities || !targets[1].Universities ||
+        !targets[2].Universities) {
+        return {};
+    }
+    std::vector<ClassifiedUniversity> universities =
+        ClassifyUniversities(targets[0].Universities->Rows(), targets[1].Universities->Rows(),
+                             targets[2].Universities->Rows());
+    if (const char* column = OrderColumn(order)) {
+        OrderWithinCategories(universities, order, targets[0].Universities->ColumnIndex(column));
+    }
+    return universities;
+}
 
 Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
 
@@ -78,6 +93,7 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
     const ApplicantProfile& profile = records_.Profile;
     const EvaluationResult& result = records_.Result;
     match.Universities.reset();
+    match.Why.reset();
     BuildMatchingQuery(profile, result, target, options_.MatchReputation, options_.MatchExpenditure,
                        match.Query);
     std::int32_t universityCount = 0;
@@ -101,9 +117,28 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
                                   connector_->DatabasePath() + ")");
         }
         universityCount = match.Universities->RecordCount();
+        if (options_.CountWhy) {
+            try {
+                match.Why = matching::CountWhy(match.Query, connector_.get());
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception& error) {
+                throw DatabaseFailure(std::string(error.what()) + " (database " +
+                                      connector_->DatabasePath() + ")");
+            }
+        }
     }
     match.Labels = ComputeResultLabels(profile, result, match.Query.AnalyticalLimit,
                                        match.Query.QuantitativeLimit, universityCount);
+}
+
+std::optional<std::string> OpenDatabase(data::DataConnector& connector,
+                                        const MatchOptions& options) {
+    const data::DataOpening opening = connector.OpenUniversityData(options.DatabasePath);
+    if (opening.Opened()) return std::nullopt;
+    if (opening.SettingsRefused) return *opening.Failure;
+    if (IsMemoryShortage(*opening.Failure)) return std::string(kOutOfMemory);
+    return "cannot open the university database " + opening.DatabasePath + ": " + *opening.Failure;
 }
 
 // The connector is created and connected as at the desktop program's start,
@@ -111,15 +146,7 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
 void Runner::OpenDatabase() {
     if (connector_ && IsTrue(connector_->GetConnectStatus())) return;
     connector_ = std::make_unique<data::DataConnector>();
-    if (options_.DatabasePath) connector_->SetDatabasePath(*options_.DatabasePath);
-    const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
-    if (!settings.Problem.empty()) throw DatabaseFailure(settings.Problem);
-    if (connector_->ConnectToDataBase(settings.UserName, settings.Password, "") != 2) {
-        const std::string cause = connector_->LastOpenError().value_or("the database did not open");
-        if (IsMemoryShortage(cause)) throw DatabaseFailure(kOutOfMemory);
-        throw DatabaseFailure("cannot open the university database " + connector_->DatabasePath() +
-                              ": " + cause);
-    }
+    if (auto failure = eval::OpenDatabase(*connector_, options_)) throw DatabaseFailure(*failure);
 }
 
 }  // namespace telvaro::eval

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "eval/json/LineReader.h"
+#include "eval/run/TargetUnion.h"
 #include "telvaro/checks/ScreenChecks.h"
 #include "telvaro/data/Connector.h"
 #include "telvaro/data/Database.h"
 #include "telvaro/matching/Matching.h"
+#include "telvaro/matching/WhyCounts.h"
 #include "telvaro/model/Records.h"
 
 namespace telvaro::eval {
@@ -27,6 +29,11 @@ struct MatchOptions {
     bool MatchExpenditure = false;
     bool QueryOnly = false;                   // build the query, open no database
     std::optional<std::string> DatabasePath;  // none: the desktop program's lookup
+    // How the replies present what was found (nothing here changes a query).
+    UniversityOrder Order = UniversityOrder::Query;  // within each category of every target
+    bool Explain = false;   // the evaluation's steps and each target's why-counts
+    bool CountWhy = false;  // run the why-counting query for each target
+    unsigned Top = 3;       // a summary's best universities by reputation per category
 };
 
 // A screen's "Next >>" refused the answers.
@@ -40,6 +47,7 @@ struct TargetMatch {
     matching::MatchingQuery Query;
     matching::ResultLabels Labels;
     std::shared_ptr<data::Recordset> Universities;  // empty with QueryOnly
+    std::optional<matching::WhyCounts> Why;         // with CountWhy
 };
 
 struct Evaluated {
@@ -51,6 +59,12 @@ struct Evaluated {
 
 using RunOutcome = std::variant<ScreenError, Evaluated>;
 
+// Every target at once: the union of the three lists, each university with
+// its category, in `order` within each category. Empty unless the three
+// targets were matched on the database.
+std::vector<ClassifiedUniversity> ClassifiedUniversitiesOf(const Evaluated& evaluated,
+                                                           UniversityOrder order);
+
 // The database could not be opened or the query could not run; the message
 // names the cause and the database file.
 class DatabaseFailure : public std::runtime_error {
@@ -61,6 +75,11 @@ class DatabaseFailure : public std::runtime_error {
 // The message of a DatabaseFailure whose cause was a shortage of memory, not
 // the database: the run reports it as such.
 inline constexpr const char* kOutOfMemory = "out of memory";
+
+// Opens the database on `connector` as the desktop program does; the message
+// when it cannot be used.
+std::optional<std::string> OpenDatabase(data::DataConnector& connector,
+                                        const MatchOptions& options);
 
 // One runner per worker: it owns its records and its connector (and so its
 // database connection), and calls only pure functions besides, so runners on

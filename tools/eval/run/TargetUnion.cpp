@@ -1,7 +1,10 @@
 #include "eval/run/TargetUnion.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
+#include <variant>
 
 namespace telvaro::eval {
 
@@ -26,6 +29,60 @@ std::vector<ClassifiedUniversity> ClassifyUniversities(const Rows& safety, const
         }
     }
     return listed;
+}
+
+namespace {
+
+int CategoryRank(matching::Target target) {
+    switch (target) {
+        case matching::Target::Safety:
+            return 0;
+        case matching::Target::MidRange:
+            return 1;
+        case matching::Target::LongShot:
+            break;
+    }
+    return 2;
+}
+
+std::optional<double> FigureOf(const std::vector<data::Value>& row, std::size_t key) {
+    if (key >= row.size()) return std::nullopt;
+    if (const auto* real = std::get_if<double>(&row[key])) return *real;
+    if (const auto* whole = std::get_if<std::int64_t>(&row[key]))
+        return static_cast<double>(*whole);
+    return std::nullopt;
+}
+
+}  // namespace
+
+void OrderWithinCategories(std::vector<ClassifiedUniversity>& universities, UniversityOrder order,
+                           std::optional<std::size_t> key) {
+    if (order == UniversityOrder::Query || !key) return;
+    const bool highestFirst = order != UniversityOrder::Acceptance;
+    std::stable_sort(universities.begin(), universities.end(),
+                     [&](const ClassifiedUniversity& a, const ClassifiedUniversity& b) {
+                         const int rankA = CategoryRank(a.Category),
+                                   rankB = CategoryRank(b.Category);
+                         if (rankA != rankB) return rankA < rankB;
+                         const std::optional<double> x = FigureOf(*a.Row, *key);
+                         const std::optional<double> y = FigureOf(*b.Row, *key);
+                         if (!x || !y) return x.has_value() && !y.has_value();
+                         return highestFirst ? *x > *y : *x < *y;
+                     });
+}
+
+const char* OrderColumn(UniversityOrder order) {
+    switch (order) {
+        case UniversityOrder::Reputation:
+            return "Reputation";
+        case UniversityOrder::Quantitative:
+            return "Quantitative";
+        case UniversityOrder::Acceptance:
+            return "Acceptance";
+        case UniversityOrder::Query:
+            break;
+    }
+    return nullptr;
 }
 
 std::string_view TargetName(Target target) {

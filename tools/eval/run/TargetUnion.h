@@ -6,6 +6,8 @@
 // a union: the safety rows in their order, then the rows the mid-range query
 // adds, then those the long-shot query adds.
 
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,11 @@
 #include "telvaro/matching/Matching.h"
 
 namespace telvaro::eval {
+
+// How each category's universities are listed: as the queries list them, or
+// by one of their figures (reputation and Quantitative highest first,
+// acceptance rate lowest first: the most demanding first in each case).
+enum class UniversityOrder { Query, Reputation, Quantitative, Acceptance };
 
 struct ClassifiedUniversity {
     matching::Target Category;
@@ -27,6 +34,15 @@ using Rows = std::vector<std::vector<data::Value>>;
 // row twice keeps both.
 std::vector<ClassifiedUniversity> ClassifyUniversities(const Rows& safety, const Rows& midRange,
                                                        const Rows& longShot);
+
+// Orders the universities within each category (keeping the categories'
+// order, safety first) by the figure in column `key`; empty figures last,
+// ties in the queries' order.
+void OrderWithinCategories(std::vector<ClassifiedUniversity>& universities, UniversityOrder order,
+                           std::optional<std::size_t> key);
+
+// The query's column an order sorts by ("Reputation", ...); null for Query.
+const char* OrderColumn(UniversityOrder order);
 
 // "safety", "mid" or "long": the names --target takes.
 std::string_view TargetName(matching::Target target);

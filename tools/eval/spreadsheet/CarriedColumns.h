@@ -11,7 +11,20 @@ namespace telvaro::eval {
 
 struct CarriedColumns {
     std::span<const std::string> Names;
-    std::vector<std::string_view> Values;  // one per name; all empty when the row could not be read
+    std::vector<std::string_view> Values;  // one per name; empty where the row could not be read
 };
+
+// Where a refusal or an invalid row is at fault, for a counsellor who cannot
+// map a screen's control to a column: the sheet's column name (or the
+// answers' path for JSON input) and the cell as read, cut short.
+struct FaultPlace {
+    std::string_view Column;
+    std::string_view Value;
+};
+
+// What a student admitted nowhere gets in place of an empty message, so that
+// no form of the output drops a student.
+inline constexpr const char* kNoUniversityMessage =
+    "no university in the database meets these limits";
 
 }  // namespace telvaro::eval

@@ -1,6 +1,8 @@
 #include "eval/spreadsheet/CsvAnswers.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include "telvaro/checks/ScreenChecks.h"
@@ -63,9 +65,10 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
+constexpr std::size_t kShown = 40;
+
 // An offending cell in a message: quoted, and cut short when it is long.
 std::string Quoted(std::string_view cell) {
-    constexpr std::size_t kShown = 40;
     if (cell.size() <= kShown) return "\"" + std::string(cell) + "\"";
     return "\"" + std::string(cell.substr(0, kShown)) + "...\"";
 }
@@ -88,29 +91,149 @@ std::string ProjectScaleText() {
     return text;
 }
 
-// A slider's position: a whole number from 1 to 10; an empty cell leaves the
+// A slider's position: a whole number from 1 to 10 in any decimal form
+// ("10.00" from a number format with decimals); an empty cell leaves the
 // slider where it starts.
 std::optional<Integer> SliderPosition(std::string_view cell) {
     const std::string_view digits = Trimmed(cell);
     if (digits.empty()) return kHighestRating;
-    if (digits.size() > 2) return std::nullopt;
-    int value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
+    const std::optional<double> value = checks::RealEntry(digits);
+    if (!value || *value != std::floor(*value) || *value < kLowestRating ||
+        *value > kHighestRating) {
+        return std::nullopt;
     }
-    if (value < kLowestRating || value > kHighestRating) return std::nullopt;
-    return static_cast<Integer>(value);
+    return static_cast<Integer>(*value);
+}
+
+// The four percentages of Step 1 and the percentiles of Step 2, as a sheet
+// formatted as Percent writes them: "90%" is 90.
+bool TakesPercentSign(const AnswerColumn& column) {
+    return (column.Kind == Control::Step1Text && column.Index <= 2) ||
+           (column.Kind == Control::Step2Text && column.Index >= 3 && column.Index <= 5);
+}
+
+// A number cell as the screen's box would hold it.
+std::string NumberText(std::string_view cell, const AnswerColumn& column, bool decimalComma) {
+    std::string text(cell);
+    if (TakesPercentSign(column)) {
+        const std::size_t last = text.find_last_not_of(" \t");
+        if (last != std::string::npos && text[last] == '%') text.erase(last, 1);
+    }
+    if (decimalComma) std::replace(text.begin(), text.end(), ',', '.');
+    return text;
+}
+
+constexpr std::size_t kCatsColumn = 23;
+
+// The answer column of a screen's control.
+const AnswerColumn* ColumnOf(const std::string& screen, const checks::CheckFailure& failure) {
+    const auto find = [&](Control kind, std::size_t index) -> const AnswerColumn* {
+        for (const AnswerColumn& column : kAnswerColumns) {
+            if (column.Kind == kind && column.Index == index) return &column;
+        }
+        return nullptr;
+    };
+    const auto index = static_cast<std::size_t>(failure.Index < 0 ? 0 : failure.Index);
+    if (screen == "Form2") {
+        return failure.Group == "Text1" ? find(Control::Step1Text, index)
+                                        : find(Control::GreList, 0);
+    }
+    if (screen == "Form3") return find(Control::Step2Text, index);
+    if (screen == "Form4") return find(Control::Slider, index);
+    if (screen == "Form5") {
+        return failure.Group == "Combo1" ? find(Control::ProjectList, index)
+                                         : find(Control::YesNoList, index);
+    }
+    return nullptr;
+}
+
+std::string JsonPathOf(const AnswerColumn& column) {
+    const std::string index = "[" + std::to_string(column.Index) + "]";
+    switch (column.Kind) {
+        case Control::GreList:
+            return "gre";
+        case Control::Step1Text:
+            return "step1" + index;
+        case Control::Step2Text:
+            return "step2" + index;
+        case Control::Slider:
+            return "step3" + index;
+        case Control::ProjectList:
+            return "step4.projects" + index;
+        case Control::YesNoList:
+            break;
+    }
+    return "step4.yesno" + index;
+}
+
+std::size_t CountAnswerColumns(const csv::Record& header) {
+    std::size_t count = 0;
+    for (std::size_t field = 0; field < header.size(); ++field) {
+        for (const AnswerColumn& column : kAnswerColumns) {
+            if (EqualsIgnoringCase(Trimmed(header[field]), column.Name)) ++count;
+        }
+    }
+    return count;
 }
 
 }  // namespace
+
+std::string CutCell(std::string_view cell) {
+    if (cell.size() <= kShown) return std::string(cell);
+    std::size_t end = kShown;
+    // Not inside a UTF-8 sequence: a cut character would read as U+FFFD.
+    while (end > 0 && (static_cast<unsigned char>(cell[end]) & 0xC0) == 0x80) --end;
+    return std::string(cell.substr(0, end));
+}
 
 std::span<const char* const> AnswerColumnNames() {
     return kNames;
 }
 
-std::variant<CsvLayout, std::string> ReadCsvHeader(const csv::Record& header) {
+char DetectSeparator(std::string_view start) {
+    char best = ',';
+    std::size_t bestCount = 0;
+    for (const char separator : {',', ';', '\t'}) {
+        csv::ReaderOptions options;
+        options.Separator = separator;
+        csv::Reader reader(start, options);
+        // A header cut short in its quotes is a bad record: nothing found.
+        if (reader.Next() != csv::Reader::Result::Record) continue;
+        const std::size_t count = CountAnswerColumns(reader.Current());
+        if (count > bestCount) {
+            best = separator;
+            bestCount = count;
+        }
+    }
+    return best;
+}
+
+const char* SeparatorName(char separator) {
+    if (separator == ';') return "semicolon";
+    if (separator == '\t') return "tab";
+    return "comma";
+}
+
+std::string ColumnOfControl(const std::string& screen, const checks::CheckFailure& failure,
+                            bool jsonPath) {
+    const AnswerColumn* column = ColumnOf(screen, failure);
+    if (!column) return {};
+    return jsonPath ? JsonPathOf(*column) : std::string(column->Name);
+}
+
+std::string_view CellOfControl(const CsvLayout& layout, const csv::Record& row,
+                               const std::string& screen, const checks::CheckFailure& failure) {
+    const AnswerColumn* column = ColumnOf(screen, failure);
+    if (!column) return {};
+    const auto c = static_cast<std::size_t>(column - kAnswerColumns.data());
+    const std::size_t field = layout.AnswerFields[c];
+    return field < row.size() ? row[field] : std::string_view();
+}
+
+std::variant<CsvLayout, std::string> ReadCsvHeader(const csv::Record& header, char separator) {
     CsvLayout layout;
+    layout.Separator = separator;
+    layout.DecimalComma = separator == ';';
     layout.FieldCount = header.size();
     std::vector<std::optional<std::size_t>> found(kAnswerColumns.size());
     for (std::size_t field = 0; field < header.size(); ++field) {
@@ -130,14 +253,22 @@ std::variant<CsvLayout, std::string> ReadCsvHeader(const csv::Record& header) {
             layout.CarriedNames.emplace_back(header[field]);
         }
     }
+    std::vector<std::string> missing;
     for (std::size_t c = 0; c < kAnswerColumns.size(); ++c) {
-        if (!found[c]) {
-            return "the header has no column " + std::string(kAnswerColumns[c].Name) +
-                   " (every answer column must be there, even when empty; see --help)";
-        }
-        layout.AnswerFields.push_back(*found[c]);
+        if (!found[c] && c != kCatsColumn) missing.emplace_back(kAnswerColumns[c].Name);
+        layout.AnswerFields.push_back(found[c].value_or(kAbsentField));
     }
-    return layout;
+    if (missing.empty()) return layout;
+    std::string message =
+        separator == ','
+            ? "the header"
+            : "the header looks " + std::string(SeparatorName(separator)) + "-separated and";
+    message += missing.size() == 1 ? " has no column " : " has no columns ";
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        message += (i == 0 ? "" : ", ") + missing[i];
+    }
+    message += " (every answer column must be there, even when empty; see --help)";
+    return message;
 }
 
 std::variant<AnswersRequest, InvalidLine> ReadCsvAnswers(const CsvLayout& layout,
@@ -145,17 +276,19 @@ std::variant<AnswersRequest, InvalidLine> ReadCsvAnswers(const CsvLayout& layout
     AnswersRequest request;
     for (std::size_t c = 0; c < kAnswerColumns.size(); ++c) {
         const AnswerColumn& column = kAnswerColumns[c];
-        const std::string_view cell = row[layout.AnswerFields[c]];
+        const std::size_t field = layout.AnswerFields[c];
+        const std::string_view cell = field == kAbsentField ? std::string_view() : row[field];
         const auto refuse = [&](const std::string& expected) {
             return InvalidLine{"column " + std::string(column.Name) + ": expected " + expected +
-                               ", not " + Quoted(cell)};
+                                   ", not " + Quoted(cell),
+                               column.Name, CutCell(cell)};
         };
         switch (column.Kind) {
             case Control::Step1Text:
-                request.Step1.Texts[column.Index] = cell;
+                request.Step1.Texts[column.Index] = NumberText(cell, column, layout.DecimalComma);
                 break;
             case Control::Step2Text:
-                request.Step2.Texts[column.Index] = cell;
+                request.Step2.Texts[column.Index] = NumberText(cell, column, layout.DecimalComma);
                 break;
             case Control::GreList:
             case Control::YesNoList: {
@@ -175,7 +308,8 @@ std::variant<AnswersRequest, InvalidLine> ReadCsvAnswers(const CsvLayout& layout
                 break;
             }
             case Control::Slider: {
-                const auto position = SliderPosition(cell);
+                const std::string text = NumberText(cell, column, layout.DecimalComma);
+                const auto position = SliderPosition(text);
                 if (!position) return refuse("a whole number from 1 to 10, or nothing for 10");
                 request.Step3.Sliders[column.Index] = *position;
                 break;

@@ -14,7 +14,12 @@
 //
 // Every answer column must be present, even when its cells are empty: a
 // misspelt name would otherwise be carried through unnoticed and its answers
-// left blank.
+// left blank. Only cats may be left out: the evaluation never reads it.
+//
+// Spreadsheet programs export with the separator and decimal mark of their
+// settings: a comma, a semicolon or a tab between fields is told from the
+// header, and with semicolons a decimal comma (3,5) in a number cell is read
+// as a decimal point.
 
 #include <cstddef>
 #include <span>
@@ -24,6 +29,7 @@
 #include <vector>
 
 #include "eval/json/LineReader.h"
+#include "telvaro/checks/ScreenChecks.h"
 #include "telvaro/csv/Reader.h"
 
 namespace telvaro::eval {
@@ -31,21 +37,46 @@ namespace telvaro::eval {
 // The answer columns' names, in the order of the screens' controls.
 std::span<const char* const> AnswerColumnNames();
 
+// The field of an answer column the header leaves out (cats only).
+inline constexpr std::size_t kAbsentField = static_cast<std::size_t>(-1);
+
 struct CsvLayout {
+    char Separator = ',';
+    bool DecimalComma = false;  // with a semicolon separator
     std::size_t FieldCount = 0;
     std::vector<std::size_t> AnswerFields;   // the field of each answer column, in the order above
     std::vector<std::size_t> CarriedFields;  // the other columns, in input order
     std::vector<std::string> CarriedNames;   // their names as the header writes them
 };
 
-// The layout, or a message naming the answer column that is missing or
-// named twice.
-std::variant<CsvLayout, std::string> ReadCsvHeader(const csv::Record& header);
+// The layout, or a message naming the answer columns that are missing or
+// the one named twice. `separator` is the one the header was read with.
+std::variant<CsvLayout, std::string> ReadCsvHeader(const csv::Record& header, char separator = ',');
+
+// The separator that splits the header (the start of the input, up to its
+// first line end at least) into the most answer columns: comma, semicolon or
+// tab, a comma when none does better.
+char DetectSeparator(std::string_view start);
+// "comma", "semicolon", "tab"
+const char* SeparatorName(char separator);
+
+// The answer column behind a screen's control, for a refusal: the sheet's
+// column name ("class_top_percent") or, for JSON input, the answers' path
+// ("step1[0]"); empty for none.
+std::string ColumnOfControl(const std::string& screen, const checks::CheckFailure& failure,
+                            bool jsonPath);
+// The cell of that column in `row` (empty when there is none).
+std::string_view CellOfControl(const CsvLayout& layout, const csv::Record& row,
+                               const std::string& screen, const checks::CheckFailure& failure);
 
 // The row's answers for the screens' checks, or what is wrong with the row.
 // The row must have the header's number of fields.
 std::variant<AnswersRequest, InvalidLine> ReadCsvAnswers(const CsvLayout& layout,
                                                          const csv::Record& row);
+
+// A cell as a refusal shows it: at most its first 40 bytes, not cutting a
+// UTF-8 character.
+std::string CutCell(std::string_view cell);
 
 // Whether every field of the row is empty (a spreadsheet's trailing rows).
 bool IsEmptyRow(const csv::Record& row);

@@ -16,8 +16,9 @@ bool IsLineEnd(char c) {
 
 CsvChunker::CsvChunker(ByteSource& source, std::string_view buffered, std::int64_t line,
                        bool afterCr, std::size_t maxRecordBytes, std::size_t pieceBytes,
-                       std::size_t pieceRows)
+                       std::size_t pieceRows, char separator)
     : source_(source),
+      separator_(separator),
       // Well past the limit, so whatever is passed over the reader would
       // refuse as too long too.
       passOverBytes_(2 * maxRecordBytes + 64),
@@ -98,6 +99,7 @@ CsvChunker::Found CsvChunker::Scan() {
             if (cut_ != scanned_) {
                 cut_ = scanned_;
                 cutLine_ = line_;
+                cutRows_ = endedRows_;
             }
             if (passingOver_) return Found::PassedOver;
             if (cut_ - begin_ >= pieceBytes_ || rows_ >= pieceRows_) return Found::PieceFull;
@@ -106,7 +108,7 @@ CsvChunker::Found CsvChunker::Scan() {
             inRecord_ = true;
             recordStart_ = scanned_;
             recordLine_ = line_;
-            previousByte_ = ',';  // a record starts with a field, as after a comma
+            previousByte_ = separator_;  // a record starts with a field, as after a separator
         }
         bool recordEnds = false;
         switch (state_) {
@@ -114,7 +116,7 @@ CsvChunker::Found CsvChunker::Scan() {
                 if (c == '"') {
                     // At a field's start it opens a quoted field; inside one
                     // the reader refuses the record to its line's end.
-                    state_ = previousByte_ == ',' ? State::Quoted : State::RestOfLine;
+                    state_ = previousByte_ == separator_ ? State::Quoted : State::RestOfLine;
                 } else if (IsLineEnd(c)) {
                     recordEnds = true;
                 }
@@ -125,7 +127,7 @@ CsvChunker::Found CsvChunker::Scan() {
             case State::AfterQuote:
                 if (c == '"') {
                     state_ = State::Quoted;  // a doubled quote
-                } else if (c == ',') {
+                } else if (c == separator_) {
                     state_ = State::Plain;
                 } else if (IsLineEnd(c)) {
                     recordEnds = true;
@@ -138,7 +140,10 @@ CsvChunker::Found CsvChunker::Scan() {
                 break;
         }
         if (recordEnds) {
-            if (inRecord_) ++rows_;
+            if (inRecord_) {
+                ++rows_;
+                ++endedRows_;
+            }
             state_ = State::Plain;
             inRecord_ = false;
         }
@@ -158,6 +163,7 @@ CsvChunker::Found CsvChunker::Scan() {
         if (cut_ != scanned_) {
             cut_ = scanned_;
             cutLine_ = line_;
+            cutRows_ = endedRows_;
         }
         if (passingOver_) return Found::PassedOver;
     }
@@ -167,9 +173,11 @@ CsvChunker::Found CsvChunker::Scan() {
 CsvChunker::Step CsvChunker::HandOut(CsvPiece& piece, std::size_t end, std::int64_t endLine) {
     piece.Text = std::string_view(buffer_).substr(begin_, end - begin_);
     piece.FirstLine = beginLine_;
+    piece.FirstRow = beginRows_;
     piece.TooLongLine.reset();
     begin_ = end;
     beginLine_ = endLine;
+    beginRows_ = end == cut_ ? cutRows_ : endedRows_;
     rows_ = 0;
     return Step::Piece;
 }
@@ -187,9 +195,11 @@ CsvChunker::Step CsvChunker::Next(CsvPiece& piece) {
                 passingOver_ = false;
                 piece.Text = {};
                 piece.FirstLine = cutLine_;
+                piece.FirstRow = beginRows_;
                 piece.TooLongLine = recordLine_;
                 begin_ = cut_;
                 beginLine_ = cutLine_;
+                beginRows_ = cutRows_;
                 rows_ = 0;
                 return Step::Piece;
             case Found::NeedMore:
@@ -205,6 +215,7 @@ CsvChunker::Step CsvChunker::Next(CsvPiece& piece) {
                     passingOver_ = false;
                     piece.Text = {};
                     piece.FirstLine = line_;
+                    piece.FirstRow = beginRows_;
                     piece.TooLongLine = recordLine_;
                     begin_ = end_;
                     return Step::Piece;

@@ -20,6 +20,9 @@ namespace telvaro::eval {
 struct CsvPiece {
     std::string_view Text;  // whole records; valid until the next call
     std::int64_t FirstLine = 1;
+    // The records before Text's first, the header aside: a sheet's row
+    // number counts records, not lines (a note may hold line breaks).
+    std::int64_t FirstRow = 0;
     // After Text: a record that was passed over, starting on this line.
     std::optional<std::int64_t> TooLongLine;
 };
@@ -31,7 +34,8 @@ class CsvChunker {
     // A piece is handed out once it holds pieceBytes or pieceRows records,
     // and before every read.
     CsvChunker(ByteSource& source, std::string_view buffered, std::int64_t line, bool afterCr,
-               std::size_t maxRecordBytes, std::size_t pieceBytes, std::size_t pieceRows);
+               std::size_t maxRecordBytes, std::size_t pieceBytes, std::size_t pieceRows,
+               char separator = ',');
 
     enum class Step { Piece, NeedInput, End };
     // Piece: `piece` holds the next piece. NeedInput: call Fill (the caller
@@ -49,6 +53,7 @@ class CsvChunker {
     Step HandOut(CsvPiece& piece, std::size_t end, std::int64_t endLine);
 
     ByteSource& source_;
+    char separator_;
     std::size_t passOverBytes_;
     std::size_t pieceBytes_;
     std::size_t pieceRows_;
@@ -63,6 +68,9 @@ class CsvChunker {
     std::int64_t cutLine_;    // the line at cut_
     std::int64_t line_;       // the line at scanned_
     std::int64_t recordLine_ = 0;
+    std::int64_t endedRows_ = 0;  // records ended so far
+    std::int64_t cutRows_ = 0;    // records ended before cut_
+    std::int64_t beginRows_ = 0;  // records ended before begin_
     State state_ = State::Plain;
     char previousByte_ = '\0';
     bool inRecord_ = false;  // a record has begun after the last cut

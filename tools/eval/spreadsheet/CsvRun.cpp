@@ -1,5 +1,7 @@
 #include "eval/spreadsheet/CsvRun.h"
 
+#include <algorithm>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <variant>
@@ -8,6 +10,7 @@
 #include "eval/run/RunLines.h"
 #include "eval/run/SerialRun.h"
 #include "telvaro/csv/Reader.h"
+#include "telvaro/text/AsciiText.h"
 
 namespace telvaro::eval {
 namespace {
@@ -21,43 +24,98 @@ std::string InputName(const EvalOptions& options) {
     return options.File == "-" ? "standard input" : options.File;
 }
 
+std::string_view TrimmedName(std::string_view name) {
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+    return name;
+}
+
+// The input's start, up to its first line end (or the row limit): enough to
+// tell the separator. The rest is read after it.
+std::string ReadStart(ByteSource& in, std::size_t limit) {
+    std::string start;
+    char block[4096];
+    while (start.size() <= limit && start.find_first_of("\r\n") == std::string::npos) {
+        const std::size_t count = in.Read(block, sizeof block);
+        if (count == 0) break;
+        start.append(block, count);
+    }
+    return start;
+}
+
 }  // namespace
 
-bool AnswerPiece(LineHandler& handler, const CsvLayout& layout, std::string_view text,
-                 std::int64_t firstLine, std::optional<std::int64_t> tooLongLine,
+bool AnswerPiece(LineHandler& handler, const CsvLayout& layout, const CsvPiece& piece,
                  std::size_t maxRowBytes, std::string& out, std::string& failure,
                  bool& anyInvalid) {
     csv::ReaderOptions options;
     options.MaxRecordBytes = maxRowBytes;
-    options.FirstLine = firstLine;
+    options.FirstLine = piece.FirstLine;
     options.SkipByteOrderMark = false;
-    csv::Reader reader(text, options);
+    options.Separator = layout.Separator;
+    csv::Reader reader(piece.Text, options);
+    // The header is row 1; the piece's first record comes after FirstRow others.
+    std::int64_t row = piece.FirstRow + 1;
     for (;;) {
         const csv::Reader::Result result = reader.Next();
         if (result == csv::Reader::Result::End || result == csv::Reader::Result::ReadFailed) break;
+        ++row;
         if (result == csv::Reader::Result::BadRecord) {
-            handler.AnswerBadRow(layout, reader.ErrorLine(), reader.Error(), out);
+            handler.AnswerBadRow(layout, row, reader.Error(), out);
             anyInvalid = true;
             continue;
         }
         if (IsEmptyRow(reader.Current())) continue;
-        const Reply::Kind kind = handler.AnswerRow(layout, reader.Current(), out, failure);
+        const Reply::Kind kind = handler.AnswerRow(layout, reader.Current(), row, out, failure);
         if (kind == Reply::Kind::DatabaseFailed) return false;
         anyInvalid = anyInvalid || kind == Reply::Kind::Invalid;
     }
-    if (tooLongLine) {
-        handler.AnswerBadRow(layout, *tooLongLine, csv::TooLongMessage(maxRowBytes), out);
+    if (piece.TooLongLine) {
+        handler.AnswerBadRow(layout, row + 1, csv::TooLongMessage(maxRowBytes), out);
         anyInvalid = true;
     }
     return true;
 }
 
+std::optional<std::string> ClashingColumns(std::span<const std::string> carried,
+                                           const std::vector<std::string>& output) {
+    std::string names;
+    for (const std::string& name : carried) {
+        const std::string_view trimmed = TrimmedName(name);
+        for (const std::string& taken : output) {
+            if (!text::EqualsIgnoringCase(trimmed, taken)) continue;
+            names += (names.empty() ? "" : ", ") + std::string(trimmed);
+            break;
+        }
+    }
+    if (names.empty()) return std::nullopt;
+    return "the sheet's column" + std::string(names.find(',') == std::string::npos ? " " : "s ") +
+           names +
+           " would be written beside the output's own of the same name: rename them in the sheet";
+}
+
 int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
     // The header is read on its own; the rows go on from where it stopped.
+    // Its first line tells the separator.
+    std::string start;
+    try {
+        start = ReadStart(in, options.MaxLineBytes);
+    } catch (const StreamFailure& failure) {
+        err << kProgramPrefix << "cannot read the input: " << failure.what() << '\n';
+        return 2;
+    }
     csv::ReaderOptions readerOptions;
     readerOptions.MaxRecordBytes = options.MaxLineBytes;
+    readerOptions.Separator = DetectSeparator(start);
+    std::size_t startUsed = 0;
     csv::Reader header(
-        [&in](char* buffer, std::size_t size) -> std::size_t {
+        [&in, &start, &startUsed](char* buffer, std::size_t size) -> std::size_t {
+            if (startUsed < start.size()) {
+                const std::size_t count = std::min(size, start.size() - startUsed);
+                std::memcpy(buffer, start.data() + startUsed, count);
+                startUsed += count;
+                return count;
+            }
             try {
                 return in.Read(buffer, size);
             } catch (const StreamFailure& failure) {
@@ -82,7 +140,7 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
             err << kProgramPrefix << "cannot read the input: " << header.Error() << '\n';
             return 2;
     }
-    auto read = ReadCsvHeader(header.Current());
+    auto read = ReadCsvHeader(header.Current(), readerOptions.Separator);
     if (const auto* fault = std::get_if<std::string>(&read)) {
         err << where << *fault << '\n';
         return 2;
@@ -93,9 +151,15 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
     // A spreadsheet that wrote the mark gets it back, so it reads the output
     // as UTF-8 too.
     const OutputForm output = options.Output.value_or(OutputForm::Csv);
-    if (output == OutputForm::Csv && header.HadByteOrderMark()) head = "\xEF\xBB\xBF";
-    LineHandler(options.Match, options.MaxLineBytes, output)
-        .AppendHeader(head, layout.CarriedNames);
+    if (output != OutputForm::Json && header.HadByteOrderMark()) head = "\xEF\xBB\xBF";
+    const LineHandler headerWriter(options.Match, options.MaxLineBytes, output, DialectOf(layout));
+    if (output != OutputForm::Json) {
+        if (const auto clash = ClashingColumns(layout.CarriedNames, headerWriter.ColumnNames())) {
+            err << where << *clash << '\n';
+            return 2;
+        }
+    }
+    headerWriter.AppendHeader(head, layout.CarriedNames);
     try {
         out.Write(head);
     } catch (const StreamFailure& failed) {
@@ -104,8 +168,12 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
     }
     const std::size_t pieceRows =
         options.Jobs > 1 && !options.Match.QueryOnly ? kDatabasePieceRows : kPieceRows;
-    CsvChunker rows(in, header.Buffered(), header.Line(), header.AfterCr(), options.MaxLineBytes,
-                    kPieceBytes, pieceRows);
+    // What the header reader holds unused: what it read past the header, or
+    // what of the input's start it had not yet taken.
+    std::string rest(header.Buffered());
+    rest.append(start, startUsed, std::string::npos);
+    CsvChunker rows(in, rest, header.Line(), header.AfterCr(), options.MaxLineBytes, kPieceBytes,
+                    pieceRows, layout.Separator);
     if (options.Jobs <= 1) return RunCsvSerially(rows, layout, out, err, options);
     return RunCsvInParallel(rows, layout, in, out, err, options);
 }
@@ -113,18 +181,20 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
 int RunCsvSerially(CsvChunker& rows, const CsvLayout& layout, ByteSink& out, std::ostream& err,
                    const EvalOptions& options) {
     LineHandler handler(options.Match, options.MaxLineBytes,
-                        options.Output.value_or(OutputForm::Csv));
+                        options.Output.value_or(OutputForm::Csv), DialectOf(layout));
     std::string pending;
     pending.reserve(kOutputBlockBytes * 2);
-    return RunSerially<CsvChunker, CsvPiece>(
+    const int status = RunSerially<CsvChunker, CsvPiece>(
         rows, out, err, pending, [&](const CsvPiece& piece, std::string& failure) {
             bool invalid = false;
-            if (!AnswerPiece(handler, layout, piece.Text, piece.FirstLine, piece.TooLongLine,
-                             options.MaxLineBytes, pending, failure, invalid)) {
+            if (!AnswerPiece(handler, layout, piece, options.MaxLineBytes, pending, failure,
+                             invalid)) {
                 return ItemOutcome::Failed;
             }
             return invalid ? ItemOutcome::Invalid : ItemOutcome::Answered;
         });
+    if (status != 1) ReportTally(err, handler.Tally(), true);
+    return status;
 }
 
 }  // namespace telvaro::eval

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "eval/run/ByteStreams.h"
 #include "eval/run/LineHandler.h"
@@ -21,13 +23,21 @@
 
 namespace telvaro::eval {
 
+inline CsvDialect DialectOf(const CsvLayout& layout) {
+    return CsvDialect{layout.Separator, layout.DecimalComma};
+}
+
 int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options);
 
 // Answers the records of one piece (and the record passed over after it) into
 // `out`. False when the database failed; `failure` says why.
-bool AnswerPiece(LineHandler& handler, const CsvLayout& layout, std::string_view text,
-                 std::int64_t firstLine, std::optional<std::int64_t> tooLongLine,
+bool AnswerPiece(LineHandler& handler, const CsvLayout& layout, const CsvPiece& piece,
                  std::size_t maxRowBytes, std::string& out, std::string& failure, bool& anyInvalid);
+
+// The output columns a carried column must not be named like (ASCII case and
+// blanks aside): a message naming the clashes, or nothing.
+std::optional<std::string> ClashingColumns(std::span<const std::string> carried,
+                                           const std::vector<std::string>& output);
 
 int RunCsvSerially(CsvChunker& rows, const CsvLayout& layout, ByteSink& out, std::ostream& err,
                    const EvalOptions& options);

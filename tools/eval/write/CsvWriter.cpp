@@ -1,5 +1,6 @@
 #include "eval/write/CsvWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -11,10 +12,10 @@
 namespace telvaro::eval {
 namespace {
 
-constexpr std::array<const char*, 3> kStartColumns{"status", "message", "focus"};
-constexpr std::array<const char*, 9> kFigureColumns{
-    "OverallScore",     "AcceptanceLevel", "ReputationLevel", "PersonalScore",    "AcademicScore",
-    "AchievementScore", "GradeScore",      "AnalyticalLimit", "QuantitativeLimit"};
+// What went wrong and where: the screen's message and control, and the
+// sheet's column and cell.
+constexpr std::array<const char*, 5> kStartColumns{"status", "message", "focus", "column", "value"};
+constexpr auto& kFigureColumns = CsvWriter::kFigureColumns;
 // The query's columns, in the order of the results grid, with the category second.
 constexpr std::array<const char*, 5> kQueryColumns{"University", "Reputation", "Quantitative",
                                                    "Analytical", "Acceptance"};
@@ -25,38 +26,11 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-void AppendNumber(std::string& out, double value) {
-    out += ',';
-    if (std::isfinite(value)) AppendShortestDouble(out, value);  // otherwise empty, as JSON's null
-}
-
-void AppendNumber(std::string& out, std::int64_t value) {
-    out += ',';
-    AppendInteger(out, value);
-}
-
-void AppendValue(std::string& out, const data::Value& value) {
-    out += ',';
-    if (const auto* real = std::get_if<double>(&value)) {
-        if (std::isfinite(*real)) AppendShortestDouble(out, *real);
-    } else if (const auto* whole = std::get_if<std::int64_t>(&value)) {
-        AppendInteger(out, *whole);
-    } else if (const auto* text = std::get_if<std::string>(&value)) {
-        AppendCsvField(out, *text);
-    }
-}
-
-void AppendNames(std::string& out, const auto& names) {
-    for (const char* name : names) {
-        out += ',';
-        out += name;
-    }
-}
-
 }  // namespace
 
-void AppendCsvField(std::string& out, std::string_view field) {
-    const bool quote = field.find_first_of(",\"\r\n") != std::string_view::npos ||
+void AppendCsvField(std::string& out, std::string_view field, char separator) {
+    const bool quote = field.find_first_of("\"\r\n") != std::string_view::npos ||
+                       field.find(separator) != std::string_view::npos ||
                        (!field.empty() && (IsBlank(field.front()) || IsBlank(field.back())));
     if (!quote) {
         out += field;
@@ -70,72 +44,122 @@ void AppendCsvField(std::string& out, std::string_view field) {
     out += '"';
 }
 
+void CsvWriter::AppendNumber(std::string& out, double value) const {
+    Separate(out);
+    if (!std::isfinite(value)) return;  // empty, as JSON's null
+    const std::size_t start = out.size();
+    AppendShortestDouble(out, value);
+    if (dialect_.DecimalComma)
+        std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '.', ',');
+}
+
+void CsvWriter::AppendNumber(std::string& out, std::int64_t value) const {
+    Separate(out);
+    AppendInteger(out, value);
+}
+
+void CsvWriter::AppendValue(std::string& out, const data::Value& value) const {
+    if (const auto* real = std::get_if<double>(&value)) {
+        AppendNumber(out, *real);
+    } else if (const auto* whole = std::get_if<std::int64_t>(&value)) {
+        AppendNumber(out, *whole);
+    } else {
+        Separate(out);
+        if (const auto* text = std::get_if<std::string>(&value)) AppendField(out, *text);
+    }
+}
+
+std::vector<std::string> CsvWriter::ColumnNames() const {
+    std::vector<std::string> names(kStartColumns.begin(), kStartColumns.end());
+    if (form_ == Form::Summary) {
+        const std::vector<std::string> summary = SummaryColumnNames();
+        names.insert(names.end(), summary.begin(), summary.end());
+    } else if (form_ == Form::UniversityPerRow) {
+        names.insert(names.end(), kUniversityColumns.begin(), kUniversityColumns.end());
+    } else {
+        names.insert(names.end(), kFigureColumns.begin(), kFigureColumns.end());
+        if (form_ == Form::FiguresAndCount) names.emplace_back("count");
+    }
+    return names;
+}
+
 void CsvWriter::AppendHeader(std::string& out, std::span<const std::string> carriedNames) const {
     for (const std::string& name : carriedNames) {
-        AppendCsvField(out, name);
-        out += ',';
+        AppendField(out, name);
+        Separate(out);
     }
-    out += kStartColumns[0];
-    AppendNames(out, std::span(kStartColumns).subspan(1));
-    if (form_ == Form::UniversityPerRow) {
-        AppendNames(out, kUniversityColumns);
-    } else {
-        AppendNames(out, kFigureColumns);
-        if (form_ == Form::FiguresAndCount) out += ",count";
+    const std::vector<std::string> names = ColumnNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) Separate(out);
+        out += names[i];
     }
     out += '\n';
 }
 
 void CsvWriter::AppendStart(std::string& out, const CarriedColumns& carried,
                             std::string_view status, std::string_view message,
-                            std::string_view focus) const {
+                            std::string_view focus, const FaultPlace& place) const {
     for (const std::string_view value : carried.Values) {
-        AppendCsvField(out, value);
-        out += ',';
+        AppendField(out, value);
+        Separate(out);
     }
     out += status;
-    out += ',';
-    AppendCsvField(out, message);
-    out += ',';
-    AppendCsvField(out, focus);
+    for (const std::string_view field : {message, focus, place.Column, place.Value}) {
+        Separate(out);
+        AppendField(out, field);
+    }
 }
 
 void CsvWriter::AppendEmptyRest(std::string& out) const {
     std::size_t columns = kUniversityColumns.size();
-    if (form_ != Form::UniversityPerRow) {
+    if (form_ == Form::Summary) {
+        columns = SummaryColumnNames().size();
+    } else if (form_ != Form::UniversityPerRow) {
         columns = kFigureColumns.size() + (form_ == Form::FiguresAndCount ? 1 : 0);
     }
-    out.append(columns, ',');
+    out.append(columns, dialect_.Separator);
     out += '\n';
 }
 
+void CsvWriter::AppendFigures(std::string& out, const EvaluationResult& result,
+                              const TargetMatch& match) const {
+    AppendNumber(out, result.OverallScore);
+    AppendNumber(out, result.AcceptanceLevel);
+    AppendNumber(out, std::int64_t{result.ReputationLevel});
+    AppendNumber(out, std::int64_t{result.PersonalScore});
+    AppendNumber(out, std::int64_t{result.AcademicScore});
+    AppendNumber(out, std::int64_t{result.AchievementScore});
+    AppendNumber(out, std::int64_t{result.GradeScore});
+    AppendNumber(out, std::int64_t{match.Query.AnalyticalLimit});
+    AppendNumber(out, std::int64_t{match.Query.QuantitativeLimit});
+}
+
 void CsvWriter::AppendInvalid(std::string& out, const CarriedColumns& carried,
-                              std::string_view message) const {
-    AppendStart(out, carried, "invalid", message, "");
+                              std::string_view message, const FaultPlace& place) const {
+    AppendStart(out, carried, "invalid", message, "", place);
     AppendEmptyRest(out);
 }
 
 void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
-                              const RunOutcome& outcome) const {
+                              const RunOutcome& outcome, const FaultPlace& place) const {
     if (const auto* error = std::get_if<ScreenError>(&outcome)) {
         AppendStart(out, carried, "error", error->Failure.Message,
-                    error->Screen + " " + error->Failure.Control);
+                    error->Screen + " " + error->Failure.Control, place);
         AppendEmptyRest(out);
         return;
     }
     const Evaluated& evaluated = std::get<Evaluated>(outcome);
+    if (form_ == Form::Summary) {
+        AppendSummary(out, carried, evaluated);
+        return;
+    }
     if (form_ == Form::UniversityPerRow) {
         const std::vector<TargetMatch>& targets = evaluated.Targets;
-        std::vector<ClassifiedUniversity> universities;
-        if (targets.size() == 3 && targets[0].Universities && targets[1].Universities &&
-            targets[2].Universities) {
-            universities = ClassifyUniversities(targets[0].Universities->Rows(),
-                                                targets[1].Universities->Rows(),
-                                                targets[2].Universities->Rows());
-        }
+        const std::vector<ClassifiedUniversity> universities =
+            ClassifiedUniversitiesOf(evaluated, options_.Order);
         if (universities.empty()) {
             // Admitted nowhere: one row still says so, so no applicant is lost.
-            AppendStart(out, carried, "ok", "", "");
+            AppendStart(out, carried, "ok", kNoUniversityMessage, "", {});
             AppendEmptyRest(out);
             return;
         }
@@ -147,13 +171,13 @@ void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
             if (places[c] && *places[c] < row.size()) {
                 AppendValue(out, row[*places[c]]);
             } else {
-                out += ',';
+                Separate(out);
             }
         };
         for (const ClassifiedUniversity& university : universities) {
-            AppendStart(out, carried, "ok", "", "");
+            AppendStart(out, carried, "ok", "", "", {});
             appendColumn(*university.Row, 0);
-            out += ',';
+            Separate(out);
             out += TargetName(university.Category);
             for (std::size_t c = 1; c < kQueryColumns.size(); ++c) {
                 appendColumn(*university.Row, c);
@@ -164,18 +188,11 @@ void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
     }
     const EvaluationResult& result = evaluated.Result;
     const TargetMatch& match = evaluated.Targets.front();
-    AppendStart(out, carried, "ok", "", "");
-    AppendNumber(out, result.OverallScore);
-    AppendNumber(out, result.AcceptanceLevel);
-    AppendNumber(out, std::int64_t{result.ReputationLevel});
-    AppendNumber(out, std::int64_t{result.PersonalScore});
-    AppendNumber(out, std::int64_t{result.AcademicScore});
-    AppendNumber(out, std::int64_t{result.AchievementScore});
-    AppendNumber(out, std::int64_t{result.GradeScore});
-    AppendNumber(out, std::int64_t{match.Query.AnalyticalLimit});
-    AppendNumber(out, std::int64_t{match.Query.QuantitativeLimit});
+    const bool admittedNowhere = match.Universities && match.Universities->RecordCount() == 0;
+    AppendStart(out, carried, "ok", admittedNowhere ? kNoUniversityMessage : "", "", {});
+    AppendFigures(out, result, match);
     if (form_ == Form::FiguresAndCount) {
-        out += ',';
+        Separate(out);
         if (match.Universities) AppendInteger(out, match.Universities->RecordCount());
     }
     out += '\n';

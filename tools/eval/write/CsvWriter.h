@@ -5,19 +5,29 @@
 // university with its category. Numbers read as in the JSON output; a field
 // is quoted when it must be.
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "eval/run/Runner.h"
 #include "eval/spreadsheet/CarriedColumns.h"
 
 namespace telvaro::eval {
 
-// Appends the field, in double quotes (doubled inside) when it holds a comma,
-// a quote or a line break, or starts or ends with a blank, which a
+// Appends the field, in double quotes (doubled inside) when it holds the
+// separator, a quote or a line break, or starts or ends with a blank, which a
 // spreadsheet would otherwise drop (the screens' messages start with one).
-void AppendCsvField(std::string& out, std::string_view field);
+void AppendCsvField(std::string& out, std::string_view field, char separator = ',');
+
+// How the output sheet is written: as the input sheet was, so it opens with
+// the settings it was exported with.
+struct CsvDialect {
+    char Separator = ',';
+    bool DecimalComma = false;
+};
 
 class CsvWriter {
   public:
@@ -25,22 +35,51 @@ class CsvWriter {
         Figures,           // one row per applicant: the figures and the limits
         FiguresAndCount,   // the same and the number of universities
         UniversityPerRow,  // every target at once: one row per university
+        Summary,           // every target at once: one row per student (SummaryRow.cpp)
     };
-    explicit CsvWriter(Form form) : form_(form) {}
+    // `options`: the order of the universities, the summary's top N, whether
+    // the summary explains the figures.
+    explicit CsvWriter(Form form, CsvDialect dialect = {}, MatchOptions options = {})
+        : form_(form), dialect_(dialect), options_(std::move(options)) {}
+
+    // The scores and limits, as the figure forms and the summary write them.
+    static constexpr std::array<const char*, 9> kFigureColumns{
+        "OverallScore",  "AcceptanceLevel", "ReputationLevel",
+        "PersonalScore", "AcademicScore",   "AchievementScore",
+        "GradeScore",    "AnalyticalLimit", "QuantitativeLimit"};
+
+    // The columns this form writes after the carried ones: a carried column
+    // of the same name would make the output ambiguous.
+    std::vector<std::string> ColumnNames() const;
 
     // Each Append writes whole lines, ending in LF.
     void AppendHeader(std::string& out, std::span<const std::string> carriedNames) const;
-    void AppendOutcome(std::string& out, const CarriedColumns& carried,
-                       const RunOutcome& outcome) const;
-    void AppendInvalid(std::string& out, const CarriedColumns& carried,
-                       std::string_view message) const;
+    void AppendOutcome(std::string& out, const CarriedColumns& carried, const RunOutcome& outcome,
+                       const FaultPlace& place = {}) const;
+    void AppendInvalid(std::string& out, const CarriedColumns& carried, std::string_view message,
+                       const FaultPlace& place = {}) const;
 
   private:
     void AppendStart(std::string& out, const CarriedColumns& carried, std::string_view status,
-                     std::string_view message, std::string_view focus) const;
+                     std::string_view message, std::string_view focus,
+                     const FaultPlace& place) const;
     void AppendEmptyRest(std::string& out) const;
+    void AppendFigures(std::string& out, const EvaluationResult& result,
+                       const TargetMatch& match) const;
+    std::vector<std::string> SummaryColumnNames() const;
+    void AppendSummary(std::string& out, const CarriedColumns& carried,
+                       const Evaluated& evaluated) const;
+    void Separate(std::string& out) const { out += dialect_.Separator; }
+    void AppendField(std::string& out, std::string_view field) const {
+        AppendCsvField(out, field, dialect_.Separator);
+    }
+    void AppendNumber(std::string& out, double value) const;
+    void AppendNumber(std::string& out, std::int64_t value) const;
+    void AppendValue(std::string& out, const data::Value& value) const;
 
     Form form_;
+    CsvDialect dialect_;
+    MatchOptions options_;
 };
 
 }  // namespace telvaro::eval

@@ -15,6 +15,7 @@
 #include "eval/json/RecordFields.h"
 #include "eval/json/Utf8.h"
 #include "eval/run/TargetUnion.h"
+#include "eval/write/Explained.h"
 #include "eval/write/NumberOutput.h"
 
 namespace telvaro::eval {
@@ -368,7 +369,51 @@ void AppendMatchingHeadByParts(std::string& out, const TargetMatch& match) {
     out += '}';
 }
 
-void AppendMatching(std::string& out, const TargetMatch& match) {
+// How many universities each condition turns away, keyed as the counts are named.
+void AppendWhy(std::string& out, const matching::WhyCounts& why) {
+    Put(out, ",\"why\":{\"Universities\":");
+    AppendInteger(out, why.Universities);
+    Put(out, ",\"QuantitativeAbove\":");
+    AppendInteger(out, why.QuantitativeAbove);
+    Put(out, ",\"AnalyticalAbove\":");
+    AppendInteger(out, why.AnalyticalAbove);
+    Put(out, ",\"AcceptanceBelow\":");
+    AppendInteger(out, why.AcceptanceBelow);
+    Put(out, ",\"ReputationBelow\":");
+    AppendInteger(out, why.ReputationBelow);
+    Put(out, ",\"ExpenditureBelow\":");
+    if (why.ExpenditureBelow) {
+        AppendInteger(out, *why.ExpenditureBelow);
+    } else {
+        Put(out, "null");
+    }
+    Put(out, ",\"PassAll\":");
+    AppendInteger(out, why.PassAll);
+    out += '}';
+}
+
+void AppendExplanation(std::string& out, const ApplicantProfile& profile) {
+    Put(out, ",\"explanation\":{");
+    bool firstFigure = true;
+    for (const ExplainedFigure& figure : ExplainFigures(profile)) {
+        if (!firstFigure) out += ',';
+        firstFigure = false;
+        AppendKey(out, figure.Name);
+        out += '[';
+        for (std::size_t i = 0; i < figure.Steps.size(); ++i) {
+            if (i > 0) out += ',';
+            Put(out, "{\"rule\":");
+            AppendString(out, figure.Steps[i].Rule);
+            Put(out, ",\"value\":");
+            AppendDouble(out, figure.Steps[i].Value);
+            out += '}';
+        }
+        out += ']';
+    }
+    out += '}';
+}
+
+void AppendMatching(std::string& out, const TargetMatch& match, bool explain) {
     if (!AppendMatchingHead(out, match)) AppendMatchingHeadByParts(out, match);
     if (match.Universities) {
         Put(out, ",\"count\":");
@@ -376,17 +421,19 @@ void AppendMatching(std::string& out, const TargetMatch& match) {
         Put(out, ",\"universities\":");
         AppendUniversities(out, *match.Universities);
     }
+    if (explain && match.Why) AppendWhy(out, *match.Why);
     out += '}';
 }
 
 // Every target at once: each target's matching object, then (with the
 // database) the union of their universities, each with its category.
-void AppendAllTargets(std::string& out, const std::vector<TargetMatch>& targets) {
+void AppendAllTargets(std::string& out, const Evaluated& evaluated, const MatchOptions& options) {
+    const std::vector<TargetMatch>& targets = evaluated.Targets;
     Put(out, ",\"targets\":{");
     for (std::size_t t = 0; t < targets.size(); ++t) {
         if (t > 0) out += ',';
         AppendKey(out, TargetName(targets[t].Query.ProbabilityType));
-        AppendMatching(out, targets[t]);
+        AppendMatching(out, targets[t], options.Explain);
     }
     out += '}';
     if (targets.size() != 3 || !targets[0].Universities) return;
@@ -394,8 +441,7 @@ void AppendAllTargets(std::string& out, const std::vector<TargetMatch>& targets)
     Put(out, ",\"universities\":[");
     bool first = true;
     for (const ClassifiedUniversity& university :
-         ClassifyUniversities(targets[0].Universities->Rows(), targets[1].Universities->Rows(),
-                              targets[2].Universities->Rows())) {
+         ClassifiedUniversitiesOf(evaluated, options.Order)) {
         if (!first) out += ',';
         first = false;
         AppendUniversity(out, places, *university.Row, TargetName(university.Category));
@@ -424,9 +470,17 @@ void AppendColumns(std::string& out, const CarriedColumns* carried) {
     Put(out, "},");
 }
 
+void AppendPlace(std::string& out, const FaultPlace& place) {
+    Put(out, ",\"column\":");
+    AppendString(out, place.Column);
+    Put(out, ",\"value\":");
+    AppendString(out, place.Value);
+}
+
 struct OutcomeWriter {
     std::string& out;
-    bool allTargets;
+    const MatchOptions& options;
+    const FaultPlace& place;
 
     void operator()(const ScreenError& error) const {
         Put(out, "\"error\":{\"screen\":");
@@ -435,6 +489,7 @@ struct OutcomeWriter {
         AppendString(out, error.Failure.Message);
         Put(out, ",\"focus\":");
         AppendString(out, error.Failure.Control);
+        AppendPlace(out, place);
         Put(out, "}}");
     }
     void operator()(const Evaluated& evaluated) const {
@@ -442,11 +497,12 @@ struct OutcomeWriter {
         AppendProfile(out, evaluated.Profile);
         Put(out, ",\"result\":");
         AppendResult(out, evaluated.Result);
-        if (allTargets) {
-            AppendAllTargets(out, evaluated.Targets);
+        if (options.Explain) AppendExplanation(out, evaluated.Profile);
+        if (options.AllTargets) {
+            AppendAllTargets(out, evaluated, options);
         } else {
             Put(out, ",\"matching\":");
-            AppendMatching(out, evaluated.Targets.front());
+            AppendMatching(out, evaluated.Targets.front(), options.Explain);
         }
         out += '}';
     }
@@ -454,16 +510,18 @@ struct OutcomeWriter {
 
 }  // namespace
 
-void AppendOutcome(std::string& out, const RunOutcome& outcome, bool allTargets,
-                   const CarriedColumns* carried) {
+void AppendOutcome(std::string& out, const RunOutcome& outcome, const MatchOptions& options,
+                   const CarriedColumns* carried, const FaultPlace& place) {
     AppendColumns(out, carried);
-    std::visit(OutcomeWriter{out, allTargets}, outcome);
+    std::visit(OutcomeWriter{out, options, place}, outcome);
 }
 
-void AppendInvalid(std::string& out, std::string_view what, const CarriedColumns* carried) {
+void AppendInvalid(std::string& out, std::string_view what, const CarriedColumns* carried,
+                   const FaultPlace& place) {
     AppendColumns(out, carried);
     Put(out, "\"invalid\":");
     AppendString(out, what);
+    AppendPlace(out, place);
     out += '}';
 }
 

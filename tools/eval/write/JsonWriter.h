@@ -12,13 +12,17 @@
 
 namespace telvaro::eval {
 
-// allTargets: the outcome holds safety, mid range and long shot, written as
-// "targets" with the union of their universities. carried: a spreadsheet
-// row's other columns, written first as "columns".
-void AppendOutcome(std::string& out, const RunOutcome& outcome, bool allTargets = false,
-                   const CarriedColumns* carried = nullptr);
-void AppendInvalid(std::string& out, std::string_view what,
-                   const CarriedColumns* carried = nullptr);
+// With options.AllTargets the outcome holds safety, mid range and long shot,
+// written as "targets" with the union of their universities (in
+// options.Order); with options.Explain the evaluation's steps follow the
+// result as "explanation", and each matching object has its "why". carried: a spreadsheet
+// row's other columns, written first as "columns". place: the column and
+// value a refusal or an invalid line is at fault in, written after the
+// message ("" when not known).
+void AppendOutcome(std::string& out, const RunOutcome& outcome, const MatchOptions& options = {},
+                   const CarriedColumns* carried = nullptr, const FaultPlace& place = {});
+void AppendInvalid(std::string& out, std::string_view what, const CarriedColumns* carried = nullptr,
+                   const FaultPlace& place = {});
 
 std::string WriteOutcome(const RunOutcome& outcome);
 std::string WriteInvalid(std::string_view what);

@@ -92,9 +92,22 @@ constexpr int kNoteGap = 6;
 
 QLabel* MakeValueLabel(QWidget* window, const ValueDesign& design) {
     const QString name = QString::fromLatin1(design.Name);
-    QLabel* label = toolkit::MakeLabel(window, name, name, design.Rect);
+    QLabel* label = toolkit::MakeFigureLabel(window, name, name, design.Rect);
     label->setAccessibleName(QString::fromLatin1(design.Beside));
     return label;
+}
+
+// A figure reads as its caption and its value ("Your Analytical 680"), so a
+// screen reader hears the number and not the caption twice.
+void SetFigure(QLabel* label, const std::string& text) {
+    const QString value = QString::fromStdString(text);
+    label->setText(value);
+    for (const ValueDesign& design : kValueLabels) {
+        if (label->objectName() == QLatin1String(design.Name)) {
+            label->setAccessibleName(QString::fromLatin1(design.Beside) + QLatin1Char(' ') +
+                                     value.trimmed());
+        }
+    }
 }
 
 WrappingCheckBox* MakeWrappingCheckBox(QWidget* window, const QString& name, const QString& caption,
@@ -136,8 +149,9 @@ std::unique_ptr<QWidget> ResultsScreen::CreateWindow() {
     auto window = toolkit::MakeFormWindow(QStringLiteral("Form6"), kCaption, client,
                                           toolkit::StartPosition::CenterScreen);
     // Unlike the wizard's screens this one opens maximized, so it must be
-    // resizable; restored, it has its designed size.
-    window->setMinimumSize(0, 0);
+    // resizable; restored, it has its designed size, which is also the
+    // least it takes (below it the grid and the sample line are cut off).
+    window->setMinimumSize(client);
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window->resize(client);
     window->setWindowState(Qt::WindowMaximized);
@@ -243,6 +257,7 @@ std::unique_ptr<QWidget> ResultsScreen::CreateWindow() {
         buttons_.push_back({button, button->geometry()});
     }
     FitCaptions();
+    extras_.AddTo(*w, *universityGrid_);
 
     universityGrid_->setFocus();  // opening the screen moves no option or check box
     return window;
@@ -250,6 +265,11 @@ std::unique_ptr<QWidget> ResultsScreen::CreateWindow() {
 
 void ResultsScreen::OnUnload() {
     failureReportPending_ = false;
+    extras_.Unloaded();
+}
+
+void ResultsScreen::SetConnectorSource(ConnectorSource connector) {
+    extras_.SetConnectorSource(std::move(connector));
 }
 
 // The layout was designed for a narrower font than most platforms have. A
@@ -298,15 +318,16 @@ void ResultsScreen::ShowResults(const std::shared_ptr<data::Recordset>& resultSe
         ComputeResultLabels(records_.Profile, records_.Result, analyticalLimit, quantitativeLimit,
                             resultSet->RecordCount());
     universityGrid_->SetDataSource(GridRowsOf(*resultSet));
-    analyticalScoreLabel_->setText(QString::fromStdString(labels.AnalyticalScore));
-    analyticalLimitLabel_->setText(QString::fromStdString(labels.AnalyticalLimit));
-    quantitativeScoreLabel_->setText(QString::fromStdString(labels.QuantitativeScore));
-    quantitativeLimitLabel_->setText(QString::fromStdString(labels.QuantitativeLimit));
-    universityCountLabel_->setText(QString::fromStdString(labels.UniversityCount));
-    overallScoreLabel_->setText(QString::fromStdString(labels.OverallScore));
-    acceptanceLevelLabel_->setText(QString::fromStdString(labels.AcceptanceLevel));
+    SetFigure(analyticalScoreLabel_, labels.AnalyticalScore);
+    SetFigure(analyticalLimitLabel_, labels.AnalyticalLimit);
+    SetFigure(quantitativeScoreLabel_, labels.QuantitativeScore);
+    SetFigure(quantitativeLimitLabel_, labels.QuantitativeLimit);
+    SetFigure(universityCountLabel_, labels.UniversityCount);
+    SetFigure(overallScoreLabel_, labels.OverallScore);
+    SetFigure(acceptanceLevelLabel_, labels.AcceptanceLevel);
     FitCaptions();
     ShowWhetherSampleData();
+    extras_.Shown(lastQuery_);
 }
 
 void ResultsScreen::SetDatabaseDescription(DatabaseDescription describe) {
@@ -326,7 +347,14 @@ bool ResultsScreen::MatchExpenditure() const {
     return expenditureBox_ && expenditureBox_->isChecked();
 }
 
+// The focus and the selection move together: a press that gives an option
+// the focus selects it, so that a press dragged off before the release
+// leaves the option shown selected whose figures the screen shows.
 void ResultsScreen::OptionFocused(Target target) {
+    QRadioButton* option = target == Target::Safety     ? safetyOption_.data()
+                           : target == Target::LongShot ? longShotOption_.data()
+                                                        : midRangeOption_.data();
+    if (option && !option->isChecked()) option->setChecked(true);
     Run(target, MatchReputation(), MatchExpenditure());
 }
 
@@ -360,6 +388,7 @@ void ResultsScreen::ExpenditureBoxFocused() {
 std::optional<QString> ResultsScreen::TryMatching(Target target, bool matchReputation,
                                                   bool matchExpenditure) {
     try {
+        lastQuery_ = {target, matchReputation, matchExpenditure};
         if (run_) {
             run_(target, matchReputation, matchExpenditure);
         }

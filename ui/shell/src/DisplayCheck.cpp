@@ -1,9 +1,11 @@
 #include "telvaro/shell/DisplayCheck.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace telvaro::shell {
 namespace {
@@ -15,17 +17,36 @@ bool IsSet(const EnvironmentLookup& lookup, const char* name) {
 
 QtMessageHandler previousHandler = nullptr;
 
+// What Qt said while the display was being opened, passed on only once it
+// opened: when it cannot, the platform plugin's remarks and its advice to
+// reinstall the application would only bury our one line.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file;
+    int line;
+    QByteArray function;
+    QByteArray category;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+
+void PassOn(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (previousHandler != nullptr) {
+        previousHandler(type, context, message);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    }
+}
+
 void PlainDisplayFailure(QtMsgType type, const QMessageLogContext& context,
                          const QString& message) {
     if (type != QtFatalMsg) {
-        if (previousHandler != nullptr) {
-            previousHandler(type, context, message);
-        } else {
-            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-        }
+        heldMessages.push_back({type, QByteArray(context.file), context.line,
+                                QByteArray(context.function), QByteArray(context.category),
+                                message});
         return;
     }
-    std::fprintf(stderr, "%s\n%s\n", qPrintable(message), DisplayOpenFailedMessage().c_str());
+    std::fprintf(stderr, "%s\n", DisplayOpenFailedMessage().c_str());
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
 }
@@ -54,6 +75,14 @@ void ReportDisplayFailurePlainly() {
 }
 
 void StopReportingDisplayFailure() {
+    for (const HeldMessage& held : heldMessages) {
+        const QMessageLogContext context(
+            held.file.isNull() ? nullptr : held.file.constData(), held.line,
+            held.function.isNull() ? nullptr : held.function.constData(),
+            held.category.isNull() ? nullptr : held.category.constData());
+        PassOn(held.type, context, held.text);
+    }
+    heldMessages.clear();
     qInstallMessageHandler(previousHandler);
     previousHandler = nullptr;
 }

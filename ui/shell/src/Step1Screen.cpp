@@ -2,9 +2,7 @@
 
 #include <QLabel>
 
-#include "CheckFailureReport.h"
 #include "telvaro/checks/ScreenChecks.h"
-#include "telvaro/shell/Wizard.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Geometry.h"
 #include "telvaro/toolkit/TextFit.h"
@@ -20,7 +18,7 @@ using toolkit::TwipsRect;
 
 }  // namespace
 
-Step1Screen::Step1Screen(Wizard& wizard) : Form(wizard.Forms()), wizard_(wizard) {}
+Step1Screen::Step1Screen(Wizard& wizard) : QuestionScreen(wizard) {}
 
 std::unique_ptr<QWidget> Step1Screen::CreateWindow() {
     auto window = toolkit::MakeFormWindow("Form2", "Step 1 of 4", toolkit::TwipsSize(7635, 5250),
@@ -64,13 +62,9 @@ std::unique_ptr<QWidget> Step1Screen::CreateWindow() {
     nextButton = toolkit::MakeButton(w, "Command1", "Next >>", TwipsRect(5760, 4560, 1455, 375));
 
     QObject::connect(nextButton, &QPushButton::clicked, w, [this] { NextClicked(); });
-    QObject::connect(cancelButton, &QPushButton::clicked, w, [this] { CancelClicked(); });
+    QObject::connect(cancelButton, &QPushButton::clicked, w, [this] { Cancel(); });
     toolkit::FitLabelsToDesign(*w);
     return window;
-}
-
-void Step1Screen::OnUnload() {
-    wizard_.UnloadAllForms();
 }
 
 void Step1Screen::NextClicked() {
@@ -79,18 +73,7 @@ void Step1Screen::NextClicked() {
     for (std::size_t index = 0; index < recordBoxes.size(); ++index) {
         entries.Texts[index] = recordBoxes[index]->text().toStdString();
     }
-    if (const auto failure = checks::NextStep1(entries, wizard_.SharedRecords().Profile)) {
-        ReportCheckFailure(Window(), *failure);
-        return;
-    }
-    Hide();
-    wizard_.Step2().Load();
-    wizard_.Step2().Show();
-    wizard_.Step2().ShowPercentileEntries(IsTrue(wizard_.SharedRecords().Profile.HasTakenGre));
-}
-
-void Step1Screen::CancelClicked() {
-    Unload();
+    NextUnless(checks::NextStep1(entries, Profile()));
 }
 
 }  // namespace telvaro::shell

@@ -1,8 +1,6 @@
 #include "telvaro/shell/Step2Screen.h"
 
-#include "CheckFailureReport.h"
 #include "telvaro/checks/ScreenChecks.h"
-#include "telvaro/shell/Wizard.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Geometry.h"
 #include "telvaro/toolkit/TextFit.h"
@@ -22,7 +20,7 @@ constexpr int kRowTops[] = {480, 1080, 1680};
 
 }  // namespace
 
-Step2Screen::Step2Screen(Wizard& wizard) : Form(wizard.Forms()), wizard_(wizard) {}
+Step2Screen::Step2Screen(Wizard& wizard) : QuestionScreen(wizard) {}
 
 std::unique_ptr<QWidget> Step2Screen::CreateWindow() {
     auto window = toolkit::MakeFormWindow("Form3", "Step 2 of 4", toolkit::TwipsSize(7725, 5355),
@@ -60,8 +58,8 @@ std::unique_ptr<QWidget> Step2Screen::CreateWindow() {
     nextButton = toolkit::MakeButton(w, "Command1", "Next >>", TwipsRect(6120, 4440, 1335, 375));
 
     QObject::connect(nextButton, &QPushButton::clicked, w, [this] { NextClicked(); });
-    QObject::connect(cancelButton, &QPushButton::clicked, w, [this] { CancelClicked(); });
-    QObject::connect(backButton, &QPushButton::clicked, w, [this] { BackClicked(); });
+    QObject::connect(cancelButton, &QPushButton::clicked, w, [this] { Cancel(); });
+    QObject::connect(backButton, &QPushButton::clicked, w, [this] { Back(); });
     toolkit::FitLabelsToDesign(*w);
     return window;
 }
@@ -74,32 +72,14 @@ void Step2Screen::ShowPercentileEntries(bool greTaken) {
     percentileFrame->setVisible(greTaken);
 }
 
-void Step2Screen::OnUnload() {
-    wizard_.UnloadAllForms();
-}
-
 void Step2Screen::NextClicked() {
     checks::Step2Entries entries;
     for (std::size_t index = 0; index < scoreBoxes.size(); ++index) {
         entries.Texts[index] = scoreBoxes[index]->text().toStdString();
     }
-    entries.PercentileFrameShown = !percentileFrame->isHidden();
-    if (const auto failure = checks::NextStep2(entries, wizard_.SharedRecords().Profile)) {
-        ReportCheckFailure(Window(), *failure);
-        return;
-    }
-    Hide();
-    wizard_.Step3().Load();
-    wizard_.Step3().Show();
-}
-
-void Step2Screen::CancelClicked() {
-    wizard_.UnloadAllForms();
-}
-
-void Step2Screen::BackClicked() {
-    Hide();
-    wizard_.Step1().Show();
+    // The percentiles are asked for exactly when Step 1 recorded the GRE as taken.
+    entries.PercentileFrameShown = IsTrue(Profile().HasTakenGre);
+    NextUnless(checks::NextStep2(entries, Profile()));
 }
 
 }  // namespace telvaro::shell

@@ -2,9 +2,7 @@
 
 #include <QLabel>
 
-#include "CheckFailureReport.h"
 #include "telvaro/checks/ScreenChecks.h"
-#include "telvaro/shell/Wizard.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Geometry.h"
 #include "telvaro/toolkit/Slider.h"
@@ -22,7 +20,7 @@ constexpr int kHighestRating = 10;
 
 }  // namespace
 
-Step3Screen::Step3Screen(Wizard& wizard) : Form(wizard.Forms()), wizard_(wizard) {}
+Step3Screen::Step3Screen(Wizard& wizard) : QuestionScreen(wizard) {}
 
 std::unique_ptr<QWidget> Step3Screen::CreateWindow() {
     auto window = toolkit::MakeFormWindow("Form4", "Step 3 of 4", toolkit::TwipsSize(8850, 6585),
@@ -65,7 +63,7 @@ std::unique_ptr<QWidget> Step3Screen::CreateWindow() {
     backButton = toolkit::MakeButton(w, "Command1", "<< Back", TwipsRect(4200, 5400, 1575, 375));
     nextButton = toolkit::MakeButton(w, "Command2", "Next >>", TwipsRect(6480, 5400, 1695, 375));
 
-    QObject::connect(backButton, &QPushButton::clicked, w, [this] { BackClicked(); });
+    QObject::connect(backButton, &QPushButton::clicked, w, [this] { Back(); });
     QObject::connect(nextButton, &QPushButton::clicked, w, [this] { NextClicked(); });
     toolkit::FitLabelsToDesign(*w);
     return window;
@@ -81,27 +79,12 @@ void Step3Screen::OnLoad() {
     }
 }
 
-void Step3Screen::OnUnload() {
-    wizard_.UnloadAllForms();
-}
-
-void Step3Screen::BackClicked() {
-    Hide();
-    wizard_.Step2().Show();
-}
-
 void Step3Screen::NextClicked() {
     checks::Step3Entries entries;
     for (std::size_t index = 0; index < ratingSliders.size(); ++index) {
         entries.Sliders[index] = static_cast<Integer>(ratingSliders[index]->value());
     }
-    if (const auto failure = checks::NextStep3(entries, wizard_.SharedRecords().Profile)) {
-        ReportCheckFailure(Window(), *failure);
-        return;
-    }
-    Hide();
-    wizard_.Step4().Load();
-    wizard_.Step4().Show();
+    NextUnless(checks::NextStep3(entries, Profile()));
 }
 
 }  // namespace telvaro::shell

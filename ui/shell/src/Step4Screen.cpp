@@ -2,14 +2,10 @@
 
 #include <QLabel>
 #include <array>
-#include <exception>
 
-#include "CheckFailureReport.h"
 #include "telvaro/checks/ScreenChecks.h"
-#include "telvaro/shell/Wizard.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Geometry.h"
-#include "telvaro/toolkit/MessageBox.h"
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
 
@@ -40,7 +36,7 @@ struct Question {
 
 }  // namespace
 
-Step4Screen::Step4Screen(Wizard& wizard) : Form(wizard.Forms()), wizard_(wizard) {}
+Step4Screen::Step4Screen(Wizard& wizard) : QuestionScreen(wizard) {}
 
 std::unique_ptr<QWidget> Step4Screen::CreateWindow() {
     auto window = toolkit::MakeFormWindow("Form5", "Step 4 of 4", toolkit::TwipsSize(8775, 7905),
@@ -92,13 +88,9 @@ std::unique_ptr<QWidget> Step4Screen::CreateWindow() {
     nextButton = toolkit::MakeButton(w, "Command1", "Next >>", TwipsRect(6840, 7080, 1455, 375));
 
     QObject::connect(nextButton, &QPushButton::clicked, w, [this] { NextClicked(); });
-    QObject::connect(backButton, &QPushButton::clicked, w, [this] { BackClicked(); });
+    QObject::connect(backButton, &QPushButton::clicked, w, [this] { Back(); });
     toolkit::FitLabelsToDesign(*w);
     return window;
-}
-
-void Step4Screen::OnUnload() {
-    wizard_.UnloadAllForms();
 }
 
 void Step4Screen::NextClicked() {
@@ -109,23 +101,7 @@ void Step4Screen::NextClicked() {
     for (std::size_t index = 0; index < yesNoLists.size(); ++index) {
         entries.YesNo[index] = yesNoLists[index]->currentIndex();
     }
-    if (const auto failure = checks::NextStep4(entries, wizard_.SharedRecords().Profile)) {
-        ReportCheckFailure(Window(), *failure);
-        return;
-    }
-    // This screen stays shown beneath the results. Nothing may escape an
-    // event handler: whatever the evaluation or the results step could not
-    // do is reported, and the program goes on.
-    try {
-        wizard_.EvaluateApplicant();
-    } catch (const std::exception& error) {
-        toolkit::MessageBox::Error(Window(), QString::fromUtf8(error.what()));
-    }
-}
-
-void Step4Screen::BackClicked() {
-    Hide();
-    wizard_.Step3().Show();
+    NextUnless(checks::NextStep4(entries, Profile()));
 }
 
 }  // namespace telvaro::shell

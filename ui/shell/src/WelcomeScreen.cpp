@@ -1,9 +1,8 @@
 #include "telvaro/shell/WelcomeScreen.h"
 
 #include <QMetaObject>
-#include <iostream>
 
-#include "telvaro/data/DataFiles.h"
+#include "telvaro/data/Connector.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/shell/Wizard.h"
 #include "telvaro/toolkit/Controls.h"
@@ -124,14 +123,9 @@ std::unique_ptr<QWidget> WelcomeScreen::CreateWindow() {
 
 void WelcomeScreen::OnLoad() {
     Show();
-    // The user name and password are settings; they are never shown or logged.
     bool connected = true;
     if (data::DataConnector* connector = wizard_.Connector()) {
-        const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
-        // A settings file that is no file is ignored; the user learns why here,
-        // as nothing else depends on it.
-        if (!settings.Problem.empty()) std::cerr << "telvaro: " << settings.Problem << '\n';
-        connected = connector->ConnectToDataBase(settings.UserName, settings.Password, "") != 0;
+        connected = connector->OpenUniversityData().Opened();
     }
     disclaimerBox->SetText(DisclaimerText());
     if (!connected) {
@@ -155,13 +149,11 @@ void WelcomeScreen::OnUnload() {
 }
 
 void WelcomeScreen::AgreeClicked() {
-    Unload();
-    wizard_.Step1().Load();
-    wizard_.Step1().Show();
+    wizard_.Next(*this);
 }
 
 void WelcomeScreen::DisagreeClicked() {
-    Unload();
+    wizard_.Cancel(*this);
 }
 
 }  // namespace telvaro::shell

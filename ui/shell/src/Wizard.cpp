@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QString>
+#include <exception>
 #include <utility>
 
 #include "telvaro/data/Description.h"
 #include "telvaro/model/Evaluation.h"
+#include "telvaro/toolkit/MessageBox.h"
 
 namespace telvaro::shell {
 
@@ -22,6 +25,7 @@ Wizard::Wizard(std::unique_ptr<data::DataConnector> connector)
           ShowMatchingUniversities(target, reputation, expenditure);
       }) {
     forms_.SetAllUnloadedCallback([this] { EndProgram(); });
+    results_.SetConnectorSource([this] { return connector_.get(); });
     results_.SetDatabaseDescription([this]() -> std::optional<std::string> {
         if (!connector_) {
             return std::nullopt;
@@ -40,6 +44,60 @@ void Wizard::Start() {
     // visible: hidden question screens stay loaded.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     welcome_.Load();
+}
+
+void Wizard::Next(toolkit::Form& screen) {
+    if (&screen == &welcome_) {
+        MoveOn(welcome_, step1_);
+    } else if (&screen == &step1_) {
+        MoveOn(step1_, step2_);
+        step2_.ShowPercentileEntries(IsTrue(records_.Profile.HasTakenGre));
+    } else if (&screen == &step2_) {
+        MoveOn(step2_, step3_);
+    } else if (&screen == &step3_) {
+        MoveOn(step3_, step4_);
+    } else if (&screen == &step4_) {
+        // Step 4 stays shown beneath the results. Nothing may escape an event
+        // handler: whatever the evaluation or the results step could not do
+        // is reported, and the program goes on.
+        try {
+            EvaluateApplicant();
+        } catch (const std::exception& error) {
+            toolkit::MessageBox::Error(step4_.Window(), QString::fromUtf8(error.what()));
+        }
+    }
+}
+
+void Wizard::Back(toolkit::Form& screen) {
+    toolkit::Form* previous = nullptr;
+    if (&screen == &step2_) previous = &step1_;
+    if (&screen == &step3_) previous = &step2_;
+    if (&screen == &step4_) previous = &step3_;
+    if (previous == nullptr) return;
+    screen.Hide();
+    previous->Show();
+}
+
+void Wizard::Cancel(toolkit::Form& screen) {
+    // The welcome screen and Step 1 unload themselves, which unloads the
+    // wizard; Step 2 unloads the wizard at once.
+    if (&screen == &welcome_) {
+        welcome_.Unload();
+    } else if (&screen == &step1_) {
+        step1_.Unload();
+    } else {
+        UnloadAllForms();
+    }
+}
+
+void Wizard::MoveOn(toolkit::Form& from, toolkit::Form& to) {
+    if (&from == &welcome_) {
+        from.Unload();
+    } else {
+        from.Hide();
+    }
+    to.Load();
+    to.Show();
 }
 
 void Wizard::UnloadAllForms() {
@@ -66,8 +124,9 @@ void Wizard::EvaluateApplicant() {
 }
 
 void Wizard::ShowMatchingUniversities(Target target, bool matchReputation, bool matchExpenditure) {
-    matching::ShowMatchingUniversities(records_, connector_.get(), results_, target,
-                                       matchReputation, matchExpenditure);
+    const matching::MatchedUniversities found = matching::ShowMatchingUniversities(
+        records_, connector_.get(), target, matchReputation, matchExpenditure);
+    results_.ShowResults(found.Universities, found.AnalyticalLimit, found.QuantitativeLimit);
 }
 
 void Wizard::ReplaceResultsStep(std::function<void()> step) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "telvaro/toolkit/Accessibility.h"
 #include "telvaro/toolkit/DropDownList.h"
 
 namespace telvaro::toolkit {
@@ -112,13 +113,27 @@ void SetTextColour(QWidget* control, const QColor& colour) {
     control->setPalette(palette);
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& rect) {
-    auto* label = new QLabel(parent);
+namespace {
+
+QLabel* PlaceLabel(QLabel* label, const QString& name, const QString& caption, const QRect& rect) {
     label->setTextFormat(Qt::PlainText);
     label->setText(caption);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
     return Place(label, name, rect, caption);
+}
+
+}  // namespace
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& rect) {
+    return PlaceLabel(new QLabel(parent), name, caption, rect);
+}
+
+QLabel* MakeFigureLabel(QWidget* parent, const QString& name, const QString& caption,
+                        const QRect& rect) {
+    auto* label = new QLabel(parent);
+    MarkAsFigure(label);  // before anything asks how it reads
+    return PlaceLabel(label, name, caption, rect);
 }
 
 QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const QRect& rect,
@@ -132,6 +147,11 @@ QComboBox* MakeDropDownList(QWidget* parent, const QString& name, const QStringL
     list->setEditable(false);
     list->addItems(items);
     list->setCurrentIndex(-1);
+    // The label that asks the question labels the list (a screen reader's
+    // labelled-by relation).
+    for (QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->text() == accessibleName) label->setBuddy(list);
+    }
     return Place(list, name, rect, accessibleName);
 }
 

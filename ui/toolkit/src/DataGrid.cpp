@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
+#include <algorithm>
 #include <utility>
 
 namespace telvaro::toolkit {
@@ -125,14 +126,26 @@ DataGrid::~DataGrid() = default;
 
 void DataGrid::SetColumns(QList<DataGridColumn> columns) {
     rows_->SetColumns(std::move(columns));
+    int designed = 0;
+    for (const DataGridColumn& column : rows_->Columns()) designed += column.Width;
+    designedWidth_ = std::max(width(), designed);
     ApplyColumnWidths();
 }
 
-// A model reset gives every column the default width again. Rows are one
-// line of the grid's font high.
+void DataGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    ApplyColumnWidths();
+}
+
+// A model reset gives every column the default width again. A grid wider
+// than designed (a maximized window) shares the extra width among the
+// columns in their designed proportions. Rows are one line of the grid's
+// font high.
 void DataGrid::ApplyColumnWidths() {
+    const double share =
+        designedWidth_ > 0 && width() > designedWidth_ ? double(width()) / designedWidth_ : 1.0;
     for (int i = 0; i < rows_->Columns().size(); ++i) {
-        setColumnWidth(i, rows_->Columns().at(i).Width);
+        setColumnWidth(i, static_cast<int>(rows_->Columns().at(i).Width * share));
     }
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 }

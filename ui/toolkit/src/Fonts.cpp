@@ -13,6 +13,11 @@ QStringList NearFamilies(const QString& family) {
         return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
                 QStringLiteral("Arimo"), QStringLiteral("Arial")};
     }
+    // A casual face Debian ships (fonts-comic-neue), made for this; without
+    // it the platform's "cursive" choice is often a formal calligraphic one.
+    if (family.compare(QStringLiteral("Comic Sans MS"), Qt::CaseInsensitive) == 0) {
+        return {QStringLiteral("Comic Neue"), QStringLiteral("Comic Relief")};
+    }
     return {};
 }
 

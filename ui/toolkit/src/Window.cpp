@@ -1,20 +1,45 @@
 #include "telvaro/toolkit/Window.h"
 
 #include <QGuiApplication>
+#include <QPalette>
 #include <QScreen>
 #include <QWidget>
 
+#include "telvaro/toolkit/Accessibility.h"
 #include "telvaro/toolkit/Fonts.h"
 
 namespace telvaro::toolkit {
 
+QPalette DesignPalette() {
+    QPalette palette(QColor(240, 240, 240));  // buttons and window; black text
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, Qt::white);
+        palette.setColor(group, QPalette::AlternateBase, QColor(247, 247, 247));
+        palette.setColor(group, QPalette::Text, Qt::black);
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+        palette.setColor(group, QPalette::ButtonText, Qt::black);
+        palette.setColor(group, QPalette::Highlight, QColor(0, 120, 215));
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+        palette.setColor(group, QPalette::ToolTipBase, QColor(255, 255, 225));
+        palette.setColor(group, QPalette::ToolTipText, Qt::black);
+        palette.setColor(group, QPalette::PlaceholderText, QColor(110, 110, 110));
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Base, QColor(240, 240, 240));
+    return palette;
+}
+
 std::unique_ptr<QWidget> MakeFormWindow(const QString& name, const QString& caption,
                                         const QSize& clientSize, StartPosition start) {
     auto window = std::make_unique<QWidget>();
+    MarkAsFormWindow(window.get());  // before anything asks how it reads
     window->setObjectName(name);
     window->setWindowTitle(caption);
     window->setAccessibleName(caption);
     window->setFont(DefaultScreenFont());
+    // The design's colours whatever the desktop theme: on a dark palette the
+    // pure blue and red figures would sit on a near-black background.
+    window->setPalette(DesignPalette());
+    window->setAutoFillBackground(true);
     window->setFixedSize(clientSize);
     if (start == StartPosition::CenterScreen) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -1,10 +1,17 @@
 #pragma once
 // The one connector of the program: opens the university database, reports
 // whether it is open and hands its connection to whoever runs a query.
+//
+// The program opens the data with OpenUniversityData and asks for the
+// connection with GetCurrentConnection. ConnectToDataBase (2 or 0),
+// GetSessionStatus, FillText, SetupTest, RollBackTransaction and the `place`
+// query are the connector's public shape, kept as it was designed; nothing
+// in the program calls them.
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "telvaro/data/Database.h"
 #include "telvaro/model/Records.h"
@@ -17,6 +24,18 @@ class TextSink {
     virtual ~TextSink() = default;
     virtual std::string Text() const = 0;
     virtual void SetText(const std::string& text) = 0;
+};
+
+// What OpenUniversityData did.
+struct DataOpening {
+    std::string DatabasePath;           // the file opened, or the one that could not be
+    std::vector<std::string> Searched;  // where the lookup looked, in order; empty when named
+    // Why the database is not open; empty when it is. When the lookup found no
+    // database, it names every place searched.
+    std::optional<std::string> Failure;
+    bool SettingsRefused = false;  // the Failure is the settings file's (a directory, a pipe)
+
+    bool Opened() const { return !Failure; }
 };
 
 class DataConnector {
@@ -37,6 +56,11 @@ class DataConnector {
     // 2 when the database opened, 0 otherwise. Only the user name is used.
     Integer ConnectToDataBase(const std::string& user, const std::string& password,
                               const std::string& server);
+    // The program's one way to open its data: the database at `databasePath`,
+    // or the one SetDatabasePath named, or the one the lookup of DataFiles.h
+    // finds; the settings are read beside the file actually opened, and a
+    // settings file that is no file (a directory, a pipe) refuses the open.
+    DataOpening OpenUniversityData(const std::optional<std::string>& databasePath = {});
     void FillText(TextSink& sink, const std::string& query);
     void RollBackTransaction();
     std::shared_ptr<Connection> GetCurrentConnection() const;  // empty before any connect
@@ -53,6 +77,8 @@ class DataConnector {
 
   private:
     void OnConnectComplete(long status);  // the connection's open finished
+    // Opens the file; on failure, throws DatabaseError with the cause.
+    void OpenFile(const std::string& path, const std::string& user);
 
     std::string userName_;
     std::shared_ptr<Command> sqlTest_;

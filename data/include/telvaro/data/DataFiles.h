@@ -21,6 +21,9 @@ namespace telvaro::data {
 // The directories looked in, in order (each ends in "telvaro").
 std::vector<std::string> DataDirectories();
 
+// The places `name` is looked for, in order: the file in each directory.
+std::vector<std::string> DataFileCandidates(const std::string& name);
+
 // The first of the candidates that is a file; when none is, the one in the
 // installation, so that a message can name the path that was looked for.
 std::string FindDataFile(const std::string& name);
@@ -30,6 +33,8 @@ inline std::string UniversityDatabasePath() {
 }
 // telvaro.ini in the directory of UniversityDatabasePath().
 std::string SettingsPath();
+// telvaro.ini beside the database file at `databasePath`.
+std::string SettingsPathBeside(const std::string& databasePath);
 
 // The user name and password handed to the connector at start-up.
 struct ConnectSettings {

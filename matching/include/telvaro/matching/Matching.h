@@ -1,7 +1,7 @@
 #pragma once
 // The matching query: turns the evaluation's results and the user's choice of
 // target and conditions into one SELECT on the university table, runs it on
-// a connector's connection and hands the rows to the results screen. Building
+// a connector's connection and returns the rows to its caller. Building
 // the query and the labels are pure functions of their arguments.
 
 #include <cstdint>
@@ -77,13 +77,12 @@ ResultLabels ComputeResultLabels(const ApplicantProfile& profile, const Evaluati
                                  std::int32_t analyticalLimit, std::int32_t quantitativeLimit,
                                  std::int32_t universityCount);
 
-// The results screen's display step; the screen implements it, tests and
-// telvaro-eval record what it receives.
-class MatchDisplay {
-  public:
-    virtual ~MatchDisplay() = default;
-    virtual void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                             std::int32_t analyticalLimit, std::int32_t quantitativeLimit) = 0;
+// What one matching run found: the rows, and the two limits the results
+// screen shows beside them.
+struct MatchedUniversities {
+    std::shared_ptr<data::Recordset> Universities;
+    std::int32_t AnalyticalLimit = 0;
+    std::int32_t QuantitativeLimit = 0;
 };
 
 // A query that cannot run: the message names the cause in plain words.
@@ -104,11 +103,10 @@ std::shared_ptr<data::Recordset> FindMatchingUniversities(const MatchingQuery& q
                                                           const data::DataConnector* connector);
 
 // The matching run over one program's records: builds the query from the
-// profile and the result, finds the universities on the connector and hands
-// them to the display. Throws MatchingError when the query cannot run; the
-// display is not called then.
-void ShowMatchingUniversities(const Records& records, const data::DataConnector* connector,
-                              MatchDisplay& display, Target target, bool matchReputation,
-                              bool matchExpenditure);
+// profile and the result and finds the universities on the connector, for
+// the caller to show. Throws MatchingError when the query cannot run.
+MatchedUniversities ShowMatchingUniversities(const Records& records,
+                                             const data::DataConnector* connector, Target target,
+                                             bool matchReputation, bool matchExpenditure);
 
 }  // namespace telvaro::matching

@@ -1,5 +1,6 @@
 #pragma once
-// The CSV reader of telvaro-makedb and telvaro-eval: comma-separated fields;
+// The CSV reader of telvaro-makedb and telvaro-eval: comma-separated fields
+// (or another separator);
 // a field in double quotes may hold commas, line breaks and doubled quotes
 // (""). A line ends at LF, CR LF or a lone CR. A UTF-8 byte-order mark at the
 // start is skipped; empty lines are skipped.
@@ -43,6 +44,9 @@ struct ReaderOptions {
     // For a piece of a file: the number of its first line, and no mark to skip.
     std::int64_t FirstLine = 1;
     bool SkipByteOrderMark = true;
+    // Between fields: a comma, or what a spreadsheet exported instead (';',
+    // a tab).
+    char Separator = ',';
 };
 
 // The fault of a record longer than the limit. It wins over any other fault

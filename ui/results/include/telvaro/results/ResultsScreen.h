@@ -2,7 +2,7 @@
 // The results screen, "Your Admission Results !!": the applicant's scores and
 // limits, the overall score and acceptance level, and the grid of matching
 // universities. Its option buttons and check boxes run the matching query
-// again; the query fills the screen through the display step (MatchDisplay).
+// again; the query fills the screen through the display step (ShowResults).
 //
 // Design names (object names) of the members:
 //   Form6                 the window
@@ -27,6 +27,7 @@
 
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Records.h"
+#include "telvaro/results/ResultsExtras.h"
 #include "telvaro/toolkit/Form.h"
 
 class QCheckBox;
@@ -50,7 +51,7 @@ using MatchingRun =
 // nothing when it says nothing.
 using DatabaseDescription = std::function<std::optional<std::string>()>;
 
-class ResultsScreen final : public toolkit::Form, public matching::MatchDisplay {
+class ResultsScreen final : public toolkit::Form {
   public:
     // The labels show what `records` holds when the rows arrive.
     ResultsScreen(toolkit::FormRegistry& forms, const Records& records, MatchingRun run);
@@ -65,11 +66,16 @@ class ResultsScreen final : public toolkit::Form, public matching::MatchDisplay 
     // The display step: binds the grid to the result and fills the value
     // labels. Nothing happens while the screen is not loaded.
     void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                     std::int32_t analyticalLimit, std::int32_t quantitativeLimit) override;
+                     std::int32_t analyticalLimit, std::int32_t quantitativeLimit);
 
     // Where the display step learns whether the data is a fictional sample,
     // which it then says under the grid. Without one it says nothing.
     void SetDatabaseDescription(DatabaseDescription describe);
+
+    // Where the "Why?", chart, save and print controls find the database.
+    void SetConnectorSource(ConnectorSource connector);
+
+    ResultsExtras& Extras() { return extras_; }
 
   protected:
     std::unique_ptr<QWidget> CreateWindow() override;
@@ -116,6 +122,8 @@ class ResultsScreen final : public toolkit::Form, public matching::MatchDisplay 
     std::vector<std::vector<Placed>> labelRows_;
     std::vector<Placed> buttons_;
     bool failureReportPending_ = false;
+    ShownQuery lastQuery_;  // the target and conditions of the last run asked for
+    ResultsExtras extras_{records_};
 };
 
 }  // namespace telvaro::results

@@ -12,7 +12,8 @@ namespace telvaro::shell {
 using EnvironmentLookup = std::function<const char*(const char*)>;
 
 // The line to print when no display is named (no DISPLAY, no
-// WAYLAND_DISPLAY and no QT_QPA_PLATFORM); empty when one is.
+// WAYLAND_DISPLAY and no QT_QPA_PLATFORM); empty when one is. Not asked
+// when the command line names a platform or a display.
 std::string NoDisplayMessage(const EnvironmentLookup& lookup);
 std::string NoDisplayMessage();  // the process environment
 
@@ -20,8 +21,8 @@ std::string NoDisplayMessage();  // the process environment
 std::string DisplayOpenFailedMessage();
 
 // Around the QApplication's construction: a fatal platform error (the named
-// display cannot be opened) prints Qt's own line, then ours, and ends the
-// process with status 1.
+// display cannot be opened) prints our line alone and ends the process with
+// status 1; what Qt said on the way is passed on once the display is open.
 void ReportDisplayFailurePlainly();
 void StopReportingDisplayFailure();
 

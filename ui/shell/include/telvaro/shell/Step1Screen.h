@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <array>
 
-#include "telvaro/toolkit/Form.h"
+#include "telvaro/shell/QuestionScreen.h"
 
 namespace telvaro::shell {
 
 class Wizard;
 
-class Step1Screen : public toolkit::Form {
+class Step1Screen : public QuestionScreen {
   public:
     explicit Step1Screen(Wizard& wizard);
 
@@ -30,12 +30,9 @@ class Step1Screen : public toolkit::Form {
 
   protected:
     std::unique_ptr<QWidget> CreateWindow() override;
-    void OnUnload() override;
 
   private:
-    Wizard& wizard_;
     void NextClicked();
-    void CancelClicked();
 };
 
 }  // namespace telvaro::shell

@@ -13,17 +13,17 @@
 #include <QPushButton>
 #include <array>
 
-#include "telvaro/toolkit/Form.h"
+#include "telvaro/shell/QuestionScreen.h"
 
 namespace telvaro::shell {
 
 class Wizard;
 
-class Step2Screen : public toolkit::Form {
+class Step2Screen : public QuestionScreen {
   public:
     explicit Step2Screen(Wizard& wizard);
 
-    // Step 1 calls this each time it moves on: with the GRE taken the scores
+    // The wizard calls this each time Step 1 moves on: with the GRE taken the scores
     // are real and the percentiles are asked for; without it the scores are
     // estimates and the percentile boxes are hidden.
     void ShowPercentileEntries(bool greTaken);
@@ -40,13 +40,9 @@ class Step2Screen : public toolkit::Form {
 
   protected:
     std::unique_ptr<QWidget> CreateWindow() override;
-    void OnUnload() override;
 
   private:
-    Wizard& wizard_;
     void NextClicked();
-    void CancelClicked();
-    void BackClicked();
 };
 
 }  // namespace telvaro::shell

@@ -9,13 +9,13 @@
 #include <QSlider>
 #include <array>
 
-#include "telvaro/toolkit/Form.h"
+#include "telvaro/shell/QuestionScreen.h"
 
 namespace telvaro::shell {
 
 class Wizard;
 
-class Step3Screen : public toolkit::Form {
+class Step3Screen : public QuestionScreen {
   public:
     explicit Step3Screen(Wizard& wizard);
 
@@ -28,11 +28,8 @@ class Step3Screen : public toolkit::Form {
   protected:
     std::unique_ptr<QWidget> CreateWindow() override;
     void OnLoad() override;
-    void OnUnload() override;
 
   private:
-    Wizard& wizard_;
-    void BackClicked();
     void NextClicked();
 };
 

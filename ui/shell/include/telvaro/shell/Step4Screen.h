@@ -11,13 +11,13 @@
 #include <QPushButton>
 #include <array>
 
-#include "telvaro/toolkit/Form.h"
+#include "telvaro/shell/QuestionScreen.h"
 
 namespace telvaro::shell {
 
 class Wizard;
 
-class Step4Screen : public toolkit::Form {
+class Step4Screen : public QuestionScreen {
   public:
     explicit Step4Screen(Wizard& wizard);
 
@@ -31,12 +31,9 @@ class Step4Screen : public toolkit::Form {
 
   protected:
     std::unique_ptr<QWidget> CreateWindow() override;
-    void OnUnload() override;
 
   private:
-    Wizard& wizard_;
     void NextClicked();
-    void BackClicked();
 };
 
 }  // namespace telvaro::shell

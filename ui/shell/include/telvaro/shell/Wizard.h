@@ -38,6 +38,14 @@ class Wizard {
     // program.
     void Start();
 
+    // Navigation: the screens report what the user asked for, the wizard
+    // decides which screen comes and loads it. Next: "Yes, I agree" or a
+    // question screen's "Next >>" once its checks passed (Step 4's runs the
+    // evaluation). Back: "<< Back". Cancel: "No, I do not agree" or "Cancel".
+    void Next(toolkit::Form& screen);
+    void Back(toolkit::Form& screen);
+    void Cancel(toolkit::Form& screen);
+
     // Unloads the welcome screen and the four question screens, in this order.
     // The results screen is not among them.
     void UnloadAllForms();
@@ -72,6 +80,9 @@ class Wizard {
     results::ResultsScreen& Results() { return results_; }
 
   private:
+    // Hides (or, for the welcome screen, unloads) `from` and loads and shows `to`.
+    void MoveOn(toolkit::Form& from, toolkit::Form& to);
+
     Records records_;
     std::unique_ptr<data::DataConnector> connector_;
     std::function<void()> resultsStep_;

@@ -37,6 +37,10 @@ void SetTextColour(QWidget* control, const QColor& colour);
 
 // Plain text, top left, wrapped at the label's width as designed.
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& rect);
+// A label that shows a figure: as MakeLabel, and its text reads through the
+// Text interface (Accessibility.h).
+QLabel* MakeFigureLabel(QWidget* parent, const QString& name, const QString& caption,
+                        const QRect& rect);
 
 // One-line text box, empty.
 QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const QRect& rect,

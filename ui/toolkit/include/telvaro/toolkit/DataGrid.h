@@ -55,9 +55,14 @@ class DataGrid : public QTableView {
     // The value behind a cell, in the order currently shown.
     QVariant CellValue(int row, int column) const;
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     class RowsModel;
     void ApplyColumnWidths();
+
+    int designedWidth_ = 0;  // the grid's width as designed, when the columns were set
 
     RowsModel* rows_;
     QSortFilterProxyModel* order_;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+class QPalette;
 class QWidget;
 
 namespace telvaro::toolkit {
@@ -13,6 +14,10 @@ enum class StartPosition {
     CenterScreen,    // centred on the screen
     WindowsDefault,  // where the window system puts new windows
 };
+
+// The design's light colours (window, boxes, text, selection), used by every
+// form window whatever the desktop's theme.
+QPalette DesignPalette();
 
 // A top-level window of the given client size (pixels, see Geometry.h) that
 // the user cannot resize, in the default screen font; "name" is its object

@@ -1,0 +1,111 @@
+#pragma once
+// Where the universities lie against the applicant's limits: what the chart
+// draws, worked out in plain numbers so that the results screen (QPainter)
+// and telvaro-eval (SVG) draw the same picture. Across: the Quantitative
+// score a university expects; up: its acceptance rate. The three targets'
+// limits are regions (Quantitative up to the limit and acceptance rate at
+// least the limit); each university is a point with its state under the
+// shown query.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "telvaro/matching/Matching.h"
+#include "telvaro/matching/WhyCounts.h"
+#include "telvaro/model/Records.h"
+
+namespace telvaro::chart {
+
+using matching::Target;
+using matching::UniversityFigures;
+
+enum class PointState {
+    Listed,                  // in the grid: passes every condition of the shown query
+    TurnedAwayByAnalytical,  // inside the shown target's region, its Analytical above the limit
+    TurnedAwayByCondition,   // inside the region, turned away by reputation or research money
+    Outside,                 // outside the shown target's region
+};
+
+struct Tick {
+    double Value = 0.0;
+    std::string Label;
+};
+
+struct Axis {
+    std::string Title;
+    double Min = 0.0;
+    double Max = 1.0;
+    std::vector<Tick> Ticks;  // from Min to Max, both included
+};
+
+// A target's limits as the query compares them (uncapped). The region is
+// Quantitative from the axis minimum up to QuantitativeLimit and acceptance
+// rate from AcceptanceLimit up to the axis maximum; it may lie partly or
+// wholly outside the axes, which clip it.
+struct Region {
+    Target Kind = Target::MidRange;
+    std::string Label;  // the option button's caption: "Safety Schools", ...
+    double QuantitativeLimit = 0.0;
+    double AnalyticalLimit = 0.0;
+    double AcceptanceLimit = 0.0;
+    bool Selected = false;
+};
+
+struct Point {
+    std::size_t Row = 0;  // index into the figures laid out
+    double Quantitative = 0.0;
+    double Acceptance = 0.0;
+    PointState State = PointState::Outside;
+};
+
+struct Layout {
+    Axis X;                        // Quantitative score expected
+    Axis Y;                        // acceptance rate, a fraction (ticks read as percentages)
+    std::vector<Region> Regions;   // widest first (long shot, mid range, safety): paint in order
+    std::vector<Point> Points;     // drawn back to front: outside, turned away, listed
+    std::size_t Universities = 0;  // rows laid out, drawn or not
+    std::size_t Listed = 0;        // points in the grid
+    std::size_t NotDrawn = 0;      // without a Quantitative score or acceptance rate
+    std::string AccessibleName;
+    std::string Description;  // how many universities, how many match, and the limits
+};
+
+// The chart for the shown target and conditions over every university's
+// figures (LoadUniversityFigures).
+Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, Target target,
+              bool matchReputation, bool matchExpenditure,
+              const std::vector<UniversityFigures>& figures);
+
+// The plot area on a device (pixels or SVG user units), y growing downward.
+struct Viewport {
+    double Left = 0.0;
+    double Top = 0.0;
+    double Width = 1.0;
+    double Height = 1.0;
+};
+
+// Data to device coordinates for one layout and plot area.
+class Mapping {
+  public:
+    Mapping(const Layout& layout, const Viewport& plot);
+    double X(double quantitative) const;
+    double Y(double acceptance) const;
+    // A region's rectangle clipped to the plot area; empty when none of it shows.
+    std::optional<Viewport> RegionArea(const Region& region) const;
+
+  private:
+    Axis x_, y_;
+    Viewport plot_;
+};
+
+// The point nearest to (x, y) within `radius` device units: its index in
+// layout.Points. Listed points win over others at the same distance.
+std::optional<std::size_t> PointAt(const Layout& layout, const Mapping& mapping, double x, double y,
+                                   double radius);
+
+// What a point says when hovered: the university and its figures.
+std::string PointText(const UniversityFigures& figures, PointState state);
+
+}  // namespace telvaro::chart

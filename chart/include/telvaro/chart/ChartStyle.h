@@ -1,0 +1,41 @@
+#pragma once
+// The chart's colours and sizes, shared by the screen's painter and the SVG
+// writer so that both draw the same picture.
+
+#include <cstdint>
+
+#include "telvaro/chart/ChartLayout.h"
+
+namespace telvaro::chart {
+
+struct Rgb {
+    std::uint8_t Red, Green, Blue;
+};
+
+// Regions: light fills, the selected one drawn with a heavier outline.
+constexpr Rgb RegionColour(Target target) {
+    switch (target) {
+        case Target::Safety:
+            return {0x2e, 0x7d, 0x32};  // green
+        case Target::LongShot:
+            return {0xc6, 0x28, 0x28};  // red
+        case Target::MidRange:
+            break;
+    }
+    return {0xef, 0x6c, 0x00};  // orange
+}
+inline constexpr double kRegionFillOpacity = 0.12;
+inline constexpr double kSelectedRegionFillOpacity = 0.22;
+inline constexpr double kRegionOutline = 1.0;
+inline constexpr double kSelectedRegionOutline = 3.0;
+
+// Points: listed ones filled blue (the results' own blue), others hollow;
+// those the Analytical limit turns away crossed, those a condition turns
+// away ringed in grey.
+inline constexpr Rgb kListedColour{0, 0, 255};
+inline constexpr Rgb kOtherColour{0x60, 0x60, 0x60};
+inline constexpr Rgb kTurnedAwayColour{0xb0, 0x00, 0x00};
+inline constexpr double kPointRadius = 3.5;
+inline constexpr double kMarkedPointRadius = 7.0;  // the point of the selected row
+
+}  // namespace telvaro::chart

@@ -1,0 +1,232 @@
+// The chart's axes, regions and points, and the mapping onto a device.
+
+#include "telvaro/chart/ChartLayout.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "telvaro/model/Explanation.h"
+
+namespace telvaro::chart {
+namespace {
+
+using matching::BuildMatchingQuery;
+using matching::LimitAsQueried;
+using matching::MatchingQuery;
+
+const char* CaptionOf(Target target) {
+    switch (target) {
+        case Target::Safety:
+            return "Safety Schools";
+        case Target::LongShot:
+            return "Long Shot";
+        case Target::MidRange:
+            break;
+    }
+    return "Mid range";
+}
+
+// A tick step of 1, 2, 2.5 or 5 times a power of ten giving at most `most`
+// intervals over the span.
+double NiceStep(double span, int most) {
+    if (!(span > 0) || !std::isfinite(span)) return 1.0;
+    const double rough = span / most;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (factor * power >= rough) return factor * power;
+    return 10.0 * power;
+}
+
+// An axis over [low, high], widened to whole steps.
+Axis MakeAxis(std::string title, double low, double high, int most, double labelFactor,
+              const char* unit) {
+    Axis axis;
+    axis.Title = std::move(title);
+    if (high <= low) high = low + 1.0;
+    const double step = NiceStep(high - low, most);
+    axis.Min = std::floor(low / step) * step;
+    axis.Max = std::ceil(high / step) * step;
+    const long count = std::lround((axis.Max - axis.Min) / step);
+    for (long i = 0; i <= count; ++i) {
+        // Multiply rather than accumulate, so that ticks land on round values.
+        const double value = axis.Min + static_cast<double>(i) * step;
+        const double shown = std::round(value * labelFactor * 1e6) / 1e6;
+        axis.Ticks.push_back({value, ExplainedNumber(shown) + unit});
+    }
+    return axis;
+}
+
+struct Limits {
+    double Quantitative, Analytical, Acceptance, Reputation, Expenditure;
+};
+
+Limits LimitsOf(const MatchingQuery& query, const EvaluationResult& result) {
+    return {static_cast<double>(query.QuantitativeLimit),
+            static_cast<double>(query.AnalyticalLimit), LimitAsQueried(query.AcceptanceLimit),
+            LimitAsQueried(query.ReputationLimit),
+            static_cast<double>(result.ExpenditureThreshold)};
+}
+
+// The matching query's conditions on one university; an empty figure passes
+// none of them.
+PointState StateOf(const UniversityFigures& u, const Limits& limits, bool matchExpenditure) {
+    const bool inRegion =
+        *u.Quantitative <= limits.Quantitative && *u.Acceptance >= limits.Acceptance;
+    if (!inRegion) return PointState::Outside;
+    if (!u.Analytical || !(*u.Analytical <= limits.Analytical))
+        return PointState::TurnedAwayByAnalytical;
+    const bool reputation = u.Reputation && *u.Reputation >= limits.Reputation;
+    const bool expenditure =
+        !matchExpenditure || (u.Expenditure && *u.Expenditure >= limits.Expenditure);
+    return reputation && expenditure ? PointState::Listed : PointState::TurnedAwayByCondition;
+}
+
+int DrawOrder(PointState state) {
+    switch (state) {
+        case PointState::Outside:
+            return 0;
+        case PointState::TurnedAwayByCondition:
+            return 1;
+        case PointState::TurnedAwayByAnalytical:
+            return 2;
+        case PointState::Listed:
+            return 3;
+    }
+    return 0;
+}
+
+std::string Percent(double fraction) {
+    return ExplainedNumber(std::round(fraction * 100 * 1e6) / 1e6) + " %";
+}
+
+std::string Describe(const Layout& layout, const Region& selected) {
+    std::string text = std::to_string(layout.Listed) + " of " +
+                       std::to_string(layout.Universities) + " universities match the " +
+                       selected.Label + " limits: Quantitative up to " +
+                       ExplainedNumber(selected.QuantitativeLimit) + ", Analytical up to " +
+                       ExplainedNumber(selected.AnalyticalLimit) + ", acceptance rate at least " +
+                       Percent(selected.AcceptanceLimit) + ".";
+    if (layout.NotDrawn > 0)
+        text += " " + std::to_string(layout.NotDrawn) +
+                " without a Quantitative score or acceptance rate are not drawn.";
+    text += " Filled points are the universities in the list.";
+    return text;
+}
+
+}  // namespace
+
+Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, Target target,
+              bool matchReputation, bool matchExpenditure,
+              const std::vector<UniversityFigures>& figures) {
+    target = matching::TargetFromCode(
+        matching::CodeOf(target));  // any stray value is mid range, as in the query
+    Layout layout;
+    layout.Universities = figures.size();
+
+    Limits shown{};
+    for (const Target kind : {Target::LongShot, Target::MidRange, Target::Safety}) {
+        const MatchingQuery query =
+            BuildMatchingQuery(profile, result, kind, matchReputation, matchExpenditure);
+        const Limits limits = LimitsOf(query, result);
+        layout.Regions.push_back({kind, CaptionOf(kind), limits.Quantitative, limits.Analytical,
+                                  limits.Acceptance, kind == target});
+        if (kind == target) shown = limits;
+    }
+
+    double lowX = std::numeric_limits<double>::infinity(), highX = -lowX;
+    double lowY = 0.0, highY = 1.0;  // acceptance rates are fractions: always show 0 to 100 %
+    for (std::size_t row = 0; row < figures.size(); ++row) {
+        const UniversityFigures& u = figures[row];
+        if (!u.Quantitative || !u.Acceptance || !std::isfinite(*u.Quantitative) ||
+            !std::isfinite(*u.Acceptance)) {
+            ++layout.NotDrawn;
+            continue;
+        }
+        const PointState state = StateOf(u, shown, matchExpenditure);
+        if (state == PointState::Listed) ++layout.Listed;
+        layout.Points.push_back({row, *u.Quantitative, *u.Acceptance, state});
+        lowX = std::min(lowX, *u.Quantitative);
+        highX = std::max(highX, *u.Quantitative);
+        lowY = std::min(lowY, *u.Acceptance);
+        highY = std::max(highY, *u.Acceptance);
+    }
+    for (const Region& region : layout.Regions) {
+        lowX = std::min(lowX, region.QuantitativeLimit);
+        highX = std::max(highX, region.QuantitativeLimit);
+        lowY = std::min(lowY, region.AcceptanceLimit);
+        highY = std::max(highY, region.AcceptanceLimit);
+    }
+    layout.X = MakeAxis("Quantitative score expected", lowX, highX, 8, 1.0, "");
+    layout.Y = MakeAxis("Acceptance rate", lowY, highY, 10, 100.0, "%");
+
+    std::stable_sort(
+        layout.Points.begin(), layout.Points.end(),
+        [](const Point& a, const Point& b) { return DrawOrder(a.State) < DrawOrder(b.State); });
+
+    layout.AccessibleName = "Universities by Quantitative score and acceptance rate";
+    const Region& selected = *std::find_if(layout.Regions.begin(), layout.Regions.end(),
+                                           [](const Region& r) { return r.Selected; });
+    layout.Description = Describe(layout, selected);
+    return layout;
+}
+
+Mapping::Mapping(const Layout& layout, const Viewport& plot)
+    : x_(layout.X), y_(layout.Y), plot_(plot) {}
+
+double Mapping::X(double quantitative) const {
+    return plot_.Left + (quantitative - x_.Min) / (x_.Max - x_.Min) * plot_.Width;
+}
+
+double Mapping::Y(double acceptance) const {
+    return plot_.Top + (y_.Max - acceptance) / (y_.Max - y_.Min) * plot_.Height;
+}
+
+std::optional<Viewport> Mapping::RegionArea(const Region& region) const {
+    const double right = std::min(X(region.QuantitativeLimit), plot_.Left + plot_.Width);
+    const double bottom = std::min(Y(region.AcceptanceLimit), plot_.Top + plot_.Height);
+    if (right <= plot_.Left || bottom <= plot_.Top) return std::nullopt;
+    return Viewport{plot_.Left, plot_.Top, right - plot_.Left, bottom - plot_.Top};
+}
+
+std::optional<std::size_t> PointAt(const Layout& layout, const Mapping& mapping, double x, double y,
+                                   double radius) {
+    std::optional<std::size_t> nearest;
+    double best = radius * radius;
+    // Later points are drawn on top; on a tie the later (listed) one wins.
+    for (std::size_t i = 0; i < layout.Points.size(); ++i) {
+        const double dx = mapping.X(layout.Points[i].Quantitative) - x;
+        const double dy = mapping.Y(layout.Points[i].Acceptance) - y;
+        const double distance = dx * dx + dy * dy;
+        if (distance <= best) {
+            best = distance;
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
+std::string PointText(const UniversityFigures& u, PointState state) {
+    auto figure = [](const std::optional<double>& value) {
+        return value ? ExplainedNumber(*value) : std::string("none");
+    };
+    std::string text = u.University + ": Quantitative " + figure(u.Quantitative) + ", Analytical " +
+                       figure(u.Analytical) + ", acceptance rate " +
+                       (u.Acceptance ? Percent(*u.Acceptance) : std::string("none")) +
+                       ", reputation " + figure(u.Reputation) + ", research money " +
+                       figure(u.Expenditure);
+    switch (state) {
+        case PointState::Listed:
+            return text + "; in the list";
+        case PointState::TurnedAwayByAnalytical:
+            return text + "; turned away by the Analytical limit";
+        case PointState::TurnedAwayByCondition:
+            return text + "; turned away by the reputation or research-money condition";
+        case PointState::Outside:
+            break;
+    }
+    return text + "; outside the limits";
+}
+
+}  // namespace telvaro::chart

@@ -1,0 +1,192 @@
+// The chart's layout for the worked applicant: the three targets' regions,
+// each university's state, the axes, the mapping onto a device and hit
+// testing; and, on the bundled database, the filled points are exactly the
+// rows the matching query lists.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "telvaro/chart/ChartLayout.h"
+#include "telvaro/data/Connector.h"
+#include "telvaro/fixtures/WorkedApplicant.h"
+
+namespace telvaro::chart {
+namespace {
+
+using matching::BuildMatchingQuery;
+using matching::FindMatchingUniversities;
+using matching::LoadUniversityFigures;
+using matching::MatchingQuery;
+
+UniversityFigures Figures(std::string name, std::optional<double> quantitative,
+                          std::optional<double> analytical, std::optional<double> acceptance,
+                          std::optional<double> reputation = 4,
+                          std::optional<double> expenditure = 200) {
+    return {std::move(name), quantitative, analytical, acceptance, reputation, expenditure};
+}
+
+// Against the mid-range limits 769, 709, 0.29 (safety 765, 705, 0.435; long
+// shot 772, 711, 0.258928571428571); reputation level 3, threshold 140.
+const std::vector<UniversityFigures> kFigures{
+    Figures("On every limit", 769, 709, 0.29, 3.5, 140),
+    Figures("Analytical 710", 700, 710, 0.5),
+    Figures("Reputation 2.5", 700, 650, 0.5, 2.5),
+    Figures("Expenditure 139", 700, 650, 0.5, 4, 139),
+    Figures("Quantitative 770", 770, 650, 0.5),
+    Figures("Acceptance 0.289", 700, 650, 0.289),
+    Figures("Long shot only", 771, 650, 0.27),
+    Figures("No analytical", 700, std::nullopt, 0.5),
+    Figures("No quantitative", std::nullopt, 650, 0.5),
+    Figures("Safety acceptance 0.435", 600, 600, 0.435),
+};
+
+std::map<std::string, PointState> States(const Layout& layout) {
+    std::map<std::string, PointState> states;
+    for (const Point& point : layout.Points) states[kFigures[point.Row].University] = point.State;
+    return states;
+}
+
+class ChartLayout : public ::testing::Test {
+  protected:
+    Layout Of(Target target, bool reputation, bool expenditure) {
+        return LayOut(records.Profile, records.Result, target, reputation, expenditure, kFigures);
+    }
+    Records records = fixtures::WorkedApplicant();
+};
+
+TEST_F(ChartLayout, RegionsAreTheThreeTargetsLimitsWidestFirst) {
+    const Layout layout = Of(Target::Safety, false, false);
+    ASSERT_EQ(layout.Regions.size(), 3u);
+    const Region& longShot = layout.Regions[0];
+    const Region& midRange = layout.Regions[1];
+    const Region& safety = layout.Regions[2];
+    EXPECT_EQ(longShot.Label, "Long Shot");
+    EXPECT_EQ(longShot.QuantitativeLimit, 772);
+    EXPECT_EQ(longShot.AnalyticalLimit, 711);
+    EXPECT_EQ(longShot.AcceptanceLimit, 0.258928571428571);
+    EXPECT_EQ(midRange.Label, "Mid range");
+    EXPECT_EQ(midRange.QuantitativeLimit, 769);
+    EXPECT_EQ(midRange.AcceptanceLimit, 0.29);
+    EXPECT_EQ(safety.Label, "Safety Schools");
+    EXPECT_EQ(safety.QuantitativeLimit, 765);
+    EXPECT_EQ(safety.AcceptanceLimit, 0.435);  // as the query text has it
+    EXPECT_TRUE(safety.Selected);
+    EXPECT_FALSE(midRange.Selected || longShot.Selected);
+}
+
+TEST_F(ChartLayout, EachUniversityHasItsStateUnderTheShownQuery) {
+    const Layout layout = Of(Target::MidRange, true, true);
+    using enum PointState;
+    EXPECT_EQ(States(layout), (std::map<std::string, PointState>{
+                                  {"On every limit", Listed},
+                                  {"Analytical 710", TurnedAwayByAnalytical},
+                                  {"Reputation 2.5", TurnedAwayByCondition},
+                                  {"Expenditure 139", TurnedAwayByCondition},
+                                  {"Quantitative 770", Outside},
+                                  {"Acceptance 0.289", Outside},
+                                  {"Long shot only", Outside},
+                                  {"No analytical", TurnedAwayByAnalytical},
+                                  {"Safety acceptance 0.435", Listed},
+                              }));
+    EXPECT_EQ(layout.Universities, 10u);
+    EXPECT_EQ(layout.NotDrawn, 1u);
+    EXPECT_EQ(layout.Listed, 2u);
+    // Listed points are drawn last, on top.
+    EXPECT_EQ(layout.Points.back().State, Listed);
+    EXPECT_EQ(layout.Points.front().State, Outside);
+    EXPECT_EQ(layout.Description,
+              "2 of 10 universities match the Mid range limits: Quantitative up to 769, "
+              "Analytical up to 709, acceptance rate at least 29 %. 1 without a Quantitative "
+              "score or acceptance rate are not drawn. Filled points are the universities in "
+              "the list.");
+}
+
+TEST_F(ChartLayout, WithoutConditionsOnlyTheLimitsCount) {
+    const std::map<std::string, PointState> states = States(Of(Target::LongShot, false, false));
+    EXPECT_EQ(states.at("Reputation 2.5"), PointState::Listed);
+    EXPECT_EQ(states.at("Expenditure 139"), PointState::Listed);
+    EXPECT_EQ(states.at("Long shot only"), PointState::Listed);
+    EXPECT_EQ(states.at("Quantitative 770"), PointState::Listed);
+}
+
+TEST_F(ChartLayout, AxesCoverTheFiguresAndLimitsInRoundSteps) {
+    const Layout layout = Of(Target::MidRange, false, false);
+    EXPECT_EQ(layout.X.Min, 600);
+    EXPECT_EQ(layout.X.Max, 775);
+    EXPECT_EQ(layout.X.Ticks.front().Label, "600");
+    EXPECT_EQ(layout.X.Ticks[1].Label, "625");
+    EXPECT_EQ(layout.Y.Min, 0);
+    EXPECT_EQ(layout.Y.Max, 1);
+    ASSERT_EQ(layout.Y.Ticks.size(), 11u);
+    EXPECT_EQ(layout.Y.Ticks[3].Label, "30%");
+    EXPECT_EQ(layout.Y.Ticks.back().Label, "100%");
+}
+
+TEST_F(ChartLayout, MapsOntoTheDeviceAndFindsThePointUnderTheMouse) {
+    const Layout layout = Of(Target::MidRange, false, false);
+    const Mapping mapping(layout, {10, 20, 175, 100});
+    EXPECT_DOUBLE_EQ(mapping.X(600), 10);
+    EXPECT_DOUBLE_EQ(mapping.X(775), 185);
+    EXPECT_DOUBLE_EQ(mapping.Y(1), 20);
+    EXPECT_DOUBLE_EQ(mapping.Y(0), 120);
+
+    const std::optional<Viewport> mid = mapping.RegionArea(layout.Regions[1]);
+    ASSERT_TRUE(mid.has_value());
+    EXPECT_DOUBLE_EQ(mid->Left, 10);
+    EXPECT_DOUBLE_EQ(mid->Width, 169);  // up to Quantitative 769
+    EXPECT_DOUBLE_EQ(mid->Height, 71);  // down to 29 %
+
+    // "Safety acceptance 0.435" lies at (10, 76.5).
+    const std::optional<std::size_t> hit = PointAt(layout, mapping, 12, 75, 4);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(kFigures[layout.Points[*hit].Row].University, "Safety acceptance 0.435");
+    EXPECT_FALSE(PointAt(layout, mapping, 12, 90, 4).has_value());
+}
+
+TEST(ChartRegion, WhollyOutsideTheAxesHasNoArea) {
+    Layout layout;
+    layout.X = {"", 600, 800, {}};
+    layout.Y = {"", 0, 1, {}};
+    const Mapping mapping(layout, {0, 0, 100, 100});
+    EXPECT_FALSE(mapping.RegionArea({Target::Safety, "", 500, 500, 0.3, false}).has_value());
+    EXPECT_FALSE(mapping.RegionArea({Target::Safety, "", 700, 700, 1.2, false}).has_value());
+}
+
+TEST(ChartPoint, NamesTheUniversityAndItsFigures) {
+    EXPECT_EQ(PointText(kFigures[0], PointState::Listed),
+              "On every limit: Quantitative 769, Analytical 709, acceptance rate 29 %, "
+              "reputation 3.5, research money 140; in the list");
+    EXPECT_EQ(PointText(kFigures[7], PointState::TurnedAwayByAnalytical),
+              "No analytical: Quantitative 700, Analytical none, acceptance rate 50 %, "
+              "reputation 4, research money 200; turned away by the Analytical limit");
+}
+
+class ChartOnBundledData : public ::testing::TestWithParam<std::tuple<Target, bool, bool>> {};
+
+TEST_P(ChartOnBundledData, FilledPointsAreTheMatchingRows) {
+    data::DataConnector connector;
+    connector.SetDatabasePath(TELVARO_BUNDLED_DATABASE);
+    connector.ConnectToDataBase("u", "", "");
+    const Records records = fixtures::WorkedApplicant();
+    const auto [target, reputation, expenditure] = GetParam();
+    const Layout layout = LayOut(records.Profile, records.Result, target, reputation, expenditure,
+                                 LoadUniversityFigures(&connector));
+    const MatchingQuery query =
+        BuildMatchingQuery(records.Profile, records.Result, target, reputation, expenditure);
+    const auto rows = FindMatchingUniversities(query, &connector);
+    EXPECT_EQ(layout.Listed, static_cast<std::size_t>(rows->RecordCount()));
+    EXPECT_GT(layout.Listed, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(TargetsAndConditions, ChartOnBundledData,
+                         ::testing::Combine(::testing::Values(Target::Safety, Target::MidRange,
+                                                              Target::LongShot),
+                                            ::testing::Bool(), ::testing::Bool()));
+
+}  // namespace
+}  // namespace telvaro::chart

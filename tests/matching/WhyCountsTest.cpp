@@ -1,0 +1,150 @@
+// The why-counts: one query over the table gives, for each condition of the
+// matching query, the universities it turns away; they equal a separate
+// count per condition, and the universities passing all equal the matching
+// query's rows. Also the table of every university's figures.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "FixtureDatabase.h"
+#include "telvaro/data/Connector.h"
+#include "telvaro/fixtures/WorkedApplicant.h"
+#include "telvaro/matching/WhyCounts.h"
+
+namespace telvaro::matching {
+namespace {
+
+using fixtures::FixtureDatabase;
+
+// Boundary values, empty figures and a mean reputation of 2.5 against the
+// worked applicant's mid-range limits (769, 709, 0.29; reputation 3; 140).
+const std::string kRows = std::string(fixtures::kUniversityTable) + R"sql(
+INSERT INTO universitydatabase VALUES
+  ('On every limit',   3, 4,    769, 709, 0.29,  140),
+  ('Reputation 2.5',   2, 3,    700, 650, 0.5,   200),
+  ('Expenditure 139',  4, 4,    700, 650, 0.5,   139),
+  ('No expenditure',   4, 4,    700, 650, 0.5,   NULL),
+  ('Quantitative 770', 4, 4,    770, 650, 0.5,   200),
+  ('Both scores high', 4, 4,    790, 790, 0.1,   200),
+  ('Acceptance 0.289', 4, 4,    700, 650, 0.289, 200),
+  ('Safety only',      4, 4,    600, 600, 0.44,  200),
+  ('No quantitative',  4, 4,    NULL, 650, 0.5,  200),
+  ('No acceptance',    4, 4,    700, 650, NULL,  200),
+  ('No reputationa',   NULL, 4, 700, 650, 0.5,   200);
+)sql";
+
+class WhyCountsTest : public ::testing::TestWithParam<std::tuple<Target, bool, bool>> {
+  protected:
+    void ConnectTo(const std::string& path) {
+        connector.SetDatabasePath(path);
+        connector.ConnectToDataBase("u", "", "");
+    }
+
+    std::int64_t Count(const std::string& where) {
+        data::Recordset counted;
+        counted.Open("SELECT COUNT(*) AS n FROM universitydatabase" + where,
+                     connector.GetCurrentConnection(), -1, -1, -1);
+        return std::get<std::int64_t>(counted.Field("n"));
+    }
+
+    // The counts, one separate query a condition.
+    WhyCounts Separately(const MatchingQuery& query) {
+        WhyCounts why;
+        why.Universities = Count("");
+        auto turnedAway = [&](const std::string& condition) {
+            return why.Universities - Count(" WHERE " + condition);
+        };
+        why.QuantitativeAbove =
+            turnedAway("Quantitative <= " + IntegerText(query.QuantitativeLimit));
+        why.AnalyticalAbove = turnedAway("Analytical <= " + IntegerText(query.AnalyticalLimit));
+        why.AcceptanceBelow = turnedAway("Acceptance >= " + NumberText(query.AcceptanceLimit));
+        why.ReputationBelow =
+            turnedAway("(reputationa + reputationr) / 2 >= " + NumberText(query.ReputationLimit));
+        if (query.MatchExpenditure)
+            why.ExpenditureBelow = turnedAway("expenditureperfaculty >= " +
+                                              IntegerText(records.Result.ExpenditureThreshold));
+        why.PassAll = FindMatchingUniversities(query, &connector)->RecordCount();
+        return why;
+    }
+
+    void ExpectOneQueryEqualsSeparateOnes() {
+        const auto [target, reputation, expenditure] = GetParam();
+        const MatchingQuery query =
+            BuildMatchingQuery(records.Profile, records.Result, target, reputation, expenditure);
+        EXPECT_EQ(CountWhy(query, &connector), Separately(query));
+    }
+
+    Records records = fixtures::WorkedApplicant();
+    data::DataConnector connector;
+};
+
+TEST_P(WhyCountsTest, EqualSeparateQueriesOnBoundaryRows) {
+    const FixtureDatabase fixture(kRows);
+    ConnectTo(fixture.Path());
+    ExpectOneQueryEqualsSeparateOnes();
+}
+
+TEST_P(WhyCountsTest, EqualSeparateQueriesOnTheBundledDatabase) {
+    ConnectTo(TELVARO_BUNDLED_DATABASE);
+    ExpectOneQueryEqualsSeparateOnes();
+}
+
+INSTANTIATE_TEST_SUITE_P(TargetsAndConditions, WhyCountsTest,
+                         ::testing::Combine(::testing::Values(Target::Safety, Target::MidRange,
+                                                              Target::LongShot),
+                                            ::testing::Bool(), ::testing::Bool()));
+
+TEST(WhyCounts, MidRangeOnBoundaryRowsCountsEachCondition) {
+    const FixtureDatabase fixture(kRows);
+    data::DataConnector connector;
+    connector.SetDatabasePath(fixture.Path());
+    connector.ConnectToDataBase("u", "", "");
+    const Records records = fixtures::WorkedApplicant();
+    const WhyCounts why =
+        CountWhy(BuildMatchingQuery(records.Profile, records.Result, Target::MidRange, true, true),
+                 &connector);
+    EXPECT_EQ(why.Universities, 11);
+    EXPECT_EQ(why.QuantitativeAbove, 3);  // 770, 790 and the empty one
+    EXPECT_EQ(why.AnalyticalAbove, 1);
+    EXPECT_EQ(why.AcceptanceBelow, 3);  // 0.1, 0.289 and the empty one
+    EXPECT_EQ(why.ReputationBelow, 2);  // 2.5 and the empty rating
+    EXPECT_EQ(why.ExpenditureBelow, 2);
+    EXPECT_EQ(why.PassAll, 2);  // on every limit, safety only
+}
+
+TEST(WhyCounts, WithoutAnOpenDatabaseIsAMatchingError) {
+    data::DataConnector connector;
+    const Records records = fixtures::WorkedApplicant();
+    const MatchingQuery query =
+        BuildMatchingQuery(records.Profile, records.Result, Target::MidRange, false, false);
+    EXPECT_THROW(CountWhy(query, &connector), MatchingError);
+    EXPECT_THROW(LoadUniversityFigures(nullptr), MatchingError);
+}
+
+TEST(UniversityFigures, ReadEveryRowWithItsEmptyFigures) {
+    const FixtureDatabase fixture(kRows);
+    data::DataConnector connector;
+    connector.SetDatabasePath(fixture.Path());
+    connector.ConnectToDataBase("u", "", "");
+    const std::vector<UniversityFigures> figures = LoadUniversityFigures(&connector);
+    ASSERT_EQ(figures.size(), 11u);
+    EXPECT_EQ(figures[1].University, "Reputation 2.5");
+    EXPECT_EQ(figures[1].Reputation, 2.5);
+    EXPECT_EQ(figures[0].Acceptance, 0.29);
+    EXPECT_FALSE(figures[3].Expenditure.has_value());
+    EXPECT_FALSE(figures[8].Quantitative.has_value());
+    EXPECT_FALSE(figures[10].Reputation.has_value());
+}
+
+TEST(LimitAsQueried, IsTheValueOfTheQueryText) {
+    EXPECT_EQ(LimitAsQueried(0.29 * 1.5), 0.435);
+    EXPECT_NE(0.29 * 1.5, 0.435);
+    EXPECT_EQ(LimitAsQueried(0.29), 0.29);
+    EXPECT_EQ(LimitAsQueried(-0.03), -0.03);
+}
+
+}  // namespace
+}  // namespace telvaro::matching

@@ -1,0 +1,252 @@
+// telvaro-eval with sheets as spreadsheet programs export them: other
+// separators and decimal commas, percentages and decimals as cell formats
+// write them, notes with line breaks, columns named like the output's own,
+// bytes that are not UTF-8, and the closing count.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "RunTool.h"
+#include "telvaro/csv/Reader.h"
+
+namespace telvaro::eval::testing {
+namespace {
+
+using nlohmann::json;
+using ::testing::HasSubstr;
+
+const std::string kCases = TELVARO_TOOLS_CASES_DIR;
+const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
+const std::string kSemicolonExport = kCases + "/libreoffice_semicolon.csv";
+
+using Row = std::map<std::string, std::string>;
+
+// The records of a CSV text, each a map from the header's names.
+std::vector<Row> CsvRows(const std::string& text, char separator = ',') {
+    csv::ReaderOptions options;
+    options.Separator = separator;
+    csv::Reader reader(std::string_view(text), options);
+    std::vector<std::string> names;
+    std::vector<Row> rows;
+    for (;;) {
+        const auto result = reader.Next();
+        if (result == csv::Reader::Result::End) return rows;
+        if (result != csv::Reader::Result::Record) throw std::runtime_error(reader.Error());
+        const csv::Record& record = reader.Current();
+        if (names.empty()) {
+            for (std::size_t i = 0; i < record.size(); ++i) names.emplace_back(record[i]);
+            continue;
+        }
+        if (record.size() != names.size()) throw std::runtime_error("a row of another width");
+        Row row;
+        for (std::size_t i = 0; i < record.size(); ++i) row[names[i]] = record[i];
+        rows.push_back(std::move(row));
+    }
+}
+
+std::string HeaderOf(const std::string& sheet) {
+    return sheet.substr(0, sheet.find('\n') + 1);
+}
+
+std::string Replaced(std::string text, char from, char to) {
+    for (char& c : text) {
+        if (c == from) c = to;
+    }
+    return text;
+}
+
+// A LibreOffice export with German settings reads as the comma export of the
+// same sheet, and is answered in its own settings: semicolons, decimal commas.
+TEST(ToolsSheetExport, ASemicolonExportWithCellFormatsReadsAsTheCommaExport) {
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        const ToolRun comma = RunTool({"--query-only", "--jobs", jobs, kExample}, "");
+        const ToolRun semicolon = RunTool({"--query-only", "--jobs", jobs, kSemicolonExport}, "");
+        ASSERT_EQ(semicolon.ExitCode, comma.ExitCode) << semicolon.Err;
+        EXPECT_EQ(semicolon.Err, comma.Err);
+        EXPECT_EQ(HeaderOf(semicolon.Out),
+                  "student;name;note;status;message;focus;column;value;OverallScore;"
+                  "AcceptanceLevel;ReputationLevel;PersonalScore;AcademicScore;AchievementScore;"
+                  "GradeScore;AnalyticalLimit;QuantitativeLimit\n");
+        const std::vector<Row> expected = CsvRows(comma.Out);
+        const std::vector<Row> rows = CsvRows(semicolon.Out, ';');
+        ASSERT_EQ(rows.size(), expected.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            Row row = rows[i];
+            EXPECT_EQ(row["name"], expected[i].at("name"));  // "Okafor, Chidi" needs no quotes
+            row.erase("note");
+            for (auto& [name, value] : row) {
+                if (name != "message" && name != "name") value = Replaced(value, ',', '.');
+            }
+            // The refusal names the cell as the sheet wrote it.
+            EXPECT_EQ(row, expected[i]);
+        }
+        EXPECT_EQ(rows[1].at("note"), "called twice;\nsee file\nthird line");
+        EXPECT_EQ(rows[0].at("OverallScore"), "56,15384615384616");
+    }
+}
+
+TEST(ToolsSheetExport, ATabExportIsToldFromItsHeader) {
+    const std::string sheet = Replaced(ReadFile(kExample), ',', '\t');
+    // The one name with a comma in it became a tab too: quote it back whole.
+    std::string fixed = sheet;
+    fixed.replace(fixed.find("\"Okafor\t Chidi\""), 15, "\"Okafor, Chidi\"");
+    const ToolRun run = RunTool({"--query-only", "--csv"}, fixed);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    const std::vector<Row> rows = CsvRows(run.Out, '\t');
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[0].at("name"), "Okafor, Chidi");
+    EXPECT_EQ(rows[0].at("OverallScore"), "56.15384615384616");
+}
+
+struct HeaderCase {
+    const char* Name;
+    std::string Header;
+    std::string Message;
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class ToolsSheetHeader : public ::testing::TestWithParam<HeaderCase> {};
+
+// The header's faults are named at once, before any output.
+TEST_P(ToolsSheetHeader, IsRefusedBeforeAnyOutput) {
+    const HeaderCase& c = GetParam();
+    const std::string sheet = ReadFile(kExample);
+    const ToolRun run =
+        RunTool({"--query-only", "--csv"}, c.Header + sheet.substr(sheet.find('\n') + 1));
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "telvaro-eval: standard input: " + c.Message + "\n");
+}
+
+const std::string kHeader = HeaderOf(ReadFile(kExample));
+
+std::string Without(std::string header, const std::string& name) {
+    header.erase(header.find("," + name + ","), name.size() + 1);
+    return header;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, ToolsSheetHeader,
+    ::testing::Values(
+        HeaderCase{"EveryMissingColumnAtOnce", Without(Without(kHeader, "verbal"), "writing"),
+                   "the header has no columns verbal, writing (every answer column must be there, "
+                   "even when empty; see --help)"},
+        HeaderCase{"LooksSemicolonSeparated", Replaced(Without(kHeader, "published"), ',', ';'),
+                   "the header looks semicolon-separated and has no column published (every "
+                   "answer column must be there, even when empty; see --help)"},
+        HeaderCase{"CarriedColumnsNamedLikeTheOutputs",
+                   "Status,name, quantitativelimit ," + kHeader.substr(kHeader.find("gre")),
+                   "the sheet's columns Status, quantitativelimit would be written beside the "
+                   "output's own "
+                   "of the same name: rename them in the sheet"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ToolsSheetExport, ACarriedColumnNamedLikeAnOutputColumnIsFineInJson) {
+    const std::string sheet = ReadFile(kExample);
+    const std::string input =
+        "status," + kHeader.substr(kHeader.find("name")) + sheet.substr(sheet.find('\n') + 1);
+    const ToolRun run = RunTool({"--query-only", "--csv", "--output", "json"}, input);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    std::istringstream lines(run.Out);
+    std::string first;
+    std::getline(lines, first);
+    EXPECT_EQ(json::parse(first)["columns"]["status"], "S01");
+}
+
+// The cats column may be left out: the evaluation never reads it.
+TEST(ToolsSheetExport, TheCatsColumnMayBeLeftOut) {
+    const std::string sheet = ReadFile(kExample);
+    const std::vector<Row> expected = CsvRows(RunTool({"--query-only", kExample}, "").Out);
+    // Drop the 27th field of every line (no row has a quoted comma after the name).
+    std::string withoutCats;
+    std::istringstream in(sheet);
+    for (std::string line; std::getline(in, line);) {
+        std::size_t at = line.size();
+        for (int commas = 0; commas < 2; ++commas) at = line.rfind(',', at - 1);
+        const std::size_t next = line.find(',', at + 1);
+        withoutCats += line.substr(0, at) + line.substr(next) + "\n";
+    }
+    const ToolRun run = RunTool({"--query-only", "--csv"}, withoutCats);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(CsvRows(run.Out), expected);
+}
+
+// Row numbers count records as the sheet does, whatever a note's line breaks
+// and however many workers read the pieces.
+TEST(ToolsSheetExport, RowNumbersCountRecordsNotLines) {
+    const std::string header = "note," + kHeader.substr(kHeader.find("gre"));
+    const std::string sheet = ReadFile(kExample);
+    const std::string s01 = sheet.substr(sheet.find("Yes,90,96"));
+    const std::string good = s01.substr(0, s01.find('\n') + 1);
+    std::string input = header;
+    for (int row = 2; row <= 3000; ++row) {
+        input += (row % 7 == 0 ? "\"two\nlines\"," : "plain,") + good;
+    }
+    input += "\"last\nnote\",maybe" + good.substr(3);  // row 3001: gre "maybe"
+    for (const char* jobs : {"1", "4"}) {
+        SCOPED_TRACE(jobs);
+        const ToolRun run = RunTool({"--query-only", "--csv", "--jobs", jobs}, input);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_EQ(run.Err,
+                  "telvaro-eval: 3000 rows: 2999 answered, 0 refused by a screen's check, 1 "
+                  "invalid\n");
+        const std::vector<Row> rows = CsvRows(run.Out);
+        ASSERT_EQ(rows.size(), 3000u);
+        EXPECT_EQ(rows.back().at("message"),
+                  "row 3001: column gre: expected Yes, No or nothing, not \"maybe\"");
+        EXPECT_EQ(rows.back().at("column"), "gre");
+        EXPECT_EQ(rows.back().at("value"), "maybe");
+        EXPECT_EQ(rows.back().at("note"), "last\nnote");
+    }
+}
+
+TEST(ToolsSheetExport, ASheetThatIsNotUtf8IsNamedOnceAndItsBytesKept) {
+    const std::string sheet = ReadFile(kExample);
+    std::string latin1 = sheet;
+    latin1.replace(latin1.find("Tom\xC3\xA1s"), 6, "Tom\xE1s");  // row 4
+    latin1.replace(latin1.find("Mei Sato"), 8, "M\xE9i Sato");   // row 7
+    const ToolRun run = RunTool({"--query-only", "--csv"}, latin1);
+    EXPECT_THAT(run.Err,
+                HasSubstr("telvaro-eval: row 4 is not UTF-8: export the sheet as UTF-8\n"));
+    EXPECT_THAT(run.Err, ::testing::Not(HasSubstr("row 7")));
+    EXPECT_THAT(run.Out, HasSubstr("S03,Tom\xE1s Ruiz,ok"));
+}
+
+// A student admitted nowhere still has a row that says so.
+TEST(ToolsSheetExport, AStudentAdmittedNowhereHasAMessageInEveryForm) {
+    char pattern[] = "/tmp/telvaro-nowhere-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string path = std::string(pattern) + "/Uni.dat";
+    const std::string script =
+        "sqlite3 '" + path +
+        "' \"CREATE TABLE universitydatabase (University TEXT, reputationa REAL, reputationr "
+        "REAL, Quantitative REAL, Analytical REAL, Acceptance REAL, expenditureperfaculty REAL); "
+        "INSERT INTO universitydatabase VALUES ('Summit University', 5, 5, 800, 800, 0.01, 500);\"";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    for (const char* target : {"all", "mid"}) {
+        SCOPED_TRACE(target);
+        const ToolRun run = RunTool({"--database", path, "--target", target, kExample}, "");
+        const std::vector<Row> rows = CsvRows(run.Out);
+        ASSERT_EQ(rows.size(), 7u);
+        EXPECT_EQ(rows[0].at("status"), "ok");
+        EXPECT_EQ(rows[0].at("message"), "no university in the database meets these limits");
+    }
+    std::filesystem::remove_all(pattern);
+}
+
+}  // namespace
+}  // namespace telvaro::eval::testing

@@ -1,0 +1,152 @@
+// What the results screen offers beside its design: an option pressed and
+// dragged off, the "Why?" view, the chart window and its link to the grid,
+// and the list saved as CSV and as a PDF report.
+
+#include <QAccessible>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ScreenFixture.h"
+#include "telvaro/fixtures/TemporaryDirectory.h"
+#include "telvaro/results/ChartWidget.h"
+#include "telvaro/results/ResultsExtras.h"
+#include "telvaro/toolkit/DataGrid.h"
+#include "telvaro/toolkit/MessageBox.h"
+
+namespace telvaro::results::testing {
+namespace {
+
+using matching::Target;
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ResultsExtrasTest : public ResultsScreenTest {
+  protected:
+    ResultsExtras& Extras() { return Screen().Extras(); }
+    fixtures::TemporaryDirectory directory;
+};
+
+TEST_F(ResultsExtrasTest, AnOptionPressedAndDraggedOffIsSelectedWithTheFiguresItShows) {
+    OpenScreen();
+    QRadioButton* safety = Find<QRadioButton>("Option1");
+    QTest::mousePress(safety, Qt::LeftButton, Qt::NoModifier, QPoint(6, safety->height() / 2));
+    QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));  // off it
+    EXPECT_TRUE(safety->isChecked());
+    EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{Target::Safety, false, false}}));
+    EXPECT_EQ(Text("Label4"), "705");
+    EXPECT_EQ(Find("Label4")->accessibleName(), "Effective Analytical 705");
+    QAccessibleInterface* count = QAccessible::queryAccessibleInterface(Find("Label10"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(QAccessible::Name), "No of Universities: 2");
+}
+
+TEST_F(ResultsExtrasTest, WhyCountsEachConditionAndTellsTheSteps) {
+    OpenScreen();
+    Click("WhyButton");
+    ASSERT_TRUE(Extras().WhyView());
+    EXPECT_TRUE(Extras().WhyView()->isVisible());
+    const auto* text = Extras().WhyView()->findChild<QPlainTextEdit*>("WhyText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->accessibleName(), "Why these universities");
+    const QString why = text->toPlainText();
+    for (const char* line :
+         {"Shown: Mid range; reputation not matched; research money not matched.",
+          "Of the 6 universities in the database:",
+          "  2 expect a Quantitative score above your limit of 769",
+          "  1 expect an Analytical score above your limit of 709",
+          "  1 accept fewer than 29 % of applicants", "  4 pass every condition and are listed.",
+          "Personal score: ", "Overall evaluation"})
+        EXPECT_TRUE(why.contains(QString::fromUtf8(line))) << line;
+
+    Click("Option1");  // the open view follows the run
+    EXPECT_TRUE(text->toPlainText().contains("  2 pass every condition and are listed."));
+}
+
+TEST_F(ResultsExtrasTest, TheChartDrawsEveryUniversityAndFollowsTheGrid) {
+    OpenScreen();
+    Click("ChartButton");
+    ChartWidget* chart = Extras().Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chart->window()));
+    EXPECT_EQ(chart->Layout().Universities, 6u);
+    EXPECT_EQ(chart->Layout().Listed, 4u);
+    EXPECT_TRUE(chart->accessibleDescription().startsWith("4 of 6 universities match"));
+
+    // A click on a listed point selects its row in the grid.
+    std::size_t dunmore = chart->Layout().Points.size();
+    for (std::size_t i = 0; i < chart->Layout().Points.size(); ++i) {
+        if (chart->Layout().Points[i].Quantitative == 765) dunmore = i;
+    }
+    ASSERT_LT(dunmore, chart->Layout().Points.size());
+    QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier,
+                      chart->PointPosition(dunmore).toPoint());
+    const QModelIndex current = Grid()->selectionModel()->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(Grid()->CellText(current.row(), 0), "Dunmore University");
+    EXPECT_EQ(chart->MarkedPoint(), dunmore);
+
+    // Selecting another row marks its point.
+    Grid()->selectRow(0);
+    ASSERT_TRUE(chart->MarkedPoint().has_value());
+    EXPECT_EQ(chart->Layout().Points[*chart->MarkedPoint()].Quantitative, 650);  // Fenwick
+
+    Extras().Shown({Target::LongShot, false, false});  // a long-shot run: the chart follows
+    EXPECT_EQ(chart->Layout().Listed, 5u);
+}
+
+TEST_F(ResultsExtrasTest, SavedCsvHoldsTheFiguresAndTheRowsInTheGridsOrder) {
+    OpenScreen();
+    Grid()->horizontalHeader()->setSortIndicator(2, Qt::DescendingOrder);  // Quantitative
+    Grid()->sortByColumn(2, Qt::DescendingOrder);
+    const std::filesystem::path path = directory.Path() / "list.csv";
+    ASSERT_TRUE(Extras().SaveListTo(QString::fromStdString(path.string())));
+    const std::string figures = "62.307692307692314,0.29,3,0,0,0,0,709,769,";
+    EXPECT_EQ(ReadFile(path),
+              "OverallScore,AcceptanceLevel,ReputationLevel,PersonalScore,AcademicScore,"
+              "AchievementScore,GradeScore,AnalyticalLimit,QuantitativeLimit,University,"
+              "Category,Reputation,Quantitative,Analytical,Acceptance\n" +
+                  figures + "Brackley College,mid,4.300000000000001,769,709,0.29\n" + figures +
+                  "Dunmore University,mid,5,765,705,0.435\n" + figures +
+                  "Fenwick University,mid,4.5,650,640,0.625\n" + figures +
+                  ",mid,2.5,500,500,0.375\n");
+    EXPECT_TRUE(toolkit::MessageBox::takeShownPrompts().isEmpty());
+}
+
+TEST_F(ResultsExtrasTest, ANameEndingInPdfGetsTheOnePageReport) {
+    OpenScreen();
+    const std::filesystem::path path = directory.Path() / "report.PDF";
+    ASSERT_TRUE(Extras().SaveListTo(QString::fromStdString(path.string())));
+    const std::string pdf = ReadFile(path);
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+    EXPECT_NE(pdf.find("/Count 1"), std::string::npos);  // one page
+}
+
+TEST_F(ResultsExtrasTest, AFileThatCannotBeWrittenIsAnErrorNamingThePathAndKeepsWhatWasThere) {
+    OpenScreen();
+    const std::filesystem::path blocker = directory.Path() / "not-a-folder";
+    std::ofstream(blocker) << "kept";
+    const std::filesystem::path path = blocker / "list.csv";
+    EXPECT_FALSE(Extras().SaveListTo(QString::fromStdString(path.string())));
+    const QStringList prompts = toolkit::MessageBox::takeShownPrompts();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith(
+        QString::fromStdString("The list could not be saved to " + path.string() + ": ")))
+        << prompts[0].toStdString();
+    EXPECT_EQ(ReadFile(blocker), "kept");
+}
+
+}  // namespace
+}  // namespace telvaro::results::testing

@@ -1,0 +1,95 @@
+// How the toolkit's windows and lists read to a screen reader, and the
+// design's colours whatever the desktop's palette.
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QWidget>
+
+#include "telvaro/toolkit/Controls.h"
+#include "telvaro/toolkit/Geometry.h"
+#include "telvaro/toolkit/Window.h"
+
+namespace telvaro::toolkit {
+namespace {
+
+std::unique_ptr<QWidget> Step1Window() {
+    return MakeFormWindow("Form2", "Step 1 of 4", TwipsSize(7635, 5250),
+                          StartPosition::CenterScreen);
+}
+
+TEST(UiToolkitAccessibility, AFormWindowReadsAsAFrameWithItsCaption) {
+    auto window = Step1Window();
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window.get());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->role(), QAccessible::Window);
+    EXPECT_EQ(frame->text(QAccessible::Name), "Step 1 of 4");
+}
+
+TEST(UiToolkitAccessibility, AnAnsweredListKeepsItsQuestionAndItsLabel) {
+    auto window = Step1Window();
+    QLabel* question = MakeLabel(window.get(), "Label1", "Have you taken the GRE?",
+                                 TwipsRect(480, 240, 2775, 255));
+    QComboBox* list = MakeDropDownList(window.get(), "Combo1", {"Yes", "No"},
+                                       TwipsRect(3600, 240, 1095, 315), "Have you taken the GRE?");
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::ComboBox);
+    for (const int answer : {-1, 0, 1}) {
+        list->setCurrentIndex(answer);
+        EXPECT_EQ(access->text(QAccessible::Name), "Have you taken the GRE?") << answer;
+        EXPECT_EQ(access->text(QAccessible::Value), list->currentText()) << answer;
+    }
+    bool labelled = false;
+    for (const auto& [other, relation] : access->relations(QAccessible::Label)) {
+        labelled = labelled || other->object() == question;
+    }
+    EXPECT_TRUE(labelled);
+    EXPECT_EQ(access->childCount(), 1);  // the pop-up list
+}
+
+TEST(UiToolkitAccessibility, AFigureReadsThroughTheTextInterface) {
+    auto window = Step1Window();
+    QLabel* figure = MakeFigureLabel(window.get(), "Label2", "Label2", TwipsRect(0, 0, 900, 255));
+    figure->setAccessibleName("Your Analytical 680");
+    figure->setText("680");
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(figure);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->text(QAccessible::Name), "Your Analytical 680");
+    QAccessibleTextInterface* text = access->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 3);
+    EXPECT_EQ(text->text(0, 3), "680");
+    figure->setText("709");  // a run changes it
+    EXPECT_EQ(text->text(0, text->characterCount()), "709");
+}
+
+TEST(UiToolkitAccessibility, FormWindowsKeepTheDesignsColoursOnADarkDesktop) {
+    const QPalette desktop = QApplication::palette();
+    QPalette dark(QColor(30, 30, 30), QColor(20, 20, 20));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Base, QColor(10, 10, 10));
+    QApplication::setPalette(dark);
+
+    auto window = Step1Window();
+    QLabel* note = MakeLabel(window.get(), "Label5", "Estimate", TwipsRect(1560, 960, 4695, 255));
+    SetTextColour(note, Blue());
+    QLineEdit* box = MakeTextBox(window.get(), "Text1_0", TwipsRect(3600, 1560, 1095, 285), "box");
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(240, 240, 240));
+    EXPECT_EQ(window->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(note->palette().color(QPalette::WindowText), Blue());
+    EXPECT_EQ(note->palette().color(QPalette::Window), QColor(240, 240, 240));
+    EXPECT_EQ(box->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_TRUE(window->autoFillBackground());
+
+    QApplication::setPalette(desktop);
+}
+
+}  // namespace
+}  // namespace telvaro::toolkit

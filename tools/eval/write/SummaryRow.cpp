@@ -1,0 +1,104 @@
+// The summary: one row per student over every target at once. After the
+// figures (the mid-range target's limits, the results screen's first view),
+// how many universities each category holds, the best few of each by
+// reputation, and how many the mid-range query's conditions turn away.
+
+#include <string>
+#include <vector>
+
+#include "eval/write/CsvWriter.h"
+#include "eval/write/Explained.h"
+#include "eval/write/NumberOutput.h"
+#include "telvaro/matching/WhyCounts.h"
+
+namespace telvaro::eval {
+namespace {
+
+constexpr std::array<matching::Target, 3> kCategories{
+    matching::Target::Safety, matching::Target::MidRange, matching::Target::LongShot};
+
+constexpr std::array<const char*, 5> kWhyColumns{
+    "why_quantitative", "why_analytical", "why_acceptance", "why_reputation", "why_expenditure"};
+
+const TargetMatch* MidRangeOf(const Evaluated& evaluated) {
+    for (const TargetMatch& match : evaluated.Targets) {
+        if (match.Query.ProbabilityType == matching::Target::MidRange) return &match;
+    }
+    return evaluated.Targets.empty() ? nullptr : &evaluated.Targets.front();
+}
+
+}  // namespace
+
+std::vector<std::string> CsvWriter::SummaryColumnNames() const {
+    std::vector<std::string> names(kFigureColumns.begin(), kFigureColumns.end());
+    names.emplace_back("AcceptanceLimit");
+    for (const matching::Target category : kCategories) {
+        names.push_back(std::string(TargetName(category)) + "_count");
+    }
+    for (const matching::Target category : kCategories) {
+        for (unsigned i = 1; i <= options_.Top; ++i) {
+            names.push_back(std::string(TargetName(category)) + "_" + std::to_string(i));
+        }
+    }
+    names.insert(names.end(), kWhyColumns.begin(), kWhyColumns.end());
+    if (options_.Explain) {
+        static const ApplicantProfile kAny{};
+        for (const ExplainedFigure& figure : ExplainFigures(kAny)) {
+            names.push_back(std::string(figure.Name) + "_steps");
+        }
+    }
+    return names;
+}
+
+void CsvWriter::AppendSummary(std::string& out, const CarriedColumns& carried,
+                              const Evaluated& evaluated) const {
+    std::vector<ClassifiedUniversity> universities =
+        ClassifiedUniversitiesOf(evaluated, UniversityOrder::Reputation);
+    const TargetMatch* mid = MidRangeOf(evaluated);
+    AppendStart(out, carried, "ok", universities.empty() ? kNoUniversityMessage : "", "", {});
+    AppendFigures(out, evaluated.Result, *mid);
+    AppendNumber(out, matching::LimitAsQueried(mid->Query.AcceptanceLimit));
+
+    const auto name = [&](const ClassifiedUniversity& university) -> std::string {
+        const auto place = evaluated.Targets.front().Universities->ColumnIndex("University");
+        if (!place || *place >= university.Row->size()) return {};
+        const auto* text = std::get_if<std::string>(&(*university.Row)[*place]);
+        return text ? *text : std::string();
+    };
+    std::array<std::vector<const ClassifiedUniversity*>, kCategories.size()> byCategory;
+    for (const ClassifiedUniversity& university : universities) {
+        for (std::size_t c = 0; c < kCategories.size(); ++c) {
+            if (university.Category == kCategories[c]) byCategory[c].push_back(&university);
+        }
+    }
+    for (const auto& listed : byCategory) {
+        AppendNumber(out, static_cast<std::int64_t>(listed.size()));
+    }
+    for (const auto& listed : byCategory) {
+        for (unsigned i = 0; i < options_.Top; ++i) {
+            Separate(out);
+            if (i < listed.size()) AppendField(out, name(*listed[i]));
+        }
+    }
+    if (mid->Why) {
+        const matching::WhyCounts& why = *mid->Why;
+        AppendNumber(out, why.QuantitativeAbove);
+        AppendNumber(out, why.AnalyticalAbove);
+        AppendNumber(out, why.AcceptanceBelow);
+        Separate(out);
+        if (mid->Query.MatchReputation) AppendInteger(out, why.ReputationBelow);
+        Separate(out);
+        if (why.ExpenditureBelow) AppendInteger(out, *why.ExpenditureBelow);
+    } else {
+        out.append(kWhyColumns.size(), dialect_.Separator);
+    }
+    if (options_.Explain) {
+        for (const ExplainedFigure& figure : ExplainFigures(evaluated.Profile)) {
+            Separate(out);
+            AppendField(out, ExplainedText(figure));
+        }
+    }
+    out += '\n';
+}
+
+}  // namespace telvaro::eval

@@ -1,0 +1,116 @@
+#pragma once
+// What the results screen offers beside its design controls: "Why?" (how
+// the figures were worked out and how many universities each condition turns
+// away), "Chart..." (the universities against the limits), "Save list..."
+// (Ctrl+S: CSV, or a one-page PDF report for a name ending in .pdf) and
+// "Print..." (Ctrl+P: the same report through the print dialog). The
+// controls sit on the line of the count, right of it; no design control
+// moves.
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "telvaro/data/Connector.h"
+#include "telvaro/matching/Matching.h"
+#include "telvaro/matching/WhyCounts.h"
+#include "telvaro/model/Records.h"
+
+class QPainter;
+class QPlainTextEdit;
+class QPushButton;
+class QRectF;
+class QWidget;
+
+namespace telvaro::toolkit {
+class DataGrid;
+}
+
+namespace telvaro::results {
+
+class ChartWidget;
+
+// The connector the screen's extras query (the why-counts, the chart's
+// figures); may give null.
+using ConnectorSource = std::function<const data::DataConnector*()>;
+
+// The kind of target and the conditions of the run the screen shows.
+struct ShownQuery {
+    matching::Target Kind = matching::Target::MidRange;
+    bool MatchReputation = false;
+    bool MatchExpenditure = false;
+};
+
+class ResultsExtras {
+  public:
+    explicit ResultsExtras(const Records& records);
+    ~ResultsExtras();
+    ResultsExtras(const ResultsExtras&) = delete;
+    ResultsExtras& operator=(const ResultsExtras&) = delete;
+
+    void SetConnectorSource(ConnectorSource connector);
+
+    // Adds the controls and shortcuts to the results window.
+    void AddTo(QWidget& window, toolkit::DataGrid& grid);
+    // After each display step: the open views follow the new run.
+    void Shown(const ShownQuery& query);
+    // The window is going: its views go with it.
+    void Unloaded();
+
+    // What the controls do.
+    void ShowWhy();
+    void ShowChart();
+    void SaveList();  // asks for the file name
+    void Print();     // the print dialog, with a preview
+
+    // The explanation as the "Why?" view shows it.
+    QString WhyText() const;
+    // Writes the shown rows, in the grid's order, with the applicant's
+    // figures: a one-page PDF report when the name ends in ".pdf" (any
+    // case), CSV otherwise. The file is replaced only once the new one is
+    // complete. A failure shows the "Error" box with the path and the cause
+    // and returns false.
+    bool SaveListTo(const QString& path);
+    // The list as CSV: the figures' columns of telvaro-eval's CSV, then the
+    // university columns of its one-row-per-university form, one row per
+    // university shown.
+    std::string ListCsv() const;
+    // The one-page report on a painter's device, inside `page` (device units,
+    // `scale` device units per screen pixel).
+    void PaintReport(QPainter& painter, const QRectF& page, double scale) const;
+
+    QPointer<QWidget> WhyView() const { return whyView_; }
+    QPointer<QWidget> ChartWindow() const { return chartWindow_; }
+    ChartWidget* Chart() const;
+
+  private:
+    const data::DataConnector* Connector() const;
+    matching::MatchingQuery Query() const;
+    std::optional<matching::WhyCounts> Counts() const;  // nothing when the database cannot say
+    const std::vector<matching::UniversityFigures>& Figures() const;
+    void RefreshWhy();
+    void RefreshChart();
+    void PointClicked(std::size_t figureRow);
+    void GridRowChanged();
+
+    const Records& records_;
+    ConnectorSource connector_;
+    ShownQuery shown_;
+    bool anyShown_ = false;
+
+    QPointer<QWidget> window_;
+    QPointer<toolkit::DataGrid> grid_;
+    QPointer<QWidget> whyView_;
+    QPointer<QPlainTextEdit> whyText_;
+    QPointer<QWidget> chartWindow_;
+    QPointer<ChartWidget> chart_;
+
+    // Every university's figures, read once per connector.
+    mutable const data::DataConnector* figuresFrom_ = nullptr;
+    mutable std::vector<matching::UniversityFigures> figures_;
+};
+
+}  // namespace telvaro::results

@@ -1,0 +1,154 @@
+#include "ChartPainter.h"
+
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <cmath>
+
+#include "telvaro/chart/ChartStyle.h"
+
+namespace telvaro::results {
+namespace {
+
+using chart::PointState;
+
+QColor ColourOf(chart::Rgb rgb, double opacity = 1.0) {
+    QColor colour(rgb.Red, rgb.Green, rgb.Blue);
+    colour.setAlphaF(static_cast<float>(opacity));
+    return colour;
+}
+
+int StateIndex(PointState state) {
+    return static_cast<int>(state);
+}
+
+// Room left of, below and above the plot for tick labels, titles and the legend.
+constexpr double kLeftRoom = 52, kBottomRoom = 40, kTopRoom = 22, kRightRoom = 12;
+
+}  // namespace
+
+ChartPainter::ChartPainter(double scale) : scale_(scale) {
+    for (const PointState state : {PointState::Listed, PointState::TurnedAwayByAnalytical,
+                                   PointState::TurnedAwayByCondition, PointState::Outside})
+        sprites_[StateIndex(state)] = Sprite(state);
+}
+
+chart::Viewport ChartPainter::PlotArea(const QRectF& area, double scale) {
+    return {area.left() + kLeftRoom * scale, area.top() + kTopRoom * scale,
+            std::max(1.0, area.width() - (kLeftRoom + kRightRoom) * scale),
+            std::max(1.0, area.height() - (kTopRoom + kBottomRoom) * scale)};
+}
+
+QImage ChartPainter::Sprite(PointState state) const {
+    const double radius = chart::kPointRadius * scale_;
+    const int side = static_cast<int>(std::ceil(2 * radius + 2 * scale_)) + 1;
+    QImage sprite(side, side, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    QPainter p(&sprite);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(side / 2.0, side / 2.0);
+    switch (state) {
+        case PointState::Listed:
+            p.setPen(Qt::NoPen);
+            p.setBrush(ColourOf(chart::kListedColour));
+            p.drawEllipse(centre, radius, radius);
+            break;
+        case PointState::TurnedAwayByAnalytical:
+            p.setPen(QPen(ColourOf(chart::kTurnedAwayColour), 1.4 * scale_));
+            p.drawLine(centre + QPointF(-radius, -radius), centre + QPointF(radius, radius));
+            p.drawLine(centre + QPointF(-radius, radius), centre + QPointF(radius, -radius));
+            break;
+        case PointState::TurnedAwayByCondition:
+            p.setPen(QPen(ColourOf(chart::kTurnedAwayColour), 1.2 * scale_));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(centre, radius - 0.6 * scale_, radius - 0.6 * scale_);
+            break;
+        case PointState::Outside:
+            p.setPen(QPen(ColourOf(chart::kOtherColour), 1.0 * scale_));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(centre, radius - 0.5 * scale_, radius - 0.5 * scale_);
+            break;
+    }
+    return sprite;
+}
+
+void ChartPainter::Paint(QPainter& painter, const chart::Layout& layout, const QRectF& area) const {
+    painter.save();
+    painter.fillRect(area, Qt::white);
+    const chart::Viewport plot = PlotArea(area, scale_);
+    const QRectF plotRect(plot.Left, plot.Top, plot.Width, plot.Height);
+    const chart::Mapping mapping(layout, plot);
+    const QFontMetricsF metrics(painter.font());
+
+    // Regions, widest first; the selected one stands out.
+    for (const chart::Region& region : layout.Regions) {
+        const std::optional<chart::Viewport> box = mapping.RegionArea(region);
+        if (!box) continue;
+        const QRectF rect(box->Left, box->Top, box->Width, box->Height);
+        const chart::Rgb rgb = chart::RegionColour(region.Kind);
+        painter.fillRect(rect, ColourOf(rgb, region.Selected ? chart::kSelectedRegionFillOpacity
+                                                             : chart::kRegionFillOpacity));
+        painter.setPen(QPen(
+            ColourOf(rgb),
+            (region.Selected ? chart::kSelectedRegionOutline : chart::kRegionOutline) * scale_));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect);
+        painter.drawText(QRectF(rect.left() + 4 * scale_, rect.bottom() - metrics.height() - 2,
+                                std::max(0.0, rect.width() - 8 * scale_), metrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(region.Label));
+    }
+
+    // Axes and ticks.
+    painter.setPen(QPen(Qt::black, 1.0 * scale_));
+    painter.drawRect(plotRect);
+    for (const chart::Tick& tick : layout.X.Ticks) {
+        const double x = mapping.X(tick.Value);
+        painter.drawLine(QPointF(x, plotRect.bottom()), QPointF(x, plotRect.bottom() + 4 * scale_));
+        painter.drawText(
+            QRectF(x - 30 * scale_, plotRect.bottom() + 5 * scale_, 60 * scale_, metrics.height()),
+            Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(tick.Label));
+    }
+    for (const chart::Tick& tick : layout.Y.Ticks) {
+        const double y = mapping.Y(tick.Value);
+        painter.drawLine(QPointF(plotRect.left() - 4 * scale_, y), QPointF(plotRect.left(), y));
+        painter.drawText(QRectF(area.left(), y - metrics.height() / 2,
+                                plotRect.left() - area.left() - 6 * scale_, metrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(tick.Label));
+    }
+    painter.drawText(QRectF(plotRect.left(), area.bottom() - metrics.height() - 2 * scale_,
+                            plotRect.width(), metrics.height()),
+                     Qt::AlignHCenter, QString::fromStdString(layout.X.Title));
+    painter.drawText(QRectF(area.left() + 4 * scale_, area.top() + 2 * scale_,
+                            area.width() - 8 * scale_, metrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     QString::fromStdString(layout.Y.Title) +
+                         QStringLiteral(" (up)    filled: in the list    hollow: not in the list  "
+                                        "  \u00d7: turned away by the Analytical limit"));
+
+    // Points, back to front, clipped to the plot.
+    painter.setClipRect(plotRect.adjusted(-1, -1, 1, 1));
+    const double half = sprites_[0].width() / 2.0;
+    for (const chart::Point& point : layout.Points) {
+        const QImage& sprite = sprites_[StateIndex(point.State)];
+        painter.drawImage(QPointF(std::round(mapping.X(point.Quantitative) - half),
+                                  std::round(mapping.Y(point.Acceptance) - half)),
+                          sprite);
+    }
+    painter.restore();
+}
+
+void PaintMark(QPainter& painter, const chart::Layout& layout, const QRectF& area,
+               std::size_t pointIndex, const QColor& colour, double scale) {
+    if (pointIndex >= layout.Points.size()) return;
+    const chart::Mapping mapping(layout, ChartPainter::PlotArea(area, scale));
+    const chart::Point& point = layout.Points[pointIndex];
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 2.0 * scale));
+    painter.setBrush(Qt::NoBrush);
+    const double radius = chart::kMarkedPointRadius * scale;
+    painter.drawEllipse(QPointF(mapping.X(point.Quantitative), mapping.Y(point.Acceptance)), radius,
+                        radius);
+    painter.restore();
+}
+
+}  // namespace telvaro::results

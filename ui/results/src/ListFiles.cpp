@@ -1,0 +1,276 @@
+#include "ListFiles.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <charconv>
+#include <cmath>
+
+#include "ChartPainter.h"
+#include "telvaro/model/Explanation.h"
+#include "telvaro/toolkit/DataGrid.h"
+
+namespace telvaro::results {
+namespace {
+
+using matching::MatchingQuery;
+using matching::Target;
+using matching::UniversityFigures;
+
+// The grid's columns: University, Reputation, Quantitative, Analytical, Acceptance.
+constexpr int kUniversityColumn = 0, kQuantitativeColumn = 2, kAnalyticalColumn = 3,
+              kAcceptanceColumn = 4, kColumns = 5;
+
+const char* CategoryOf(Target target) {
+    switch (target) {
+        case Target::Safety:
+            return "safety";
+        case Target::LongShot:
+            return "long";
+        case Target::MidRange:
+            break;
+    }
+    return "mid";
+}
+
+void AppendDouble(std::string& out, double value) {
+    if (!std::isfinite(value)) return;  // empty, as telvaro-eval writes it
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (error == std::errc()) out.append(buffer, end);
+}
+
+// Quoted when it holds a comma, a quote or a line break, or starts or ends
+// with a blank, as telvaro-eval quotes a field.
+void AppendField(std::string& out, const std::string& field) {
+    const bool quote = field.find_first_of(",\"\r\n") != std::string::npos ||
+                       (!field.empty() && (field.front() == ' ' || field.front() == '\t' ||
+                                           field.back() == ' ' || field.back() == '\t'));
+    if (!quote) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (const char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void AppendVariant(std::string& out, const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::Double:
+            AppendDouble(out, value.toDouble());
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            out += std::to_string(value.toLongLong());
+            break;
+        default:
+            if (!value.isNull()) AppendField(out, value.toString().toStdString());
+    }
+}
+
+std::optional<double> NumberOf(const QVariant& value) {
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong ||
+        value.typeId() == QMetaType::Int)
+        return value.toDouble();
+    return std::nullopt;
+}
+
+bool SameUniversity(const toolkit::DataGrid& grid, int row, const UniversityFigures& u) {
+    return grid.CellValue(row, kUniversityColumn).toString().toStdString() == u.University &&
+           NumberOf(grid.CellValue(row, kQuantitativeColumn)) == u.Quantitative &&
+           NumberOf(grid.CellValue(row, kAnalyticalColumn)) == u.Analytical &&
+           NumberOf(grid.CellValue(row, kAcceptanceColumn)) == u.Acceptance;
+}
+
+QString Number(double value) {
+    return QString::fromStdString(ExplainedNumber(value));
+}
+
+}  // namespace
+
+std::string ListCsv(const EvaluationResult& result, const MatchingQuery& query,
+                    const toolkit::DataGrid& grid) {
+    std::string out =
+        "OverallScore,AcceptanceLevel,ReputationLevel,PersonalScore,AcademicScore,"
+        "AchievementScore,GradeScore,AnalyticalLimit,QuantitativeLimit,University,Category,"
+        "Reputation,Quantitative,Analytical,Acceptance\n";
+    std::string figures;
+    AppendDouble(figures, result.OverallScore);
+    figures += ',';
+    AppendDouble(figures, result.AcceptanceLevel);
+    for (const long long value :
+         {static_cast<long long>(result.ReputationLevel), (long long)result.PersonalScore,
+          (long long)result.AcademicScore, (long long)result.AchievementScore,
+          (long long)result.GradeScore, (long long)query.AnalyticalLimit,
+          (long long)query.QuantitativeLimit})
+        figures += ',' + std::to_string(value);
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        out += figures;
+        out += ',';
+        AppendVariant(out, grid.CellValue(row, kUniversityColumn));
+        out += ',';
+        out += CategoryOf(query.ProbabilityType);
+        for (int column = 1; column < kColumns; ++column) {
+            out += ',';
+            AppendVariant(out, grid.CellValue(row, column));
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+int GridRowOf(const toolkit::DataGrid& grid, const UniversityFigures& university) {
+    for (int row = 0; row < grid.RowCount(); ++row)
+        if (SameUniversity(grid, row, university)) return row;
+    return -1;
+}
+
+std::optional<std::size_t> FigureRowOf(const toolkit::DataGrid& grid, int row,
+                                       const std::vector<UniversityFigures>& figures) {
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        if (SameUniversity(grid, row, figures[i])) return i;
+    return std::nullopt;
+}
+
+namespace {
+
+void PaintOn(QPagedPaintDevice& device, const PagePainter& paint) {
+    QPainter painter(&device);
+    const double scale = device.logicalDpiX() / 96.0;
+    const QRectF page(QPointF(0, 0), QSizeF(device.width(), device.height()));
+    paint(painter, page, scale);
+}
+
+}  // namespace
+
+void WriteReportPdf(QIODevice& device, const PagePainter& paint) {
+    QPdfWriter writer(&device);
+    writer.setTitle(QStringLiteral("Your Admission Results"));
+    writer.setCreator(QStringLiteral("TELVARO"));
+    writer.setResolution(192);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+    PaintOn(writer, paint);
+}
+
+void PrintWithPreview(QWidget* parent, const PagePainter& paint) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&paint](QPrinter* target) { PaintOn(*target, paint); });
+    preview.exec();
+}
+
+void PaintListReport(QPainter& painter, const QRectF& page, double scale,
+                     const ReportContent& content) {
+    const Records& records = *content.Applicant;
+    const EvaluationResult& result = records.Result;
+    const MatchingQuery& query = content.Query;
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(static_cast<int>(11 * scale));
+    QFont title = font;
+    title.setPixelSize(static_cast<int>(18 * scale));
+    title.setBold(true);
+    painter.setPen(Qt::black);
+
+    double y = page.top();
+    auto line = [&](const QString& text, const QFont& f) {
+        painter.setFont(f);
+        const double height = QFontMetricsF(f).height();
+        painter.drawText(QRectF(page.left(), y, page.width(), height),
+                         Qt::AlignLeft | Qt::AlignVCenter, text);
+        y += height * 1.15;
+    };
+
+    line(QStringLiteral("Your Admission Results !!"), title);
+    y += 4 * scale;
+    line(QStringLiteral("Your Analytical %1    Effective Analytical %2    Your Quantitative %3    "
+                        "Effective Quantitative %4")
+             .arg(records.Profile.AnalyticalScore)
+             .arg(std::min<std::int32_t>(query.AnalyticalLimit, 800))
+             .arg(records.Profile.QuantitativeScore)
+             .arg(std::min<std::int32_t>(query.QuantitativeLimit, 800)),
+         font);
+    line(QStringLiteral("Your overall score: %1 out of 100    Your acceptance level %2 %")
+             .arg(Number(result.OverallScore), Number(result.AcceptanceLevel * 100)),
+         font);
+    line(QStringLiteral("Probability Type: %1; reputation %2; research money %3")
+             .arg(content.ShownCaption,
+                  query.MatchReputation ? QStringLiteral("matched") : QStringLiteral("not matched"),
+                  query.MatchExpenditure ? QStringLiteral("matched")
+                                         : QStringLiteral("not matched")),
+         font);
+    if (const auto& why = content.Counts) {
+        QString counts = QStringLiteral(
+                             "Of %1 universities: %2 above your Quantitative limit, %3 above your "
+                             "Analytical limit, %4 below the acceptance limit, %5 below the "
+                             "reputation limit")
+                             .arg(why->Universities)
+                             .arg(why->QuantitativeAbove)
+                             .arg(why->AnalyticalAbove)
+                             .arg(why->AcceptanceBelow)
+                             .arg(why->ReputationBelow);
+        if (why->ExpenditureBelow)
+            counts += QStringLiteral(", %1 below the research money").arg(*why->ExpenditureBelow);
+        line(counts + QStringLiteral("; %1 listed.").arg(why->PassAll), font);
+    }
+    const Explanation explanation = Explain(records.Profile);
+    line(QStringLiteral("Component scores: personal %1, academic %2, achievement %3, grade %4.")
+             .arg(explanation.Personal.back().Value)
+             .arg(explanation.Academic.back().Value)
+             .arg(explanation.Achievement.back().Value)
+             .arg(explanation.Grade.back().Value),
+         font);
+    QFont small = font;
+    small.setPixelSize(static_cast<int>(9 * scale));
+    for (std::size_t i = 1; i < explanation.Overall.size(); ++i)
+        line(QString::fromStdString(explanation.Overall[i].Rule), small);
+
+    y += 6 * scale;
+    const QRectF chartArea(page.left(), y, page.width(), page.height() * 0.36);
+    painter.setFont(small);
+    ChartPainter(scale).Paint(painter, content.Chart, chartArea);
+    y = chartArea.bottom() + 8 * scale;
+
+    // The list, as many rows as the page holds.
+    const toolkit::DataGrid* grid = content.Grid;
+    if (!grid) return;
+    const double widths[] = {0.44, 0.14, 0.14, 0.14, 0.14};
+    const QString headers[] = {QStringLiteral("University"), QStringLiteral("Reputation"),
+                               QStringLiteral("Quantitative"), QStringLiteral("Analytical"),
+                               QStringLiteral("Acceptance")};
+    const double rowHeight = QFontMetricsF(small).height() * 1.2;
+    auto row = [&](auto cell, bool bold) {
+        QFont f = small;
+        f.setBold(bold);
+        painter.setFont(f);
+        double x = page.left();
+        for (int c = 0; c < 5; ++c) {
+            const double w = widths[c] * page.width();
+            painter.drawText(QRectF(x, y, w - 4 * scale, rowHeight),
+                             Qt::AlignVCenter | (c == 0 ? Qt::AlignLeft : Qt::AlignRight), cell(c));
+            x += w;
+        }
+        y += rowHeight;
+    };
+    row([&](int c) { return headers[c]; }, true);
+    const int fits = std::max(0, static_cast<int>((page.bottom() - y) / rowHeight) - 1);
+    const int shown = std::min(grid->RowCount(), fits);
+    for (int r = 0; r < shown; ++r) row([&](int c) { return grid->CellText(r, c); }, false);
+    if (shown < grid->RowCount())
+        line(QStringLiteral("... and %1 more; Save list... as CSV keeps them all.")
+                 .arg(grid->RowCount() - shown),
+             small);
+}
+
+}  // namespace telvaro::results

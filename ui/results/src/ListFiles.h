@@ -1,0 +1,61 @@
+#pragma once
+// The shown list kept and printed: as CSV in the number forms of
+// telvaro-eval, and as a one-page report (figures, explanation, chart, list)
+// painted on a PDF writer or a printer.
+
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "telvaro/chart/ChartLayout.h"
+#include "telvaro/matching/Matching.h"
+#include "telvaro/matching/WhyCounts.h"
+#include "telvaro/model/Records.h"
+
+class QIODevice;
+class QPainter;
+class QWidget;
+
+namespace telvaro::toolkit {
+class DataGrid;
+}
+
+namespace telvaro::results {
+
+// The figures' columns of telvaro-eval's CSV (OverallScore ...
+// QuantitativeLimit), then the columns of its one-row-per-university form
+// (University, Category, Reputation, Quantitative, Analytical, Acceptance),
+// one row per university in the grid's current order.
+std::string ListCsv(const EvaluationResult& result, const matching::MatchingQuery& query,
+                    const toolkit::DataGrid& grid);
+
+// The grid row (in the shown order) holding this university; -1 for none.
+int GridRowOf(const toolkit::DataGrid& grid, const matching::UniversityFigures& university);
+// The figures' row of the university on a grid row.
+std::optional<std::size_t> FigureRowOf(const toolkit::DataGrid& grid, int row,
+                                       const std::vector<matching::UniversityFigures>& figures);
+
+// Paints a page inside `page` (device units), `scale` device units a pixel.
+using PagePainter = std::function<void(QPainter&, const QRectF& page, double scale)>;
+
+// One A4 page of PDF on `device`.
+void WriteReportPdf(QIODevice& device, const PagePainter& paint);
+// Qt's print dialog with a preview of the page.
+void PrintWithPreview(QWidget* parent, const PagePainter& paint);
+
+struct ReportContent {
+    const Records* Applicant = nullptr;
+    matching::MatchingQuery Query;
+    QString ShownCaption;
+    std::optional<matching::WhyCounts> Counts;
+    QPointer<toolkit::DataGrid> Grid;
+    chart::Layout Chart;
+};
+void PaintListReport(QPainter& painter, const QRectF& page, double scale,
+                     const ReportContent& content);
+
+}  // namespace telvaro::results

@@ -1,0 +1,353 @@
+#include "telvaro/results/ResultsExtras.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QKeySequence>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <utility>
+
+#include "ListFiles.h"
+#include "telvaro/chart/ChartLayout.h"
+#include "telvaro/model/Evaluation.h"
+#include "telvaro/model/Explanation.h"
+#include "telvaro/results/ChartWidget.h"
+#include "telvaro/toolkit/Controls.h"
+#include "telvaro/toolkit/DataGrid.h"
+#include "telvaro/toolkit/Geometry.h"
+#include "telvaro/toolkit/MessageBox.h"
+#include "telvaro/toolkit/Window.h"
+
+namespace telvaro::results {
+namespace {
+
+using matching::BuildMatchingQuery;
+using matching::CountWhy;
+using matching::LimitAsQueried;
+using matching::LoadUniversityFigures;
+using matching::MatchingError;
+using matching::MatchingQuery;
+using matching::Target;
+using matching::UniversityFigures;
+using matching::WhyCounts;
+
+using toolkit::TwipsRect;
+
+QString Caption(Target target) {
+    switch (target) {
+        case Target::Safety:
+            return QStringLiteral("Safety Schools");
+        case Target::LongShot:
+            return QStringLiteral("Long Shot");
+        case Target::MidRange:
+            break;
+    }
+    return QStringLiteral("Mid range");
+}
+
+QString YesNo(bool value) {
+    return value ? QStringLiteral("matched") : QStringLiteral("not matched");
+}
+
+QString Number(double value) {
+    return QString::fromStdString(ExplainedNumber(value));
+}
+
+void AppendScore(QString& text, const char* name, const std::vector<ScoreStep>& steps) {
+    text += QStringLiteral("\n%1: %2\n").arg(QLatin1String(name)).arg(steps.back().Value);
+    for (const ScoreStep& step : steps) {
+        text +=
+            QStringLiteral("  %1  (%2)\n").arg(QString::fromStdString(step.Rule)).arg(step.Value);
+    }
+}
+
+}  // namespace
+
+ResultsExtras::ResultsExtras(const Records& records) : records_(records) {}
+
+ResultsExtras::~ResultsExtras() {
+    Unloaded();
+}
+
+void ResultsExtras::SetConnectorSource(ConnectorSource connector) {
+    connector_ = std::move(connector);
+}
+
+const data::DataConnector* ResultsExtras::Connector() const {
+    return connector_ ? connector_() : nullptr;
+}
+
+MatchingQuery ResultsExtras::Query() const {
+    return BuildMatchingQuery(records_.Profile, records_.Result, shown_.Kind,
+                              shown_.MatchReputation, shown_.MatchExpenditure);
+}
+
+std::optional<WhyCounts> ResultsExtras::Counts() const {
+    try {
+        return CountWhy(Query(), Connector());
+    } catch (const MatchingError&) {
+        return std::nullopt;  // the run itself reported why
+    }
+}
+
+const std::vector<UniversityFigures>& ResultsExtras::Figures() const {
+    const data::DataConnector* connector = Connector();
+    if (connector != figuresFrom_ || figures_.empty()) {
+        figuresFrom_ = connector;
+        try {
+            figures_ = LoadUniversityFigures(connector);
+        } catch (const MatchingError&) {
+            figures_.clear();
+        }
+    }
+    return figures_;
+}
+
+void ResultsExtras::AddTo(QWidget& window, toolkit::DataGrid& grid) {
+    window_ = &window;
+    grid_ = &grid;
+    // On the count's line, right of it, between the line above and the grid.
+    QPushButton* why = toolkit::MakeButton(&window, QStringLiteral("WhyButton"),
+                                           QStringLiteral("Why?"), TwipsRect(3600, 3420, 855, 345));
+    QPushButton* chart =
+        toolkit::MakeButton(&window, QStringLiteral("ChartButton"), QStringLiteral("Chart..."),
+                            TwipsRect(4560, 3420, 1095, 345));
+    QPushButton* save =
+        toolkit::MakeButton(&window, QStringLiteral("SaveListButton"),
+                            QStringLiteral("Save list..."), TwipsRect(5760, 3420, 1335, 345));
+    QPushButton* print =
+        toolkit::MakeButton(&window, QStringLiteral("PrintButton"), QStringLiteral("Print..."),
+                            TwipsRect(7200, 3420, 1095, 345));
+    why->setAccessibleDescription(
+        QStringLiteral("How your figures were worked out and why the list is this long"));
+    chart->setAccessibleDescription(
+        QStringLiteral("The universities drawn against your limits, in a window of its own"));
+    save->setToolTip(QStringLiteral("Save the list as CSV, or as a PDF report (Ctrl+S)"));
+    print->setToolTip(QStringLiteral("Print the report (Ctrl+P)"));
+    // After the design's tab order: grid, options, check boxes, then these.
+    for (QPushButton* button : {why, chart, save, print}) button->setFocusPolicy(Qt::TabFocus);
+    QObject::connect(why, &QPushButton::clicked, &window, [this] { ShowWhy(); });
+    QObject::connect(chart, &QPushButton::clicked, &window, [this] { ShowChart(); });
+    QObject::connect(save, &QPushButton::clicked, &window, [this] { SaveList(); });
+    QObject::connect(print, &QPushButton::clicked, &window, [this] { Print(); });
+    auto* saveKey = new QShortcut(QKeySequence::Save, &window);
+    QObject::connect(saveKey, &QShortcut::activated, &window, [this] { SaveList(); });
+    auto* printKey = new QShortcut(QKeySequence::Print, &window);
+    QObject::connect(printKey, &QShortcut::activated, &window, [this] { Print(); });
+
+    QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, &window,
+                     [this] { GridRowChanged(); });
+}
+
+void ResultsExtras::Shown(const ShownQuery& query) {
+    shown_ = query;
+    anyShown_ = true;
+    if (whyView_) RefreshWhy();
+    if (chartWindow_) RefreshChart();
+}
+
+void ResultsExtras::Unloaded() {
+    delete whyView_.data();
+    delete chartWindow_.data();
+}
+
+QString ResultsExtras::WhyText() const {
+    const MatchingQuery query = Query();
+    QString text =
+        QStringLiteral("Why these universities\n\nShown: %1; reputation %2; research money %3.\n")
+            .arg(Caption(shown_.Kind), YesNo(shown_.MatchReputation),
+                 YesNo(shown_.MatchExpenditure));
+    if (const std::optional<WhyCounts> why = Counts()) {
+        text += QStringLiteral("Of the %1 universities in the database:\n").arg(why->Universities);
+        text += QStringLiteral("  %1 expect a Quantitative score above your limit of %2\n")
+                    .arg(why->QuantitativeAbove)
+                    .arg(query.QuantitativeLimit);
+        text += QStringLiteral("  %1 expect an Analytical score above your limit of %2\n")
+                    .arg(why->AnalyticalAbove)
+                    .arg(query.AnalyticalLimit);
+        text += QStringLiteral("  %1 accept fewer than %2 % of applicants\n")
+                    .arg(why->AcceptanceBelow)
+                    .arg(Number(LimitAsQueried(query.AcceptanceLimit) * 100));
+        text += QStringLiteral("  %1 have a reputation below %2\n")
+                    .arg(why->ReputationBelow)
+                    .arg(Number(query.ReputationLimit));
+        if (why->ExpenditureBelow)
+            text += QStringLiteral("  %1 spend less research money per faculty member than %2\n")
+                        .arg(*why->ExpenditureBelow)
+                        .arg(records_.Result.ExpenditureThreshold);
+        text += QStringLiteral("  %1 pass every condition and are listed.\n").arg(why->PassAll);
+        text += QStringLiteral(
+            "A university with an empty figure is turned away by the "
+            "condition on it.\n");
+    } else {
+        text += QStringLiteral(
+            "The database could not say how many universities each condition "
+            "turns away.\n");
+    }
+
+    const Explanation explanation = Explain(records_.Profile);
+    text += QStringLiteral("\nHow your figures were worked out\n");
+    AppendScore(text, "Personal score", explanation.Personal);
+    AppendScore(text, "Academic score", explanation.Academic);
+    AppendScore(text, "Achievement score", explanation.Achievement);
+    AppendScore(text, "Grade score", explanation.Grade);
+    text += QStringLiteral("\nOverall evaluation\n");
+    for (const OverallStep& step : explanation.Overall)
+        text += QStringLiteral("  %1\n").arg(QString::fromStdString(step.Rule));
+    return text;
+}
+
+void ResultsExtras::ShowWhy() {
+    if (!window_) return;
+    if (!whyView_) {
+        auto* view = new QDialog(window_);
+        view->setObjectName(QStringLiteral("WhyView"));
+        view->setWindowTitle(QStringLiteral("Why these universities"));
+        view->setPalette(toolkit::DesignPalette());
+        view->resize(640, 560);
+        auto* layout = new QVBoxLayout(view);
+        whyText_ = new QPlainTextEdit(view);
+        whyText_->setObjectName(QStringLiteral("WhyText"));
+        whyText_->setReadOnly(true);
+        whyText_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+        whyText_->setAccessibleName(QStringLiteral("Why these universities"));
+        layout->addWidget(whyText_);
+        auto* close = new QPushButton(QStringLiteral("Close"), view);
+        close->setObjectName(QStringLiteral("WhyClose"));
+        QObject::connect(close, &QPushButton::clicked, view, &QDialog::close);
+        layout->addWidget(close, 0, Qt::AlignRight);
+        whyView_ = view;
+    }
+    RefreshWhy();
+    whyView_->show();
+    whyView_->raise();
+    whyView_->activateWindow();
+    whyText_->setFocus();
+}
+
+void ResultsExtras::RefreshWhy() {
+    if (whyText_) whyText_->setPlainText(WhyText());
+}
+
+ChartWidget* ResultsExtras::Chart() const {
+    return chart_;
+}
+
+void ResultsExtras::ShowChart() {
+    if (!window_) return;
+    if (!chartWindow_) {
+        auto* frame = new QWidget(window_, Qt::Window);
+        frame->setObjectName(QStringLiteral("ChartWindow"));
+        frame->setWindowTitle(QStringLiteral("Where the universities lie"));
+        frame->setPalette(toolkit::DesignPalette());
+        frame->setAutoFillBackground(true);
+        frame->resize(760, 560);
+        auto* layout = new QVBoxLayout(frame);
+        chart_ = new ChartWidget(frame);
+        layout->addWidget(chart_);
+        chart_->OnPointClicked([this](std::size_t row) { PointClicked(row); });
+        chartWindow_ = frame;
+    }
+    RefreshChart();
+    chartWindow_->show();
+    chartWindow_->raise();
+}
+
+void ResultsExtras::RefreshChart() {
+    if (!chart_) return;
+    const std::vector<UniversityFigures>& figures = Figures();
+    chart_->SetLayout(chart::LayOut(records_.Profile, records_.Result, shown_.Kind,
+                                    shown_.MatchReputation, shown_.MatchExpenditure, figures),
+                      &figures);
+    GridRowChanged();
+}
+
+void ResultsExtras::PointClicked(std::size_t figureRow) {
+    if (!grid_ || figureRow >= figures_.size()) return;
+    const int row = GridRowOf(*grid_, figures_[figureRow]);
+    if (row >= 0) {
+        grid_->selectRow(row);
+        grid_->scrollTo(grid_->model()->index(row, 0));
+    }
+}
+
+void ResultsExtras::GridRowChanged() {
+    if (!chart_ || !grid_) return;
+    const QModelIndex current = grid_->selectionModel()->currentIndex();
+    chart_->MarkRow(current.isValid() ? FigureRowOf(*grid_, current.row(), figures_)
+                                      : std::nullopt);
+}
+
+std::string ResultsExtras::ListCsv() const {
+    if (!grid_) return {};
+    return results::ListCsv(records_.Result, Query(), *grid_);
+}
+
+bool ResultsExtras::SaveListTo(const QString& path) {
+    QSaveFile file(path);
+    QString cause;
+    if (!file.open(QIODevice::WriteOnly)) {
+        cause = file.errorString();
+    } else {
+        if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) {
+            WriteReportPdf(file, [this](QPainter& painter, const QRectF& page, double scale) {
+                PaintReport(painter, page, scale);
+            });
+        } else {
+            const std::string csv = ListCsv();
+            file.write(csv.data(), static_cast<qint64>(csv.size()));
+        }
+        if (file.error() != QFileDevice::NoError) {
+            cause = file.errorString();
+            file.cancelWriting();
+        } else if (!file.commit()) {
+            cause = file.errorString();
+        }
+    }
+    if (cause.isEmpty()) return true;
+    toolkit::MessageBox::Error(
+        window_, QStringLiteral("The list could not be saved to %1: %2").arg(path, cause));
+    return false;
+}
+
+void ResultsExtras::SaveList() {
+    if (!window_ || !anyShown_) return;
+    QFileDialog dialog(window_, QStringLiteral("Save list"));
+    dialog.setObjectName(QStringLiteral("SaveListDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(
+        {QStringLiteral("Spreadsheet (*.csv)"), QStringLiteral("PDF report (*.pdf)")});
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(QStringLiteral("universities.csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    SaveListTo(dialog.selectedFiles().constFirst());
+}
+
+void ResultsExtras::Print() {
+    if (!window_ || !anyShown_) return;
+    PrintWithPreview(window_, [this](QPainter& painter, const QRectF& page, double scale) {
+        PaintReport(painter, page, scale);
+    });
+}
+
+void ResultsExtras::PaintReport(QPainter& painter, const QRectF& page, double scale) const {
+    ReportContent content;
+    content.Applicant = &records_;
+    content.Query = Query();
+    content.ShownCaption = Caption(shown_.Kind);
+    content.Counts = Counts();
+    content.Grid = grid_;
+    content.Chart = chart::LayOut(records_.Profile, records_.Result, shown_.Kind,
+                                  shown_.MatchReputation, shown_.MatchExpenditure, Figures());
+    PaintListReport(painter, page, scale, content);
+}
+
+}  // namespace telvaro::results
