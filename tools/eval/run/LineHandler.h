@@ -62,6 +62,8 @@ class LineHandler {
                           std::string& out, std::string& failure);
     void AnswerBadRow(const CsvLayout& layout, std::int64_t rowNumber, std::string_view what,
                       std::string& out);
+    // A row longer than the limit, in the words a JSON line gets.
+    void AnswerTooLongRow(const CsvLayout& layout, std::int64_t rowNumber, std::string& out);
 
     // The output's header: CSV's first line (with carriedNames first); nothing for JSON.
     void AppendHeader(std::string& out, std::span<const std::string> carriedNames) const;

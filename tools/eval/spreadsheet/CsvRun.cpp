@@ -61,7 +61,11 @@ bool AnswerPiece(LineHandler& handler, const CsvLayout& layout, const CsvPiece& 
         if (result == csv::Reader::Result::End || result == csv::Reader::Result::ReadFailed) break;
         ++row;
         if (result == csv::Reader::Result::BadRecord) {
-            handler.AnswerBadRow(layout, row, reader.Error(), out);
+            if (reader.Error() == csv::TooLongMessage(maxRowBytes)) {
+                handler.AnswerTooLongRow(layout, row, out);
+            } else {
+                handler.AnswerBadRow(layout, row, reader.Error(), out);
+            }
             anyInvalid = true;
             continue;
         }
@@ -71,7 +75,7 @@ bool AnswerPiece(LineHandler& handler, const CsvLayout& layout, const CsvPiece& 
         anyInvalid = anyInvalid || kind == Reply::Kind::Invalid;
     }
     if (piece.TooLongLine) {
-        handler.AnswerBadRow(layout, row + 1, csv::TooLongMessage(maxRowBytes), out);
+        handler.AnswerTooLongRow(layout, row + 1, out);
         anyInvalid = true;
     }
     return true;
