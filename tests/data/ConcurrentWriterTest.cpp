@@ -77,7 +77,9 @@ TEST_F(DataConcurrentWriter, QueriesSeeWhatIsCommittedWhenTheyRun) {
 
 // A writer killed halfway leaves a hot journal that only a writer may roll
 // back: the copy of the file and journal taken mid-change is such a state.
-TEST_F(DataConcurrentWriter, HotJournalFailsWithThePlainMessageAndStaysAsItWas) {
+// No program holds a lock on it, so trying again would never help: the
+// message says what was left and how to roll it back.
+TEST_F(DataConcurrentWriter, HotJournalWithoutAWriterSaysHowToRollItBackAndStaysAsItWas) {
     TempDir crashed;
     const fs::path copy = crashed / "Uni.dat";
     {
@@ -90,7 +92,11 @@ TEST_F(DataConcurrentWriter, HotJournalFailsWithThePlainMessageAndStaysAsItWas) 
 
     connector_.SetDatabasePath(copy.string());
     EXPECT_EQ(connector_.ConnectToDataBase("u", "p", ""), 0);
-    EXPECT_EQ(connector_.LastOpenError(), kBeingChanged);
+    EXPECT_EQ(connector_.LastOpenError(),
+              "a change to it was left unfinished by a program that stopped halfway; roll it "
+              "back by opening the file once with a program that can write it, for example: "
+              "sqlite3 " +
+                  copy.string() + " 'PRAGMA integrity_check'");
     EXPECT_EQ(testing::StateOf(copy), before);
 }
 
