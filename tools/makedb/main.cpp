@@ -52,7 +52,9 @@ std::string UsageText() {
         "\n"
         "Options:\n"
         "  -h, --help     show this text\n"
-        "  --version      show the version\n";
+        "  --version      show the version\n"
+        "  --             end of the options: CSV and OUT follow, even if they start\n"
+        "                 with a dash\n";
     return text;
 }
 
