@@ -28,7 +28,7 @@ esac
 test_tools=(
   xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3 python3-pyatspi
   clang libclang-rt-14-dev clang-format-14
-  libbenchmark-dev jq sqlite3
+  libbenchmark-dev jq sqlite3 time groff-base
   lintian appstream desktop-file-utils faketime diffoscope-minimal
 )
 
