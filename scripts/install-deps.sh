@@ -27,9 +27,10 @@ esac
 # peers, the format check, and the package's build and checks.
 test_tools=(
   xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3 python3-pyatspi
+  qt6ct poppler-utils
   clang libclang-rt-14-dev clang-format-14
   libbenchmark-dev jq sqlite3 time groff-base
-  lintian appstream desktop-file-utils faketime diffoscope-minimal
+  git lintian appstream desktop-file-utils faketime diffoscope-minimal
 )
 
 # The package names of FIELD in every stanza of debian/control: the first of

@@ -6,6 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# No tests and no benchmarks: their libraries are test tools, not installed
+# by "run" (scripts/test.sh turns both on again in the same build/).
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELVARO_BUILD_TESTS=OFF \
+  -DTELVARO_BUILD_BENCH=OFF
 cmake --build build -j"$(nproc)" --target telvaro_programs
 exec build/bin/telvaro "$@"

@@ -7,9 +7,9 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 
 scripts/install-deps.sh
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
+# The walk is a test program: on in any case, also in a build/ that
+# scripts/run.sh configured without tests.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELVARO_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target telvaro_screenshot_walk
 
 # The bundled database, not a copy the user may keep in ~/.local/share.

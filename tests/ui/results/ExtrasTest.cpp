@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QTest>
 #include <filesystem>
@@ -132,6 +133,18 @@ TEST_F(ResultsExtrasTest, ANameEndingInPdfGetsTheOnePageReport) {
     EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
     EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
     EXPECT_NE(pdf.find("/Count 1"), std::string::npos);  // one page
+}
+
+TEST_F(ResultsExtrasTest, PrintingPaintsTheSameOnePageReport) {
+    OpenScreen();
+    const std::filesystem::path path = directory.Path() / "printed.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(path.string()));
+    Extras().PrintOn(printer);
+    const std::string pdf = ReadFile(path);
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pdf.find("/Count 1"), std::string::npos);
 }
 
 TEST_F(ResultsExtrasTest, AFileThatCannotBeWrittenIsAnErrorNamingThePathAndKeepsWhatWasThere) {

@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "telvaro/chart/ChartStyle.h"
 
@@ -22,7 +24,7 @@ int StateIndex(PointState state) {
 }
 
 // Room left of, below and above the plot for tick labels, titles and the legend.
-constexpr double kLeftRoom = 52, kBottomRoom = 40, kTopRoom = 22, kRightRoom = 12;
+constexpr double kLeftRoom = 52, kBottomRoom = 40, kTopRoom = 40, kRightRoom = 12;
 
 }  // namespace
 
@@ -92,9 +94,28 @@ void ChartPainter::Paint(QPainter& painter, const chart::Layout& layout, const Q
             (region.Selected ? chart::kSelectedRegionOutline : chart::kRegionOutline) * scale_));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect);
-        painter.drawText(QRectF(rect.left() + 4 * scale_, rect.bottom() - metrics.height() - 2,
-                                std::max(0.0, rect.width() - 8 * scale_), metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(region.Label));
+    }
+
+    // The regions' key on the second line above the plot, the shown one bold.
+    double keyX = area.left() + 4 * scale_;
+    const double keyY = area.top() + 4 * scale_ + metrics.height();
+    for (auto region = layout.Regions.rbegin(); region != layout.Regions.rend(); ++region) {
+        const chart::Rgb rgb = chart::RegionColour(region->Kind);
+        const double side = metrics.height() * 0.7;
+        painter.fillRect(QRectF(keyX, keyY + (metrics.height() - side) / 2, side, side),
+                         ColourOf(rgb, chart::kSelectedRegionFillOpacity * 2));
+        painter.setPen(ColourOf(rgb));
+        QFont font = painter.font();
+        font.setBold(region->Selected);
+        painter.setFont(font);
+        const QString label = QString::fromStdString(region->Label) +
+                              (region->Selected ? QStringLiteral(" (shown)") : QString());
+        const double width = QFontMetricsF(font).horizontalAdvance(label);
+        painter.drawText(QRectF(keyX + side + 4 * scale_, keyY, width + 2, metrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, label);
+        font.setBold(false);
+        painter.setFont(font);
+        keyX += side + width + 18 * scale_;
     }
 
     // Axes and ticks.
@@ -126,12 +147,23 @@ void ChartPainter::Paint(QPainter& painter, const chart::Layout& layout, const Q
 
     // Points, back to front, clipped to the plot.
     painter.setClipRect(plotRect.adjusted(-1, -1, 1, 1));
+    // Universities with the same figures land on the same pixel: each state's
+    // sprite is drawn once a pixel (the points come sorted by state, so the
+    // order on top stays the same).
     const double half = sprites_[0].width() / 2.0;
+    const int columns = static_cast<int>(std::ceil(area.right())) + 1;
+    const int rows = static_cast<int>(std::ceil(area.bottom())) + 1;
+    std::vector<std::uint8_t> drawn(static_cast<std::size_t>(columns) * rows, 0);
     for (const chart::Point& point : layout.Points) {
-        const QImage& sprite = sprites_[StateIndex(point.State)];
-        painter.drawImage(QPointF(std::round(mapping.X(point.Quantitative) - half),
-                                  std::round(mapping.Y(point.Acceptance) - half)),
-                          sprite);
+        const double x = std::round(mapping.X(point.Quantitative) - half);
+        const double y = std::round(mapping.Y(point.Acceptance) - half);
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << StateIndex(point.State));
+        if (x >= 0 && y >= 0 && x < columns && y < rows) {
+            std::uint8_t& cell = drawn[static_cast<std::size_t>(y) * columns + static_cast<int>(x)];
+            if (cell & bit) continue;
+            cell |= bit;
+        }
+        painter.drawImage(QPointF(x, y), sprites_[StateIndex(point.State)]);
     }
     painter.restore();
 }

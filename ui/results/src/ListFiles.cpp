@@ -140,16 +140,12 @@ std::optional<std::size_t> FigureRowOf(const toolkit::DataGrid& grid, int row,
     return std::nullopt;
 }
 
-namespace {
-
 void PaintOn(QPagedPaintDevice& device, const PagePainter& paint) {
     QPainter painter(&device);
     const double scale = device.logicalDpiX() / 96.0;
     const QRectF page(QPointF(0, 0), QSizeF(device.width(), device.height()));
     paint(painter, page, scale);
 }
-
-}  // namespace
 
 void WriteReportPdf(QIODevice& device, const PagePainter& paint) {
     QPdfWriter writer(&device);

@@ -17,6 +17,7 @@
 #include "telvaro/model/Records.h"
 
 class QIODevice;
+class QPagedPaintDevice;
 class QPainter;
 class QWidget;
 
@@ -42,6 +43,8 @@ std::optional<std::size_t> FigureRowOf(const toolkit::DataGrid& grid, int row,
 // Paints a page inside `page` (device units), `scale` device units a pixel.
 using PagePainter = std::function<void(QPainter&, const QRectF& page, double scale)>;
 
+// The page on a printer or PDF writer, scaled to its resolution.
+void PaintOn(QPagedPaintDevice& device, const PagePainter& paint);
 // One A4 page of PDF on `device`.
 void WriteReportPdf(QIODevice& device, const PagePainter& paint);
 // Qt's print dialog with a preview of the page.

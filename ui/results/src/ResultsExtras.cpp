@@ -175,9 +175,14 @@ QString ResultsExtras::WhyText() const {
         text += QStringLiteral("  %1 accept fewer than %2 % of applicants\n")
                     .arg(why->AcceptanceBelow)
                     .arg(Number(LimitAsQueried(query.AcceptanceLimit) * 100));
-        text += QStringLiteral("  %1 have a reputation below %2\n")
-                    .arg(why->ReputationBelow)
-                    .arg(Number(query.ReputationLimit));
+        // Without the reputation condition the mean is still compared with 0,
+        // which only a university without both ratings fails.
+        text += query.MatchReputation
+                    ? QStringLiteral("  %1 have a reputation below your level of %2\n")
+                          .arg(why->ReputationBelow)
+                          .arg(Number(query.ReputationLimit))
+                    : QStringLiteral("  %1 have no reputation rating, or one below 0\n")
+                          .arg(why->ReputationBelow);
         if (why->ExpenditureBelow)
             text += QStringLiteral("  %1 spend less research money per faculty member than %2\n")
                         .arg(*why->ExpenditureBelow)
@@ -334,6 +339,12 @@ void ResultsExtras::SaveList() {
 void ResultsExtras::Print() {
     if (!window_ || !anyShown_) return;
     PrintWithPreview(window_, [this](QPainter& painter, const QRectF& page, double scale) {
+        PaintReport(painter, page, scale);
+    });
+}
+
+void ResultsExtras::PrintOn(QPagedPaintDevice& printer) const {
+    PaintOn(printer, [this](QPainter& painter, const QRectF& page, double scale) {
         PaintReport(painter, page, scale);
     });
 }

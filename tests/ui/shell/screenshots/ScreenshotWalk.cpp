@@ -11,6 +11,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "telvaro/results/ResultsExtras.h"
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/shell/Wizard.h"
 #include "telvaro/toolkit/MessageBox.h"
@@ -109,6 +110,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     Save(results, "6-results.png");
+
+    // Beside the results: how the figures were worked out, and the chart.
+    telvaro::results::ResultsExtras& extras = wizard.Results().Extras();
+    extras.ShowWhy();
+    if (QWidget* why = extras.WhyView()) {
+        (void)QTest::qWaitForWindowExposed(why);
+        Save(why, "7-why.png");
+    }
+    extras.ShowChart();
+    if (QWidget* chart = extras.ChartWindow()) {
+        (void)QTest::qWaitForWindowExposed(chart);
+        Save(chart, "8-chart.png");
+    }
 
     const QStringList prompts = telvaro::toolkit::MessageBox::takeShownPrompts();
     for (const QString& prompt : prompts) {

@@ -19,6 +19,7 @@
 #include "telvaro/matching/WhyCounts.h"
 #include "telvaro/model/Records.h"
 
+class QPagedPaintDevice;
 class QPainter;
 class QPlainTextEdit;
 class QPushButton;
@@ -65,6 +66,8 @@ class ResultsExtras {
     void ShowChart();
     void SaveList();  // asks for the file name
     void Print();     // the print dialog, with a preview
+    // What the print dialog prints: the report on `printer`.
+    void PrintOn(QPagedPaintDevice& printer) const;
 
     // The explanation as the "Why?" view shows it.
     QString WhyText() const;
