@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "eval/run/Interruption.h"
 #include "eval/run/Options.h"
 #include "eval/run/RunLines.h"
+#include "eval/run/Runner.h"
 #include "process/StandardDescriptors.h"
 
 namespace {
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
         const int status = RunEval(commandLine.Options, std::cerr);
         EndIfInterrupted();
         return status;
+    } catch (const std::bad_alloc&) {
+        std::cerr << kProgramPrefix << kOutOfMemory << '\n';
     } catch (const std::exception& error) {
         std::cerr << kProgramPrefix << error.what() << '\n';
     } catch (...) {

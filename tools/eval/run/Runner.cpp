@@ -13,10 +13,7 @@ namespace {
 // SQLite's words for SQLITE_NOMEM end its message; the connector's open
 // reports a failed allocation of ours by the exception's name.
 bool IsMemoryShortage(const std::string& message) {
-    const std::string_view text = message;
-    const std::string_view nomem = kOutOfMemory;
-    return (text.size() >= nomem.size() && text.substr(text.size() - nomem.size()) == nomem) ||
-           text == "std::bad_alloc";
+    return std::string_view(message).ends_with(kOutOfMemory) || message == "std::bad_alloc";
 }
 
 }  // namespace
