@@ -17,10 +17,10 @@
 
 namespace {
 
-// Blanks around it, an optional sign, digits with at most one point (at least
-// one digit), an optional exponent.
+// Blanks around it (a pasted line break counts as one), an optional sign,
+// digits with at most one point (at least one digit), an optional exponent.
 constexpr const char* kNumberShape =
-    "^[ \t]*[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?[ \t]*$";
+    "^[ \t\r\n]*[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?[ \t\r\n]*$";
 
 const regex_t& ShapeExpression() {
     static regex_t expression = [] {
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Only a value beyond the largest double is refused as a real.
-    const std::string trimmed = text.substr(text.find_first_not_of(" \t"));
+    const std::string trimmed = text.substr(text.find_first_not_of(" \t\r\n"));
     const double expected = std::strtod(trimmed.c_str(), nullptr);
     if (real) {
         Require(std::isfinite(*real));
