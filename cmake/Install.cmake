@@ -16,9 +16,7 @@ set(TELVARO_PACKAGING_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 set(TELVARO_PACKAGING_OUTPUT_DIR ${CMAKE_BINARY_DIR}/packaging)
 
 foreach(program telvaro telvaro-eval telvaro-makedb)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
+  install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endforeach()
 
 install(FILES ${TELVARO_PACKAGING_DIR}/${TELVARO_APP_ID}.desktop

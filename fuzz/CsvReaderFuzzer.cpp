@@ -61,25 +61,9 @@ std::vector<Step> ReadAll(Reader& reader, std::size_t limit) {
     }
 }
 
-// A few bytes at a time.
-class TrickleSource final : public telvaro::eval::ByteSource {
-  public:
-    TrickleSource(std::string_view text, std::size_t step) : text_(text), step_(step) {}
-    std::size_t Read(char* buffer, std::size_t size) override {
-        const std::size_t count = std::min({step_, size, text_.size()});
-        std::memcpy(buffer, text_.data(), count);
-        text_.remove_prefix(count);
-        return count;
-    }
-
-  private:
-    std::string_view text_;
-    std::size_t step_;
-};
-
 // The chunker's pieces, each read by a reader of its own from its first line.
 std::vector<Step> ReadInPieces(std::string_view text, std::size_t chunk, std::size_t limit) {
-    TrickleSource source(text, chunk * 3);
+    telvaro::eval::MemorySource source(text, chunk * 3);  // a few bytes at a time
     telvaro::eval::CsvChunker chunker(source, {}, 1, false, limit, 1 + chunk * 5, chunk);
     std::vector<Step> steps;
     telvaro::eval::CsvPiece piece;
@@ -160,13 +144,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     match.QueryOnly = true;
     match.AllTargets = (data[0] & 0x20) != 0;
     telvaro::eval::LineHandler handler(match, limit, telvaro::eval::OutputForm::Csv);
+    std::int64_t row = 1;  // the header is row 1, as the tool counts
     for (Reader::Result result = rows.Next(); result != Reader::Result::End; result = rows.Next()) {
         std::string out, failure;
+        ++row;
         if (result == Reader::Result::Record) {
-            const auto kind = handler.AnswerRow(layout, rows.Current(), out, failure);
+            const auto kind = handler.AnswerRow(layout, rows.Current(), row, out, failure);
             Require(kind != telvaro::eval::Reply::Kind::DatabaseFailed);
         } else {
-            handler.AnswerBadRow(layout, rows.ErrorLine(), rows.Error(), out);
+            handler.AnswerBadRow(layout, row, rows.Error(), out);
         }
         Require(!out.empty() && out.back() == '\n');
     }

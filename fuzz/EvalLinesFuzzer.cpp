@@ -40,14 +40,18 @@ std::size_t AnsweredLines(std::string_view input, std::size_t maxLineBytes) {
 void RequireDocumentedReply(const std::string& line) {
     const auto reply = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
     Require(reply.is_object());
+    // A line's own "columns" come first, beside any of the forms.
+    const std::size_t own = reply.contains("columns") ? 1 : 0;
+    if (own) Require(reply["columns"].is_object());
     if (reply.contains("invalid")) {
-        Require(reply.size() == 1 && reply["invalid"].is_string());
+        Require(reply.size() == 3 + own && reply["invalid"].is_string());
+        Require(reply["column"].is_string() && reply["value"].is_string());
     } else if (reply.contains("error")) {
-        Require(reply.size() == 1);
-        for (const char* key : {"screen", "message", "focus"})
+        Require(reply.size() == 1 + own);
+        for (const char* key : {"screen", "message", "focus", "column", "value"})
             Require(reply["error"][key].is_string());
     } else {
-        Require(reply.size() == 3 && reply.contains("profile") && reply.contains("result"));
+        Require(reply.size() == 3 + own && reply.contains("profile") && reply.contains("result"));
         const auto& matching = reply.at("matching");
         Require(matching.at("query").is_string());
         Require(!matching.contains("count") && !matching.contains("universities"));
@@ -64,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // command's options would, and now and then a short line limit.
     if (size > 0) {
         const std::uint8_t pick = data[size - 1];
-        options.Match.ProbabilityType =
+        options.Match.TargetKind =
             telvaro::matching::TargetFromCode(static_cast<telvaro::Integer>(1 + pick % 3));
         options.Match.MatchReputation = (pick & 0x10) != 0;
         options.Match.MatchExpenditure = (pick & 0x20) != 0;
@@ -76,14 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream err;
     const int status = telvaro::eval::RunLinesSerially(in, out, err, options);
     Require(status == 0 || status == 2);
-    Require(err.str().empty());
+    // Nothing on standard error but, when some line was refused or invalid,
+    // the one line that counts them.
+    const std::string said = err.str();
+    Require(said.empty() || (said.starts_with("telvaro-eval: ") && said.ends_with(" invalid\n") &&
+                             said.find('\n') == said.size() - 1));
 
     std::size_t replies = 0;
     std::istringstream written(out.Text());
     bool anyInvalid = false;
     for (std::string line; std::getline(written, line); ++replies) {
         RequireDocumentedReply(line);
-        anyInvalid = anyInvalid || line.starts_with("{\"invalid\"");
+        anyInvalid = anyInvalid || nlohmann::json::parse(line).contains("invalid");
     }
     Require(replies == AnsweredLines(input, options.MaxLineBytes));
     Require((status == 2) == anyInvalid);

@@ -28,9 +28,11 @@ exec python3 - "$tree/.cmake/api/v1/reply" <<'EOF'
 import glob, json, os, re, sys
 
 # folder: (part, the parts it may include and link besides itself, Qt allowed).
-# A folder belongs to the longest entry that is a prefix of it. "version" is
-# the generated telvaro/Version.h, which every part may include.
+# A folder belongs to the longest entry that is a prefix of it. Every part
+# may include "version" (the generated telvaro/Version.h) and "failure" (the
+# one base of what the database layer and file access throw).
 LIBRARIES = {
+    "data/failure": ("failure",  [], False),
     "model":        ("model",    [], False),
     "checks":       ("checks",   ["model"], False),
     "data/text":    ("text",     [], False),
@@ -65,7 +67,7 @@ MIRRORS = {
     "tests/ui/shell":     "shell",
     "tests/ui/walk":      "shell",
     "tests/tools/eval":   "eval",
-    "tests/tools/makedb": "makedb",
+    "tests/tools/makedb": ["makedb", "data"],
     "bench/model":        "model",
     "bench/data":         "data",
     "bench/matching":     "matching",
@@ -82,12 +84,12 @@ FUZZ_PARTS = ["checks", "csv", "text", "eval", "makedb", "model", "data", "match
 rules = {}
 by_part = {}
 for folder, (part, below, qt) in LIBRARIES.items():
-    rules[folder] = (part, set(below) | {part, "version"}, qt)
+    rules[folder] = (part, set(below) | {part, "version", "failure"}, qt)
     by_part[part] = rules[folder]
 for folder, mirror in MIRRORS.items():
     if isinstance(mirror, tuple):
         part, below, qt = mirror
-        rules[folder] = (part, set(below) | {part, "version"}, qt)
+        rules[folder] = (part, set(below) | {part, "version", "failure"}, qt)
         by_part[part] = rules[folder]
 for folder, mirror in MIRRORS.items():
     if not isinstance(mirror, tuple):
@@ -95,7 +97,7 @@ for folder, mirror in MIRRORS.items():
         allowed = set().union(*(by_part[m][1] for m in mirrored)) | {"fixtures"}
         qt = any(by_part[m][2] for m in mirrored)
         rules[folder] = ("tests of " + mirrored[0], allowed, qt)
-rules["fuzz"] = ("fuzz", set(FUZZ_PARTS) | {"version"}, False)
+rules["fuzz"] = ("fuzz", set(FUZZ_PARTS) | {"version", "failure"}, False)
 rules["cmake"] = ("version", set(), False)
 for folder in ANY - {"fuzz"}:
     rules[folder] = ("every part", None, True)

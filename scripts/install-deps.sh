@@ -24,13 +24,15 @@ case $purpose in
 esac
 
 # The desktop and sanitizer tests, the fuzzers, the benchmarks and their
-# peers, the format check, and the package's build and checks.
+# peers, the format check, the package's build and checks, and the report's
+# test in a real browser (rendered, printed to PDF, validated).
 test_tools=(
   xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3 python3-pyatspi
   qt6ct poppler-utils
   clang libclang-rt-14-dev clang-format-14
   libbenchmark-dev jq sqlite3 time groff-base
   git lintian appstream desktop-file-utils faketime diffoscope-minimal
+  chromium tidy python3-html5lib
 )
 
 # The package names of FIELD in every stanza of debian/control: the first of

@@ -44,7 +44,7 @@ mkdir -p "$source"
 
 # 1. The first build: the source package, then the binaries.
 git ls-files -z --cached --others --exclude-standard |
-  while IFS= read -r -d '' file; do [[ -e $file ]] && printf '%s\0' "$file"; done |
+  while IFS= read -r -d '' file; do if [[ -e $file ]]; then printf '%s\0' "$file"; fi; done |
   tar --null -T - -cf - | tar -xf - -C "$source"
 (cd "$source" && dpkg-checkbuilddeps) ||
   fail "build dependencies are missing: scripts/install-deps.sh installs them"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "telvaro/data/Database.h"
+#include "telvaro/fixtures/UniversityTable.h"
 
 namespace {
 
@@ -35,10 +36,7 @@ const char* LargeDatabase() {
         std::filesystem::remove(TELVARO_LARGE_DATABASE);
         sqlite3* db = nullptr;
         sqlite3_open(TELVARO_LARGE_DATABASE, &db);
-        Execute(db,
-                "CREATE TABLE universitydatabase (University TEXT, reputationa REAL, "
-                "reputationr REAL, Quantitative REAL, Analytical REAL, Acceptance REAL, "
-                "expenditureperfaculty REAL); BEGIN;");
+        Execute(db, telvaro::fixtures::UniversityTable() + " BEGIN;");
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO universitydatabase VALUES (?, ?, ?, ?, ?, ?, ?)", -1,
                            &insert, nullptr);

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "telvaro/fixtures/UniversityTable.h"
+
 namespace telvaro::bench {
 namespace {
 
@@ -69,10 +71,7 @@ void EnsureGeneratedDatabase(const std::string& path) {
     std::filesystem::remove(partial);
     {
         Database db(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        db.Exec(
-            "CREATE TABLE universitydatabase (University TEXT, reputationa REAL, "
-            "reputationr REAL, Quantitative REAL, Analytical REAL, Acceptance REAL, "
-            "expenditureperfaculty REAL)");
+        db.Exec(telvaro::fixtures::UniversityTable().c_str());
         db.Exec("BEGIN");
         sqlite3_stmt* insert = nullptr;
         if (sqlite3_prepare_v2(db.Handle(),

@@ -79,8 +79,7 @@ void RunMatching(benchmark::State& state, std::string_view which, const Call& ca
     }
     const Records records = WorkedApplicant();
     data::DataConnector connector;
-    connector.SetDatabasePath(path);
-    if (connector.ConnectToDataBase("bench", "", "") != 2) {
+    if (!connector.OpenUniversityData(path).Opened()) {
         state.SkipWithError(("cannot open " + path).c_str());
         return;
     }

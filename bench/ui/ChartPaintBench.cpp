@@ -1,14 +1,17 @@
 // The chart with 100,000 universities (the generated benchmark database):
 // laying it out after a run, painting its picture anew (a new layout or
-// size), and a repaint (hover, a marked row), beside a bare QPainter loop
-// drawing the same number of points straight onto an image.
+// size), what a run costs the interface thread (once both on it, now only
+// the hand-over and the swap), and a repaint (hover, a marked row), beside a
+// bare QPainter loop drawing the same number of points onto an image.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "../matching/GeneratedDatabase.h"
@@ -25,47 +28,100 @@ using telvaro::matching::UniversityFigures;
 
 constexpr QSize kChartSize(1200, 800);
 
-const std::vector<UniversityFigures>& Figures() {
-    static const std::vector<UniversityFigures> figures = [] {
+const telvaro::results::UniversityFiguresTable& Figures() {
+    static const telvaro::results::UniversityFiguresTable figures = [] {
         telvaro::bench::EnsureGeneratedDatabase(TELVARO_GENERATED_DATABASE);
         telvaro::data::DataConnector connector;
         connector.SetDatabasePath(TELVARO_GENERATED_DATABASE);
-        connector.ConnectToDataBase("bench", "", "");
-        return telvaro::matching::LoadUniversityFigures(&connector);
+        connector.OpenUniversityData();
+        return std::make_shared<const std::vector<UniversityFigures>>(
+            telvaro::matching::LoadUniversityFigures(&connector));
     }();
     return figures;
 }
 
+// What a run hands the chart: the layout for one target, made on the worker.
+telvaro::results::LayOutJob Job(Target target) {
+    return [target] {
+        const telvaro::Records records = telvaro::fixtures::WorkedApplicant();
+        return telvaro::chart::LayOut(records.Profile, records.Result, target, false, false,
+                                      *Figures());
+    };
+}
+
 telvaro::chart::Layout MidRangeLayout() {
-    const telvaro::Records records = telvaro::fixtures::WorkedApplicant();
-    return telvaro::chart::LayOut(records.Profile, records.Result, Target::MidRange, false, false,
-                                  Figures());
+    return Job(Target::MidRange)();
 }
 
 void BM_ChartLayOut(benchmark::State& state) {
     const telvaro::Records records = telvaro::fixtures::WorkedApplicant();
     for (auto _ : state) {
         benchmark::DoNotOptimize(telvaro::chart::LayOut(records.Profile, records.Result,
-                                                        Target::Safety, true, false, Figures()));
+                                                        Target::Safety, true, false, *Figures()));
     }
-    state.counters["points"] = static_cast<double>(Figures().size());
+    state.counters["points"] = static_cast<double>(Figures()->size());
 }
 BENCHMARK(BM_ChartLayOut)->Unit(benchmark::kMillisecond);
+
+void WaitForPicture(const telvaro::results::ChartWidget& chart) {
+    while (chart.Drawing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 std::unique_ptr<telvaro::results::ChartWidget> Chart() {
     auto chart = std::make_unique<telvaro::results::ChartWidget>();
     chart->resize(kChartSize);
-    chart->SetLayout(MidRangeLayout(), &Figures());
+    chart->Draw(Job(Target::MidRange), Figures());
     chart->MarkRow(0);
+    WaitForPicture(*chart);
     return chart;
 }
 
-// A new layout or a new size: every point painted into the picture.
+// A new size: every point painted into the picture (on the worker).
 void BM_ChartPicture(benchmark::State& state) {
-    const auto chart = Chart();
-    for (auto _ : state) chart->RebuildPicture();
+    const auto layout = std::make_shared<const telvaro::chart::Layout>(MidRangeLayout());
+    const QFont font = QApplication::font();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            telvaro::results::PaintChartPicture({}, layout, Figures(), kChartSize, 1.0, font));
+    }
 }
 BENCHMARK(BM_ChartPicture)->Unit(benchmark::kMillisecond);
+
+// A run, as the interface thread paid for it when the chart was made there:
+// the layout, then the picture.
+void BM_ChartRunOnOneThread(benchmark::State& state) {
+    const QFont font = QApplication::font();
+    const telvaro::results::LayOutJob job = Job(Target::Safety);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            telvaro::results::PaintChartPicture(job, nullptr, Figures(), kChartSize, 1.0, font));
+    }
+}
+BENCHMARK(BM_ChartRunOnOneThread)->Unit(benchmark::kMillisecond);
+
+// A run now, as the interface thread pays for it: handing the job to the
+// worker, and every event loop pass until the finished picture is swapped
+// in. The sleeps in between, while the interface thread is free, are not
+// counted.
+void BM_ChartRunInterfaceThread(benchmark::State& state) {
+    const auto chart = Chart();
+    const Target targets[] = {Target::Safety, Target::LongShot};
+    int run = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        chart->Draw(Job(targets[run++ % 2]), Figures());
+        chart->MarkRow(0);
+        std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        while (chart->Drawing()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            start = std::chrono::steady_clock::now();
+            QCoreApplication::processEvents();
+            spent += std::chrono::steady_clock::now() - start;
+        }
+        state.SetIterationTime(spent.count());
+    }
+}
+BENCHMARK(BM_ChartRunInterfaceThread)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // What a repaint costs on screen: the widget's paint event onto a device.
 void BM_ChartRepaint(benchmark::State& state) {

@@ -16,18 +16,6 @@ using matching::BuildMatchingQuery;
 using matching::LimitAsQueried;
 using matching::MatchingQuery;
 
-const char* CaptionOf(Target target) {
-    switch (target) {
-        case Target::Safety:
-            return "Safety Schools";
-        case Target::LongShot:
-            return "Long Shot";
-        case Target::MidRange:
-            break;
-    }
-    return "Mid range";
-}
-
 // A tick step of 1, 2, 2.5 or 5 times a power of ten giving at most `most`
 // intervals over the span.
 double NiceStep(double span, int most) {
@@ -117,6 +105,18 @@ std::string Describe(const Layout& layout, const Region& selected) {
 
 }  // namespace
 
+const char* TargetCaption(Target target) {
+    switch (target) {
+        case Target::Safety:
+            return "Safety Schools";
+        case Target::LongShot:
+            return "Long Shot";
+        case Target::MidRange:
+            break;
+    }
+    return "Mid range";
+}
+
 Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, Target target,
               bool matchReputation, bool matchExpenditure,
               const std::vector<UniversityFigures>& figures) {
@@ -130,7 +130,7 @@ Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, T
         const MatchingQuery query =
             BuildMatchingQuery(profile, result, kind, matchReputation, matchExpenditure);
         const Limits limits = LimitsOf(query, result);
-        layout.Regions.push_back({kind, CaptionOf(kind), limits.Quantitative, limits.Analytical,
+        layout.Regions.push_back({kind, TargetCaption(kind), limits.Quantitative, limits.Analytical,
                                   limits.Acceptance, kind == target});
         if (kind == target) shown = limits;
     }

@@ -46,7 +46,7 @@ void Connection::Open(const std::string& connectionString, const std::string& /*
     }
     const ErrorInfo info{error};
     if (onConnectComplete_) onConnectComplete_(&info, adStatusErrorsOccurred, *this);
-    throw DatabaseError(error);
+    throw DatabaseError(error, dataSource_, error);
 }
 
 void Connection::Close() {

@@ -55,13 +55,13 @@ void SetLimitsForTarget(MatchingQuery& query, const ApplicantProfile& profile,
 
     const double analyticalAdjustment = result.AnalyticalAdjustment;
     const double quantitativeAdjustment = result.QuantitativeAdjustment;
-    if (query.ProbabilityType == Target::Safety) {
+    if (query.TargetKind == Target::Safety) {
         query.AnalyticalLimit =
             Scaled(analyticalAdjustment / kSafetyAdjustmentDivisor, profile.AnalyticalScore);
         query.QuantitativeLimit =
             Scaled(quantitativeAdjustment / kSafetyAdjustmentDivisor, profile.QuantitativeScore);
         query.AcceptanceLimit = result.AcceptanceLevel * kSafetyAcceptanceFactor;
-    } else if (query.ProbabilityType == Target::LongShot) {
+    } else if (query.TargetKind == Target::LongShot) {
         query.AnalyticalLimit =
             Scaled(analyticalAdjustment * kLongShotAnalyticalFactor, profile.AnalyticalScore);
         query.QuantitativeLimit =
@@ -82,7 +82,7 @@ MatchingQuery BuildMatchingQuery(const ApplicantProfile& profile, const Evaluati
 void BuildMatchingQuery(const ApplicantProfile& profile, const EvaluationResult& result,
                         Target target, bool matchReputation, bool matchExpenditure,
                         MatchingQuery& query) {
-    query.ProbabilityType = target;
+    query.TargetKind = target;
     query.MatchReputation = matchReputation;
     query.MatchExpenditure = matchExpenditure;
 

@@ -171,7 +171,7 @@ class ChartOnBundledData : public ::testing::TestWithParam<std::tuple<Target, bo
 TEST_P(ChartOnBundledData, FilledPointsAreTheMatchingRows) {
     data::DataConnector connector;
     connector.SetDatabasePath(TELVARO_BUNDLED_DATABASE);
-    connector.ConnectToDataBase("u", "", "");
+    connector.OpenUniversityData();
     const Records records = fixtures::WorkedApplicant();
     const auto [target, reputation, expenditure] = GetParam();
     const Layout layout = LayOut(records.Profile, records.Result, target, reputation, expenditure,

@@ -18,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using fixtures::SqliteWriter;
-using testing::TempDir;
 
 constexpr const char* kBeingChanged =
     "the university database is being changed by another program; try again";
@@ -26,7 +25,7 @@ constexpr const char* kBeingChanged =
 class DataConcurrentWriter : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::MakeUniversityDatabase(
+        test::MakeUniversityDatabase(
             path_, {"('Alder', 3, 4, 700, 650, 0.3, 100)", "('Birch', 2, 2, 600, 600, 0.5, 50)",
                     "('Cedar', 4, 4, 750, 700, 0.2, 300)", "('Dogwood', 1, 2, 550, 500, 0.7, 20)"});
     }
@@ -44,30 +43,26 @@ class DataConcurrentWriter : public ::testing::Test {
         }
         return "no failure";
     }
-    TempDir dir_;
+    fixtures::TemporaryDirectory dir_;
     fs::path path_ = dir_ / "Uni.dat";
     DataConnector connector_;
 };
 
 TEST_F(DataConcurrentWriter, SpilledWriteFailsTheOpenAndTheQueryWithThePlainMessage) {
-    connector_.SetDatabasePath(path_.string());
-    ASSERT_EQ(connector_.ConnectToDataBase("u", "p", ""), 2);
+    ASSERT_TRUE(connector_.OpenUniversityData(path_.string()).Opened());
     SqliteWriter writer(path_);
     writer.BeginSpilledChange();
 
     EXPECT_EQ(QueryFailure(connector_.GetCurrentConnection()), kBeingChanged);
 
     DataConnector second;
-    second.SetDatabasePath(path_.string());
-    EXPECT_EQ(second.ConnectToDataBase("u", "p", ""), 0);
-    EXPECT_EQ(second.LastOpenError(), kBeingChanged);
+    EXPECT_EQ(second.OpenUniversityData(path_.string()).Failure, kBeingChanged);
 }
 
 // A writer that has not yet touched the file keeps its changes in memory:
 // readers go on seeing the committed rows, and the changes once committed.
 TEST_F(DataConcurrentWriter, QueriesSeeWhatIsCommittedWhenTheyRun) {
-    connector_.SetDatabasePath(path_.string());
-    ASSERT_EQ(connector_.ConnectToDataBase("u", "p", ""), 2);
+    ASSERT_TRUE(connector_.OpenUniversityData(path_.string()).Opened());
     SqliteWriter writer(path_);
     writer.Run("BEGIN; DELETE FROM universitydatabase WHERE University = 'Alder';");
     EXPECT_EQ(Count(connector_.GetCurrentConnection()), 4);
@@ -80,7 +75,7 @@ TEST_F(DataConcurrentWriter, QueriesSeeWhatIsCommittedWhenTheyRun) {
 // No program holds a lock on it, so trying again would never help: the
 // message says what was left and how to roll it back.
 TEST_F(DataConcurrentWriter, HotJournalWithoutAWriterSaysHowToRollItBackAndStaysAsItWas) {
-    TempDir crashed;
+    fixtures::TemporaryDirectory crashed;
     const fs::path copy = crashed / "Uni.dat";
     {
         SqliteWriter writer(path_);
@@ -88,21 +83,19 @@ TEST_F(DataConcurrentWriter, HotJournalWithoutAWriterSaysHowToRollItBackAndStays
         fs::copy_file(path_, copy);
         fs::copy_file(path_.string() + "-journal", copy.string() + "-journal");
     }
-    const testing::FileState before = testing::StateOf(copy);
+    const fixtures::FileSnapshot before = fixtures::Snapshot(copy);
 
-    connector_.SetDatabasePath(copy.string());
-    EXPECT_EQ(connector_.ConnectToDataBase("u", "p", ""), 0);
-    EXPECT_EQ(connector_.LastOpenError(),
+    EXPECT_EQ(connector_.OpenUniversityData(copy.string()).Failure,
               "a change to it was left unfinished by a program that stopped halfway; roll it "
               "back by opening the file once with a program that can write it, for example: "
               "sqlite3 " +
                   copy.string() + " 'PRAGMA integrity_check'");
-    EXPECT_EQ(testing::StateOf(copy), before);
+    EXPECT_EQ(fixtures::Snapshot(copy), before);
 }
 
 TEST_F(DataConcurrentWriter, WriteAheadLogGivesTheRowsCommittedInTheLog) {
     { SqliteWriter(path_).Run("PRAGMA journal_mode = WAL"); }
-    const std::string bytes = testing::ReadFile(path_);
+    const std::string bytes = test::ReadFile(path_);
     SqliteWriter writer(path_);
     // The committed delete stays in the -wal file until a checkpoint.
     writer.Run(
@@ -110,10 +103,9 @@ TEST_F(DataConcurrentWriter, WriteAheadLogGivesTheRowsCommittedInTheLog) {
         "DELETE FROM universitydatabase WHERE University IN ('Alder', 'Birch');");
     ASSERT_GT(fs::file_size(path_.string() + "-wal"), 0u);
 
-    connector_.SetDatabasePath(path_.string());
-    ASSERT_EQ(connector_.ConnectToDataBase("u", "p", ""), 2);
+    ASSERT_TRUE(connector_.OpenUniversityData(path_.string()).Opened());
     EXPECT_EQ(Count(connector_.GetCurrentConnection()), 2);
-    EXPECT_EQ(testing::ReadFile(path_), bytes);
+    EXPECT_EQ(test::ReadFile(path_), bytes);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-using testing::TempDir;
 
 class StringSink : public TextSink {
   public:
@@ -31,10 +30,10 @@ class StringSink : public TextSink {
 class DataConnectorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::MakeUniversityDatabase(database_, {"('Alder', 3.5, 4, 700, 650, 0.3, 100)",
-                                                    "('Birch', NULL, 2, 600, 600, 0.5, NULL)"});
+        test::MakeUniversityDatabase(database_, {"('Alder', 3.5, 4, 700, 650, 0.3, 100)",
+                                                 "('Birch', NULL, 2, 600, 600, 0.5, NULL)"});
     }
-    TempDir dir_;
+    fixtures::TemporaryDirectory dir_;
     fs::path database_ = dir_ / "Uni.dat";
 };
 
@@ -140,7 +139,7 @@ TEST_F(DataConnectorTest, EndOfTheObjectClosesAnOpenConnection) {
 }
 
 TEST_F(DataConnectorTest, FindsTheDatabaseThroughTheLookupWhenNoPathIsSet) {
-    TempDir home;
+    fixtures::TemporaryDirectory home;
     fs::create_directories(home / "telvaro");
     fs::copy_file(database_, home / "telvaro" / "Uni.dat");
     const char* old = std::getenv("XDG_DATA_HOME");

@@ -17,7 +17,6 @@ namespace telvaro::data {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
 
 // Sets an environment variable for the test's length.
 class ScopedEnvironment {
@@ -86,7 +85,7 @@ class DataFindDataFile : public ::testing::TestWithParam<LookupCase> {};
 TEST_P(DataFindDataFile, TakesTheFirstDirectoryThatHoldsTheFile) {
     const LookupCase& c = GetParam();
     const std::string name = "lookup-test-file.dat";  // never installed
-    TempDir root;
+    fixtures::TemporaryDirectory root;
     for (const char* place : {"home", "user", "site", "vendor", "relative"}) {
         fs::create_directories(PlaceDirectory(place, root.Path()));
     }
@@ -96,14 +95,14 @@ TEST_P(DataFindDataFile, TakesTheFirstDirectoryThatHoldsTheFile) {
             fs::create_directories(PlaceDirectory(place.substr(0, place.size() - 1), root.Path()) /
                                    name);
         } else {
-            testing::WriteFile(PlaceDirectory(place, root.Path()) / name, "x");
+            test::WriteFile(PlaceDirectory(place, root.Path()) / name, "x");
         }
     }
     // Relative entries are taken from the working directory, where the file
     // also stands ("relative/telvaro/" and "telvaro/"): they must be ignored.
     fs::create_directories(root / "telvaro");
-    testing::WriteFile(root / "telvaro" / name, "x");
-    testing::WriteFile(root / "relative" / "telvaro" / name, "x");
+    test::WriteFile(root / "telvaro" / name, "x");
+    test::WriteFile(root / "relative" / "telvaro" / name, "x");
     const fs::path previous = fs::current_path();
     fs::current_path(root.Path());
 
@@ -156,12 +155,12 @@ TEST(DataDirectories, DataDirsOfOnlyRelativeEntriesNameNoSiteDirectory) {
 // The settings file is read beside the database in use, even where another
 // directory earlier in the order holds a settings file of its own.
 TEST(DataSettingsPath, IsBesideTheDatabaseThatWasFound) {
-    TempDir user, site;
+    fixtures::TemporaryDirectory user, site;
     fs::create_directories(user / "telvaro");
     fs::create_directories(site / "telvaro");
-    testing::WriteFile(user / "telvaro" / "telvaro.ini", "[database]\nUserName=user\n");
-    testing::MakeUniversityDatabase(site / "telvaro" / "Uni.dat", {});
-    testing::WriteFile(site / "telvaro" / "telvaro.ini", "[database]\nUserName=site\n");
+    test::WriteFile(user / "telvaro" / "telvaro.ini", "[database]\nUserName=user\n");
+    test::MakeUniversityDatabase(site / "telvaro" / "Uni.dat", {});
+    test::WriteFile(site / "telvaro" / "telvaro.ini", "[database]\nUserName=site\n");
     ScopedEnvironment dataHome("XDG_DATA_HOME", user.Path().string());
     ScopedEnvironment dataDirs("XDG_DATA_DIRS", site.Path().string());
 
@@ -171,14 +170,14 @@ TEST(DataSettingsPath, IsBesideTheDatabaseThatWasFound) {
 
     // A user's own database without settings beside it gets none, not the
     // site's.
-    testing::MakeUniversityDatabase(user / "telvaro" / "Uni.dat", {});
+    test::MakeUniversityDatabase(user / "telvaro" / "Uni.dat", {});
     fs::remove(user / "telvaro" / "telvaro.ini");
     EXPECT_EQ(SettingsPath(), (user / "telvaro" / "telvaro.ini").string());
     EXPECT_EQ(ReadConnectSettings(SettingsPath()).UserName, "");
 }
 
 TEST(DataFindDataFileBuildTree, FindsTheBuiltDatabaseAndSettingsBesideBin) {
-    TempDir xdg;
+    fixtures::TemporaryDirectory xdg;
     ScopedEnvironment xdgVariable("XDG_DATA_HOME", xdg.Path().string());
     ScopedEnvironment dataDirs("XDG_DATA_DIRS", xdg.Path().string());
     EXPECT_EQ(UniversityDatabasePath(), (InstalledDirectory() / "Uni.dat").string());
@@ -205,8 +204,8 @@ TEST(DataSettings, ReadsUserNameAndPasswordOfTheDatabaseSection) {
         {"", "", ""},
     };
     for (const Case& c : cases) {
-        TempDir dir;
-        testing::WriteFile(dir / "telvaro.ini", c.text);
+        fixtures::TemporaryDirectory dir;
+        test::WriteFile(dir / "telvaro.ini", c.text);
         const ConnectSettings settings = ReadConnectSettings((dir / "telvaro.ini").string());
         EXPECT_EQ(settings.UserName, c.userName) << c.text;
         EXPECT_EQ(settings.Password, c.password) << c.text;
@@ -214,7 +213,7 @@ TEST(DataSettings, ReadsUserNameAndPasswordOfTheDatabaseSection) {
 }
 
 TEST(DataSettings, MissingFileGivesEmptyValues) {
-    TempDir dir;
+    fixtures::TemporaryDirectory dir;
     const ConnectSettings settings = ReadConnectSettings((dir / "absent.ini").string());
     EXPECT_EQ(settings.UserName, "");
     EXPECT_EQ(settings.Password, "");
@@ -224,10 +223,10 @@ TEST(DataSettings, MissingFileGivesEmptyValues) {
 // Reading a named pipe would wait for a writer, and a device or a huge file
 // may never end.
 TEST(DataSettings, DirectoryPipeDeviceOrHugeFileIsRefusedWithoutWaitingOnIt) {
-    TempDir dir;
+    fixtures::TemporaryDirectory dir;
     ASSERT_EQ(mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", dir / "device.ini");
-    testing::WriteFile(dir / "large.ini", "[database]\nUserName=tv\n" + std::string(1 << 20, ';'));
+    test::WriteFile(dir / "large.ini", "[database]\nUserName=tv\n" + std::string(1 << 20, ';'));
     const struct {
         fs::path path;
         std::string reason;

@@ -20,7 +20,6 @@ namespace telvaro::data {
 namespace {
 
 using ::testing::HasSubstr;
-using testing::TempDir;
 namespace fs = std::filesystem;
 
 std::shared_ptr<Connection> OpenConnection(const fs::path& path) {
@@ -39,10 +38,10 @@ Recordset Query(const std::shared_ptr<Connection>& connection, const std::string
 class DataLayer : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::MakeUniversityDatabase(path_, {"('Alder', 3, 4, 700, 650, 0.3, 100)",
-                                                "('Birch', NULL, 2.5, NULL, 600, 0.5, NULL)"});
+        test::MakeUniversityDatabase(path_, {"('Alder', 3, 4, 700, 650, 0.3, 100)",
+                                             "('Birch', NULL, 2.5, NULL, 600, 0.5, NULL)"});
     }
-    TempDir dir_;
+    fixtures::TemporaryDirectory dir_;
     fs::path path_ = dir_ / "Uni.dat";
 };
 
@@ -162,7 +161,7 @@ void PrintTo(const Failure& c, std::ostream* out) {
 }
 
 void WriteUniversities(const fs::path& path) {
-    testing::MakeUniversityDatabase(path, {});
+    test::MakeUniversityDatabase(path, {});
 }
 
 std::vector<Failure> Failures() {
@@ -173,15 +172,15 @@ std::vector<Failure> Failures() {
          "",
          {"unable to open database file", "No such file"}},
         {"EmptyFile",
-         [](const fs::path& p) { testing::WriteFile(p, ""); },
+         [](const fs::path& p) { test::WriteFile(p, ""); },
          "",
          {"file is not a database"}},
         {"RandomBytes",
-         [](const fs::path& p) { testing::WriteFile(p, std::string(4096, '\x5A') + "not sqlite"); },
+         [](const fs::path& p) { test::WriteFile(p, std::string(4096, '\x5A') + "not sqlite"); },
          "",
          {"file is not a database"}},
         {"TextFile",
-         [](const fs::path& p) { testing::WriteFile(p, "University,Acceptance\nA,0.5\n"); },
+         [](const fs::path& p) { test::WriteFile(p, "University,Acceptance\nA,0.5\n"); },
          "",
          {"file is not a database"}},
         {"Directory", [](const fs::path& p) { fs::create_directory(p); }, "", {"directory"}},
@@ -203,12 +202,12 @@ std::vector<Failure> Failures() {
          {"Permission denied"},
          true},
         {"MissingTable",
-         [](const fs::path& p) { testing::MakeDatabase(p, "CREATE TABLE other (x);"); },
+         [](const fs::path& p) { fixtures::WriteSqliteDatabase(p, "CREATE TABLE other (x);"); },
          query,
          {"no such table: universitydatabase"}},
         {"MissingColumn",
          [](const fs::path& p) {
-             testing::MakeDatabase(p, "CREATE TABLE universitydatabase (University TEXT);");
+             fixtures::WriteSqliteDatabase(p, "CREATE TABLE universitydatabase (University TEXT);");
          },
          query,
          {"no such column: Acceptance"}},
@@ -231,10 +230,10 @@ class DataLayerFailure : public ::testing::TestWithParam<Failure> {};
 
 TEST_P(DataLayerFailure, ThrowsTheDatabaseMessage) {
     const Failure& failure = GetParam();
-    if (failure.needsPermissions && testing::RunningAsRoot()) {
+    if (failure.needsPermissions && test::RunningAsRoot()) {
         GTEST_SKIP() << "root reads any file";
     }
-    TempDir dir;
+    fixtures::TemporaryDirectory dir;
     const fs::path path = dir / "Uni.dat";
     failure.make(path);
     std::string message;

@@ -15,8 +15,6 @@
 namespace telvaro::data {
 namespace {
 
-using testing::TempDir;
-
 struct Declared {
     std::string name;
     std::string table;    // the CREATE TABLE's column list
@@ -38,25 +36,25 @@ std::string Replace(std::string text, const std::string& from, const std::string
 class DataFigureTypes : public ::testing::TestWithParam<Declared> {};
 
 TEST_P(DataFigureTypes, OpenRefusesFiguresWithoutRealAffinity) {
-    TempDir dir;
+    fixtures::TemporaryDirectory dir;
     const auto path = dir / "Uni.dat";
-    testing::MakeDatabase(path, "CREATE TABLE universitydatabase (" + GetParam().table +
-                                    ");"
-                                    "INSERT INTO universitydatabase (University, reputationa, "
-                                    "reputationr) VALUES ('Alder', 3, 4);");
+    fixtures::WriteSqliteDatabase(path,
+                                  "CREATE TABLE universitydatabase (" + GetParam().table +
+                                      ");"
+                                      "INSERT INTO universitydatabase (University, reputationa, "
+                                      "reputationr) VALUES ('Alder', 3, 4);");
     DataConnector connector;
-    connector.SetDatabasePath(path.string());
-    const Integer opened = connector.ConnectToDataBase("u", "p", "");
+    const DataOpening opening = connector.OpenUniversityData(path.string());
 
     if (GetParam().message.empty()) {
-        EXPECT_EQ(opened, 2) << connector.LastOpenError().value_or("");
+        EXPECT_TRUE(opening.Opened()) << opening.Failure.value_or("");
         Recordset records;
         records.Open("SELECT (reputationa + reputationr) /2 AS Reputation FROM universitydatabase",
                      connector.GetCurrentConnection(), -1, -1, -1);
         EXPECT_EQ(ValueText(records.Field("Reputation")), "3.5");
     } else {
-        EXPECT_EQ(opened, 0);
-        EXPECT_EQ(connector.LastOpenError().value_or(""), GetParam().message);
+        EXPECT_FALSE(opening.Opened());
+        EXPECT_EQ(opening.Failure.value_or(""), GetParam().message);
     }
 }
 
@@ -114,16 +112,15 @@ TEST(DataFigureValues, OpenRefusesAnInfiniteFigureNamingTheColumnAndTheUniversit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.values);
-        TempDir dir;
+        fixtures::TemporaryDirectory dir;
         const auto path = dir / "Uni.dat";
-        testing::MakeDatabase(path, "CREATE TABLE universitydatabase (" + kFigures +
-                                        "); INSERT INTO universitydatabase VALUES " + c.values +
-                                        ";");
+        fixtures::WriteSqliteDatabase(path, "CREATE TABLE universitydatabase (" + kFigures +
+                                                "); INSERT INTO universitydatabase VALUES " +
+                                                c.values + ";");
         DataConnector connector;
-        connector.SetDatabasePath(path.string());
-        const Integer opened = connector.ConnectToDataBase("u", "p", "");
-        EXPECT_EQ(opened, c.message.empty() ? 2 : 0);
-        EXPECT_EQ(connector.LastOpenError().value_or(""), c.message);
+        const DataOpening opening = connector.OpenUniversityData(path.string());
+        EXPECT_EQ(opening.Opened(), c.message.empty());
+        EXPECT_EQ(opening.Failure.value_or(""), c.message);
     }
 }
 

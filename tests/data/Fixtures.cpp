@@ -10,13 +10,9 @@
 
 #include "telvaro/fixtures/SqliteScript.h"
 
-namespace telvaro::data::testing {
+namespace telvaro::data::test {
 
 namespace fs = std::filesystem;
-
-void MakeDatabase(const fs::path& path, const std::string& sql) {
-    fixtures::WriteSqliteDatabase(path, sql);
-}
 
 std::string UniversitySchema() {
     return ReadFile(TELVARO_SCHEMA_FILE);
@@ -25,22 +21,7 @@ std::string UniversitySchema() {
 void MakeUniversityDatabase(const fs::path& path, const std::vector<std::string>& rows) {
     std::string sql = UniversitySchema();
     for (const std::string& row : rows) sql += "INSERT INTO universitydatabase VALUES " + row + ";";
-    MakeDatabase(path, sql);
+    fixtures::WriteSqliteDatabase(path, sql);
 }
 
-FileState StateOf(const fs::path& path) {
-    FileState state;
-    state.Bytes = ReadFile(path);
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0) {
-        state.ModifiedNanoseconds =
-            static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL + info.st_mtim.tv_nsec;
-    }
-    for (const auto& entry : fs::directory_iterator(path.parent_path())) {
-        state.DirectoryEntries.push_back(entry.path().filename().string());
-    }
-    std::sort(state.DirectoryEntries.begin(), state.DirectoryEntries.end());
-    return state;
-}
-
-}  // namespace telvaro::data::testing
+}  // namespace telvaro::data::test

@@ -7,17 +7,14 @@
 #include <vector>
 
 #include "telvaro/fixtures/Files.h"
+#include "telvaro/fixtures/SqliteScript.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
 
-namespace telvaro::data::testing {
+namespace telvaro::data::test {
 
 using fixtures::ReadFile;
 using fixtures::RunningAsRoot;
 using fixtures::WriteFile;
-using TempDir = fixtures::TemporaryDirectory;
-
-// Creates a SQLite file at `path` and runs `sql` in it.
-void MakeDatabase(const std::filesystem::path& path, const std::string& sql);
 
 // The bundled schema (data/universities/schema.sql).
 std::string UniversitySchema();
@@ -27,13 +24,4 @@ std::string UniversitySchema();
 void MakeUniversityDatabase(const std::filesystem::path& path,
                             const std::vector<std::string>& rows);
 
-// A file's bytes and modification time, and every name in its directory.
-struct FileState {
-    std::string Bytes;
-    long long ModifiedNanoseconds = 0;
-    std::vector<std::string> DirectoryEntries;
-    bool operator==(const FileState&) const = default;
-};
-FileState StateOf(const std::filesystem::path& path);
-
-}  // namespace telvaro::data::testing
+}  // namespace telvaro::data::test

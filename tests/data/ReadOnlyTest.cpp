@@ -19,7 +19,6 @@ namespace telvaro::data {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
 
 class StringSink : public TextSink {
   public:
@@ -32,8 +31,7 @@ class StringSink : public TextSink {
 
 void UseTheDatabase(const fs::path& path) {
     DataConnector connector;
-    connector.SetDatabasePath(path.string());
-    ASSERT_EQ(connector.ConnectToDataBase("u", "p", ""), 2);
+    ASSERT_TRUE(connector.OpenUniversityData(path.string()).Opened());
 
     Recordset records;
     records.Open("SELECT * FROM universitydatabase", connector.GetCurrentConnection(), -1, -1, -1);
@@ -74,18 +72,22 @@ class DataReadOnly : public ::testing::TestWithParam<Journal> {};
 // shared-memory index and log beside it, so SQLite makes them; the file
 // itself stays as it was.
 TEST_P(DataReadOnly, ConnectQueriesAndCloseLeaveTheFileAndItsDirectoryAlone) {
-    TempDir dir;
+    fixtures::TemporaryDirectory dir;
     const fs::path path = dir / "Uni.dat";
-    testing::MakeDatabase(path, GetParam().pragma + testing::UniversitySchema() +
-                                    "INSERT INTO universitydatabase VALUES "
-                                    "('Alder', 3, 4, 700, 650, 0.3, 100);");
-    testing::FileState expected = testing::StateOf(path);
-    for (const std::string& name : GetParam().sideFiles) expected.DirectoryEntries.push_back(name);
-    std::sort(expected.DirectoryEntries.begin(), expected.DirectoryEntries.end());
+    fixtures::WriteSqliteDatabase(path, GetParam().pragma + test::UniversitySchema() +
+                                            "INSERT INTO universitydatabase VALUES "
+                                            "('Alder', 3, 4, 700, 650, 0.3, 100);");
+    const fixtures::FileSnapshot before = fixtures::Snapshot(path);
 
     UseTheDatabase(path);
 
-    EXPECT_EQ(testing::StateOf(path), expected);
+    // The side files SQLite makes beside a database in WAL mode appear (their
+    // sizes are SQLite's); nothing else changes.
+    fixtures::FileSnapshot after = fixtures::Snapshot(path);
+    for (const std::string& name : GetParam().sideFiles) {
+        EXPECT_EQ(after.Neighbours.erase(name), 1u) << name;
+    }
+    EXPECT_EQ(after, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,16 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
 // '?', '#' and '%' would start or change URI options if the path were pasted
 // into a URI as it is, and ';' ends a key of the connection string.
 TEST(DataReadOnlyPath, PathWithUriAndSeparatorCharactersOpensExactlyThatFile) {
-    TempDir dir;
+    fixtures::TemporaryDirectory dir;
     const fs::path folder = dir / "odd ?mode=rwc#frag%41;x";
     fs::create_directory(folder);
     const fs::path path = folder / "Uni ?immutable=0.dat";
-    testing::MakeUniversityDatabase(path, {"('Alder', 3, 4, 700, 650, 0.3, 100)"});
-    const testing::FileState before = testing::StateOf(path);
+    test::MakeUniversityDatabase(path, {"('Alder', 3, 4, 700, 650, 0.3, 100)"});
+    const fixtures::FileSnapshot before = fixtures::Snapshot(path);
 
     UseTheDatabase(path);
 
-    EXPECT_EQ(testing::StateOf(path), before);
+    EXPECT_EQ(fixtures::Snapshot(path), before);
     EXPECT_EQ(fs::directory_iterator(dir.Path())->path(), folder);  // nothing else appeared
 }
 

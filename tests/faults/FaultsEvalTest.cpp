@@ -50,9 +50,9 @@ class FaultsEval : public ::testing::TestWithParam<DatabaseFault> {};
 
 TEST_P(FaultsEval, OneMessageNamingTheCauseAndThePathAndExitOne) {
     const DatabaseFault& fault = GetParam();
-    if (fault.NeedsPermissions && IsRoot())
+    if (fault.NeedsPermissions && fixtures::RunningAsRoot())
         GTEST_SKIP() << "root reads any file; run as a normal user";
-    ScratchDirectory directory;
+    fixtures::TemporaryDirectory directory;
     const auto path = directory.Path() / "Uni.dat";
     fault.Make(path, fault.Column);
     const FileSnapshot before = Snapshot(path);
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(EveryFault, FaultsEval, ::testing::ValuesIn(FailingData
 // What was answered before the query first failed stays written; nothing
 // after the failing line is read (the invalid last line gets no answer).
 TEST(FaultsEvalRun, LinesBeforeTheFailureStayWrittenAndNothingAfterIsRead) {
-    ScratchDirectory directory;
+    fixtures::TemporaryDirectory directory;
     const auto path = directory.Path() / "Uni.dat";
     fixtures::WriteSqliteDatabase(path, "CREATE TABLE something (x INTEGER);");
     const FileSnapshot before = Snapshot(path);
@@ -95,7 +95,7 @@ TEST(FaultsEvalRun, LinesBeforeTheFailureStayWrittenAndNothingAfterIsRead) {
 // A database that is not there ends the run before the first line is read,
 // and is not created.
 TEST(FaultsEvalRun, AMissingDatabaseEndsTheRunBeforeAnyLineAndIsNotCreated) {
-    ScratchDirectory directory;
+    fixtures::TemporaryDirectory directory;
     const auto path = directory.Path() / "Uni.dat";
     const std::string input = std::string(kNoGreAnswer) + "\n" + kAnswers + "\n";
 
@@ -108,7 +108,7 @@ TEST(FaultsEvalRun, AMissingDatabaseEndsTheRunBeforeAnyLineAndIsNotCreated) {
 }
 
 TEST(FaultsEvalRun, EveryValueEmptyListsNoUniversityAndSucceeds) {
-    ScratchDirectory directory;
+    fixtures::TemporaryDirectory directory;
     const auto path = directory.Path() / "Uni.dat";
     MakeAllValuesEmpty(path);
     const FileSnapshot before = Snapshot(path);
@@ -128,7 +128,7 @@ TEST(FaultsEvalRun, EveryValueEmptyListsNoUniversityAndSucceeds) {
 // The test holds the writer's connection while telvaro-eval, another
 // process, reads.
 TEST(FaultsEvalRun, SpilledWriteEndsTheRunWithThePlainMessage) {
-    ScratchDirectory directory;
+    fixtures::TemporaryDirectory directory;
     const auto path = directory.Path() / "Uni.dat";
     MakeSoundDatabase(path);
     fixtures::SqliteWriter writer(path);
@@ -148,14 +148,14 @@ TEST(FaultsEvalRun, SpilledWriteEndsTheRunWithThePlainMessage) {
 // every other user is told what it is and how to mend it. Under root the
 // tool runs as nobody; as another user the folder is made read-only.
 TEST(FaultsEvalRun, WriteAheadLogInAFolderTheUserCannotWriteSaysWhatToDo) {
-    ScratchDirectory directory;
+    fixtures::TemporaryDirectory directory;
     const auto path = directory.Path() / "Uni.dat";
     MakeSoundDatabase(path);
     { fixtures::SqliteWriter(path).Run("PRAGMA journal_mode = WAL"); }
     namespace fs = std::filesystem;
     const std::vector<std::string> arguments{"--database", path.string()};
     fixtures::ProgramRun run;
-    if (IsRoot()) {
+    if (fixtures::RunningAsRoot()) {
         const std::vector<std::string> asNobody{"--reuid=65534", "--regid=65534", "--clear-groups",
                                                 TELVARO_EVAL_PATH};
         fs::permissions(directory.Path(), fs::perms(0755));
@@ -183,7 +183,7 @@ TEST(FaultsEvalRun, WriteAheadLogInAFolderTheUserCannotWriteSaysWhatToDo) {
 }
 
 TEST(FaultsEvalRun, WriteAheadLogDeleteCommittedInTheLogIsSeen) {
-    ScratchDirectory directory;
+    fixtures::TemporaryDirectory directory;
     const auto path = directory.Path() / "Uni.dat";
     MakeSoundDatabase(path);
     fixtures::SqliteWriter writer(path);
@@ -201,7 +201,7 @@ TEST(FaultsEvalRun, WriteAheadLogDeleteCommittedInTheLogIsSeen) {
 
 // The settings are read beside the database the lookup finds: the user's.
 TEST(FaultsEvalRun, SettingsFileThatIsAPipeIsRefusedWithoutWaitingOnIt) {
-    ScratchDirectory directory;
+    fixtures::TemporaryDirectory directory;
     const auto path = directory.Path() / "telvaro" / "Uni.dat";
     std::filesystem::create_directory(path.parent_path());
     MakeSoundDatabase(path);
@@ -220,7 +220,7 @@ TEST(FaultsEvalRun, SettingsFileThatIsAPipeIsRefusedWithoutWaitingOnIt) {
 // A pipe where the user's database would be is taken, and refused with the
 // reason; the installed database is not used in its place without a word.
 TEST(FaultsEvalRun, UserDatabaseThatIsAPipeIsRefusedNotPassedOver) {
-    ScratchDirectory directory;
+    fixtures::TemporaryDirectory directory;
     const auto path = directory.Path() / "telvaro" / "Uni.dat";
     std::filesystem::create_directory(path.parent_path());
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);

@@ -40,11 +40,10 @@ class FaultsQuery : public ::testing::TestWithParam<DatabaseFault> {
             records_, connector_.get(), target, matchReputation, matchExpenditure);
         display_.ShowResults(found.Universities, found.AnalyticalLimit, found.QuantitativeLimit);
     }
-    // A fresh connector pointed at `path`; the result of its connect.
-    Integer Connect(const std::filesystem::path& path) {
+    // A fresh connector opened on `path`; whether it opened.
+    bool Connect(const std::filesystem::path& path) {
         connector_ = std::make_unique<data::DataConnector>();
-        connector_->SetDatabasePath(path.string());
-        return connector_->ConnectToDataBase("u", "p", "");
+        return connector_->OpenUniversityData(path.string()).Opened();
     }
     Records records_ = fixtures::WorkedApplicant();
     std::unique_ptr<data::DataConnector> connector_;
@@ -53,14 +52,14 @@ class FaultsQuery : public ::testing::TestWithParam<DatabaseFault> {
 
 TEST_P(FaultsQuery, ConnectOrQueryFailsNamingTheCauseAndTheFileStaysAsItWas) {
     const DatabaseFault& fault = GetParam();
-    if (fault.NeedsPermissions && IsRoot())
+    if (fault.NeedsPermissions && fixtures::RunningAsRoot())
         GTEST_SKIP() << "root reads any file; run as a normal user";
-    ScratchDirectory directory;
+    fixtures::TemporaryDirectory directory;
     const auto path = directory.Path() / "Uni.dat";
     fault.Make(path, fault.Column);
     const FileSnapshot before = Snapshot(path);
 
-    EXPECT_EQ(Connect(path), fault.OpenFails ? 0 : 2);
+    EXPECT_EQ(Connect(path), !fault.OpenFails);
     EXPECT_EQ(connector_->GetConnectStatus(), fault.OpenFails ? kFalse : kTrue);
 
     std::string message;
@@ -85,12 +84,12 @@ INSTANTIATE_TEST_SUITE_P(EveryFault, FaultsQuery, ::testing::ValuesIn(FailingDat
                          [](const auto& info) { return info.param.Name; });
 
 TEST_F(FaultsQuery, EveryValueEmptyMatchesNothingWithoutAnError) {
-    ScratchDirectory directory;
+    fixtures::TemporaryDirectory directory;
     const auto path = directory.Path() / "Uni.dat";
     MakeAllValuesEmpty(path);
     const FileSnapshot before = Snapshot(path);
 
-    ASSERT_EQ(Connect(path), 2);
+    ASSERT_TRUE(Connect(path));
     for (const Target target : {Target::Safety, Target::MidRange, Target::LongShot}) {
         EXPECT_NO_THROW(ShowMatching(target, true, true));
     }
@@ -105,10 +104,10 @@ TEST_F(FaultsQuery, EveryValueEmptyMatchesNothingWithoutAnError) {
 // connection still answers (the file's data stays reachable until it closes)
 // or the query fails cleanly; either way nothing is created in its place.
 TEST_F(FaultsQuery, DatabaseRemovedAfterTheConnectCreatesNothing) {
-    ScratchDirectory directory;
+    fixtures::TemporaryDirectory directory;
     const auto path = directory.Path() / "Uni.dat";
     MakeSoundDatabase(path);
-    ASSERT_EQ(Connect(path), 2);
+    ASSERT_TRUE(Connect(path));
     std::filesystem::remove(path);
     try {
         ShowMatching(Target::MidRange, false, false);

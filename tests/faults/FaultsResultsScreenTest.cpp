@@ -38,7 +38,7 @@ struct ScreenState {
 // The prompts of the boxes shown by now, events already queued included.
 QStringList PromptsShown() {
     QCoreApplication::processEvents();
-    return MessageBox::takeShownPrompts();
+    return MessageBox::TakeShownPrompts();
 }
 
 // Every case starts with a fresh screen on the worked applicant, run as the
@@ -46,12 +46,12 @@ QStringList PromptsShown() {
 class FaultsResultsScreen : public ::testing::TestWithParam<DatabaseFault> {
   protected:
     void SetUp() override {
-        MessageBox::setNextAnswer(true);
-        MessageBox::takeShownPrompts();
+        MessageBox::SetAnswerAtOnce(true);
+        MessageBox::TakeShownPrompts();
     }
     void TearDown() override {
         owner_.screen.Unload();
-        MessageBox::setNextAnswer(false);
+        MessageBox::SetAnswerAtOnce(false);
         owner_.connector.reset();
     }
 
@@ -87,9 +87,9 @@ class FaultsResultsScreen : public ::testing::TestWithParam<DatabaseFault> {
 
 TEST_P(FaultsResultsScreen, ErrorBoxNamesTheCauseAndTheScreenKeepsWhatItShowed) {
     const DatabaseFault& fault = GetParam();
-    if (fault.NeedsPermissions && IsRoot())
+    if (fault.NeedsPermissions && fixtures::RunningAsRoot())
         GTEST_SKIP() << "root reads any file; run as a normal user";
-    ScratchDirectory directory;
+    fixtures::TemporaryDirectory directory;
     const auto broken = directory.Path() / "Uni.dat";
     const auto sound = directory.Path() / "Sound.dat";
     fault.Make(broken, fault.Column);
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(EveryFault, FaultsResultsScreen, ::testing::ValuesIn(Fa
                          [](const auto& info) { return info.param.Name; });
 
 TEST_F(FaultsResultsScreen, EveryValueEmptyShowsNoRowsAndNoError) {
-    ScratchDirectory directory;
+    fixtures::TemporaryDirectory directory;
     const auto path = directory.Path() / "Uni.dat";
     MakeAllValuesEmpty(path);
     const FileSnapshot before = Snapshot(path);

@@ -68,7 +68,7 @@ class UserDataDirectory {
     std::string Database() const { return (scratch_.Path() / "telvaro" / "Uni.dat").string(); }
 
   private:
-    ScratchDirectory scratch_;
+    fixtures::TemporaryDirectory scratch_;
 };
 
 // Every text property of every widget, and every cell of every table.
@@ -97,14 +97,14 @@ QStringList EveryShownText() {
 class Secrets : public ::testing::TestWithParam<DatabaseState> {
   protected:
     void SetUp() override {
-        toolkit::MessageBox::setNextAnswer(true);
-        toolkit::MessageBox::takeShownPrompts();
+        toolkit::MessageBox::SetAnswerAtOnce(true);
+        toolkit::MessageBox::TakeShownPrompts();
         const char* old = std::getenv("XDG_DATA_HOME");
         oldXdg_ = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
     }
     void TearDown() override {
         wizard_.reset();
-        toolkit::MessageBox::setNextAnswer(false);
+        toolkit::MessageBox::SetAnswerAtOnce(false);
         if (oldXdg_) {
             setenv("XDG_DATA_HOME", oldXdg_->c_str(), 1);
         } else {
@@ -140,7 +140,7 @@ TEST_P(Secrets, StartUpConnectAndQueryShowNeitherUserNameNorPassword) {
     EXPECT_FALSE(HoldsSecret(err)) << err;
     EXPECT_FALSE(HoldsSecret(connector->LastOpenError().value_or("")));
     EXPECT_FALSE(HoldsSecret(connector->DatabasePath()));
-    const QStringList prompts = toolkit::MessageBox::takeShownPrompts();
+    const QStringList prompts = toolkit::MessageBox::TakeShownPrompts();
     // A broken database is reported on the welcome screen and again by the query.
     EXPECT_EQ(prompts.size(), GetParam() == DatabaseState::Sound ? 0 : 2);
     for (const QString& prompt : prompts) EXPECT_FALSE(HoldsSecret(prompt)) << prompt.toStdString();
@@ -153,12 +153,11 @@ TEST_P(Secrets, StartUpConnectAndQueryShowNeitherUserNameNorPassword) {
 TEST_P(Secrets, QueryErrorsNameNeitherUserNameNorPassword) {
     const UserDataDirectory userData(GetParam());
     setenv("XDG_DATA_HOME", userData.Path().c_str(), 1);
-    const data::ConnectSettings settings = data::ReadConnectSettings(data::SettingsPath());
     // A connector whose open failed, and one that never connected.
     for (const bool connect : {true, false}) {
         auto connector = std::make_unique<data::DataConnector>();
         connector->SetDatabasePath(userData.Database() + ".missing");
-        if (connect) connector->ConnectToDataBase(settings.UserName, settings.Password, "");
+        if (connect) connector->OpenUniversityData();
         shell::Wizard wizard(std::move(connector));
         try {
             wizard.ShowMatchingUniversities(Target::MidRange, true, true);

@@ -9,13 +9,9 @@
 #include <vector>
 
 #include "telvaro/fixtures/TemporaryDirectory.h"
+#include "telvaro/fixtures/UniversityTable.h"
 
 namespace telvaro::fixtures {
-
-// The university table as the program expects it (numeric columns REAL).
-inline constexpr const char* kUniversityTable =
-    "CREATE TABLE universitydatabase (University TEXT, reputationa REAL, reputationr REAL, "
-    "Quantitative REAL, Analytical REAL, Acceptance REAL, expenditureperfaculty REAL);";
 
 class FixtureDatabase {
   public:

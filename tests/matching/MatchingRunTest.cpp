@@ -29,7 +29,7 @@ using matching::Target;
 namespace {
 
 using fixtures::FixtureDatabase;
-using fixtures::kUniversityTable;
+using fixtures::UniversityTable;
 
 // Records every run's rows and limits, as the results screen would show them.
 class RecordingDisplay {
@@ -55,7 +55,7 @@ std::set<std::string> Universities(data::Recordset& resultSet) {
 
 // Limits of the worked applicant under mid range: Quantitative <= 769,
 // Analytical <= 709, Acceptance >= 0.29; reputation level 3, threshold 140.
-const std::string kMatchingRows = std::string(kUniversityTable) + R"sql(
+const std::string kMatchingRows = UniversityTable() + R"sql(
 INSERT INTO universitydatabase VALUES
   ('On every limit',     3, 4,   769, 709, 0.29,  140),
   ('Reputation on 3',    3, 3,   700, 650, 0.5,   200),
@@ -78,8 +78,7 @@ class MatchingRun : public ::testing::Test {
     // A connector as the program makes it, opened on `path`.
     void ConnectTo(const std::string& path) {
         connector = std::make_unique<data::DataConnector>();
-        connector->SetDatabasePath(path);
-        connector->ConnectToDataBase("u", "", "");
+        connector->OpenUniversityData(path);
     }
 
     // The message of the MatchingError the call raises ("" when none).
@@ -241,9 +240,7 @@ TEST_F(MatchingRun, MissingTableIsNamed) {
 }
 
 TEST_F(MatchingRun, MissingColumnIsNamed) {
-    const FixtureDatabase fixture(
-        "CREATE TABLE universitydatabase (University TEXT, reputationa REAL, reputationr REAL, "
-        "Quantitative REAL, Acceptance REAL, expenditureperfaculty REAL);");
+    const FixtureDatabase fixture(UniversityTable("Analytical"));
     ConnectTo(fixture.Path());
     const std::string message = FailureOf();
     EXPECT_TRUE(message.starts_with("The university database has no column Analytical")) << message;
@@ -252,9 +249,7 @@ TEST_F(MatchingRun, MissingColumnIsNamed) {
 }
 
 TEST_F(MatchingRun, MissingExpenditureColumnFailsOnlyWhenMatched) {
-    const FixtureDatabase fixture(
-        "CREATE TABLE universitydatabase (University TEXT, reputationa REAL, reputationr REAL, "
-        "Quantitative REAL, Analytical REAL, Acceptance REAL);");
+    const FixtureDatabase fixture(UniversityTable("expenditureperfaculty"));
     ConnectTo(fixture.Path());
     EXPECT_NO_THROW(ShowMatching(Target::MidRange, false, false));
     EXPECT_THROW(ShowMatching(Target::MidRange, false, true), MatchingError);

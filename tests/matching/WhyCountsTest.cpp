@@ -21,7 +21,7 @@ using fixtures::FixtureDatabase;
 
 // Boundary values, empty figures and a mean reputation of 2.5 against the
 // worked applicant's mid-range limits (769, 709, 0.29; reputation 3; 140).
-const std::string kRows = std::string(fixtures::kUniversityTable) + R"sql(
+const std::string kRows = fixtures::HandMadeUniversityTable() + R"sql(
 INSERT INTO universitydatabase VALUES
   ('On every limit',   3, 4,    769, 709, 0.29,  140),
   ('Reputation 2.5',   2, 3,    700, 650, 0.5,   200),
@@ -40,7 +40,7 @@ class WhyCountsTest : public ::testing::TestWithParam<std::tuple<Target, bool, b
   protected:
     void ConnectTo(const std::string& path) {
         connector.SetDatabasePath(path);
-        connector.ConnectToDataBase("u", "", "");
+        connector.OpenUniversityData();
     }
 
     std::int64_t Count(const std::string& where) {
@@ -101,7 +101,7 @@ TEST(WhyCounts, MidRangeOnBoundaryRowsCountsEachCondition) {
     const FixtureDatabase fixture(kRows);
     data::DataConnector connector;
     connector.SetDatabasePath(fixture.Path());
-    connector.ConnectToDataBase("u", "", "");
+    connector.OpenUniversityData();
     const Records records = fixtures::WorkedApplicant();
     const WhyCounts why =
         CountWhy(BuildMatchingQuery(records.Profile, records.Result, Target::MidRange, true, true),
@@ -128,7 +128,7 @@ TEST(UniversityFigures, ReadEveryRowWithItsEmptyFigures) {
     const FixtureDatabase fixture(kRows);
     data::DataConnector connector;
     connector.SetDatabasePath(fixture.Path());
-    connector.ConnectToDataBase("u", "", "");
+    connector.OpenUniversityData();
     const std::vector<UniversityFigures> figures = LoadUniversityFigures(&connector);
     ASSERT_EQ(figures.size(), 11u);
     EXPECT_EQ(figures[1].University, "Reputation 2.5");

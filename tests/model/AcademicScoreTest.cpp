@@ -1,6 +1,6 @@
 #include "ModelFixture.h"
 
-namespace telvaro::testing {
+namespace telvaro::test {
 namespace {
 
 struct AcademicCase {
@@ -76,4 +76,4 @@ INSTANTIATE_TEST_SUITE_P(
                       AcademicCase{"85.01 adds 6", 0, 0, 0, 20, 100, 85.01, 12}));
 
 }  // namespace
-}  // namespace telvaro::testing
+}  // namespace telvaro::test

@@ -1,6 +1,6 @@
 #include "ModelFixture.h"
 
-namespace telvaro::testing {
+namespace telvaro::test {
 namespace {
 
 struct AchievementCase {
@@ -89,4 +89,4 @@ TEST_F(ModelAchievementEstimates, ReplaceWhateverThePercentilesHeld) {
 }
 
 }  // namespace
-}  // namespace telvaro::testing
+}  // namespace telvaro::test

@@ -1,6 +1,6 @@
 #include "ModelFixture.h"
 
-namespace telvaro::testing {
+namespace telvaro::test {
 namespace {
 
 struct CommunicationCase {
@@ -81,4 +81,4 @@ TEST_F(ModelPersonalScore, AddsExtracurricularCommunicationAndMotivation) {
 }
 
 }  // namespace
-}  // namespace telvaro::testing
+}  // namespace telvaro::test

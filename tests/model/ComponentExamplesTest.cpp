@@ -4,7 +4,7 @@
 #include "ModelFixture.h"
 #include "telvaro/fixtures/ComponentExampleApplicant.h"
 
-namespace telvaro::testing {
+namespace telvaro::test {
 namespace {
 
 // As the Step 1 screen computes the two grades.
@@ -93,4 +93,4 @@ TEST_F(ModelComponentExamples, CorrectionDoesNotAccumulate) {
 }
 
 }  // namespace
-}  // namespace telvaro::testing
+}  // namespace telvaro::test

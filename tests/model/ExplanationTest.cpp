@@ -14,7 +14,7 @@
 #include "telvaro/model/Evaluation.h"
 #include "telvaro/model/Explanation.h"
 
-namespace telvaro::testing {
+namespace telvaro::test {
 namespace {
 
 std::vector<std::string> Rules(const std::vector<ScoreStep>& steps) {
@@ -148,4 +148,4 @@ TEST(Explanation, LastStepsAreTheEvaluationOnRandomProfiles) {
 }
 
 }  // namespace
-}  // namespace telvaro::testing
+}  // namespace telvaro::test

@@ -2,7 +2,7 @@
 
 #include "ModelFixture.h"
 
-namespace telvaro::testing {
+namespace telvaro::test {
 namespace {
 
 struct GradeCase {
@@ -50,4 +50,4 @@ INSTANTIATE_TEST_SUITE_P(
                       GradeCase{"published adds 4", 3.0, 3.0, 10, true, 7}));
 
 }  // namespace
-}  // namespace telvaro::testing
+}  // namespace telvaro::test

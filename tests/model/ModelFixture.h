@@ -5,7 +5,7 @@
 
 #include "telvaro/model/Evaluation.h"
 
-namespace telvaro::testing {
+namespace telvaro::test {
 
 class ModelTest : public ::testing::Test {
   protected:
@@ -17,4 +17,4 @@ class ModelTest : public ::testing::Test {
 template <typename Case>
 class ModelTableTest : public ModelTest, public ::testing::WithParamInterface<Case> {};
 
-}  // namespace telvaro::testing
+}  // namespace telvaro::test

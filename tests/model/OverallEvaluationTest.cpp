@@ -2,7 +2,7 @@
 
 #include "ModelFixture.h"
 
-namespace telvaro::testing {
+namespace telvaro::test {
 namespace {
 
 constexpr double kScaleFactor = 100.0 / 130.0;
@@ -256,4 +256,4 @@ TEST_F(ModelEvaluateApplicant, ReadsNothingFromEarlierResults) {
 }
 
 }  // namespace
-}  // namespace telvaro::testing
+}  // namespace telvaro::test

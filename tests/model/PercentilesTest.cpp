@@ -1,6 +1,6 @@
 #include "ModelFixture.h"
 
-namespace telvaro::testing {
+namespace telvaro::test {
 namespace {
 
 struct PercentileCase {
@@ -67,4 +67,4 @@ TEST_F(ModelPercentileEstimate, OverwritesTypedValues) {
 }
 
 }  // namespace
-}  // namespace telvaro::testing
+}  // namespace telvaro::test

@@ -7,15 +7,16 @@
 
 #include "makedb/TemporaryFile.h"
 #include "makedb/UniversityTable.h"
+#include "telvaro/failure/Failure.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace telvaro::makedb {
 
-class WriteError : public std::runtime_error {
+class WriteError : public failure::Failure {
   public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 // The file that writing to `out` replaces: `out` itself, or the file its

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "makedb/Csv.h"
+#include "telvaro/failure/Failure.h"
 
 namespace telvaro::makedb {
 
 // The input could not be read; the message is the system's reason.
-class ReadError : public std::runtime_error {
+class ReadError : public failure::Failure {
   public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 class InputFile : public ByteSource {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "telvaro/fixtures/SqliteScript.h"
+#include "telvaro/fixtures/UniversityTable.h"
 
 namespace telvaro::faults {
 namespace fs = std::filesystem;
@@ -17,15 +18,7 @@ namespace {
 
 using fixtures::WriteSqliteDatabase;
 
-std::string UniversityTable(const std::string& leftOut) {
-    std::string columns;
-    for (const std::string& column : kQueryColumns) {
-        if (column == leftOut) continue;
-        if (!columns.empty()) columns += ", ";
-        columns += column + (column == "University" ? " TEXT" : " REAL");
-    }
-    return "CREATE TABLE universitydatabase (" + columns + ");";
-}
+using fixtures::UniversityTable;
 
 // Two rows that pass every condition of every kind of target.
 std::string SoundRows(const std::string& leftOut) {
@@ -133,7 +126,7 @@ std::vector<DatabaseFault> FailingDatabases() {
 }
 
 void MakeAllValuesEmpty(const fs::path& path) {
-    WriteSqliteDatabase(path, UniversityTable("") +
+    WriteSqliteDatabase(path, fixtures::HandMadeUniversityTable() +
                                   "INSERT INTO universitydatabase DEFAULT VALUES;"
                                   "INSERT INTO universitydatabase DEFAULT VALUES;"
                                   "INSERT INTO universitydatabase DEFAULT VALUES;");
@@ -142,31 +135,6 @@ void MakeAllValuesEmpty(const fs::path& path) {
 void MakeSoundDatabase(const fs::path& path) {
     WriteSqliteDatabase(path, UniversityTable("") + SoundRows("") +
                                   "CREATE TABLE place (place TEXT, Full_Name TEXT);");
-}
-
-FileSnapshot Snapshot(const fs::path& path) {
-    FileSnapshot snapshot;
-    struct stat info {};
-    if (lstat(path.c_str(), &info) == 0) {
-        snapshot.Exists = true;
-        snapshot.IsDirectory = S_ISDIR(info.st_mode);
-        snapshot.ModifiedNanoseconds =
-            static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL + info.st_mtim.tv_nsec;
-        snapshot.Permissions = info.st_mode & 07777;
-    }
-    if (snapshot.Exists && S_ISREG(info.st_mode)) {
-        // Read as the owner would; the permissions are part of the snapshot.
-        std::ifstream file(path, std::ios::binary);
-        snapshot.Bytes.assign(std::istreambuf_iterator<char>(file), {});
-    }
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(path.parent_path(), error)) {
-        std::error_code sizeError;
-        const auto size =
-            entry.is_directory() ? -1LL : static_cast<long long>(entry.file_size(sizeError));
-        snapshot.Neighbours[entry.path().filename().string()] = size;
-    }
-    return snapshot;
 }
 
 std::string Lower(std::string text) {

@@ -45,26 +45,8 @@ void MakeAllValuesEmpty(const std::filesystem::path& path);
 // A small sound database: two universities that every kind of target lists.
 void MakeSoundDatabase(const std::filesystem::path& path);
 
-// A directory of its own, removed with the object.
-using ScratchDirectory = fixtures::TemporaryDirectory;
-
-// What a file looks like from outside: kind, bytes, modification time and
-// permissions, plus every entry of the directory it stands in.
-struct FileSnapshot {
-    bool Exists = false;
-    bool IsDirectory = false;
-    std::string Bytes;
-    long long ModifiedNanoseconds = 0;
-    unsigned Permissions = 0;
-    std::map<std::string, long long> Neighbours;  // name -> size (-1 for a directory)
-
-    bool operator==(const FileSnapshot&) const = default;
-};
-FileSnapshot Snapshot(const std::filesystem::path& path);
-
-inline bool IsRoot() {
-    return fixtures::RunningAsRoot();
-}
+using fixtures::FileSnapshot;
+using fixtures::Snapshot;
 
 // Lower-case copy, for matching cause words.
 std::string Lower(std::string text);

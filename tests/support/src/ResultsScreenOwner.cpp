@@ -28,8 +28,7 @@ ResultsScreenOwner::ResultsScreenOwner()
 
 void ResultsScreenOwner::ConnectTo(const std::string& path) {
     connector = std::make_unique<data::DataConnector>();
-    connector->SetDatabasePath(path);
-    connector->ConnectToDataBase("tester", "", "");
+    connector->OpenUniversityData(path);
 }
 
 void ResultsScreenOwner::RunMatching(Target target, bool matchReputation, bool matchExpenditure) {

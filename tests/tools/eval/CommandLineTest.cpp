@@ -9,7 +9,7 @@
 
 #include "RunTool.h"
 
-namespace telvaro::eval::testing {
+namespace telvaro::eval::test {
 namespace {
 
 using ::testing::EndsWith;
@@ -96,4 +96,4 @@ TEST(ToolsCommandLine, EmptyInputWritesNothingAndSucceeds) {
 }
 
 }  // namespace
-}  // namespace telvaro::eval::testing
+}  // namespace telvaro::eval::test

@@ -18,22 +18,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// A few bytes at a time, so pieces and reads end anywhere.
-class TrickleSource final : public ByteSource {
-  public:
-    TrickleSource(std::string_view text, std::size_t step) : text_(text), step_(step) {}
-    std::size_t Read(char* buffer, std::size_t size) override {
-        const std::size_t count = std::min({step_, size, text_.size()});
-        std::memcpy(buffer, text_.data(), count);
-        text_.remove_prefix(count);
-        return count;
-    }
-
-  private:
-    std::string_view text_;
-    std::size_t step_;
-};
-
 // "3: a|b" for a record, "!3: message" for a fault.
 void ReadInto(csv::Reader& reader, std::vector<std::string>& out) {
     for (;;) {
@@ -64,7 +48,8 @@ std::vector<std::string> ReadInPieces(const std::string& text, std::size_t heade
                                       std::size_t limit, std::size_t step, std::size_t rows) {
     csv::Reader header{std::string_view(text).substr(0, headerBytes), Options(limit)};
     EXPECT_EQ(header.Next(), csv::Reader::Result::Record);
-    TrickleSource source(std::string_view(text).substr(headerBytes), step);
+    // A few bytes at a time, so pieces and reads end anywhere.
+    MemorySource source(std::string_view(text).substr(headerBytes), step);
     CsvChunker chunker(source, header.Buffered(), header.Line(), header.AfterCr(), limit, 8, rows);
     std::vector<std::string> out;
     CsvPiece piece;

@@ -15,8 +15,9 @@
 
 #include "RunTool.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
+#include "telvaro/fixtures/UniversityTable.h"
 
-namespace telvaro::eval::testing {
+namespace telvaro::eval::test {
 namespace {
 
 using nlohmann::json;
@@ -116,12 +117,11 @@ TEST(ToolsDatabase, WithoutAnOptionTheProgramsOwnLookupFindsTheBundledDatabase) 
 TEST(ToolsDatabase, EmptyValuesStayNullAndRowsKeepTheDatabaseOrder) {
     fixtures::TemporaryDirectory directory;
     const std::string path = (directory / "Uni.dat").string();
-    Execute(path,
-            "CREATE TABLE universitydatabase (University TEXT, reputationa REAL, reputationr REAL,"
-            " Quantitative REAL, Analytical REAL, Acceptance REAL, expenditureperfaculty REAL);"
-            "INSERT INTO universitydatabase VALUES ('Zed', 3, 4, 700, 650, 0.5, 120),"
-            " (NULL, 2, 3, 600, 600, 0.4, NULL), ('Alpha', 1, 1, 800, 800, 0.9, 10),"
-            " ('Null scores', 3, 3, NULL, 600, 0.5, 100);");
+    Execute(path, (fixtures::HandMadeUniversityTable() +
+                   "INSERT INTO universitydatabase VALUES ('Zed', 3, 4, 700, 650, 0.5, 120),"
+                   " (NULL, 2, 3, 600, 600, 0.4, NULL), ('Alpha', 1, 1, 800, 800, 0.9, 10),"
+                   " ('Null scores', 3, 3, NULL, 600, 0.5, 100);")
+                      .c_str());
     const ToolRun run = RunTool({"--database", path}, WorkedLine());
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     // Parsed keeping the key order, which is part of the output.
@@ -262,4 +262,4 @@ TEST(ToolsDatabase, QueryOnlyOpensNoDatabase) {
 }
 
 }  // namespace
-}  // namespace telvaro::eval::testing
+}  // namespace telvaro::eval::test

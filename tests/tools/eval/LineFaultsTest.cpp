@@ -23,7 +23,7 @@ using ::testing::HasSubstr;
 
 std::string WorkedLine() {
     std::string line =
-        testing::ReadFile(std::string(TELVARO_TOOLS_CASES_DIR) + "/worked_limits.jsonl");
+        test::ReadFile(std::string(TELVARO_TOOLS_CASES_DIR) + "/worked_limits.jsonl");
     line.pop_back();  // the newline
     return line;
 }

@@ -30,7 +30,7 @@ MatchOptions QueryOnly() {
 
 std::string WorkedLine() {
     std::string line =
-        testing::ReadFile(std::string(TELVARO_TOOLS_CASES_DIR) + "/worked_limits.jsonl");
+        test::ReadFile(std::string(TELVARO_TOOLS_CASES_DIR) + "/worked_limits.jsonl");
     line.pop_back();  // the newline
     return line;
 }
@@ -60,7 +60,7 @@ TEST(ToolsLineHandler, EachLineStartsFromFreshRecords) {
 
 // A sound profile line with one field's value replaced by `value`.
 std::string Profile(const std::string& field, const std::string& value) {
-    std::string line = testing::ReadFile(std::string(TELVARO_TOOLS_CASES_DIR) + "/profiles.jsonl");
+    std::string line = test::ReadFile(std::string(TELVARO_TOOLS_CASES_DIR) + "/profiles.jsonl");
     line = line.substr(0, line.find('\n'));
     const std::size_t key = line.find("\"" + field + "\": ");
     const std::size_t start = key + field.size() + 4;

@@ -15,7 +15,7 @@
 #include "telvaro/Version.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
 
-namespace telvaro::eval::testing {
+namespace telvaro::eval::test {
 namespace {
 
 using nlohmann::json;
@@ -141,4 +141,4 @@ TEST(ToolsRunFailures, WithTheDatabaseEveryWorkerGivesTheSameRows) {
 }
 
 }  // namespace
-}  // namespace telvaro::eval::testing
+}  // namespace telvaro::eval::test

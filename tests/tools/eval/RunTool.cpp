@@ -10,11 +10,34 @@
 #include <map>
 #include <stdexcept>
 
+#include "telvaro/csv/Reader.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
 
 extern char** environ;
 
-namespace telvaro::eval::testing {
+namespace telvaro::eval::test {
+
+std::vector<CsvRow> CsvRows(const std::string& text, char separator) {
+    csv::ReaderOptions options;
+    options.Separator = separator;
+    csv::Reader reader(std::string_view(text), options);
+    std::vector<std::string> names;
+    std::vector<CsvRow> rows;
+    for (;;) {
+        const auto result = reader.Next();
+        if (result == csv::Reader::Result::End) return rows;
+        if (result != csv::Reader::Result::Record) throw std::runtime_error(reader.Error());
+        const csv::Record& record = reader.Current();
+        if (names.empty()) {
+            for (std::size_t i = 0; i < record.size(); ++i) names.emplace_back(record[i]);
+            continue;
+        }
+        if (record.size() != names.size()) throw std::runtime_error("a row of another width");
+        CsvRow row;
+        for (std::size_t i = 0; i < record.size(); ++i) row[names[i]] = record[i];
+        rows.push_back(std::move(row));
+    }
+}
 
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& input,
                 const std::vector<std::string>& environment) {
@@ -88,4 +111,4 @@ ToolRun RunToolWith(const std::vector<std::string>& arguments, const std::string
     return run;
 }
 
-}  // namespace telvaro::eval::testing
+}  // namespace telvaro::eval::test

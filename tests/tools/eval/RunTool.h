@@ -2,13 +2,14 @@
 // Runs telvaro-eval as a separate process: arguments, standard input from a
 // string, standard output and error captured, the exit status.
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "telvaro/fixtures/Files.h"
 #include "telvaro/fixtures/RunProgram.h"
 
-namespace telvaro::eval::testing {
+namespace telvaro::eval::test {
 
 using ToolRun = fixtures::ProgramRun;
 using fixtures::ReadFile;
@@ -27,4 +28,9 @@ struct ToolSetup {
 ToolRun RunToolWith(const std::vector<std::string>& arguments, const std::string& input,
                     const ToolSetup& setup);
 
-}  // namespace telvaro::eval::testing
+// The records of a CSV text, each a map from the header's names (the test
+// suite's reader, not the program's writer); throws on a row of another width.
+using CsvRow = std::map<std::string, std::string>;
+std::vector<CsvRow> CsvRows(const std::string& text, char separator = ',');
+
+}  // namespace telvaro::eval::test

@@ -18,7 +18,7 @@
 #include "RunTool.h"
 #include "telvaro/csv/Reader.h"
 
-namespace telvaro::eval::testing {
+namespace telvaro::eval::test {
 namespace {
 
 using nlohmann::json;
@@ -29,29 +29,6 @@ const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-exam
 const std::string kSemicolonExport = kCases + "/libreoffice_semicolon.csv";
 
 using Row = std::map<std::string, std::string>;
-
-// The records of a CSV text, each a map from the header's names.
-std::vector<Row> CsvRows(const std::string& text, char separator = ',') {
-    csv::ReaderOptions options;
-    options.Separator = separator;
-    csv::Reader reader(std::string_view(text), options);
-    std::vector<std::string> names;
-    std::vector<Row> rows;
-    for (;;) {
-        const auto result = reader.Next();
-        if (result == csv::Reader::Result::End) return rows;
-        if (result != csv::Reader::Result::Record) throw std::runtime_error(reader.Error());
-        const csv::Record& record = reader.Current();
-        if (names.empty()) {
-            for (std::size_t i = 0; i < record.size(); ++i) names.emplace_back(record[i]);
-            continue;
-        }
-        if (record.size() != names.size()) throw std::runtime_error("a row of another width");
-        Row row;
-        for (std::size_t i = 0; i < record.size(); ++i) row[names[i]] = record[i];
-        rows.push_back(std::move(row));
-    }
-}
 
 std::string HeaderOf(const std::string& sheet) {
     return sheet.substr(0, sheet.find('\n') + 1);
@@ -226,6 +203,54 @@ TEST(ToolsSheetExport, ASheetThatIsNotUtf8IsNamedOnceAndItsBytesKept) {
     EXPECT_THAT(run.Out, HasSubstr("S03,Tom\xE1s Ruiz,ok"));
 }
 
+// JSON lines carry "columns" as a sheet's own; as CSV each row starts with
+// its line number, the first line naming the columns.
+TEST(ToolsSheetExport, JsonLinesCarryTheirColumnsLikeASheet) {
+    const std::string answers = ReadFile(kCases + "/screens.jsonl");
+    const std::string first = answers.substr(0, answers.find('\n'));
+    const std::string body = first.substr(1);  // after the opening brace
+    const std::string input = R"({"columns":{"name":"Ann","id":"7"},)" + body + "\n" + first +
+                              "\n\n" + R"({"columns":{"id":"9"},)" + body + "\n" +
+                              R"({"columns":{"note":"x"},)" + body + "\n";
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        const ToolRun csv = RunTool({"--query-only", "--output", "csv", "--jobs", jobs}, input);
+        EXPECT_EQ(csv.ExitCode, 2);
+        const std::vector<Row> rows = CsvRows(csv.Out);
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[0].at("line"), "1");
+        EXPECT_EQ(rows[0].at("name"), "Ann");
+        EXPECT_EQ(rows[1].at("line"), "2");
+        EXPECT_EQ(rows[1].at("name"), "");
+        EXPECT_EQ(rows[2].at("line"), "4");  // the blank line 3 has no reply
+        EXPECT_EQ(rows[2].at("id"), "9");
+        EXPECT_EQ(rows[3].at("status"), "invalid");
+        EXPECT_THAT(rows[3].at("message"), HasSubstr("line 5: the column \"note\""));
+        EXPECT_EQ(rows[0].at("OverallScore"), rows[2].at("OverallScore"));
+    }
+    // A column of the first line named like an output column: refused before any output.
+    for (const char* jobs : {"1", "3"}) {
+        const ToolRun clash = RunTool({"--query-only", "--output", "csv", "--jobs", jobs},
+                                      R"({"columns":{"Status":"x"},)" + body + "\n" + first);
+        EXPECT_EQ(clash.ExitCode, 2);
+        EXPECT_EQ(clash.Out, "");
+        EXPECT_EQ(clash.Err,
+                  "telvaro-eval: the first line's column Status would be written beside the "
+                  "output's own of the same name: rename it in the lines\n");
+    }
+    const ToolRun asJson = RunTool({"--query-only"}, input);
+    std::istringstream lines(asJson.Out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(json::parse(line)["columns"], (json{{"name", "Ann"}, {"id", "7"}}));
+    std::getline(lines, line);
+    EXPECT_FALSE(json::parse(line).contains("columns"));
+    EXPECT_EQ(
+        RunTool({"--query-only"}, R"({"columns":{"a":1},"profile":{}})").Out,
+        R"({"invalid":"\"columns\" must be an object of texts","column":"columns","value":""})"
+        "\n");
+}
+
 // A student admitted nowhere still has a row that says so.
 TEST(ToolsSheetExport, AStudentAdmittedNowhereHasAMessageInEveryForm) {
     char pattern[] = "/tmp/telvaro-nowhere-XXXXXX";
@@ -249,4 +274,4 @@ TEST(ToolsSheetExport, AStudentAdmittedNowhereHasAMessageInEveryForm) {
 }
 
 }  // namespace
-}  // namespace telvaro::eval::testing
+}  // namespace telvaro::eval::test

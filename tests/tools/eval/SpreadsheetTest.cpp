@@ -21,7 +21,7 @@
 #include "telvaro/csv/Reader.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
 
-namespace telvaro::eval::testing {
+namespace telvaro::eval::test {
 namespace {
 
 using nlohmann::json;
@@ -35,27 +35,6 @@ std::vector<std::string> Lines(const std::string& text) {
     std::istringstream stream(text);
     for (std::string line; std::getline(stream, line);) lines.push_back(line);
     return lines;
-}
-
-// The records of a CSV text, each a map from the header's names.
-std::vector<std::map<std::string, std::string>> CsvRows(const std::string& text) {
-    csv::Reader reader{std::string_view(text)};
-    std::vector<std::string> names;
-    std::vector<std::map<std::string, std::string>> rows;
-    for (;;) {
-        const auto result = reader.Next();
-        if (result == csv::Reader::Result::End) return rows;
-        if (result != csv::Reader::Result::Record) throw std::runtime_error(reader.Error());
-        const csv::Record& record = reader.Current();
-        if (names.empty()) {
-            for (std::size_t i = 0; i < record.size(); ++i) names.emplace_back(record[i]);
-            continue;
-        }
-        if (record.size() != names.size()) throw std::runtime_error("a row of another width");
-        std::map<std::string, std::string> row;
-        for (std::size_t i = 0; i < record.size(); ++i) row[names[i]] = record[i];
-        rows.push_back(std::move(row));
-    }
 }
 
 // Every field quoted: the test's own writer, independent of the program's.
@@ -697,4 +676,4 @@ TEST(ToolsSpreadsheet, OutputThatCannotBeWrittenEndsTheRunWithOneMessageAndExitO
 }
 
 }  // namespace
-}  // namespace telvaro::eval::testing
+}  // namespace telvaro::eval::test

@@ -17,7 +17,7 @@
 #include "RunTool.h"
 #include "telvaro/csv/Reader.h"
 
-namespace telvaro::eval::testing {
+namespace telvaro::eval::test {
 namespace {
 
 using nlohmann::json;
@@ -26,27 +26,6 @@ const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-exam
 const std::string kDatabase = TELVARO_BUNDLED_DATABASE;
 
 using Row = std::map<std::string, std::string>;
-
-std::vector<Row> CsvRows(const std::string& text) {
-    csv::Reader reader{std::string_view(text)};
-    std::vector<std::string> names;
-    std::vector<Row> rows;
-    for (;;) {
-        const auto result = reader.Next();
-        if (result == csv::Reader::Result::End) return rows;
-        if (result != csv::Reader::Result::Record) throw std::runtime_error(reader.Error());
-        const csv::Record& record = reader.Current();
-        if (names.empty()) {
-            for (std::size_t i = 0; i < record.size(); ++i) names.emplace_back(record[i]);
-            continue;
-        }
-        Row row;
-        for (std::size_t i = 0; i < record.size() && i < names.size(); ++i) {
-            row[names[i]] = record[i];
-        }
-        rows.push_back(std::move(row));
-    }
-}
 
 std::vector<json> JsonLines(const std::string& text) {
     std::vector<json> lines;
@@ -208,4 +187,4 @@ TEST(ToolsSummary, UsageErrors) {
 }
 
 }  // namespace
-}  // namespace telvaro::eval::testing
+}  // namespace telvaro::eval::test

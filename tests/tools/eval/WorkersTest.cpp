@@ -21,7 +21,7 @@
 
 extern char** environ;
 
-namespace telvaro::eval::testing {
+namespace telvaro::eval::test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -188,4 +188,4 @@ TEST(ToolsWorkers, ASignalEndsTheOutputOnAWholeLine) {
 }
 
 }  // namespace
-}  // namespace telvaro::eval::testing
+}  // namespace telvaro::eval::test

@@ -6,11 +6,12 @@
 #include <QTest>
 
 #include "ScreenFixture.h"
+#include "telvaro/fixtures/UniversityTable.h"
 #include "telvaro/results/GridRows.h"
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/toolkit/DataGrid.h"
 
-namespace telvaro::results::testing {
+namespace telvaro::results::test {
 namespace {
 
 using ResultsScreenDisplay = ResultsScreenTest;
@@ -115,8 +116,8 @@ TEST_F(ResultsScreenDisplay, AFictionalSampleSaysSoUnderTheGrid) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        file_ = std::make_unique<UniversityFile>(std::string(kUniversityTable) + kSixUniversities +
-                                                 c.script);
+        file_ = std::make_unique<UniversityFile>(fixtures::HandMadeUniversityTable() +
+                                                 kSixUniversities + c.script);
         ConnectTo(file_->Path());
         OpenScreen();
         const auto* note = Find<QLabel>("SampleNote");
@@ -206,4 +207,4 @@ TEST_F(ResultsScreenDisplay, AHeaderClickSortsAndANewResultComesInTheQueryOrder)
 }
 
 }  // namespace
-}  // namespace telvaro::results::testing
+}  // namespace telvaro::results::test

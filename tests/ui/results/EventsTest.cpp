@@ -10,7 +10,7 @@
 
 #include "ScreenFixture.h"
 
-namespace telvaro::results::testing {
+namespace telvaro::results::test {
 
 using matching::Target;
 namespace {
@@ -168,4 +168,4 @@ TEST_F(ResultsScreenEvents, FocusThatComesBackRunsNothing) {
 }
 
 }  // namespace
-}  // namespace telvaro::results::testing
+}  // namespace telvaro::results::test

@@ -21,7 +21,7 @@
 #include "telvaro/toolkit/DataGrid.h"
 #include "telvaro/toolkit/MessageBox.h"
 
-namespace telvaro::results::testing {
+namespace telvaro::results::test {
 namespace {
 
 using matching::Target;
@@ -81,6 +81,7 @@ TEST_F(ResultsExtrasTest, TheChartDrawsEveryUniversityAndFollowsTheGrid) {
     ChartWidget* chart = Extras().Chart();
     ASSERT_NE(chart, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(chart->window()));
+    QTRY_VERIFY(!chart->Drawing());  // the picture is made on a worker
     EXPECT_EQ(chart->Layout().Universities, 6u);
     EXPECT_EQ(chart->Layout().Listed, 4u);
     EXPECT_TRUE(chart->accessibleDescription().startsWith("4 of 6 universities match"));
@@ -104,6 +105,26 @@ TEST_F(ResultsExtrasTest, TheChartDrawsEveryUniversityAndFollowsTheGrid) {
     EXPECT_EQ(chart->Layout().Points[*chart->MarkedPoint()].Quantitative, 650);  // Fenwick
 
     Extras().Shown({Target::LongShot, false, false});  // a long-shot run: the chart follows
+    QTRY_VERIFY(!chart->Drawing());
+    EXPECT_EQ(chart->Layout().Listed, 5u);
+    ASSERT_TRUE(chart->MarkedPoint().has_value());  // the ring follows the row
+    EXPECT_EQ(chart->Layout().Points[*chart->MarkedPoint()].Quantitative, 650);
+}
+
+TEST_F(ResultsExtrasTest, ANewerRunsChartPictureSupersedesAnOlderOnes) {
+    OpenScreen();
+    Click("ChartButton");
+    ChartWidget* chart = Extras().Chart();
+    ASSERT_NE(chart, nullptr);
+    QTRY_VERIFY(!chart->Drawing());
+    std::vector<std::size_t> shown;
+    chart->OnPictureShown([&] { shown.push_back(chart->Layout().Listed); });
+    Extras().Shown({Target::Safety, false, false});
+    Extras().Shown({Target::LongShot, false, false});
+    EXPECT_TRUE(chart->Drawing());
+    EXPECT_EQ(chart->Layout().Listed, 4u);  // until then the last finished picture shows
+    QTRY_VERIFY(!chart->Drawing());
+    EXPECT_EQ(shown, std::vector<std::size_t>{5u});  // the safety run's picture never shows
     EXPECT_EQ(chart->Layout().Listed, 5u);
 }
 
@@ -122,7 +143,7 @@ TEST_F(ResultsExtrasTest, SavedCsvHoldsTheFiguresAndTheRowsInTheGridsOrder) {
                   "Dunmore University,mid,5,765,705,0.435\n" + figures +
                   "Fenwick University,mid,4.5,650,640,0.625\n" + figures +
                   ",mid,2.5,500,500,0.375\n");
-    EXPECT_TRUE(toolkit::MessageBox::takeShownPrompts().isEmpty());
+    EXPECT_TRUE(toolkit::MessageBox::TakeShownPrompts().isEmpty());
 }
 
 TEST_F(ResultsExtrasTest, ANameEndingInPdfGetsTheOnePageReport) {
@@ -153,7 +174,7 @@ TEST_F(ResultsExtrasTest, AFileThatCannotBeWrittenIsAnErrorNamingThePathAndKeeps
     std::ofstream(blocker) << "kept";
     const std::filesystem::path path = blocker / "list.csv";
     EXPECT_FALSE(Extras().SaveListTo(QString::fromStdString(path.string())));
-    const QStringList prompts = toolkit::MessageBox::takeShownPrompts();
+    const QStringList prompts = toolkit::MessageBox::TakeShownPrompts();
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].startsWith(
         QString::fromStdString("The list could not be saved to " + path.string() + ": ")))
@@ -162,4 +183,4 @@ TEST_F(ResultsExtrasTest, AFileThatCannotBeWrittenIsAnErrorNamingThePathAndKeeps
 }
 
 }  // namespace
-}  // namespace telvaro::results::testing
+}  // namespace telvaro::results::test

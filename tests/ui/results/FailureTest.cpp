@@ -9,11 +9,12 @@
 #include <stdexcept>
 
 #include "ScreenFixture.h"
+#include "telvaro/fixtures/UniversityTable.h"
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/toolkit/DataGrid.h"
 #include "telvaro/toolkit/MessageBox.h"
 
-namespace telvaro::results::testing {
+namespace telvaro::results::test {
 
 using matching::Target;
 namespace {
@@ -28,7 +29,7 @@ TEST_F(ResultsScreenFailure, TheEvaluationsRunWithoutADatabaseKeepsTheDesignCapt
     ConnectTo(file_->MissingPath());
     ShowResultsScreen();
 
-    const QStringList prompts = MessageBox::takeShownPrompts();
+    const QStringList prompts = MessageBox::TakeShownPrompts();
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].contains(QString::fromStdString(file_->MissingPath())))
         << prompts[0].toStdString();
@@ -63,7 +64,7 @@ TEST_F(ResultsScreenFailure, AFailedRunKeepsLabelsAndRowsAndDoesNotRepeat) {
         SettleEvents();
         EXPECT_EQ(TakeRuns(), c.runs);
         // One box for the click, however many runs failed in it.
-        const QStringList prompts = MessageBox::takeShownPrompts();
+        const QStringList prompts = MessageBox::TakeShownPrompts();
         ASSERT_EQ(prompts.size(), 1);
         EXPECT_TRUE(prompts[0].contains("not open")) << prompts[0].toStdString();
         EXPECT_EQ(Text("Label4"), "709");
@@ -76,7 +77,7 @@ TEST_F(ResultsScreenFailure, AFailedRunKeepsLabelsAndRowsAndDoesNotRepeat) {
     EXPECT_FALSE(Find<QCheckBox>("Check1")->isChecked());
     SettleEvents();
     EXPECT_EQ(TakeRuns(), std::vector<QueryRun>{});
-    EXPECT_TRUE(MessageBox::takeShownPrompts().isEmpty());
+    EXPECT_TRUE(MessageBox::TakeShownPrompts().isEmpty());
 }
 
 // A click as real input delivers it: the press, the events that arrive while
@@ -88,7 +89,7 @@ TEST_F(ResultsScreenFailure, AHeldClickFinishesBeforeTheBoxOfItsFailedRun) {
     Click("Check2");  // runs with both
     owner_.connector->CloseConnection();
     TakeRuns();
-    MessageBox::takeShownPrompts();
+    MessageBox::TakeShownPrompts();
     struct Case {
         const char* control;
         std::vector<QueryRun> runs;  // on the press, then on the click
@@ -106,11 +107,11 @@ TEST_F(ResultsScreenFailure, AHeldClickFinishesBeforeTheBoxOfItsFailedRun) {
         const QPoint where(6, control->height() / 2);
         QTest::mousePress(control, Qt::LeftButton, Qt::NoModifier, where);
         SettleEvents();
-        EXPECT_TRUE(MessageBox::takeShownPrompts().isEmpty()) << "a box while the button is down";
+        EXPECT_TRUE(MessageBox::TakeShownPrompts().isEmpty()) << "a box while the button is down";
         QTest::mouseRelease(control, Qt::LeftButton, Qt::NoModifier, where);
         SettleEvents();
         EXPECT_EQ(TakeRuns(), c.runs);
-        EXPECT_EQ(MessageBox::takeShownPrompts().size(), 1);
+        EXPECT_EQ(MessageBox::TakeShownPrompts().size(), 1);
         EXPECT_EQ(control->isChecked(), c.checkedAfter);
     }
     EXPECT_EQ(Text("Label10"), "1");  // the last good run's rows stay
@@ -123,16 +124,14 @@ TEST_F(ResultsScreenFailure, AMissingTableOrColumnIsNamed) {
     };
     const Case cases[] = {
         {"CREATE TABLE other (x REAL);", "universitydatabase"},
-        {"CREATE TABLE universitydatabase (University TEXT, reputationa REAL, reputationr REAL, "
-         "Quantitative REAL, Analytical REAL, expenditureperfaculty REAL);",
-         "Acceptance"},
+        {fixtures::UniversityTable("Acceptance"), "Acceptance"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
         UniversityFile broken(c.script);
         ConnectTo(broken.Path());
         ShowResultsScreen();
-        const QStringList prompts = MessageBox::takeShownPrompts();
+        const QStringList prompts = MessageBox::TakeShownPrompts();
         ASSERT_EQ(prompts.size(), 1);
         EXPECT_TRUE(prompts[0].contains(c.named)) << prompts[0].toStdString();
         EXPECT_EQ(Text("Label10"), "Label10");
@@ -157,7 +156,7 @@ TEST_F(ResultsScreenFailure, AnyOtherFailureIsReportedToo) {
         SettleEvents();
         Click("Option1");
         SettleEvents();
-        const QStringList prompts = MessageBox::takeShownPrompts();
+        const QStringList prompts = MessageBox::TakeShownPrompts();
         ASSERT_EQ(prompts.size(), 2);
         EXPECT_TRUE(prompts[0].contains(c.named)) << prompts[0].toStdString();
         EXPECT_EQ(Text("Label4"), "709");
@@ -166,4 +165,4 @@ TEST_F(ResultsScreenFailure, AnyOtherFailureIsReportedToo) {
 }
 
 }  // namespace
-}  // namespace telvaro::results::testing
+}  // namespace telvaro::results::test

@@ -15,7 +15,7 @@
 #include "telvaro/toolkit/DataGrid.h"
 #include "telvaro/toolkit/Fonts.h"
 
-namespace telvaro::results::testing {
+namespace telvaro::results::test {
 namespace {
 
 using ResultsScreenLayout = ResultsScreenTest;
@@ -206,4 +206,4 @@ TEST_F(ResultsScreenLayout, NoCaptionIsCutOffAndNothingOverlaps) {
 }
 
 }  // namespace
-}  // namespace telvaro::results::testing
+}  // namespace telvaro::results::test

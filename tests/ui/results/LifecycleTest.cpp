@@ -9,7 +9,7 @@
 #include "ScreenFixture.h"
 #include "telvaro/results/ResultsScreen.h"
 
-namespace telvaro::results::testing {
+namespace telvaro::results::test {
 
 using matching::Target;
 namespace {
@@ -61,4 +61,4 @@ TEST_F(ResultsScreenLifecycle, TheCloseBoxUnloadsItAndTheNextEvaluationStartsAfr
 }
 
 }  // namespace
-}  // namespace telvaro::results::testing
+}  // namespace telvaro::results::test

@@ -18,7 +18,7 @@
 #include "telvaro/model/Evaluation.h"
 #include "telvaro/results/ResultsExtras.h"
 
-namespace telvaro::results::testing {
+namespace telvaro::results::test {
 namespace {
 
 // The component example applicant, as telvaro-eval reads it.
@@ -123,4 +123,4 @@ TEST_F(ResultsScreenTest, SavedListEqualsTelvaroEvalsRows) {
 }
 
 }  // namespace
-}  // namespace telvaro::results::testing
+}  // namespace telvaro::results::test

@@ -8,12 +8,13 @@
 
 #include "telvaro/data/Connector.h"
 #include "telvaro/fixtures/SqliteScript.h"
+#include "telvaro/fixtures/UniversityTable.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/toolkit/DataGrid.h"
 #include "telvaro/toolkit/MessageBox.h"
 
-namespace telvaro::results::testing {
+namespace telvaro::results::test {
 
 using matching::CodeOf;
 using matching::Target;
@@ -22,10 +23,6 @@ void PrintTo(const QueryRun& run, std::ostream* out) {
     *out << "(" << CodeOf(run.ProbabilityType) << ", " << run.MatchReputation << ", "
          << run.MatchExpenditure << ")";
 }
-
-const char* const kUniversityTable =
-    "CREATE TABLE universitydatabase (University TEXT, reputationa REAL, reputationr REAL, "
-    "Quantitative REAL, Analytical REAL, Acceptance REAL, expenditureperfaculty REAL);";
 
 const char* const kSixUniversities = R"sql(
 INSERT INTO universitydatabase VALUES
@@ -42,9 +39,10 @@ UniversityFile::UniversityFile(const std::string& script) {
 }
 
 void ResultsScreenTest::SetUp() {
-    toolkit::MessageBox::setNextAnswer(true);
-    toolkit::MessageBox::takeShownPrompts();
-    file_ = std::make_unique<UniversityFile>(std::string(kUniversityTable) + kSixUniversities);
+    toolkit::MessageBox::SetAnswerAtOnce(true);
+    toolkit::MessageBox::TakeShownPrompts();
+    file_ =
+        std::make_unique<UniversityFile>(fixtures::HandMadeUniversityTable() + kSixUniversities);
     ConnectTo(file_->Path());
     owner_.ReplaceMatchingRun([this](Target type, bool reputation, bool expenditure) {
         runs_.push_back({type, reputation, expenditure});
@@ -57,7 +55,7 @@ void ResultsScreenTest::TearDown() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     owner_.ReplaceMatchingRun({});
     owner_.connector.reset();
-    toolkit::MessageBox::takeShownPrompts();
+    toolkit::MessageBox::TakeShownPrompts();
 }
 
 void ResultsScreenTest::OpenScreen() {
@@ -121,4 +119,4 @@ std::vector<QueryRun> ResultsScreenTest::TakeRuns() {
     return runs;
 }
 
-}  // namespace telvaro::results::testing
+}  // namespace telvaro::results::test

@@ -24,7 +24,7 @@ namespace telvaro::toolkit {
 class DataGrid;
 }
 
-namespace telvaro::results::testing {
+namespace telvaro::results::test {
 
 // One run of the matching query as the screen asked for it.
 struct QueryRun {
@@ -34,9 +34,6 @@ struct QueryRun {
     bool operator==(const QueryRun&) const = default;
 };
 void PrintTo(const QueryRun& run, std::ostream* out);
-
-// The university table as the program has it.
-extern const char* const kUniversityTable;
 
 // Six universities in this order. With the worked applicant:
 //   mid range:  Fenwick, Brackley, (no name), Dunmore     (4)
@@ -112,4 +109,4 @@ class ResultsScreenTest : public ::testing::Test {
     std::vector<QueryRun> runs_;
 };
 
-}  // namespace telvaro::results::testing
+}  // namespace telvaro::results::test

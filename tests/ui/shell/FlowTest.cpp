@@ -6,7 +6,7 @@
 
 #include "WizardFixture.h"
 
-namespace telvaro::shell::testing {
+namespace telvaro::shell::test {
 namespace {
 
 using UiShellFlow = WizardTest;
@@ -289,4 +289,4 @@ TEST_F(UiShellFlow, ClosingTheResultsAloneLeavesTheWizardAsItWas) {
 }
 
 }  // namespace
-}  // namespace telvaro::shell::testing
+}  // namespace telvaro::shell::test

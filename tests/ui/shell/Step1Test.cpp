@@ -4,7 +4,7 @@
 
 #include "WizardFixture.h"
 
-namespace telvaro::shell::testing {
+namespace telvaro::shell::test {
 namespace {
 
 class UiShellStep1 : public WizardTest {
@@ -164,4 +164,4 @@ TEST_F(UiShellStep1, TheScreenStartsEmptyWithItsDesignedTexts) {
 }
 
 }  // namespace
-}  // namespace telvaro::shell::testing
+}  // namespace telvaro::shell::test

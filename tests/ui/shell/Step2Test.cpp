@@ -1,7 +1,7 @@
 // "Step 2 of 4" through its widgets.
 #include "WizardFixture.h"
 
-namespace telvaro::shell::testing {
+namespace telvaro::shell::test {
 namespace {
 
 class UiShellStep2 : public WizardTest {
@@ -120,4 +120,4 @@ TEST_F(UiShellStep2, TheScreenHasItsDesignedTexts) {
 }
 
 }  // namespace
-}  // namespace telvaro::shell::testing
+}  // namespace telvaro::shell::test

@@ -1,7 +1,7 @@
 // "Step 3 of 4": the four rating sliders.
 #include "WizardFixture.h"
 
-namespace telvaro::shell::testing {
+namespace telvaro::shell::test {
 namespace {
 
 class UiShellStep3 : public WizardTest {
@@ -65,4 +65,4 @@ TEST_F(UiShellStep3, TheScreenHasItsDesignedTexts) {
 }
 
 }  // namespace
-}  // namespace telvaro::shell::testing
+}  // namespace telvaro::shell::test

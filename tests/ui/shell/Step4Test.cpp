@@ -3,7 +3,7 @@
 
 #include "WizardFixture.h"
 
-namespace telvaro::shell::testing {
+namespace telvaro::shell::test {
 namespace {
 
 constexpr int kNone = -1;
@@ -125,4 +125,4 @@ TEST_F(UiShellStep4, TheScreenStartsWithNothingSelected) {
 }
 
 }  // namespace
-}  // namespace telvaro::shell::testing
+}  // namespace telvaro::shell::test

@@ -13,7 +13,7 @@
 #error "TELVARO_TEST_DATA_DIR names the build's share/telvaro"
 #endif
 
-namespace telvaro::shell::testing {
+namespace telvaro::shell::test {
 namespace {
 
 using UiShellWelcome = WizardTest;
@@ -126,7 +126,7 @@ TEST(UiShellWelcomeSettings, TheConnectionUsesTheSettingsFile) {
 
     const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    toolkit::MessageBox::setNextAnswer(true);
+    toolkit::MessageBox::SetAnswerAtOnce(true);
     Wizard wizard;
     wizard.Start();
     ASSERT_NE(wizard.Connector(), nullptr);
@@ -141,8 +141,8 @@ TEST(UiShellWelcomeSettings, TheConnectionUsesTheSettingsFile) {
     } else {
         qputenv("XDG_DATA_HOME", savedDataHome);
     }
-    toolkit::MessageBox::takeShownPrompts();
-    toolkit::MessageBox::setNextAnswer(false);
+    toolkit::MessageBox::TakeShownPrompts();
+    toolkit::MessageBox::SetAnswerAtOnce(false);
 }
 
 // The screen opens the data as telvaro-eval does: a settings file beside the
@@ -156,14 +156,14 @@ TEST(UiShellWelcomeSettings, ASettingsFileThatIsADirectoryIsReportedInTheBox) {
                             QString::fromStdString(database)));
     ASSERT_TRUE(QDir().mkpath(data.filePath("telvaro.ini")));
 
-    toolkit::MessageBox::setNextAnswer(true);
-    toolkit::MessageBox::takeShownPrompts();
+    toolkit::MessageBox::SetAnswerAtOnce(true);
+    toolkit::MessageBox::TakeShownPrompts();
     auto connector = std::make_unique<data::DataConnector>();
     connector->SetDatabasePath(database);
     Wizard wizard(std::move(connector));
     wizard.Start();
     ProcessEvents();
-    const QStringList prompts = toolkit::MessageBox::takeShownPrompts();
+    const QStringList prompts = toolkit::MessageBox::TakeShownPrompts();
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(
         prompts[0].contains(data.filePath("telvaro.ini") + " was not read: it is a directory"))
@@ -171,8 +171,8 @@ TEST(UiShellWelcomeSettings, ASettingsFileThatIsADirectoryIsReportedInTheBox) {
     EXPECT_EQ(wizard.Connector()->GetConnectStatus(), kFalse);
     wizard.UnloadAllForms();
     ProcessEvents();
-    toolkit::MessageBox::setNextAnswer(false);
+    toolkit::MessageBox::SetAnswerAtOnce(false);
 }
 
 }  // namespace
-}  // namespace telvaro::shell::testing
+}  // namespace telvaro::shell::test

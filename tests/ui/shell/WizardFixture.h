@@ -24,7 +24,7 @@
 #include "telvaro/toolkit/Form.h"
 #include "telvaro/toolkit/MessageBox.h"
 
-namespace telvaro::shell::testing {
+namespace telvaro::shell::test {
 
 // Stands in for the results screen: a form of the wizard's registry.
 class StandInResults : public toolkit::Form {
@@ -83,8 +83,8 @@ class WizardTest : public ::testing::Test {
     QStringList startupPrompts;
 
     void SetUp() override {
-        toolkit::MessageBox::setNextAnswer(true);
-        toolkit::MessageBox::takeShownPrompts();
+        toolkit::MessageBox::SetAnswerAtOnce(true);
+        toolkit::MessageBox::TakeShownPrompts();
         wizard.ReplaceResultsStep([this] {
             ++resultsRuns;
             results.Show();
@@ -99,8 +99,8 @@ class WizardTest : public ::testing::Test {
         wizard.UnloadAllForms();
         results.Unload();
         ProcessEvents();
-        toolkit::MessageBox::takeShownPrompts();
-        toolkit::MessageBox::setNextAnswer(false);
+        toolkit::MessageBox::TakeShownPrompts();
+        toolkit::MessageBox::SetAnswerAtOnce(false);
     }
 
     WelcomeScreen& Welcome() { return wizard.Welcome(); }
@@ -111,7 +111,7 @@ class WizardTest : public ::testing::Test {
     ApplicantProfile& Profile() { return wizard.SharedRecords().Profile; }
     EvaluationResult& Result() { return wizard.SharedRecords().Result; }
 
-    static QStringList Prompts() { return toolkit::MessageBox::takeShownPrompts(); }
+    static QStringList Prompts() { return toolkit::MessageBox::TakeShownPrompts(); }
 
     // Every wizard screen unloaded and the program's end reached.
     bool WizardEnded() {
@@ -164,4 +164,4 @@ class WizardTest : public ::testing::Test {
     }
 };
 
-}  // namespace telvaro::shell::testing
+}  // namespace telvaro::shell::test

@@ -15,19 +15,19 @@ namespace telvaro::toolkit {
 namespace {
 
 TEST(UiToolkitMessageBox, TheSeamRecordsThePromptsAndReturnsAtOnce) {
-    MessageBox::setNextAnswer(true);
-    MessageBox::takeShownPrompts();
+    MessageBox::SetAnswerAtOnce(true);
+    MessageBox::TakeShownPrompts();
     MessageBox::Error(nullptr, " Error in score entry (must be a valid number)");
     MessageBox::Error(nullptr, "second");
-    EXPECT_EQ(MessageBox::takeShownPrompts(),
+    EXPECT_EQ(MessageBox::TakeShownPrompts(),
               QStringList({" Error in score entry (must be a valid number)", "second"}));
-    EXPECT_TRUE(MessageBox::takeShownPrompts().isEmpty());
-    MessageBox::setNextAnswer(false);
+    EXPECT_TRUE(MessageBox::TakeShownPrompts().isEmpty());
+    MessageBox::SetAnswerAtOnce(false);
 }
 
 // The real box, inspected while it is open and closed with its one button.
 TEST(UiToolkitMessageBox, TheErrorBoxIsModalWithTitleErrorAndOnlyOk) {
-    MessageBox::setNextAnswer(false);
+    MessageBox::SetAnswerAtOnce(false);
     QString title;
     QString text;
     int buttons = -1;
@@ -49,7 +49,7 @@ TEST(UiToolkitMessageBox, TheErrorBoxIsModalWithTitleErrorAndOnlyOk) {
     EXPECT_EQ(buttons, 1);
     EXPECT_TRUE(modal);
     EXPECT_TRUE(noIcon);
-    MessageBox::takeShownPrompts();
+    MessageBox::TakeShownPrompts();
 }
 
 // A style such as a desktop theme's, which puts icons on dialog buttons.
@@ -67,7 +67,7 @@ class ButtonsWithIcons final : public QProxyStyle {
 // The box looks like the screens: their font, and an OK button without the
 // icon the platform style would give it.
 TEST(UiToolkitMessageBox, TheErrorBoxHasTheScreensFontAndAPlainOkButton) {
-    MessageBox::setNextAnswer(false);
+    MessageBox::SetAnswerAtOnce(false);
     QStyle* const formerStyle = QApplication::style();
     const QString formerStyleName = formerStyle->name();
     QApplication::setStyle(new ButtonsWithIcons);
@@ -86,7 +86,7 @@ TEST(UiToolkitMessageBox, TheErrorBoxHasTheScreensFontAndAPlainOkButton) {
     EXPECT_FALSE(okHasIcon);
     EXPECT_EQ(font.families(), DefaultScreenFont().families());
     EXPECT_DOUBLE_EQ(font.pointSizeF(), DefaultScreenFont().pointSizeF());
-    MessageBox::takeShownPrompts();
+    MessageBox::TakeShownPrompts();
 }
 
 }  // namespace

@@ -113,14 +113,14 @@ std::shared_ptr<data::Recordset> RunDirectly(const std::string& query) {
 class UiWalk : public ::testing::Test {
   protected:
     void SetUp() override {
-        toolkit::MessageBox::setNextAnswer(true);
-        toolkit::MessageBox::takeShownPrompts();
+        toolkit::MessageBox::SetAnswerAtOnce(true);
+        toolkit::MessageBox::TakeShownPrompts();
     }
 
     void TearDown() override {
         wizard_.reset();
         Settle();
-        toolkit::MessageBox::takeShownPrompts();
+        toolkit::MessageBox::TakeShownPrompts();
     }
 
     // The wizard as the program starts it, on this database.
@@ -199,7 +199,7 @@ TEST_F(UiWalk, FromTheWelcomeScreenToTheMatchingUniversities) {
 
     ASSERT_NE(ShownScreen("Form6"), nullptr);
     ASSERT_NE(ShownScreen("Form5"), nullptr);  // stays beneath the results
-    EXPECT_TRUE(toolkit::MessageBox::takeShownPrompts().isEmpty());
+    EXPECT_TRUE(toolkit::MessageBox::TakeShownPrompts().isEmpty());
     EXPECT_EQ(On<QLabel>("Form6", "Label2")->text(), "680");
     EXPECT_EQ(On<QLabel>("Form6", "Label6")->text(), "720");
     ExpectGridMatches(Target::MidRange, false, false);
@@ -214,7 +214,7 @@ TEST_F(UiWalk, FromTheWelcomeScreenToTheMatchingUniversities) {
     Click("Form6", "Check1");  // no run: Check2 is clear
     Click("Form6", "Check2");
     ExpectGridMatches(Target::MidRange, true, true);
-    EXPECT_TRUE(toolkit::MessageBox::takeShownPrompts().isEmpty());
+    EXPECT_TRUE(toolkit::MessageBox::TakeShownPrompts().isEmpty());
 }
 
 TEST_F(UiWalk, WithoutTheDatabaseTheWalkEndsInTheErrorBoxAndTheProgramGoesOn) {
@@ -225,7 +225,7 @@ TEST_F(UiWalk, WithoutTheDatabaseTheWalkEndsInTheErrorBoxAndTheProgramGoesOn) {
         if (!onTheWelcomeScreen) {
             WalkToTheResults();
         }
-        const QStringList prompts = toolkit::MessageBox::takeShownPrompts();
+        const QStringList prompts = toolkit::MessageBox::TakeShownPrompts();
         ASSERT_EQ(prompts.size(), 1) << onTheWelcomeScreen;
         EXPECT_TRUE(prompts[0].contains(QString::fromStdString(missing)))
             << prompts[0].toStdString();

@@ -250,10 +250,11 @@ void CollectProfile(JsonCursor& cursor, ProfileValues& profile, int depth) {
 // Thrown inside the checks only; ReadLine turns it into an InvalidLine.
 struct Invalid {
     std::string What;
+    std::string Path;  // the field at fault, when there is one
 };
 
 [[noreturn]] void Refuse(std::string_view path, std::string_view what) {
-    throw Invalid{std::string(path) + ": " + std::string(what)};
+    throw Invalid{std::string(path) + ": " + std::string(what), std::string(path)};
 }
 
 // Paths are put together only for a message: most lines pass.
@@ -423,6 +424,34 @@ void CheckProfile(const ProfileValues& values, ProfileRequest& request) {
 }
 
 constexpr const char* kOneField = "expected an object with one field, \"answers\" or \"profile\"";
+constexpr const char* kColumnsForm = "\"columns\" must be an object of texts";
+
+// "columns": an object whose values are all texts; false (with `columns`
+// left as far as it got) otherwise.
+bool CollectColumns(JsonCursor& cursor, LineColumns& columns, int depth) {
+    if (cursor.Peek() != '{') {
+        cursor.Skip(depth);
+        return false;
+    }
+    if (!cursor.EnterObject(depth)) return false;
+    bool texts = true;
+    std::string_view key;
+    while (cursor.NextKey(key)) {
+        JsonScalar value;
+        const std::string name(key);
+        cursor.Scalar(value, depth + 1);
+        if (value.What != Kind::String) {
+            texts = false;
+            continue;
+        }
+        for (const auto& column : columns) {
+            if (column.first == name)
+                cursor.NoteDuplicate("duplicate key " + Quoted(name) + " in columns");
+        }
+        columns.emplace_back(name, std::string(value.Text));
+    }
+    return texts;
+}
 
 }  // namespace
 
@@ -438,6 +467,8 @@ void ReadLine(std::string_view line, ReadResult& result) {
     bool isObject = false;
     std::size_t keyCount = 0;
     std::string_view onlyKey;
+    LineColumns columns;
+    bool seenColumns = false, columnsAreTexts = true;
 
     if (cursor.Begin()) {
         if (cursor.Peek() == '{') {
@@ -453,6 +484,11 @@ void ReadLine(std::string_view line, ReadResult& result) {
                 } else if (key == "profile"sv) {
                     fresh = profile.What == Kind::Absent;
                     CollectProfile(cursor, profile, 2);
+                } else if (key == "columns"sv) {
+                    fresh = !std::exchange(seenColumns, true);
+                    columnsAreTexts = CollectColumns(cursor, columns, 2) && columnsAreTexts;
+                    if (!fresh) cursor.NoteDuplicate("duplicate key " + Quoted(key));
+                    continue;  // beside the request, not one of its forms
                 } else {
                     fresh = others.Add(key);
                     cursor.Skip(2);
@@ -493,14 +529,39 @@ void ReadLine(std::string_view line, ReadResult& result) {
     }
 
     try {
-        if (!isObject || keyCount != 1) throw Invalid{kOneField};
+        if (!isObject || keyCount != 1) throw Invalid{kOneField, {}};
+        if (!columnsAreTexts) throw Invalid{kColumnsForm, "columns"};
         // Each request starts from the defaults.
-        if (onlyKey == "answers") return CheckAnswers(answers, result.emplace<AnswersRequest>());
-        if (onlyKey == "profile") return CheckProfile(profile, result.emplace<ProfileRequest>());
-        throw Invalid{"unknown field " + Quoted(onlyKey) + "; expected \"answers\" or \"profile\""};
+        if (onlyKey == "answers") {
+            auto& request = result.emplace<AnswersRequest>();
+            request.Columns = std::move(columns);
+            return CheckAnswers(answers, request);
+        }
+        if (onlyKey == "profile") {
+            auto& request = result.emplace<ProfileRequest>();
+            request.Columns = std::move(columns);
+            return CheckProfile(profile, request);
+        }
+        throw Invalid{"unknown field " + Quoted(onlyKey) + "; expected \"answers\" or \"profile\"",
+                      {}};
     } catch (const Invalid& invalid) {
-        result = InvalidLine{invalid.What, {}, {}};
+        // Named as a refusal names its answer: "step1[2]", "profile.ClassRank".
+        std::string_view column = invalid.Path;
+        if (column.starts_with("answers.")) column.remove_prefix(8);
+        result = InvalidLine{invalid.What, std::string(column), {}};
     }
+}
+
+std::vector<std::string> ColumnNamesOfLine(std::string_view line) {
+    const ReadResult read = ReadLine(line);
+    const LineColumns* columns = nullptr;
+    if (const auto* answers = std::get_if<AnswersRequest>(&read)) columns = &answers->Columns;
+    if (const auto* profile = std::get_if<ProfileRequest>(&read)) columns = &profile->Columns;
+    std::vector<std::string> names;
+    if (columns) {
+        for (const auto& column : *columns) names.push_back(column.first);
+    }
+    return names;
 }
 
 ReadResult ReadLine(std::string_view line) {

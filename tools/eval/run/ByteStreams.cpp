@@ -35,7 +35,7 @@ std::size_t FdSource::Read(char* buffer, std::size_t size) {
             pollfd ready[2] = {{fd_, POLLIN, 0}, {cancelFd_, POLLIN, 0}};
             if (::poll(ready, 2, -1) < 0) {
                 if (errno == EINTR) continue;
-                throw StreamFailure(std::strerror(errno));
+                throw StreamFailure(std::strerror(errno), {}, std::strerror(errno));
             }
             if (ready[1].revents != 0) return 0;
         }
@@ -45,19 +45,19 @@ std::size_t FdSource::Read(char* buffer, std::size_t size) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             pollfd ready{fd_, POLLIN, 0};
             if (::poll(&ready, 1, -1) < 0 && errno != EINTR)
-                throw StreamFailure(std::strerror(errno));
+                throw StreamFailure(std::strerror(errno), {}, std::strerror(errno));
             continue;
         }
-        throw StreamFailure(std::strerror(errno));
+        throw StreamFailure(std::strerror(errno), {}, std::strerror(errno));
     }
 }
 
 void FdSink::Write(std::string_view bytes) {
-    if (!WriteAll(fd_, bytes)) throw StreamFailure(std::strerror(errno));
+    if (!WriteAll(fd_, bytes)) throw StreamFailure(std::strerror(errno), {}, std::strerror(errno));
 }
 
 std::size_t MemorySource::Read(char* buffer, std::size_t size) {
-    const std::size_t count = std::min(size, text_.size());
+    const std::size_t count = std::min({step_, size, text_.size()});
     std::memcpy(buffer, text_.data(), count);
     text_.remove_prefix(count);
     return count;

@@ -3,16 +3,19 @@
 // written in large blocks, or a text in memory (tests and the fuzzer).
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "telvaro/failure/Failure.h"
+
 namespace telvaro::eval {
 
 // Reading or writing failed; what() is the system's reason ("No space left on device").
-class StreamFailure : public std::runtime_error {
+class StreamFailure : public failure::Failure {
   public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 class ByteSource {
@@ -52,13 +55,17 @@ class FdSink final : public ByteSink {
     int fd_;
 };
 
+// A text in memory, handed out at most `step` bytes a read: with a small
+// step, reads end anywhere, as they may from a pipe.
 class MemorySource final : public ByteSource {
   public:
-    explicit MemorySource(std::string_view text) : text_(text) {}
+    explicit MemorySource(std::string_view text, std::size_t step = SIZE_MAX)
+        : text_(text), step_(step) {}
     std::size_t Read(char* buffer, std::size_t size) override;
 
   private:
     std::string_view text_;
+    std::size_t step_;
 };
 
 class StringSink final : public ByteSink {

@@ -1,5 +1,6 @@
 #include "eval/run/LineHandler.h"
 
+#include <algorithm>
 #include <new>
 #include <ostream>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "eval/json/LineReader.h"
 #include "eval/json/Utf8.h"
+#include "eval/report/ReportFiles.h"
 #include "eval/run/RunLines.h"
 #include "eval/write/JsonWriter.h"
 
@@ -131,17 +133,54 @@ LineHandler::LineHandler(MatchOptions options, std::size_t maxLineBytes, OutputF
       maxLineBytes_(maxLineBytes),
       options_(options),
       output_(output),
-      csv_(CsvFormOf(options, output), dialect, options) {
-    lineCarried_.Names = LineColumnNames();
-    lineCarried_.Values.resize(1);
-}
+      csv_(CsvFormOf(options, output), dialect, options) {}
 
 void LineHandler::AppendHeader(std::string& out, std::span<const std::string> carriedNames) const {
     if (output_ != OutputForm::Json) csv_.AppendHeader(out, carriedNames);
 }
 
+void LineHandler::ReportStudent(const RunOutcome* outcome, std::string_view message,
+                                const CarriedColumns* carried, const FaultPlace& place) {
+    StudentRow& row = reportRow_;
+    row.Carried.clear();
+    // The line column is the page's number already.
+    if (carried) {
+        const bool lineFirst = carried == &lineCarried_ && output_ != OutputForm::Json;
+        for (std::size_t i = lineFirst ? 1 : 0; i < carried->Names.size(); ++i) {
+            row.Carried.emplace_back(carried->Names[i], std::string(carried->Values[i]));
+        }
+    }
+    row.Column = place.Column;
+    row.Value = place.Value;
+    const Evaluated* evaluated = nullptr;
+    if (!outcome) {
+        row.Status = "invalid";
+        row.Message = message;
+        row.Focus.clear();
+    } else if (const auto* error = std::get_if<ScreenError>(outcome)) {
+        row.Status = "error";
+        row.Message = error->Failure.Message;
+        row.Focus = error->Screen + " " + error->Failure.Control;
+    } else {
+        row.Status = "ok";
+        row.Message.clear();
+        row.Focus.clear();
+        evaluated = &std::get<Evaluated>(*outcome);
+    }
+    static const std::vector<matching::UniversityFigures> kNone;
+    const auto& figures = evaluated ? runner_.AllUniversityFigures() : kNone;
+    IndexEntry entry;
+    entry.FileName =
+        PageFileName(row.Carried.empty() ? std::string_view() : row.Carried.front().second,
+                     row.Unit, row.Number);
+    const std::string page = StudentPage(row, evaluated, figures, options_, entry);
+    WriteFileWhole(*options_.ReportDirectory, entry.FileName, page);
+    reportEntries_.push_back(std::move(entry));
+}
+
 void LineHandler::AppendAnswer(std::string& out, const RunOutcome& outcome,
                                const CarriedColumns* carried, const FaultPlace& place) {
+    if (options_.ReportDirectory) ReportStudent(&outcome, {}, carried, place);
     if (output_ != OutputForm::Json) {
         csv_.AppendOutcome(out, carried ? *carried : CarriedColumns{}, outcome, place);
         return;
@@ -153,6 +192,7 @@ void LineHandler::AppendAnswer(std::string& out, const RunOutcome& outcome,
 void LineHandler::AppendRefusal(std::string& out, std::string_view what,
                                 const CarriedColumns* carried, const FaultPlace& place) {
     ++tally_.Invalid;
+    if (options_.ReportDirectory) ReportStudent(nullptr, what, carried, place);
     if (output_ != OutputForm::Json) {
         csv_.AppendInvalid(out, carried ? *carried : CarriedColumns{}, what, place);
         return;
@@ -161,11 +201,40 @@ void LineHandler::AppendRefusal(std::string& out, std::string_view what,
     out += '\n';
 }
 
-const CarriedColumns* LineHandler::LineCarried(std::int64_t number) {
-    // JSON output needs no line column: its replies are in input order, one a line.
-    if (output_ == OutputForm::Json) return nullptr;
+std::vector<std::string> LineHandler::LineCarriedNames() const {
+    std::vector<std::string> names(LineColumnNames().begin(), LineColumnNames().end());
+    if (lineColumnNames_)
+        names.insert(names.end(), lineColumnNames_->begin(), lineColumnNames_->end());
+    return names;
+}
+
+const CarriedColumns* LineHandler::LineCarried(std::int64_t number, const LineColumns& columns,
+                                               std::string& unknown) {
+    if (output_ == OutputForm::Json) {
+        // JSON output needs no line column: its replies are in input order, one a line.
+        if (columns.empty()) return nullptr;
+        lineCarriedNames_.clear();
+        lineCarried_.Values.clear();
+        for (const auto& [name, value] : columns) {
+            lineCarriedNames_.push_back(name);
+            lineCarried_.Values.emplace_back(value);
+        }
+        lineCarried_.Names = lineCarriedNames_;
+        return &lineCarried_;
+    }
+    if (lineCarriedNames_.empty()) lineCarriedNames_ = LineCarriedNames();
     lineText_ = number > 0 ? std::to_string(number) : std::string();
+    lineCarried_.Names = lineCarriedNames_;
+    lineCarried_.Values.assign(lineCarriedNames_.size(), std::string_view());
     lineCarried_.Values[0] = lineText_;
+    for (const auto& [name, value] : columns) {
+        const auto at = std::find(lineCarriedNames_.begin() + 1, lineCarriedNames_.end(), name);
+        if (at == lineCarriedNames_.end()) {
+            if (unknown.empty()) unknown = name;
+            continue;
+        }
+        lineCarried_.Values[static_cast<std::size_t>(at - lineCarriedNames_.begin())] = value;
+    }
     return &lineCarried_;
 }
 
@@ -201,7 +270,12 @@ Reply::Kind LineHandler::AnswerRequest(Request& request, const CarriedColumns* c
 
 Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::string& failure) {
     const auto number = static_cast<std::int64_t>(line.Number);
-    const CarriedColumns* carried = LineCarried(number);
+    static const LineColumns kNoColumns;
+    std::string unknown;
+    const CarriedColumns* carried = LineCarried(number, kNoColumns, unknown);
+    reportRow_.Unit = "line";
+    reportRow_.Number = number;
+    reportRow_.Answers.clear();
     try {
         if (line.TooLong) {
             AppendRefusal(out, TooLongText(LineName(number), maxLineBytes_), carried);
@@ -212,7 +286,20 @@ Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::st
             AppendRefusal(out, invalid->What, carried, {invalid->Column, invalid->Value});
             return Reply::Kind::Invalid;
         }
+        const LineColumns& columns = std::holds_alternative<AnswersRequest>(read_)
+                                         ? std::get<AnswersRequest>(read_).Columns
+                                         : std::get<ProfileRequest>(read_).Columns;
+        carried = LineCarried(number, columns, unknown);
+        if (!unknown.empty()) {
+            AppendRefusal(out,
+                          LineName(number) + ": the column \"" + unknown +
+                              "\" is not among the first line's, which name the CSV output's "
+                              "columns",
+                          carried);
+            return Reply::Kind::Invalid;
+        }
         if (auto* answers = std::get_if<AnswersRequest>(&read_)) {
+            if (options_.ReportDirectory) reportRow_.Answers = AnswersAsRead(*answers);
             return AnswerRequest(
                 *answers, carried, LineName(number), out, failure, [&](const ScreenError& error) {
                     placeColumn_ = ColumnOfControl(error.Screen, error.Failure, true);
@@ -233,6 +320,9 @@ Reply::Kind LineHandler::AnswerRow(const CsvLayout& layout, const csv::Record& r
     if (tally_.FirstNonUtf8Row == 0 && !IsUtf8(row)) tally_.FirstNonUtf8Row = rowNumber;
     const CarriedColumns carried = CarriedOf(layout, &row);
     const std::string start = RowName(rowNumber) + ": ";
+    reportRow_.Unit = "row";
+    reportRow_.Number = rowNumber;
+    if (options_.ReportDirectory) reportRow_.Answers = AnswersAsRead(layout, row);
     if (row.size() != layout.FieldCount) {
         AppendRefusal(out,
                       start + std::to_string(row.size()) +
@@ -258,6 +348,9 @@ Reply::Kind LineHandler::AnswerRow(const CsvLayout& layout, const csv::Record& r
 void LineHandler::AnswerBadRow(const CsvLayout& layout, std::int64_t rowNumber,
                                std::string_view what, std::string& out) {
     const CarriedColumns carried = CarriedOf(layout, nullptr);
+    reportRow_.Unit = "row";
+    reportRow_.Number = rowNumber;
+    reportRow_.Answers.clear();
     AppendRefusal(out, RowName(rowNumber) + ": " + std::string(what), &carried);
 }
 

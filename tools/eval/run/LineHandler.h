@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "eval/json/LineSplitter.h"
+#include "eval/report/StudentReport.h"
 #include "eval/run/Options.h"
 #include "eval/run/Runner.h"
 #include "eval/spreadsheet/CsvAnswers.h"
@@ -65,10 +66,22 @@ class LineHandler {
     // A row longer than the limit, in the words a JSON line gets.
     void AnswerTooLongRow(const CsvLayout& layout, std::int64_t rowNumber, std::string& out);
 
+    // JSON Lines to CSV: the lines' own "columns" that the header names after
+    // the line column, set once the first line is read (before any line is
+    // answered); a later line with another column is invalid. The names
+    // must outlive the handler.
+    void UseLineColumnNames(const std::vector<std::string>* names) { lineColumnNames_ = names; }
+    // "line" and those names: the carried part of the CSV header.
+    std::vector<std::string> LineCarriedNames() const;
+
     // The output's header: CSV's first line (with carriedNames first); nothing for JSON.
     void AppendHeader(std::string& out, std::span<const std::string> carriedNames) const;
     // The output columns after the carried ones (CSV output).
     std::vector<std::string> ColumnNames() const { return csv_.ColumnNames(); }
+
+    // The report's index lines of the students answered so far; Take hands
+    // them over and starts afresh.
+    std::vector<IndexEntry> TakeReportEntries() { return std::exchange(reportEntries_, {}); }
 
     // The count so far; Take hands it over and starts afresh.
     const RunTally& Tally() const { return tally_; }
@@ -91,8 +104,14 @@ class LineHandler {
     Reply::Kind AnswerRequest(Request& request, const CarriedColumns* carried,
                               const std::string& name, std::string& out, std::string& failure,
                               PlaceOf placeOf);
-    // The line column of CSV output from JSON Lines.
-    const CarriedColumns* LineCarried(std::int64_t number);
+    // The student's page, when a report is asked for.
+    void ReportStudent(const RunOutcome* outcome, std::string_view message,
+                       const CarriedColumns* carried, const FaultPlace& place);
+    // A JSON line's carried columns: in CSV output the line column and the
+    // header's names; in JSON output the line's own. Null when there are none;
+    // `unknown` names a column the CSV header lacks.
+    const CarriedColumns* LineCarried(std::int64_t number, const LineColumns& columns,
+                                      std::string& unknown);
 
     Runner runner_;
     ReadResult read_;  // the last line's request, kept so its storage serves every line
@@ -103,7 +122,11 @@ class LineHandler {
     RunTally tally_;
     std::string lineText_;
     CarriedColumns lineCarried_;
+    const std::vector<std::string>* lineColumnNames_ = nullptr;
+    std::vector<std::string> lineCarriedNames_;
     std::string placeColumn_, placeValue_;
+    StudentRow reportRow_;  // the row or line being answered, for its page
+    std::vector<IndexEntry> reportEntries_;
 };
 
 // Lines made only of blanks get no reply.

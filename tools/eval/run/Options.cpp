@@ -17,7 +17,9 @@ using matching::Target;
 const char* const kUsage =
     "Usage: telvaro-eval [--database PATH] [--target safety|mid|long|all]\n"
     "                    [--match-reputation] [--match-expenditure] [--query-only]\n"
-    "                    [--csv] [--output csv|json] [--jobs N] [--max-line-bytes N]\n"
+    "                    [--csv] [--output csv|json|summary] [--top N]\n"
+    "                    [--sort reputation|quantitative|acceptance] [--explain]\n"
+    "                    [--report DIR [--force]] [--jobs N] [--max-line-bytes N]\n"
     "                    [FILE]\n"
     "       telvaro-eval --help | --version\n"
     "\n"
@@ -38,10 +40,15 @@ const char* const kUsage =
     "  quantitative_percentile, analytical_percentile, subject, literature,\n"
     "  speaking, writing, motivation, projects, documented_projects, published,\n"
     "  work_experience, teaching_or_research, can_pay_fees, cats, extracurricular\n"
+    "(cats may be left out). Commas, semicolons or tabs between fields are told\n"
+    "from the header; with semicolons, numbers take a decimal comma, and the output\n"
+    "is written the same way. Percentages may end in %.\n"
     "Lists take Yes or No (the project lists a caption: < 3, 3 to 6, ..., > 25),\n"
     "the four sliders 1 to 10 (empty: 10). Other columns, such as a name, are\n"
     "carried through. The output is then a spreadsheet too: the carried columns,\n"
-    "status (ok, error, invalid), message, focus, the scores and limits, count.\n"
+    "status (ok, error, invalid), message, focus, column, value (the cell at\n"
+    "fault), the scores and limits, count. A carried column named like an output\n"
+    "column is refused. Refused and invalid rows are counted on standard error.\n"
     "\n"
     "  --database PATH       the university database (default: the desktop\n"
     "                        program's)\n"
@@ -53,7 +60,16 @@ const char* const kUsage =
     "  --match-expenditure   add the research-money condition\n"
     "  --query-only          build the limits, query and labels; open no database\n"
     "  --csv                 read FILE as a spreadsheet whatever its name\n"
-    "  --output FORM         json or csv (default: the input's form)\n"
+    "  --output FORM         json or csv (default: the input's form), or summary:\n"
+    "                        one row per student over every target, with each\n"
+    "                        category's count and best universities\n"
+    "  --top N               the summary's best universities per category\n"
+    "                        (default 3)\n"
+    "  --sort KEY            with every target, list each category by reputation,\n"
+    "                        quantitative or acceptance (most demanding first)\n"
+    "  --explain             add each figure's steps and each target's why-counts\n"
+    "  --report DIR          also write a page per student and index.html into DIR\n"
+    "                        (a new directory; --force writes into one that exists)\n"
     "  --jobs N              answer lines with N workers (default: one per online\n"
     "                        CPU, at most 8; 1 answers on the calling thread)\n"
     "  --max-line-bytes N    answer a longer line or row as invalid without reading\n"
@@ -193,7 +209,7 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
                 if (!target)
                     return Usage("--target must be safety, mid, long or all, not \"" + *kind +
                                  "\"");
-                match.ProbabilityType = *target;
+                match.TargetKind = *target;
             }
         } else if (name == "--csv" && !value) {
             line.Options.CsvInput = true;
@@ -231,6 +247,12 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
             }
         } else if (name == "--explain" && !value) {
             match.Explain = true;
+        } else if (name == "--report") {
+            const auto directory = takeValue();
+            if (!directory || directory->empty()) return Usage("--report needs a DIR");
+            match.ReportDirectory = *directory;
+        } else if (name == "--force" && !value) {
+            line.Options.ForceReport = true;
         } else if (name == "--match-reputation" && !value) {
             match.MatchReputation = true;
         } else if (name == "--match-expenditure" && !value) {
@@ -256,6 +278,15 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
         if (match.QueryOnly)
             return Usage(
                 "--output summary counts universities, so it needs the database: "
+                "leave out --query-only");
+        match.AllTargets = true;
+    }
+    if (match.ReportDirectory) {
+        if (targetGiven && !match.AllTargets)
+            return Usage("--report lists every target at once: leave out --target");
+        if (match.QueryOnly)
+            return Usage(
+                "--report draws the universities, so it needs the database: "
                 "leave out --query-only");
         match.AllTargets = true;
     }

@@ -16,11 +16,11 @@ enum class OutputForm { Json, Csv, Summary };
 
 struct EvalOptions {
     MatchOptions Match;
-    std::string File = "-";                      // "-": standard input
-    bool CsvInput = false;                       // --csv, or a FILE ending in .csv
-    std::optional<OutputForm> Output;            // after parsing: set, CSV by default for CSV input
-    std::optional<std::string> ReportDirectory;  // --report DIR
-    unsigned Jobs = 1;                           // 1: the calling thread answers every line
+    std::string File = "-";            // "-": standard input
+    bool CsvInput = false;             // --csv, or a FILE ending in .csv
+    std::optional<OutputForm> Output;  // after parsing: set, CSV by default for CSV input
+    bool ForceReport = false;          // --force: write the report into a DIR that exists
+    unsigned Jobs = 1;                 // 1: the calling thread answers every line
     std::size_t MaxLineBytes = kDefaultMaxLineBytes;
 };
 

@@ -57,6 +57,7 @@ struct Batch {
     std::string Output;
     bool AnyInvalid = false;
     RunTally Tally;
+    std::vector<IndexEntry> Report;
     // The database could not be used (or another failure ended the run);
     // Output holds the answers of the lines before it.
     std::optional<std::string> Failure;
@@ -65,7 +66,7 @@ struct Batch {
 
 // Why the run stopped early.
 struct Stop {
-    enum class Kind { None, Failure, Write, Read, Interrupted };
+    enum class Kind { None, Failure, Write, Read, Usage, Interrupted };
     Kind What = Kind::None;
     std::string Message;
 };
@@ -124,14 +125,18 @@ class Pipeline {
         return false;
     }
 
+    // JSON Lines to CSV: the first line's own column names, set by the
+    // reading thread before it hands on a batch.
+    std::vector<std::string>& LineColumnNames() { return lineColumnNames_; }
+
     // Anything else that ends the run early, from the reading thread.
     void Abort(std::string message) { StopWith(Stop::Kind::Failure, std::move(message)); }
 
     // False when the run stops early and no more input is wanted.
     bool Submit(std::unique_ptr<Batch> batch) {
         std::unique_lock lock(mutex_);
-        room_.wait(lock, [this] { return inOrder_.size() < maxInFlight_ || stopped(); });
-        if (stopped()) return false;
+        room_.wait(lock, [this] { return inOrder_.size() < maxInFlight_ || StoppedLocked(); });
+        if (StoppedLocked()) return false;
         Batch* raw = batch.get();
         inOrder_.push_back(std::move(batch));
         toDo_.push_back(raw);
@@ -139,9 +144,15 @@ class Pipeline {
         return true;
     }
 
+    // The input cannot serve (found before any output).
+    void StopAsUsage(std::string message) { StopWith(Stop::Kind::Usage, std::move(message)); }
+
+    // The reading thread could not write the header.
+    void StopWriting(std::string message) { StopWith(Stop::Kind::Write, std::move(message)); }
+
     void StopReading(std::string message) {
         std::lock_guard lock(mutex_);
-        if (!stopped()) stop_ = Stop{Stop::Kind::Read, std::move(message)};
+        if (!StoppedLocked()) stop_ = Stop{Stop::Kind::Read, std::move(message)};
         // Batches already read are still answered and written.
         inputEnded_ = true;
         work_.notify_all();
@@ -150,7 +161,7 @@ class Pipeline {
 
     bool Stopped() {
         std::lock_guard lock(mutex_);
-        return stopped();
+        return StoppedLocked();
     }
 
     // Waits for every thread; returns the exit status.
@@ -164,6 +175,7 @@ class Pipeline {
         JoinAll();
         switch (stop_.What) {
             case Stop::Kind::None:
+                if (!FinishReport(options_, std::move(report_), err)) return 1;
                 ReportTally(err, tally_, layout_ != nullptr);
                 return anyInvalid_ ? 2 : 0;
             case Stop::Kind::Read:
@@ -178,6 +190,9 @@ class Pipeline {
             case Stop::Kind::Write:
                 err << kProgramPrefix << "cannot write the output: " << stop_.Message << '\n';
                 return 1;
+            case Stop::Kind::Usage:
+                err << kProgramPrefix << stop_.Message << '\n';
+                return 2;
         }
         return 1;
     }
@@ -191,14 +206,14 @@ class Pipeline {
     }
 
     // With the mutex held. A read failure lets the batches before it finish.
-    bool stopped() const {
+    bool StoppedLocked() const {
         return abandoned_ || (stop_.What != Stop::Kind::None && stop_.What != Stop::Kind::Read);
     }
 
     // Kind::None only ends the threads (a start that failed).
     void StopWith(Stop::Kind kind, std::string message) {
         std::lock_guard lock(mutex_);
-        if (!stopped()) stop_ = Stop{kind, std::move(message)};
+        if (!StoppedLocked()) stop_ = Stop{kind, std::move(message)};
         if (kind == Stop::Kind::None) abandoned_ = true;
         if (wake_[1] >= 0) {
             const char byte = 1;
@@ -213,12 +228,15 @@ class Pipeline {
         LineHandler handler(options_.Match, options_.MaxLineBytes,
                             options_.Output.value_or(OutputForm::Json),
                             layout_ ? DialectOf(*layout_) : CsvDialect{});
+        // Set before the first batch is handed on, read only after it.
+        handler.UseLineColumnNames(&lineColumnNames_);
         for (;;) {
             Batch* batch = nullptr;
             {
                 std::unique_lock lock(mutex_);
-                work_.wait(lock, [this] { return !toDo_.empty() || inputEnded_ || stopped(); });
-                if (stopped() || toDo_.empty()) return;
+                work_.wait(lock,
+                           [this] { return !toDo_.empty() || inputEnded_ || StoppedLocked(); });
+                if (StoppedLocked() || toDo_.empty()) return;
                 batch = toDo_.front();
                 toDo_.pop_front();
             }
@@ -231,6 +249,7 @@ class Pipeline {
                 batch->Failure = error.what();
             }
             batch->Tally = handler.TakeTally();
+            batch->Report = handler.TakeReportEntries();
             std::lock_guard lock(mutex_);
             batch->Done = true;
             done_.notify_all();
@@ -274,23 +293,24 @@ class Pipeline {
             {
                 std::unique_lock lock(mutex_);
                 const auto ready = [this] {
-                    return stopped() || InterruptingSignal() != 0 ||
+                    return StoppedLocked() || InterruptingSignal() != 0 ||
                            (!inOrder_.empty() && inOrder_.front()->Done) ||
                            (inputEnded_ && inOrder_.empty());
                 };
                 // The handler cannot wake a condition variable: look now and then.
                 while (!done_.wait_for(lock, kSignalLook, ready)) {
                 }
-                if (InterruptingSignal() != 0 && !stopped()) {
+                if (InterruptingSignal() != 0 && !StoppedLocked()) {
                     lock.unlock();
                     StopWith(Stop::Kind::Interrupted, "");
                     return;
                 }
-                if (stopped() || inOrder_.empty()) return;
+                if (StoppedLocked() || inOrder_.empty()) return;
                 batch = std::move(inOrder_.front());
                 inOrder_.pop_front();
                 anyInvalid_ = anyInvalid_ || batch->AnyInvalid;
                 tally_.Add(batch->Tally);
+                for (IndexEntry& entry : batch->Report) report_.push_back(std::move(entry));
                 room_.notify_one();
             }
             try {
@@ -319,7 +339,9 @@ class Pipeline {
     bool inputEnded_ = false;
     bool anyInvalid_ = false;
     bool abandoned_ = false;
-    RunTally tally_;  // of the batches written
+    std::vector<std::string> lineColumnNames_;
+    RunTally tally_;                  // of the batches written
+    std::vector<IndexEntry> report_;  // their students' index lines, in order
     Stop stop_;
     std::size_t started_ = 0;  // workers, for the messages
 
@@ -339,16 +361,31 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
                        const EvalOptions& options) {
     Pipeline pipeline(out, options);
     if (!pipeline.Start(err)) return RunLinesSerially(in, out, err, options);
-    std::string head;  // CSV output's header
-    LineHandler(options.Match, options.MaxLineBytes, options.Output.value_or(OutputForm::Json))
-        .AppendHeader(head, LineColumnNames());
-    try {
-        if (!head.empty()) out.Write(head);
-    } catch (const StreamFailure& failed) {
-        err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
-        return 1;
-    }
     in.CancelWhenReadable(pipeline.WakeFd());
+    // CSV output's header, named after the first line's own columns: written
+    // by this thread before any batch is handed on, so before any answer.
+    bool headerWritten = options.Output.value_or(OutputForm::Json) == OutputForm::Json;
+    const auto writeHeader = [&](std::string_view firstLine) {
+        headerWritten = true;
+        if (!firstLine.empty()) pipeline.LineColumnNames() = ColumnNamesOfLine(firstLine);
+        LineHandler handler(options.Match, options.MaxLineBytes,
+                            options.Output.value_or(OutputForm::Json));
+        if (auto clash = ClashingColumns(pipeline.LineColumnNames(), handler.ColumnNames(),
+                                         ColumnsFrom::JsonLines)) {
+            pipeline.StopAsUsage(std::move(*clash));
+            return false;
+        }
+        handler.UseLineColumnNames(&pipeline.LineColumnNames());
+        std::string head;
+        handler.AppendHeader(head, handler.LineCarriedNames());
+        try {
+            out.Write(head);
+            return true;
+        } catch (const StreamFailure& failed) {
+            pipeline.StopWriting(failed.what());
+            return false;
+        }
+    };
 
     const std::size_t batchLines = options.Match.QueryOnly ? kBatchLines : kDatabaseBatchLines;
     LineSplitter splitter(in, options.MaxLineBytes);
@@ -380,6 +417,8 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
                 continue;
             }
             if (!line.TooLong && IsBlankLine(line.Text)) continue;
+            if (!headerWritten && !writeHeader(line.TooLong ? std::string_view() : line.Text))
+                break;
             batch->Lines.push_back(
                 {batch->Input.size(), line.Text.size(), line.Number, line.TooLong});
             batch->Input += line.Text;
@@ -387,6 +426,7 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
                 !handOn())
                 break;
         }
+        if (!headerWritten) writeHeader({});
     } catch (const std::bad_alloc&) {
         pipeline.Abort(kOutOfMemory);
     } catch (const std::exception& error) {

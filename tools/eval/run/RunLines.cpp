@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "eval/json/LineSplitter.h"
+#include "eval/report/ReportFiles.h"
 #include "eval/run/Interruption.h"
 #include "eval/run/LineHandler.h"
 #include "eval/run/Runner.h"
@@ -32,10 +34,26 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
     LineSplitter splitter(in, options.MaxLineBytes);
     std::string pending;
     pending.reserve(kOutputBlockBytes * 2);
-    handler.AppendHeader(pending, LineColumnNames());
+    // CSV output: the first line's own columns name the header's.
+    std::vector<std::string> columnNames;
+    handler.UseLineColumnNames(&columnNames);
+    bool headerWritten = options.Output.value_or(OutputForm::Json) == OutputForm::Json;
+    bool clash = false;
     const int status = RunSerially<LineSplitter, InputLine>(
         splitter, out, err, pending, [&](const InputLine& line, std::string& failure) {
             if (!line.TooLong && IsBlankLine(line.Text)) return ItemOutcome::Answered;
+            if (!headerWritten) {
+                if (!line.TooLong) columnNames = ColumnNamesOfLine(line.Text);
+                if (auto message = ClashingColumns(columnNames, handler.ColumnNames(),
+                                                   ColumnsFrom::JsonLines)) {
+                    // Before any output, as for a sheet's header.
+                    clash = true;
+                    failure = std::move(*message);
+                    return ItemOutcome::Failed;
+                }
+                handler.AppendHeader(pending, handler.LineCarriedNames());
+                headerWritten = true;
+            }
             Reply::Kind kind = Reply::Kind::DatabaseFailed;
             try {
                 kind = handler.Answer(line, pending, failure);
@@ -47,7 +65,21 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
             if (kind == Reply::Kind::DatabaseFailed) return ItemOutcome::Failed;
             return kind == Reply::Kind::Invalid ? ItemOutcome::Invalid : ItemOutcome::Answered;
         });
-    if (status != 1) ReportTally(err, handler.Tally(), false);
+    if (clash) return 2;
+    if (status == 1) return status;
+    if (!headerWritten) {
+        // No line at all: the header alone.
+        std::string header;
+        handler.AppendHeader(header, handler.LineCarriedNames());
+        try {
+            out.Write(header);
+        } catch (const StreamFailure& failed) {
+            err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
+            return 1;
+        }
+    }
+    if (!FinishReport(options, handler.TakeReportEntries(), err)) return 1;
+    ReportTally(err, handler.Tally(), false);
     return status;
 }
 
@@ -68,9 +100,42 @@ int RunLines(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions
     return RunLinesInParallel(in, out, err, options);
 }
 
+bool FinishReport(const EvalOptions& options, std::vector<IndexEntry> entries, std::ostream& err) {
+    if (!options.Match.ReportDirectory) return true;
+    try {
+        WriteReportIndex(*options.Match.ReportDirectory, entries);
+        return true;
+    } catch (const ReportFailure& failure) {
+        err << kProgramPrefix << failure.what() << '\n';
+        return false;
+    }
+}
+
+namespace {
+
+// The report's directory is made once the input is open, so a FILE that
+// cannot be read leaves nothing behind. Nothing when all is well; otherwise
+// the exit status, the message written.
+std::optional<int> PrepareReport(const EvalOptions& options, std::ostream& err) {
+    if (!options.Match.ReportDirectory) return std::nullopt;
+    try {
+        PrepareReportDirectory(*options.Match.ReportDirectory, options.ForceReport);
+        return std::nullopt;
+    } catch (const ReportDirectoryExists& exists) {
+        err << kProgramPrefix << exists.what() << '\n';
+        return 2;
+    } catch (const ReportFailure& failure) {
+        err << kProgramPrefix << failure.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace
+
 int RunEval(const EvalOptions& options, std::ostream& err) {
     FdSink out(process::StandardDescriptor(STDOUT_FILENO));
     if (options.File == "-") {
+        if (const auto status = PrepareReport(options, err)) return *status;
         FdSource in(process::StandardDescriptor(STDIN_FILENO));
         return RunLines(in, out, err, options);
     }
@@ -85,6 +150,10 @@ int RunEval(const EvalOptions& options, std::ostream& err) {
         ::close(fd);
         err << kProgramPrefix << "cannot read " << options.File << ": it is a directory\n";
         return 2;
+    }
+    if (const auto status = PrepareReport(options, err)) {
+        ::close(fd);
+        return *status;
     }
     FdSource in(fd);
     const int exitStatus = RunLines(in, out, err, options);

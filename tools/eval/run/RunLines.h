@@ -8,7 +8,9 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
+#include "eval/report/StudentReport.h"
 #include "eval/run/ByteStreams.h"
 #include "eval/run/Options.h"
 
@@ -21,6 +23,10 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
 // Reader, workers and writer (what RunLines does for more).
 int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
                        const EvalOptions& options);
+
+// Writes the report's index when a report is asked for; false, with the
+// message written, when it cannot be.
+bool FinishReport(const EvalOptions& options, std::vector<IndexEntry> entries, std::ostream& err);
 
 // The command after its arguments were read: FILE or standard input to
 // standard output.

@@ -79,7 +79,7 @@ const RunOutcome& Runner::MatchEvaluated() {
         MatchTarget(Target::LongShot, targets[2]);
     } else {
         targets.resize(1);
-        MatchTarget(options_.ProbabilityType, targets[0]);
+        MatchTarget(options_.TargetKind, targets[0]);
     }
     evaluated->Profile = records_.Profile;
     evaluated->Result = records_.Result;
@@ -127,6 +127,20 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
     }
     match.Labels = ComputeResultLabels(profile, result, match.Query.AnalyticalLimit,
                                        match.Query.QuantitativeLimit, universityCount);
+}
+
+const std::vector<matching::UniversityFigures>& Runner::AllUniversityFigures() {
+    if (figures_) return *figures_;
+    OpenDatabase();
+    try {
+        figures_ = matching::LoadUniversityFigures(connector_.get());
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw DatabaseFailure(std::string(error.what()) + " (database " +
+                              connector_->DatabasePath() + ")");
+    }
+    return *figures_;
 }
 
 std::optional<std::string> OpenDatabase(data::DataConnector& connector,

@@ -16,6 +16,7 @@
 #include "telvaro/checks/ScreenChecks.h"
 #include "telvaro/data/Connector.h"
 #include "telvaro/data/Database.h"
+#include "telvaro/failure/Failure.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/matching/WhyCounts.h"
 #include "telvaro/model/Records.h"
@@ -23,8 +24,8 @@
 namespace telvaro::eval {
 
 struct MatchOptions {
-    matching::Target ProbabilityType = matching::Target::MidRange;
-    bool AllTargets = false;  // safety, mid range and long shot, ProbabilityType aside
+    matching::Target TargetKind = matching::Target::MidRange;
+    bool AllTargets = false;  // safety, mid range and long shot, TargetKind aside
     bool MatchReputation = false;
     bool MatchExpenditure = false;
     bool QueryOnly = false;                   // build the query, open no database
@@ -34,6 +35,7 @@ struct MatchOptions {
     bool Explain = false;   // the evaluation's steps and each target's why-counts
     bool CountWhy = false;  // run the why-counting query for each target
     unsigned Top = 3;       // a summary's best universities by reputation per category
+    std::optional<std::string> ReportDirectory;  // a page per student there, and an index
 };
 
 // A screen's "Next >>" refused the answers.
@@ -67,9 +69,9 @@ std::vector<ClassifiedUniversity> ClassifiedUniversitiesOf(const Evaluated& eval
 
 // The database could not be opened or the query could not run; the message
 // names the cause and the database file.
-class DatabaseFailure : public std::runtime_error {
+class DatabaseFailure : public failure::Failure {
   public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 // The message of a DatabaseFailure whose cause was a shortage of memory, not
@@ -101,6 +103,10 @@ class Runner {
     // The records as the last request left them.
     const Records& LastRecords() const { return records_; }
 
+    // Every university's figures, read once from the database (for the
+    // report's charts). Throws DatabaseFailure.
+    const std::vector<matching::UniversityFigures>& AllUniversityFigures();
+
   private:
     const RunOutcome& MatchEvaluated();
     void MatchTarget(matching::Target target, TargetMatch& match);
@@ -109,7 +115,9 @@ class Runner {
     MatchOptions options_;
     Records records_;
     RunOutcome outcome_;
-    std::unique_ptr<data::DataConnector> connector_;  // made by the first line that needs it
+    std::unique_ptr<data::DataConnector> connector_;
+    std::optional<std::vector<matching::UniversityFigures>>
+        figures_;  // made by the first line that needs it
 };
 
 }  // namespace telvaro::eval

@@ -123,7 +123,9 @@ std::string NumberText(std::string_view cell, const AnswerColumn& column, bool d
     return text;
 }
 
+// The one answer column a header may leave out: the evaluation never reads it.
 constexpr std::size_t kCatsColumn = 23;
+static_assert(std::string_view(kAnswerColumns[kCatsColumn].Name) == "cats");
 
 // The answer column of a screen's control.
 const AnswerColumn* ColumnOf(const std::string& screen, const checks::CheckFailure& failure) {
@@ -184,6 +186,52 @@ std::string CutCell(std::string_view cell) {
     // Not inside a UTF-8 sequence: a cut character would read as U+FFFD.
     while (end > 0 && (static_cast<unsigned char>(cell[end]) & 0xC0) == 0x80) --end;
     return std::string(cell.substr(0, end));
+}
+
+std::vector<std::pair<std::string, std::string>> AnswersAsRead(const CsvLayout& layout,
+                                                               const csv::Record& row) {
+    std::vector<std::pair<std::string, std::string>> answers;
+    for (std::size_t c = 0; c < kAnswerColumns.size(); ++c) {
+        const std::size_t field =
+            c < layout.AnswerFields.size() ? layout.AnswerFields[c] : kAbsentField;
+        answers.emplace_back(kAnswerColumns[c].Name,
+                             field < row.size() ? std::string(row[field]) : std::string());
+    }
+    return answers;
+}
+
+std::vector<std::pair<std::string, std::string>> AnswersAsRead(const AnswersRequest& request) {
+    const auto caption = [](int position, const auto& captions) -> std::string {
+        if (position < 0 || static_cast<std::size_t>(position) >= captions.size()) return {};
+        return captions[static_cast<std::size_t>(position)];
+    };
+    std::vector<std::pair<std::string, std::string>> answers;
+    for (const AnswerColumn& column : kAnswerColumns) {
+        std::string value;
+        switch (column.Kind) {
+            case Control::GreList:
+                value = caption(request.Step1.GreChoice, checks::kYesNoCaptions);
+                break;
+            case Control::Step1Text:
+                value = request.Step1.Texts[column.Index];
+                break;
+            case Control::Step2Text:
+                value = request.Step2.Texts[column.Index];
+                break;
+            case Control::Slider:
+                value = std::to_string(request.Step3.Sliders[column.Index]);
+                break;
+            case Control::ProjectList:
+                value =
+                    caption(request.Step4.Projects[column.Index], checks::kProjectScaleCaptions);
+                break;
+            case Control::YesNoList:
+                value = caption(request.Step4.YesNo[column.Index], checks::kYesNoCaptions);
+                break;
+        }
+        answers.emplace_back(column.Name, std::move(value));
+    }
+    return answers;
 }
 
 std::span<const char* const> AnswerColumnNames() {

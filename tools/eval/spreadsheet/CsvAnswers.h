@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -73,6 +74,12 @@ std::string_view CellOfControl(const CsvLayout& layout, const csv::Record& row,
 // The row must have the header's number of fields.
 std::variant<AnswersRequest, InvalidLine> ReadCsvAnswers(const CsvLayout& layout,
                                                          const csv::Record& row);
+
+// The answers as read, by answer column: a row's cells (a short row's
+// missing ones empty), or what JSON answers hold, lists by their captions.
+std::vector<std::pair<std::string, std::string>> AnswersAsRead(const CsvLayout& layout,
+                                                               const csv::Record& row);
+std::vector<std::pair<std::string, std::string>> AnswersAsRead(const AnswersRequest& request);
 
 // A cell as a refusal shows it: at most its first 40 bytes, not cutting a
 // UTF-8 character.

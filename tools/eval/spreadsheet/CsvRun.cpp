@@ -82,20 +82,24 @@ bool AnswerPiece(LineHandler& handler, const CsvLayout& layout, const CsvPiece& 
 }
 
 std::optional<std::string> ClashingColumns(std::span<const std::string> carried,
-                                           const std::vector<std::string>& output) {
+                                           const std::vector<std::string>& output,
+                                           ColumnsFrom from) {
     std::string names;
+    std::size_t count = 0;
     for (const std::string& name : carried) {
         const std::string_view trimmed = TrimmedName(name);
         for (const std::string& taken : output) {
             if (!text::EqualsIgnoringCase(trimmed, taken)) continue;
-            names += (names.empty() ? "" : ", ") + std::string(trimmed);
+            names += (count++ == 0 ? "" : ", ") + std::string(trimmed);
             break;
         }
     }
-    if (names.empty()) return std::nullopt;
-    return "the sheet's column" + std::string(names.find(',') == std::string::npos ? " " : "s ") +
-           names +
-           " would be written beside the output's own of the same name: rename them in the sheet";
+    if (count == 0) return std::nullopt;
+    const bool sheet = from == ColumnsFrom::Sheet;
+    return std::string(sheet ? "the sheet's column" : "the first line's column") +
+           (count == 1 ? " " : "s ") + names +
+           " would be written beside the output's own of the same name: rename " +
+           (count == 1 ? "it" : "them") + " in the " + (sheet ? "sheet" : "lines");
 }
 
 int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
@@ -158,7 +162,8 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
     if (output != OutputForm::Json && header.HadByteOrderMark()) head = "\xEF\xBB\xBF";
     const LineHandler headerWriter(options.Match, options.MaxLineBytes, output, DialectOf(layout));
     if (output != OutputForm::Json) {
-        if (const auto clash = ClashingColumns(layout.CarriedNames, headerWriter.ColumnNames())) {
+        if (const auto clash = ClashingColumns(layout.CarriedNames, headerWriter.ColumnNames(),
+                                               ColumnsFrom::Sheet)) {
             err << where << *clash << '\n';
             return 2;
         }
@@ -197,7 +202,9 @@ int RunCsvSerially(CsvChunker& rows, const CsvLayout& layout, ByteSink& out, std
             }
             return invalid ? ItemOutcome::Invalid : ItemOutcome::Answered;
         });
-    if (status != 1) ReportTally(err, handler.Tally(), true);
+    if (status == 1) return status;
+    if (!FinishReport(options, handler.TakeReportEntries(), err)) return 1;
+    ReportTally(err, handler.Tally(), true);
     return status;
 }
 

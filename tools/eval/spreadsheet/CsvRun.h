@@ -36,8 +36,10 @@ bool AnswerPiece(LineHandler& handler, const CsvLayout& layout, const CsvPiece& 
 
 // The output columns a carried column must not be named like (ASCII case and
 // blanks aside): a message naming the clashes, or nothing.
+enum class ColumnsFrom { Sheet, JsonLines };
 std::optional<std::string> ClashingColumns(std::span<const std::string> carried,
-                                           const std::vector<std::string>& output);
+                                           const std::vector<std::string>& output,
+                                           ColumnsFrom from);
 
 int RunCsvSerially(CsvChunker& rows, const CsvLayout& layout, ByteSink& out, std::ostream& err,
                    const EvalOptions& options);

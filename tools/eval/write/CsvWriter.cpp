@@ -43,12 +43,12 @@ std::string_view CleanText(std::string_view text, std::string& cleaned) {
 // What went wrong and where: the screen's message and control, and the
 // sheet's column and cell.
 constexpr std::array<const char*, 5> kStartColumns{"status", "message", "focus", "column", "value"};
-constexpr auto& kFigureColumns = CsvWriter::kFigureColumns;
-// The query's columns, in the order of the results grid, with the category second.
+// The query's columns, in the order of the results grid; and a university's
+// row of the every-target form, with the category second.
 constexpr std::array<const char*, 5> kQueryColumns{"University", "Reputation", "Quantitative",
                                                    "Analytical", "Acceptance"};
-constexpr std::array<const char*, 6> kUniversityColumns{"University",   "Category",   "Reputation",
-                                                        "Quantitative", "Analytical", "Acceptance"};
+constexpr std::array<const char*, 6> kUniversityRowColumns{
+    "University", "Category", "Reputation", "Quantitative", "Analytical", "Acceptance"};
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -106,7 +106,7 @@ std::vector<std::string> CsvWriter::ColumnNames() const {
         const std::vector<std::string> summary = SummaryColumnNames();
         names.insert(names.end(), summary.begin(), summary.end());
     } else if (form_ == Form::UniversityPerRow) {
-        names.insert(names.end(), kUniversityColumns.begin(), kUniversityColumns.end());
+        names.insert(names.end(), kUniversityRowColumns.begin(), kUniversityRowColumns.end());
     } else {
         names.insert(names.end(), kFigureColumns.begin(), kFigureColumns.end());
         if (form_ == Form::FiguresAndCount) names.emplace_back("count");
@@ -142,7 +142,7 @@ void CsvWriter::AppendStart(std::string& out, const CarriedColumns& carried,
 }
 
 void CsvWriter::AppendEmptyRest(std::string& out) const {
-    std::size_t columns = kUniversityColumns.size();
+    std::size_t columns = kUniversityRowColumns.size();
     if (form_ == Form::Summary) {
         columns = SummaryColumnNames().size();
     } else if (form_ != Form::UniversityPerRow) {

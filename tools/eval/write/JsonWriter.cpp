@@ -221,15 +221,15 @@ void AppendValue(std::string& out, const data::Value& value) {
 }
 
 // The grid's five columns, by the names the query gives them.
-constexpr std::array<const char*, 5> kUniversityColumns{"University", "Reputation", "Quantitative",
-                                                        "Analytical", "Acceptance"};
+constexpr std::array<const char*, 5> kGridColumns{"University", "Reputation", "Quantitative",
+                                                  "Analytical", "Acceptance"};
 
-using ColumnPlaces = std::array<std::optional<std::size_t>, kUniversityColumns.size()>;
+using ColumnPlaces = std::array<std::optional<std::size_t>, kGridColumns.size()>;
 
 ColumnPlaces PlacesOf(const data::Recordset& rows) {
     ColumnPlaces places;
-    for (std::size_t c = 0; c < kUniversityColumns.size(); ++c) {
-        places[c] = rows.ColumnIndex(kUniversityColumns[c]);
+    for (std::size_t c = 0; c < kGridColumns.size(); ++c) {
+        places[c] = rows.ColumnIndex(kGridColumns[c]);
     }
     return places;
 }
@@ -238,9 +238,9 @@ ColumnPlaces PlacesOf(const data::Recordset& rows) {
 void AppendUniversity(std::string& out, const ColumnPlaces& places,
                       const std::vector<data::Value>& row, std::string_view category = {}) {
     out += '{';
-    for (std::size_t c = 0; c < kUniversityColumns.size(); ++c) {
+    for (std::size_t c = 0; c < kGridColumns.size(); ++c) {
         if (c > 0) out += ',';
-        AppendKey(out, kUniversityColumns[c]);
+        AppendKey(out, kGridColumns[c]);
         if (places[c] && *places[c] < row.size()) {
             AppendValue(out, row[*places[c]]);
         } else {
@@ -309,7 +309,7 @@ bool AppendMatchingHead(std::string& out, const TargetMatch& match) {
     std::array<char, kBufferBytes> buffer;
     char* at = buffer.data();
     at = PutAt(at, "{\"ProbabilityType\":");
-    at = WriteInteger(at, CodeOf(query.ProbabilityType));
+    at = WriteInteger(at, CodeOf(query.TargetKind));
     at = PutAt(at, ",\"MatchReputation\":");
     at = WriteBool(at, query.MatchReputation);
     at = PutAt(at, ",\"MatchExpenditure\":");
@@ -341,7 +341,7 @@ void AppendMatchingHeadByParts(std::string& out, const TargetMatch& match) {
     const MatchingQuery& query = match.Query;
     const ResultLabels& labels = match.Labels;
     Put(out, "{\"ProbabilityType\":");
-    AppendInteger(out, CodeOf(query.ProbabilityType));
+    AppendInteger(out, CodeOf(query.TargetKind));
     Put(out, ",\"MatchReputation\":");
     AppendBool(out, query.MatchReputation);
     Put(out, ",\"MatchExpenditure\":");
@@ -432,7 +432,7 @@ void AppendAllTargets(std::string& out, const Evaluated& evaluated, const MatchO
     Put(out, ",\"targets\":{");
     for (std::size_t t = 0; t < targets.size(); ++t) {
         if (t > 0) out += ',';
-        AppendKey(out, TargetName(targets[t].Query.ProbabilityType));
+        AppendKey(out, TargetName(targets[t].Query.TargetKind));
         AppendMatching(out, targets[t], options.Explain);
     }
     out += '}';

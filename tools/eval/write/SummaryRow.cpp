@@ -22,7 +22,7 @@ constexpr std::array<const char*, 5> kWhyColumns{
 
 const TargetMatch* MidRangeOf(const Evaluated& evaluated) {
     for (const TargetMatch& match : evaluated.Targets) {
-        if (match.Query.ProbabilityType == matching::Target::MidRange) return &match;
+        if (match.Query.TargetKind == matching::Target::MidRange) return &match;
     }
     return evaluated.Targets.empty() ? nullptr : &evaluated.Targets.front();
 }

@@ -10,36 +10,102 @@
 namespace telvaro::results {
 namespace {
 
-using matching::UniversityFigures;
-
 constexpr double kHitRadius = 6.0;
 
 }  // namespace
 
-ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
+ChartPicture PaintChartPicture(const LayOutJob& layOut, std::shared_ptr<const chart::Layout> layout,
+                               UniversityFiguresTable figures, QSize size, qreal pixelRatio,
+                               const QFont& font) {
+    if (!layout) layout = std::make_shared<const chart::Layout>(layOut());
+    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    static const ChartPainter chartPainter;
+    chartPainter.Paint(painter, *layout, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    return {std::move(layout), std::move(figures), std::move(image)};
+}
+
+ChartWidget::ChartWidget(QWidget* parent)
+    : QWidget(parent),
+      wantedLayout_(std::make_shared<const chart::Layout>()),
+      layout_(wantedLayout_) {
     setObjectName(QStringLiteral("UniversityChart"));
     setMouseTracking(true);
     setMinimumSize(360, 260);
     setFocusPolicy(Qt::NoFocus);  // the grid is the keyboard's way to the same rows
     setAccessibleName(QStringLiteral("Universities by Quantitative score and acceptance rate"));
+    worker_.setMaxThreadCount(1);
 }
 
-void ChartWidget::SetLayout(chart::Layout layout, const std::vector<UniversityFigures>* figures) {
-    layout_ = std::move(layout);
-    figures_ = figures;
-    hovered_.reset();
-    marked_.reset();
-    setAccessibleName(QString::fromStdString(layout_.AccessibleName));
-    setAccessibleDescription(QString::fromStdString(layout_.Description));
-    RebuildPicture();
+ChartWidget::~ChartWidget() {
+    worker_.clear();
+    worker_.waitForDone();
+}
+
+void ChartWidget::Draw(LayOutJob layOut, UniversityFiguresTable figures) {
+    layOut_ = std::move(layOut);
+    wantedLayout_.reset();
+    wantedFigures_ = std::move(figures);
+    Request();
+}
+
+void ChartWidget::Request() {
+    const std::uint64_t generation = ++wanted_;
+    latest_.store(generation);
+    // A font of its own: copies share the font's engine cache, which a
+    // painter fills in.
+    QFont font;
+    font.fromString(this->font().toString());
+    worker_.start([this, generation, layOut = layOut_, layout = wantedLayout_,
+                   figures = wantedFigures_, size = size(), ratio = devicePixelRatioF(),
+                   font = std::move(font)] {
+        if (latest_.load() != generation) return;  // a newer request follows
+        ChartPicture picture = PaintChartPicture(layOut, layout, figures, size, ratio, font);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, picture = std::move(picture)]() mutable {
+                Show(generation, std::move(picture));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ChartWidget::Show(std::uint64_t generation, ChartPicture picture) {
+    if (generation != wanted_) return;  // superseded by a newer run or size
+    shown_ = generation;
+    picture_ = std::move(picture.Image);
+    figures_ = std::move(picture.Figures);
+    if (picture.Layout != layout_) {
+        layout_ = std::move(picture.Layout);
+        wantedLayout_ = layout_;
+        layOut_ = nullptr;
+        hovered_.reset();
+        setAccessibleName(QString::fromStdString(layout_->AccessibleName));
+        setAccessibleDescription(QString::fromStdString(layout_->Description));
+        ResolveMark();
+    }
     update();
+    if (onShown_) onShown_();
+}
+
+void ChartWidget::OnPictureShown(std::function<void()> handler) {
+    onShown_ = std::move(handler);
 }
 
 void ChartWidget::MarkRow(std::optional<std::size_t> figureRow) {
+    markedRow_ = figureRow;
+    ResolveMark();
+}
+
+void ChartWidget::ResolveMark() {
     std::optional<std::size_t> point;
-    if (figureRow) {
-        for (std::size_t i = 0; i < layout_.Points.size(); ++i) {
-            if (layout_.Points[i].Row == *figureRow) point = i;
+    if (markedRow_) {
+        for (std::size_t i = 0; i < layout_->Points.size(); ++i) {
+            if (layout_->Points[i].Row == *markedRow_) point = i;
         }
     }
     if (point != marked_) {
@@ -52,39 +118,35 @@ void ChartWidget::OnPointClicked(std::function<void(std::size_t)> handler) {
     onClicked_ = std::move(handler);
 }
 
-QPointF ChartWidget::PointPosition(std::size_t pointIndex) const {
-    const chart::Mapping mapping(layout_, ChartPainter::PlotArea(QRectF(rect())));
-    const chart::Point& point = layout_.Points.at(pointIndex);
-    return {mapping.X(point.Quantitative), mapping.Y(point.Acceptance)};
+QRectF ChartWidget::ShownArea() const {
+    return picture_.isNull() ? QRectF(rect())
+                             : QRectF(QPointF(0, 0), picture_.deviceIndependentSize());
 }
 
-void ChartWidget::RebuildPicture() {
-    const qreal ratio = devicePixelRatioF();
-    picture_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    picture_.setDevicePixelRatio(ratio);
-    picture_.fill(Qt::white);
-    QPainter painter(&picture_);
-    painter.setFont(font());
-    static const ChartPainter chartPainter;
-    chartPainter.Paint(painter, layout_, QRectF(rect()));
+QPointF ChartWidget::PointPosition(std::size_t pointIndex) const {
+    const chart::Mapping mapping(*layout_, ChartPainter::PlotArea(ShownArea()));
+    const chart::Point& point = layout_->Points.at(pointIndex);
+    return {mapping.X(point.Quantitative), mapping.Y(point.Acceptance)};
 }
 
 void ChartWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (picture_.deviceIndependentSize() != QSizeF(size())) painter.fillRect(rect(), Qt::white);
     painter.drawImage(0, 0, picture_);
-    if (marked_) PaintMark(painter, layout_, QRectF(rect()), *marked_, QColor(255, 0, 0));
+    const QRectF area = ShownArea();
+    if (marked_) PaintMark(painter, *layout_, area, *marked_, QColor(255, 0, 0));
     if (hovered_ && hovered_ != marked_)
-        PaintMark(painter, layout_, QRectF(rect()), *hovered_, QColor(0, 0, 0));
+        PaintMark(painter, *layout_, area, *hovered_, QColor(0, 0, 0));
 }
 
 void ChartWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    RebuildPicture();
+    Request();
 }
 
 std::optional<std::size_t> ChartWidget::PointUnder(const QPointF& position) const {
-    const chart::Mapping mapping(layout_, ChartPainter::PlotArea(QRectF(rect())));
-    return chart::PointAt(layout_, mapping, position.x(), position.y(), kHitRadius);
+    const chart::Mapping mapping(*layout_, ChartPainter::PlotArea(ShownArea()));
+    return chart::PointAt(*layout_, mapping, position.x(), position.y(), kHitRadius);
 }
 
 void ChartWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -93,8 +155,8 @@ void ChartWidget::mouseMoveEvent(QMouseEvent* event) {
         hovered_ = point;
         update();
     }
-    if (point && figures_ && layout_.Points[*point].Row < figures_->size()) {
-        const chart::Point& p = layout_.Points[*point];
+    if (point && figures_ && layout_->Points[*point].Row < figures_->size()) {
+        const chart::Point& p = layout_->Points[*point];
         QToolTip::showText(event->globalPosition().toPoint(),
                            QString::fromStdString(chart::PointText((*figures_)[p.Row], p.State)),
                            this);
@@ -106,7 +168,7 @@ void ChartWidget::mouseMoveEvent(QMouseEvent* event) {
 void ChartWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     if (const std::optional<std::size_t> point = PointUnder(event->position())) {
-        if (onClicked_) onClicked_(layout_.Points[*point].Row);
+        if (onClicked_) onClicked_(layout_->Points[*point].Row);
     }
 }
 

@@ -117,7 +117,7 @@ std::string ListCsv(const EvaluationResult& result, const MatchingQuery& query,
         out += ',';
         AppendVariant(out, grid.CellValue(row, kUniversityColumn));
         out += ',';
-        out += CategoryOf(query.ProbabilityType);
+        out += CategoryOf(query.TargetKind);
         for (int column = 1; column < kColumns; ++column) {
             out += ',';
             AppendVariant(out, grid.CellValue(row, column));

@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 #include <utility>
 
 #include "ListFiles.h"
@@ -41,15 +42,7 @@ using matching::WhyCounts;
 using toolkit::TwipsRect;
 
 QString Caption(Target target) {
-    switch (target) {
-        case Target::Safety:
-            return QStringLiteral("Safety Schools");
-        case Target::LongShot:
-            return QStringLiteral("Long Shot");
-        case Target::MidRange:
-            break;
-    }
-    return QStringLiteral("Mid range");
+    return QString::fromUtf8(chart::TargetCaption(target));
 }
 
 QString YesNo(bool value) {
@@ -66,6 +59,17 @@ void AppendScore(QString& text, const char* name, const std::vector<ScoreStep>& 
         text +=
             QStringLiteral("  %1  (%2)\n").arg(QString::fromStdString(step.Rule)).arg(step.Value);
     }
+}
+
+// The chart of the shown run. It holds its own copies, since it runs on the
+// chart's worker while the screen may run again.
+LayOutJob ChartJob(const Records& records, const ShownQuery& shown,
+                   UniversityFiguresTable figures) {
+    return
+        [profile = records.Profile, result = records.Result, shown, figures = std::move(figures)] {
+            return chart::LayOut(profile, result, shown.Kind, shown.MatchReputation,
+                                 shown.MatchExpenditure, *figures);
+        };
 }
 
 }  // namespace
@@ -97,14 +101,15 @@ std::optional<WhyCounts> ResultsExtras::Counts() const {
     }
 }
 
-const std::vector<UniversityFigures>& ResultsExtras::Figures() const {
+const UniversityFiguresTable& ResultsExtras::Figures() const {
     const data::DataConnector* connector = Connector();
-    if (connector != figuresFrom_ || figures_.empty()) {
+    if (connector != figuresFrom_ || !figures_ || figures_->empty()) {
         figuresFrom_ = connector;
         try {
-            figures_ = LoadUniversityFigures(connector);
+            figures_ = std::make_shared<const std::vector<UniversityFigures>>(
+                LoadUniversityFigures(connector));
         } catch (const MatchingError&) {
-            figures_.clear();
+            figures_ = std::make_shared<const std::vector<UniversityFigures>>();
         }
     }
     return figures_;
@@ -267,16 +272,15 @@ void ResultsExtras::ShowChart() {
 
 void ResultsExtras::RefreshChart() {
     if (!chart_) return;
-    const std::vector<UniversityFigures>& figures = Figures();
-    chart_->SetLayout(chart::LayOut(records_.Profile, records_.Result, shown_.Kind,
-                                    shown_.MatchReputation, shown_.MatchExpenditure, figures),
-                      &figures);
+    chart_->Draw(ChartJob(records_, shown_, Figures()), Figures());
     GridRowChanged();
 }
 
 void ResultsExtras::PointClicked(std::size_t figureRow) {
-    if (!grid_ || figureRow >= figures_.size()) return;
-    const int row = GridRowOf(*grid_, figures_[figureRow]);
+    // The row indexes the figures of the picture clicked.
+    const UniversityFiguresTable& figures = chart_ ? chart_->Figures() : nullptr;
+    if (!grid_ || !figures || figureRow >= figures->size()) return;
+    const int row = GridRowOf(*grid_, (*figures)[figureRow]);
     if (row >= 0) {
         grid_->selectRow(row);
         grid_->scrollTo(grid_->model()->index(row, 0));
@@ -286,8 +290,8 @@ void ResultsExtras::PointClicked(std::size_t figureRow) {
 void ResultsExtras::GridRowChanged() {
     if (!chart_ || !grid_) return;
     const QModelIndex current = grid_->selectionModel()->currentIndex();
-    chart_->MarkRow(current.isValid() ? FigureRowOf(*grid_, current.row(), figures_)
-                                      : std::nullopt);
+    chart_->MarkRow(current.isValid() && figures_ ? FigureRowOf(*grid_, current.row(), *figures_)
+                                                  : std::nullopt);
 }
 
 std::string ResultsExtras::ListCsv() const {
@@ -302,9 +306,7 @@ bool ResultsExtras::SaveListTo(const QString& path) {
         cause = file.errorString();
     } else {
         if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) {
-            WriteReportPdf(file, [this](QPainter& painter, const QRectF& page, double scale) {
-                PaintReport(painter, page, scale);
-            });
+            WriteReportPdf(file, std::bind_front(&ResultsExtras::PaintReport, this));
         } else {
             const std::string csv = ListCsv();
             file.write(csv.data(), static_cast<qint64>(csv.size()));
@@ -338,15 +340,11 @@ void ResultsExtras::SaveList() {
 
 void ResultsExtras::Print() {
     if (!window_ || !anyShown_) return;
-    PrintWithPreview(window_, [this](QPainter& painter, const QRectF& page, double scale) {
-        PaintReport(painter, page, scale);
-    });
+    PrintWithPreview(window_, std::bind_front(&ResultsExtras::PaintReport, this));
 }
 
 void ResultsExtras::PrintOn(QPagedPaintDevice& printer) const {
-    PaintOn(printer, [this](QPainter& painter, const QRectF& page, double scale) {
-        PaintReport(painter, page, scale);
-    });
+    PaintOn(printer, std::bind_front(&ResultsExtras::PaintReport, this));
 }
 
 void ResultsExtras::PaintReport(QPainter& painter, const QRectF& page, double scale) const {
@@ -356,8 +354,7 @@ void ResultsExtras::PaintReport(QPainter& painter, const QRectF& page, double sc
     content.ShownCaption = Caption(shown_.Kind);
     content.Counts = Counts();
     content.Grid = grid_;
-    content.Chart = chart::LayOut(records_.Profile, records_.Result, shown_.Kind,
-                                  shown_.MatchReputation, shown_.MatchExpenditure, Figures());
+    content.Chart = ChartJob(records_, shown_, Figures())();
     PaintListReport(painter, page, scale, content);
 }
 

@@ -19,8 +19,8 @@ QStringList& ShownPrompts() {
 }  // namespace
 
 void MessageBox::Error(QWidget* parent, const QString& prompt) {
-    ShownPrompts().append(prompt);
     if (answerAtOnce) {
+        ShownPrompts().append(prompt);
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error"), prompt, QMessageBox::Ok, parent);
@@ -35,11 +35,11 @@ void MessageBox::Error(QWidget* parent, const QString& prompt) {
     box.exec();
 }
 
-void MessageBox::setNextAnswer(bool answerAtOnceFromNowOn) {
+void MessageBox::SetAnswerAtOnce(bool answerAtOnceFromNowOn) {
     answerAtOnce = answerAtOnceFromNowOn;
 }
 
-QStringList MessageBox::takeShownPrompts() {
+QStringList MessageBox::TakeShownPrompts() {
     QStringList prompts;
     prompts.swap(ShownPrompts());
     return prompts;

@@ -15,13 +15,15 @@
 #include <variant>
 #include <vector>
 
+#include "telvaro/failure/Failure.h"
+
 struct sqlite3;
 
 namespace telvaro::data {
 
-class DatabaseError : public std::runtime_error {
+class DatabaseError : public failure::Failure {
   public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 // Values as the layer's callers know them.

@@ -11,6 +11,7 @@
 
 #include "telvaro/data/Connector.h"
 #include "telvaro/data/Database.h"
+#include "telvaro/failure/Failure.h"
 #include "telvaro/model/Records.h"
 
 namespace telvaro::matching {
@@ -42,7 +43,7 @@ void AppendNumberText(std::string& out, double value);
 
 // Everything one call derives before it touches the database.
 struct MatchingQuery {
-    Target ProbabilityType = Target::MidRange;
+    Target TargetKind = Target::MidRange;  // written as "ProbabilityType"
     bool MatchReputation = false;
     bool MatchExpenditure = false;
     std::int32_t AnalyticalLimit = 0;  // uncapped; formed wider than 16 bits
@@ -86,9 +87,9 @@ struct MatchedUniversities {
 };
 
 // A query that cannot run: the message names the cause in plain words.
-class MatchingError : public std::runtime_error {
+class MatchingError : public failure::Failure {
   public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 // Why the connector has no open connection, naming the database file and

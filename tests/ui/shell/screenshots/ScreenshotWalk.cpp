@@ -11,6 +11,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "telvaro/results/ChartWidget.h"
 #include "telvaro/results/ResultsExtras.h"
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/shell/Wizard.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screenshot walk: cannot create %s\n", argv[1]);
         return 1;
     }
-    telvaro::toolkit::MessageBox::setNextAnswer(true);
+    telvaro::toolkit::MessageBox::SetAnswerAtOnce(true);
 
     telvaro::shell::Wizard wizard;
     wizard.Start();
@@ -121,10 +122,11 @@ int main(int argc, char** argv) {
     extras.ShowChart();
     if (QWidget* chart = extras.ChartWindow()) {
         (void)QTest::qWaitForWindowExposed(chart);
+        (void)QTest::qWaitFor([&] { return !extras.Chart()->Drawing(); }, 5000);
         Save(chart, "8-chart.png");
     }
 
-    const QStringList prompts = telvaro::toolkit::MessageBox::takeShownPrompts();
+    const QStringList prompts = telvaro::toolkit::MessageBox::TakeShownPrompts();
     for (const QString& prompt : prompts) {
         std::fprintf(stderr, "screenshot walk: an Error box said: %s\n", qPrintable(prompt));
     }

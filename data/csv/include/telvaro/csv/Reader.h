@@ -18,12 +18,14 @@
 #include <string_view>
 #include <vector>
 
+#include "telvaro/failure/Failure.h"
+
 namespace telvaro::csv {
 
 // Thrown by a source that cannot read; the reader reports its message.
-class ReadFailure : public std::runtime_error {
+class ReadFailure : public failure::Failure {
   public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 // Fills up to `size` bytes of `buffer` and returns how many; 0 at the end.

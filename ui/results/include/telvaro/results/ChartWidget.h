@@ -1,13 +1,21 @@
 #pragma once
 // The chart of the universities against the applicant's limits, painted
-// with QPainter. The picture is painted once into an image whenever the
-// layout or the size changes; a repaint (hover, a marked row) only copies it
-// and draws the ring, so it stays quick with 100,000 universities.
-// Hovering a point names the university; clicking one reports its row.
+// with QPainter. A run's layout and its picture are made on a worker thread
+// (with 100,000 universities they take 15 to 20 ms); the interface thread
+// only swaps in the finished picture, and a newer run's picture supersedes
+// an older one's. A repaint (hover, a marked row) only copies the picture
+// and draws the ring. Hovering a point names the university; clicking one
+// reports its row. Hit tests and rings follow the picture shown, so they
+// always match what is drawn.
 
+#include <QFont>
 #include <QImage>
+#include <QThreadPool>
 #include <QWidget>
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,17 +24,45 @@
 
 namespace telvaro::results {
 
+using UniversityFiguresTable = std::shared_ptr<const std::vector<matching::UniversityFigures>>;
+// Lays the chart out; runs on the worker thread, so it holds its own copies.
+using LayOutJob = std::function<chart::Layout()>;
+
+// A layout and its picture, painted at one size.
+struct ChartPicture {
+    std::shared_ptr<const chart::Layout> Layout;
+    UniversityFiguresTable Figures;
+    QImage Image;
+};
+
+// What the worker does for a run (or a resize, with the layout made
+// already): the layout when there is none, then its picture at `size`.
+ChartPicture PaintChartPicture(const LayOutJob& layOut, std::shared_ptr<const chart::Layout> layout,
+                               UniversityFiguresTable figures, QSize size, qreal pixelRatio,
+                               const QFont& font);
+
 class ChartWidget final : public QWidget {
   public:
     explicit ChartWidget(QWidget* parent = nullptr);
+    ~ChartWidget() override;
+    ChartWidget(const ChartWidget&) = delete;
+    ChartWidget& operator=(const ChartWidget&) = delete;
 
-    // The layout and the figures it was laid out from (each point's Row
-    // indexes them). Sets the accessible name and description.
-    void SetLayout(chart::Layout layout, const std::vector<matching::UniversityFigures>* figures);
-    const chart::Layout& Layout() const { return layout_; }
+    // A new run: lays out the figures (each point's Row indexes them) and
+    // paints the picture on the worker; the accessible name and description
+    // follow when the picture is shown.
+    void Draw(LayOutJob layOut, UniversityFiguresTable figures);
+    // Whether a picture is still being made.
+    bool Drawing() const { return wanted_ != shown_; }
+    // Called each time a finished picture is swapped in.
+    void OnPictureShown(std::function<void()> handler);
+
+    // The layout of the picture shown.
+    const chart::Layout& Layout() const { return *layout_; }
+    const UniversityFiguresTable& Figures() const { return figures_; }
 
     // Rings the point of this row of the figures (the row selected in the
-    // grid); nothing for none.
+    // grid); nothing for none. The ring follows the row into newer pictures.
     void MarkRow(std::optional<std::size_t> figureRow);
     std::optional<std::size_t> MarkedPoint() const { return marked_; }
 
@@ -36,10 +72,6 @@ class ChartWidget final : public QWidget {
     // Where a point of the layout is drawn, in widget coordinates.
     QPointF PointPosition(std::size_t pointIndex) const;
 
-    // Paints the picture again into the image (what a resize or new layout
-    // does); the repaint benchmark times this and paintEvent apart.
-    void RebuildPicture();
-
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -48,14 +80,30 @@ class ChartWidget final : public QWidget {
     void leaveEvent(QEvent* event) override;
 
   private:
+    void Request();  // the wanted layout's picture at the current size, on the worker
+    void Show(std::uint64_t generation, ChartPicture picture);
+    QRectF ShownArea() const;
     std::optional<std::size_t> PointUnder(const QPointF& position) const;
+    void ResolveMark();
 
-    chart::Layout layout_;
-    const std::vector<matching::UniversityFigures>* figures_ = nullptr;
+    // What the next picture is made from: a run's job until its layout is
+    // made, then that layout (a resize only paints it again).
+    LayOutJob layOut_;
+    std::shared_ptr<const chart::Layout> wantedLayout_;
+    UniversityFiguresTable wantedFigures_;
+    std::uint64_t wanted_ = 0;              // the generation of the latest request
+    std::uint64_t shown_ = 0;               // the generation of the picture shown
+    std::atomic<std::uint64_t> latest_{0};  // read by the worker: skip superseded requests
+
+    std::shared_ptr<const chart::Layout> layout_;
+    UniversityFiguresTable figures_;
     QImage picture_;
+    std::optional<std::size_t> markedRow_;
     std::optional<std::size_t> marked_;
     std::optional<std::size_t> hovered_;
     std::function<void(std::size_t)> onClicked_;
+    std::function<void()> onShown_;
+    QThreadPool worker_;  // last: waited for before the rest goes
 };
 
 }  // namespace telvaro::results

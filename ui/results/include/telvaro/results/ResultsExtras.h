@@ -33,6 +33,7 @@ class DataGrid;
 namespace telvaro::results {
 
 class ChartWidget;
+using UniversityFiguresTable = std::shared_ptr<const std::vector<matching::UniversityFigures>>;
 
 // The connector the screen's extras query (the why-counts, the chart's
 // figures); may give null.
@@ -93,7 +94,7 @@ class ResultsExtras {
     const data::DataConnector* Connector() const;
     matching::MatchingQuery Query() const;
     std::optional<matching::WhyCounts> Counts() const;  // nothing when the database cannot say
-    const std::vector<matching::UniversityFigures>& Figures() const;
+    const UniversityFiguresTable& Figures() const;
     void RefreshWhy();
     void RefreshChart();
     void PointClicked(std::size_t figureRow);
@@ -113,7 +114,7 @@ class ResultsExtras {
 
     // Every university's figures, read once per connector.
     mutable const data::DataConnector* figuresFrom_ = nullptr;
-    mutable std::vector<matching::UniversityFigures> figures_;
+    mutable UniversityFiguresTable figures_;
 };
 
 }  // namespace telvaro::results

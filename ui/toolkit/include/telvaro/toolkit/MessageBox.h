@@ -15,9 +15,10 @@ class MessageBox {
     static void Error(QWidget* parent, const QString& prompt);
 
     // Tests: from now on every box returns at once without showing, and its
-    // prompt is recorded. Off again with setNextAnswer(false).
-    static void setNextAnswer(bool answerAtOnce = true);
-    static QStringList takeShownPrompts();  // the prompts since the last call
+    // prompt is recorded (only then is anything recorded). Off again with
+    // SetAnswerAtOnce(false).
+    static void SetAnswerAtOnce(bool answerAtOnce = true);
+    static QStringList TakeShownPrompts();  // the prompts recorded since the last call
 };
 
 }  // namespace telvaro::toolkit

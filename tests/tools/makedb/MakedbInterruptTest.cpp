@@ -22,15 +22,15 @@
 #include <string>
 #include <vector>
 
-#include "Fixtures.h"
 #include "telvaro/data/Database.h"
+#include "telvaro/fixtures/Files.h"
 #include "telvaro/fixtures/RunProgram.h"
+#include "telvaro/fixtures/TemporaryDirectory.h"
 
 namespace telvaro::data {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
 
 const std::string kHeader =
     "University,reputationa,reputationr,Quantitative,Analytical,Acceptance,expenditureperfaculty\n";
@@ -156,22 +156,22 @@ class RunOnPipe {
 class DataMakedbInterrupt : public ::testing::TestWithParam<int> {};
 
 TEST_P(DataMakedbInterrupt, SignalRemovesTheTemporaryFileAndLeavesOutAsItWas) {
-    TempDir dir;
-    testing::WriteFile(dir / "Uni.dat", "the previous database");
+    fixtures::TemporaryDirectory dir;
+    fixtures::WriteFile(dir / "Uni.dat", "the previous database");
     RunOnPipe run(dir / "Uni.dat", kHeader + kRow);
     ASSERT_TRUE(fs::exists(run.TemporaryFile()));
 
     EXPECT_EQ(run.Stop(GetParam()), GetParam());
 
     EXPECT_EQ(EntriesOf(dir.Path()), std::vector<std::string>{"Uni.dat"});
-    EXPECT_EQ(testing::ReadFile(dir / "Uni.dat"), "the previous database");
+    EXPECT_EQ(fixtures::ReadFile(dir / "Uni.dat"), "the previous database");
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, DataMakedbInterrupt, ::testing::Values(SIGINT, SIGTERM),
                          [](const auto& info) { return info.param == SIGINT ? "Int" : "Term"; });
 
 TEST(DataMakedbKilled, NextRunRemovesWhatAKilledRunLeft) {
-    TempDir dir;
+    fixtures::TemporaryDirectory dir;
     {
         RunOnPipe run(dir / "Uni.dat", kHeader + kRow);
         ASSERT_EQ(run.Stop(SIGKILL), SIGKILL);
@@ -185,7 +185,7 @@ TEST(DataMakedbKilled, NextRunRemovesWhatAKilledRunLeft) {
 }
 
 TEST(DataMakedbKilled, RunStillGoingKeepsItsFileWhileAnotherRunFinishes) {
-    TempDir dir;
+    fixtures::TemporaryDirectory dir;
     RunOnPipe slow(dir / "Uni.dat", kHeader + kRow);
     const auto quick =
         fixtures::RunProgram(TELVARO_MAKEDB, {"-", (dir / "Uni.dat").string()}, kHeader + kRow);

@@ -14,17 +14,17 @@
 #include <utility>
 #include <vector>
 
-#include "Fixtures.h"
 #include "telvaro/data/Database.h"
 #include "telvaro/data/Description.h"
+#include "telvaro/fixtures/Files.h"
 #include "telvaro/fixtures/RunProgram.h"
+#include "telvaro/fixtures/TemporaryDirectory.h"
 
 namespace telvaro::data {
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-using testing::TempDir;
 
 const std::string kHeader =
     "University,reputationa,reputationr,Quantitative,Analytical,Acceptance,expenditureperfaculty\n";
@@ -50,14 +50,14 @@ std::vector<std::string> EntriesOf(const fs::path& dir) {
 }
 
 TEST(DataMakedb, BuildsTheTablesFromAHeaderInAnyOrder) {
-    TempDir dir;
-    testing::WriteFile(dir / "in.csv",
-                       "\xEF\xBB\xBF# invented figures\r\n"
-                       "Acceptance, University ,Quantitative,Analytical,reputationr,reputationa,"
-                       "expenditureperfaculty\r\n"
-                       "0.25,\"Aldermoor University, North \"\"Campus\"\"\",700,650,4,3,120\r\n"
-                       "\r\n"
-                       ",Birchvale College, 600 ,,2.5,+1.5,1e2\r\n");
+    fixtures::TemporaryDirectory dir;
+    fixtures::WriteFile(dir / "in.csv",
+                        "\xEF\xBB\xBF# invented figures\r\n"
+                        "Acceptance, University ,Quantitative,Analytical,reputationr,reputationa,"
+                        "expenditureperfaculty\r\n"
+                        "0.25,\"Aldermoor University, North \"\"Campus\"\"\",700,650,4,3,120\r\n"
+                        "\r\n"
+                        ",Birchvale College, 600 ,,2.5,+1.5,1e2\r\n");
     const auto run = MakeDb({(dir / "in.csv").string(), (dir / "Uni.dat").string()});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
@@ -172,11 +172,11 @@ class DataMakedbBadInput : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(DataMakedbBadInput, NamesFileAndLineAndLeavesOutUntouched) {
     const BadInput& bad = GetParam();
-    TempDir dir;
+    fixtures::TemporaryDirectory dir;
     const fs::path csv = dir / "figures.csv";
     const fs::path out = dir / "Uni.dat";
-    testing::WriteFile(csv, bad.csv);
-    testing::WriteFile(out, "the previous database");
+    fixtures::WriteFile(csv, bad.csv);
+    fixtures::WriteFile(out, "the previous database");
 
     const auto run = MakeDb({csv.string(), out.string()});
 
@@ -184,7 +184,7 @@ TEST_P(DataMakedbBadInput, NamesFileAndLineAndLeavesOutUntouched) {
     EXPECT_THAT(run.Err, HasSubstr(csv.string() + ":" + std::to_string(bad.line) + ": "));
     EXPECT_THAT(run.Err, HasSubstr(bad.words));
     EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
-    EXPECT_EQ(testing::ReadFile(out), "the previous database");
+    EXPECT_EQ(fixtures::ReadFile(out), "the previous database");
     EXPECT_EQ(EntriesOf(dir.Path()), (std::vector<std::string>{"Uni.dat", "figures.csv"}));
 }
 
@@ -208,8 +208,8 @@ TEST(DataMakedb, KeepsTheLeadingCommentsAsTheDescription) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        testing::WriteFile(dir / "in.csv", c.csv);
+        fixtures::TemporaryDirectory dir;
+        fixtures::WriteFile(dir / "in.csv", c.csv);
         const auto run = MakeDb({(dir / "in.csv").string(), (dir / "Uni.dat").string()});
         ASSERT_EQ(run.ExitCode, 0) << run.Err;
         auto connection = std::make_shared<Connection>();
@@ -221,11 +221,11 @@ TEST(DataMakedb, KeepsTheLeadingCommentsAsTheDescription) {
 }
 
 TEST(DataMakedb, UnreadableInputOrUnwritableOutputFailsCleanly) {
-    TempDir dir;
+    fixtures::TemporaryDirectory dir;
     const fs::path csv = dir / "figures.csv";
-    testing::WriteFile(csv, kHeader + "Alder,3,4,700,650,0.3,100\n");
+    fixtures::WriteFile(csv, kHeader + "Alder,3,4,700,650,0.3,100\n");
     fs::create_directory(dir / "occupied");
-    testing::WriteFile(dir / "occupied" / "keep", "x");
+    fixtures::WriteFile(dir / "occupied" / "keep", "x");
     const struct {
         fs::path in;
         fs::path out;
@@ -244,13 +244,13 @@ TEST(DataMakedb, UnreadableInputOrUnwritableOutputFailsCleanly) {
         EXPECT_EQ(EntriesOf(dir.Path()), (std::vector<std::string>{"figures.csv", "occupied"}))
             << c.words;
     }
-    EXPECT_EQ(testing::ReadFile(csv), kHeader + "Alder,3,4,700,650,0.3,100\n");
-    EXPECT_EQ(testing::ReadFile(dir / "occupied" / "keep"), "x");
+    EXPECT_EQ(fixtures::ReadFile(csv), kHeader + "Alder,3,4,700,650,0.3,100\n");
+    EXPECT_EQ(fixtures::ReadFile(dir / "occupied" / "keep"), "x");
 }
 
 TEST(DataMakedb, CreatesTheMissingDirectoriesAboveOut) {
-    TempDir dir;
-    testing::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
+    fixtures::TemporaryDirectory dir;
+    fixtures::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
     const fs::path out = dir / "home" / ".local" / "share" / "telvaro" / "Uni.dat";
     const auto run = MakeDb({(dir / "figures.csv").string(), out.string()});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
@@ -259,7 +259,7 @@ TEST(DataMakedb, CreatesTheMissingDirectoriesAboveOut) {
 }
 
 TEST(DataMakedb, ReadsStandardInputForADash) {
-    TempDir dir;
+    fixtures::TemporaryDirectory dir;
     const auto run = MakeDb({"-", (dir / "Uni.dat").string()},
                             kHeader + "Alder,3,4,700,650,0.3,100\nBirch,2,2,600,600,0.5,50\n");
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
@@ -273,7 +273,7 @@ TEST(DataMakedb, ReadsStandardInputForADash) {
 // Closed, it is not an empty file: without the mend the temporary database
 // took descriptor 0 and was read as the CSV.
 TEST(DataMakedb, ClosedStandardInputIsSaidToBeClosed) {
-    TempDir dir;
+    fixtures::TemporaryDirectory dir;
     const auto run = fixtures::RunProgram(
         "/bin/sh", {"-c", "exec \"$0\" - \"$1\" <&-", TELVARO_MAKEDB, (dir / "Uni.dat").string()});
     EXPECT_EQ(run.ExitCode, 1);
@@ -284,9 +284,9 @@ TEST(DataMakedb, ClosedStandardInputIsSaidToBeClosed) {
 
 // A private database stays private, and a new one gets the usual mode.
 TEST(DataMakedb, KeepsTheModeOfTheFileItReplaces) {
-    TempDir dir;
-    testing::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
-    testing::WriteFile(dir / "Uni.dat", "the previous database");
+    fixtures::TemporaryDirectory dir;
+    fixtures::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
+    fixtures::WriteFile(dir / "Uni.dat", "the previous database");
     ASSERT_EQ(chmod((dir / "Uni.dat").c_str(), 0600), 0);
     ASSERT_EQ(MakeDb({(dir / "figures.csv").string(), (dir / "Uni.dat").string()}).ExitCode, 0);
     struct stat info {};
@@ -303,10 +303,10 @@ TEST(DataMakedb, KeepsTheModeOfTheFileItReplaces) {
 // The link stays a link; the file it leads to (existing or not yet) is
 // replaced, beside itself.
 TEST(DataMakedb, SymlinkedOutReplacesTheFileTheLinkLeadsTo) {
-    TempDir dir;
-    testing::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
+    fixtures::TemporaryDirectory dir;
+    fixtures::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
     fs::create_directory(dir / "data");
-    testing::WriteFile(dir / "data" / "Uni.dat", "the previous database");
+    fixtures::WriteFile(dir / "data" / "Uni.dat", "the previous database");
     fs::create_symlink("data/Uni.dat", dir / "Uni.dat");
     fs::create_symlink("data/Later.dat", dir / "Later.dat");
 
@@ -320,8 +320,8 @@ TEST(DataMakedb, SymlinkedOutReplacesTheFileTheLinkLeadsTo) {
 }
 
 TEST(DataMakedb, OutThatIsNoFileIsRefusedAndLeftAlone) {
-    TempDir dir;
-    testing::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
+    fixtures::TemporaryDirectory dir;
+    fixtures::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
     fs::create_symlink("/dev/null", dir / "device");
     for (const auto& [out, words] :
@@ -340,8 +340,8 @@ TEST(DataMakedb, VersionAndWriteErrorsOnStandardOutput) {
     EXPECT_EQ(version.ExitCode, 0);
     EXPECT_EQ(version.Out, "telvaro-makedb " + std::string(TELVARO_VERSION) + "\n");
 
-    TempDir dir;
-    testing::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
+    fixtures::TemporaryDirectory dir;
+    fixtures::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--version"},
           {"--help"},
@@ -354,7 +354,7 @@ TEST(DataMakedb, VersionAndWriteErrorsOnStandardOutput) {
 
 // "--" ends the options, as for telvaro-eval.
 TEST(DataMakedb, DoubleDashEndsTheOptions) {
-    TempDir dir;
+    fixtures::TemporaryDirectory dir;
     fixtures::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
     const auto run = MakeDb({"--", (dir / "figures.csv").string(), (dir / "Uni.dat").string()});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;

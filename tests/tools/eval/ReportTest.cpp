@@ -1,0 +1,190 @@
+// telvaro-eval --report: the pages' lists and chart points are the rows the
+// program writes itself, text from the sheet stays text, the directory is
+// refused or written whole, and the file names follow one rule.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "RunTool.h"
+#include "eval/report/ReportFiles.h"
+
+namespace telvaro::eval::test {
+namespace {
+
+using nlohmann::json;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
+const std::string kDatabase = TELVARO_BUNDLED_DATABASE;
+
+class ScratchDirectory {
+  public:
+    ScratchDirectory() {
+        char pattern[] = "/tmp/telvaro-report-XXXXXX";
+        if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a scratch directory");
+        path_ = pattern;
+    }
+    ~ScratchDirectory() { std::filesystem::remove_all(path_); }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The texts of the elements matching `pattern`'s first group, in order.
+std::vector<std::string> Matches(const std::string& text, const std::string& pattern) {
+    std::vector<std::string> found;
+    const std::regex expression(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), expression);
+         it != std::sregex_iterator(); ++it) {
+        found.push_back((*it)[1]);
+    }
+    return found;
+}
+
+std::string Unescaped(std::string text) {
+    for (const auto& [entity, plain] : std::vector<std::pair<std::string, std::string>>{
+             {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}}) {
+        for (std::size_t at = text.find(entity); at != std::string::npos;
+             at = text.find(entity, at + plain.size())) {
+            text.replace(at, entity.size(), plain);
+        }
+    }
+    return text;
+}
+
+TEST(ToolsReport, ListsAndPointsAreTheProgramsOwnRows) {
+    ScratchDirectory scratch;
+    const std::string directory = scratch / "class";
+    const ToolRun report =
+        RunTool({"--database", kDatabase, "--report", directory, "--output", "json", kExample}, "");
+    ASSERT_EQ(report.ExitCode, 0) << report.Err;
+    const ToolRun mid = RunTool({"--database", kDatabase, "--output", "json", kExample}, "");
+
+    std::istringstream allLines(report.Out), midLines(mid.Out);
+    const std::string index = ReadFile(directory + "/index.html");
+    for (int row = 2; row <= 8; ++row) {
+        SCOPED_TRACE(row);
+        std::string allLine, midLine;
+        std::getline(allLines, allLine);
+        std::getline(midLines, midLine);
+        const json all = json::parse(allLine), single = json::parse(midLine);
+        const std::string student = all["columns"]["student"];
+        const std::string file = student + "-row-" + std::to_string(row) + ".html";
+        EXPECT_THAT(index, HasSubstr("href=\"" + file + "\""));
+        const std::string page = ReadFile(directory + "/" + file);
+        if (!all.contains("universities")) {
+            EXPECT_THAT(page, HasSubstr("Refused by a screen's check"));
+            EXPECT_THAT(page, Not(HasSubstr("<svg")));
+            continue;
+        }
+        // Each category's list holds the universities --target all gives it.
+        for (const char* category : {"safety", "mid", "long"}) {
+            const std::vector<std::string> listed =
+                Matches(page, std::string("data-category=\"") + category + "\">(.*?)</ol>");
+            ASSERT_EQ(listed.size(), 1u);
+            std::multiset<std::string> shown;
+            for (const std::string& name : Matches(listed[0], "<li>(.*?)</li>")) {
+                shown.insert(Unescaped(name));
+            }
+            std::multiset<std::string> expected;
+            for (const json& u : all["universities"]) {
+                if (u["Category"] == category) expected.insert(u["University"].get<std::string>());
+            }
+            EXPECT_EQ(shown, expected) << category;
+        }
+        // The chart's listed points are the mid-range grid; every university is a point.
+        std::multiset<std::string> listedPoints, grid;
+        const auto points =
+            Matches(page, "<circle data-university=\"([^\"]*\" data-state=\"[a-z]*)\"");
+        // The bundled database's 150, less the two without a Quantitative score
+        // or acceptance rate, which the chart's description counts.
+        EXPECT_EQ(points.size(), 148u);
+        EXPECT_THAT(page, HasSubstr("of 150 universities"));
+        EXPECT_THAT(page, HasSubstr("2 without a Quantitative score or acceptance rate"));
+        for (const std::string& point : points) {
+            if (point.ends_with("\" data-state=\"listed"))
+                listedPoints.insert(Unescaped(point.substr(0, point.find('"'))));
+        }
+        for (const json& u : single["matching"]["universities"]) grid.insert(u["University"]);
+        EXPECT_EQ(listedPoints, grid);
+    }
+}
+
+TEST(ToolsReport, TextFromTheSheetStaysText) {
+    ScratchDirectory scratch;
+    const std::string sheet = ReadFile(kExample);
+    std::string hostile = sheet;
+    hostile.replace(hostile.find("S01"), 3, "\"<script>alert(1)</script>\"");
+    hostile.replace(hostile.find("Lena Brandt"), 11, "\"\"\"><img src=x onerror=alert(1)>\"");
+    const std::string directory = scratch / "r";
+    const ToolRun run = RunTool({"--database", kDatabase, "--csv", "--report", directory}, hostile);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        const std::string page = ReadFile(entry.path().string());
+        EXPECT_THAT(page, Not(HasSubstr("<script"))) << entry.path();
+        EXPECT_THAT(page, Not(HasSubstr("<img"))) << entry.path();
+        EXPECT_THAT(entry.path().filename().string(), ::testing::MatchesRegex("[A-Za-z0-9._-]+"));
+    }
+    EXPECT_THAT(ReadFile(directory + "/index.html"),
+                HasSubstr("&lt;script&gt;alert(1)&lt;/script&gt;"));
+}
+
+TEST(ToolsReport, AnExistingDirectoryIsRefusedUnlessForced) {
+    ScratchDirectory scratch;
+    const std::string directory = scratch / "r";
+    std::filesystem::create_directory(directory);
+    const std::vector<std::string> arguments{"--database", kDatabase, "--report", directory,
+                                             kExample};
+    const ToolRun refused = RunTool(arguments, "");
+    EXPECT_EQ(refused.ExitCode, 2);
+    EXPECT_EQ(refused.Out, "");
+    EXPECT_THAT(refused.Err, HasSubstr(directory + " exists already"));
+    EXPECT_TRUE(std::filesystem::is_empty(directory));
+
+    std::vector<std::string> forced = arguments;
+    forced.push_back("--force");
+    EXPECT_EQ(RunTool(forced, "").ExitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(directory + "/index.html"));
+    // Nothing half-written is left beside the pages.
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        EXPECT_NE(entry.path().filename().string().front(), '.');
+    }
+}
+
+TEST(ToolsReport, AFailureNamesThePathAndTheCause) {
+    ScratchDirectory scratch;
+    const std::string directory = scratch / "no/such/place";
+    const ToolRun run = RunTool({"--database", kDatabase, "--report", directory, kExample}, "");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "telvaro-eval: cannot make the report directory " + directory +
+                           ": No such file or directory\n");
+}
+
+TEST(ToolsReport, PageFileNames) {
+    for (const auto& [first, number, name] : std::vector<std::tuple<std::string, int, std::string>>{
+             {"S01", 2, "S01-row-2.html"},
+             {"Okafor, Chidi", 3, "Okafor_Chidi-row-3.html"},
+             {"../../etc/passwd", 4, "etc_passwd-row-4.html"},
+             {"...", 5, "row-5.html"},
+             {"", 6, "row-6.html"},
+             {"Tom\xC3\xA1s", 7, "Tom_s-row-7.html"},
+             {std::string(80, 'a'), 8, std::string(48, 'a') + "-row-8.html"}}) {
+        EXPECT_EQ(PageFileName(first, "row", number), name) << first;
+    }
+}
+
+}  // namespace
+}  // namespace telvaro::eval::test

@@ -1,0 +1,43 @@
+#pragma once
+// The report's directory and its files: the directory is made afresh (one
+// that exists is refused unless forced), and each file is written whole,
+// to a temporary name beside it and then renamed, so a reader never sees
+// half a page. Failures name the path and the cause.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "eval/report/StudentReport.h"
+
+namespace telvaro::eval {
+
+class ReportFailure : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+// The directory is there already and --force was not given: a usage error.
+class ReportDirectoryExists : public ReportFailure {
+  public:
+    using ReportFailure::ReportFailure;
+};
+
+// Makes `directory` (its parent must exist). An existing directory is
+// refused unless `force`; anything else of that name always is.
+void PrepareReportDirectory(const std::string& directory, bool force);
+
+void WriteFileWhole(const std::string& directory, const std::string& name,
+                    std::string_view content);
+
+// The page's file name: the student's first carried column made safe (ASCII
+// letters, digits, '-', '_' and '.'; any other run of bytes one '_'; at most
+// 48 bytes; no leading '.'), then the row or line number, which keeps every
+// name apart: "S01-row-2.html"; "row-2.html" when nothing is left of it.
+// The class's index.html.
+void WriteReportIndex(const std::string& directory, const std::vector<IndexEntry>& entries);
+
+std::string PageFileName(std::string_view firstColumn, std::string_view unit, std::int64_t number);
+
+}  // namespace telvaro::eval
