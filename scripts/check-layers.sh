@@ -78,7 +78,7 @@ MIRRORS = {
 }
 # Folders that test across the layers as a whole program does, or hold no C++.
 ANY = {"tests/faults", "tests/desktop", "fuzz"}
-FUZZ_PARTS = ["checks", "csv", "text", "eval", "makedb", "model", "data", "matching",
+FUZZ_PARTS = ["checks", "csv", "text", "eval", "makedb", "model", "data", "matching", "chart",
               "process"]
 
 rules = {}
