@@ -36,7 +36,18 @@ std::string UsageText() {
                        "The CSV's first line names the columns, in any order:\n"
                        "  " +
                        kNameColumn;
-    for (const char* column : kNumberColumns) text += std::string(", ") + column;
+    // The list is wrapped so that no line of the help passes 79 columns.
+    std::size_t lineLength = 2 + std::string(kNameColumn).size();
+    for (const char* column : kNumberColumns) {
+        const std::string name(column);
+        if (lineLength + 2 + name.size() > 79) {
+            text += ",\n  " + name;
+            lineLength = 2 + name.size();
+        } else {
+            text += ", " + name;
+            lineLength += 2 + name.size();
+        }
+    }
     text +=
         "\n"
         "Fields with commas go in double quotes; an empty field is an unknown value.\n"

@@ -366,6 +366,12 @@ TEST(DataMakedb, HelpPrintsUsageAndWrongArgumentsFail) {
     EXPECT_EQ(help.ExitCode, 0);
     EXPECT_THAT(help.Out, HasSubstr("Usage: telvaro-makedb CSV OUT"));
     EXPECT_THAT(help.Out, HasSubstr("expenditureperfaculty"));
+    // It fits a terminal of 80 columns, the column list too.
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.Out.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        EXPECT_LE(end - start, 79u) << help.Out.substr(start, end - start);
+    }
 
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
                                                       {"only-one"},
