@@ -47,9 +47,10 @@ LIBRARIES = {
                                   "toolkit", "results"], True),
     "app":          ("app",      ["model", "checks", "text", "data", "matching", "chart",
                                   "toolkit", "results", "shell"], True),
-    "tools/makedb": ("makedb",   ["csv", "text"], False),
-    "tools/eval":   ("eval",     ["model", "checks", "text", "csv", "data", "matching", "chart"],
-                     False),
+    "tools/process": ("process", [], False),
+    "tools/makedb": ("makedb",   ["csv", "text", "process"], False),
+    "tools/eval":   ("eval",     ["model", "checks", "text", "csv", "data", "matching", "chart",
+                                  "process"], False),
 }
 # Tests and benchmarks mirror the part they exercise: they may use it, what it
 # may use, and the shared test fixtures.
@@ -77,7 +78,8 @@ MIRRORS = {
 }
 # Folders that test across the layers as a whole program does, or hold no C++.
 ANY = {"tests/faults", "tests/desktop", "fuzz"}
-FUZZ_PARTS = ["checks", "csv", "text", "eval", "makedb", "model", "data", "matching", "chart"]
+FUZZ_PARTS = ["checks", "csv", "text", "eval", "makedb", "model", "data", "matching", "chart",
+              "process"]
 
 rules = {}
 by_part = {}

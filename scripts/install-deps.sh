@@ -30,7 +30,7 @@ test_tools=(
   xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3 python3-pyatspi
   qt6ct poppler-utils
   clang libclang-rt-14-dev clang-format-14
-  libbenchmark-dev jq sqlite3
+  libbenchmark-dev jq sqlite3 time groff-base
   git lintian appstream desktop-file-utils faketime diffoscope-minimal
   chromium tidy python3-html5lib
 )

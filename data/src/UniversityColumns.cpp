@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "SqliteFailure.h"
 #include "telvaro/data/Database.h"
@@ -53,6 +54,30 @@ struct Finalizer {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 
+// An infinity passes the type check and every comparison of the query, and
+// is written as null. (SQLite stores a NaN as NULL, an unknown value.)
+void RequireFinite(sqlite3* db, std::string_view column, bool hasUniversity) {
+    const std::string name(column);
+    const std::string sql = "SELECT \"" + name + "\", " + (hasUniversity ? "University" : "rowid") +
+                            " FROM universitydatabase WHERE abs(\"" + name +
+                            "\") > 1.7976931348623157e308 LIMIT 1";
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+        throw DatabaseError(FailureMessage(db, sqlite3_errcode(db)));
+    }
+    const std::unique_ptr<sqlite3_stmt, Finalizer> statement(raw);
+    const int rc = sqlite3_step(raw);
+    if (rc == SQLITE_DONE) return;
+    if (rc != SQLITE_ROW) throw DatabaseError(FailureMessage(db, rc));
+    const std::string value = sqlite3_column_double(raw, 0) > 0 ? "+inf" : "-inf";
+    const auto* where = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
+    const std::string row = hasUniversity ? "University \"" + std::string(where ? where : "") + "\""
+                                          : "row " + std::string(where ? where : "");
+    throw DatabaseError("column " + name + " holds " + value + " for " + row +
+                        "; every figure must be a finite number or empty: build the database "
+                        "with telvaro-makedb");
+}
+
 }  // namespace
 
 void RequireRealFigures(sqlite3* db) {
@@ -63,21 +88,28 @@ void RequireRealFigures(sqlite3* db) {
     }
     const std::unique_ptr<sqlite3_stmt, Finalizer> statement(raw);
     int rc = SQLITE_OK;
+    std::vector<std::string_view> present;
+    bool hasUniversity = false;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
         if (name == nullptr) continue;
+        hasUniversity = hasUniversity || text::EqualsIgnoringCase(name, "University");
         for (const std::string_view column : kFigureColumns) {
             if (!text::EqualsIgnoringCase(name, column)) continue;
             const std::string declared = type != nullptr ? type : "";
             const Affinity affinity = AffinityOf(declared);
-            if (affinity == Affinity::Real) break;
+            if (affinity == Affinity::Real) {
+                present.push_back(column);
+                break;
+            }
             throw DatabaseError("column " + std::string(column) + " " +
                                 WhatItHolds(affinity, declared) +
                                 "; build the database with telvaro-makedb");
         }
     }
     if (rc != SQLITE_DONE) throw DatabaseError(FailureMessage(db, rc));
+    for (const std::string_view column : present) RequireFinite(db, column, hasUniversity);
 }
 
 }  // namespace telvaro::data::detail

@@ -8,9 +8,9 @@ struct sqlite3;
 namespace telvaro::data::detail {
 
 // Throws DatabaseError naming the first number column of universitydatabase
-// whose declared type does not make SQLite store its values as reals, and the
-// remedy. A database without the table, or a table without the column, passes:
-// the query that needs them reports that.
+// whose declared type does not make SQLite store its values as reals, or that
+// holds an infinity (naming the row's University), and the remedy. A database without the table, or
+// a table without the column, passes: the query that needs them reports that.
 void RequireRealFigures(sqlite3* db);
 
 }  // namespace telvaro::data::detail

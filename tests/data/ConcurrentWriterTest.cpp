@@ -72,7 +72,9 @@ TEST_F(DataConcurrentWriter, QueriesSeeWhatIsCommittedWhenTheyRun) {
 
 // A writer killed halfway leaves a hot journal that only a writer may roll
 // back: the copy of the file and journal taken mid-change is such a state.
-TEST_F(DataConcurrentWriter, HotJournalFailsWithThePlainMessageAndStaysAsItWas) {
+// No program holds a lock on it, so trying again would never help: the
+// message says what was left and how to roll it back.
+TEST_F(DataConcurrentWriter, HotJournalWithoutAWriterSaysHowToRollItBackAndStaysAsItWas) {
     fixtures::TemporaryDirectory crashed;
     const fs::path copy = crashed / "Uni.dat";
     {
@@ -83,7 +85,11 @@ TEST_F(DataConcurrentWriter, HotJournalFailsWithThePlainMessageAndStaysAsItWas) 
     }
     const fixtures::FileSnapshot before = fixtures::Snapshot(copy);
 
-    EXPECT_EQ(connector_.OpenUniversityData(copy.string()).Failure, kBeingChanged);
+    EXPECT_EQ(connector_.OpenUniversityData(copy.string()).Failure,
+              "a change to it was left unfinished by a program that stopped halfway; roll it "
+              "back by opening the file once with a program that can write it, for example: "
+              "sqlite3 " +
+                  copy.string() + " 'PRAGMA integrity_check'");
     EXPECT_EQ(fixtures::Snapshot(copy), before);
 }
 

@@ -91,3 +91,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace telvaro::data
+
+namespace telvaro::data {
+namespace {
+
+// An infinity passes the type check and every comparison of the query and
+// comes out as null: the open refuses it, naming the column and University.
+TEST(DataFigureValues, OpenRefusesAnInfiniteFigureNamingTheColumnAndTheUniversity) {
+    const struct {
+        const char* values;
+        std::string message;
+    } cases[] = {
+        {"('Alder', 3, 4, -9e999, 650, 9e999, 100)",
+         "column Quantitative holds -inf for University \"Alder\"; every figure must be a finite "
+         "number or empty: build the database with telvaro-makedb"},
+        {"('Birch', 3, 4, 700, 650, 0.3, 9e999)",
+         "column expenditureperfaculty holds +inf for University \"Birch\"; every figure must be "
+         "a finite number or empty: build the database with telvaro-makedb"},
+        {"('Cedar', 3, 4, 700, NULL, 0.3, 100)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values);
+        fixtures::TemporaryDirectory dir;
+        const auto path = dir / "Uni.dat";
+        fixtures::WriteSqliteDatabase(path, "CREATE TABLE universitydatabase (" + kFigures +
+                                                "); INSERT INTO universitydatabase VALUES " +
+                                                c.values + ";");
+        DataConnector connector;
+        const DataOpening opening = connector.OpenUniversityData(path.string());
+        EXPECT_EQ(opening.Opened(), c.message.empty());
+        EXPECT_EQ(opening.Failure.value_or(""), c.message);
+    }
+}
+
+}  // namespace
+}  // namespace telvaro::data

@@ -144,6 +144,44 @@ TEST(FaultsEvalRun, SpilledWriteEndsTheRunWithThePlainMessage) {
     EXPECT_THAT(messages[0], HasSubstr("is being changed by another program; try again"));
 }
 
+// A site-wide database in WAL mode, in a folder only its owner may write:
+// every other user is told what it is and how to mend it. Under root the
+// tool runs as nobody; as another user the folder is made read-only.
+TEST(FaultsEvalRun, WriteAheadLogInAFolderTheUserCannotWriteSaysWhatToDo) {
+    fixtures::TemporaryDirectory directory;
+    const auto path = directory.Path() / "Uni.dat";
+    MakeSoundDatabase(path);
+    { fixtures::SqliteWriter(path).Run("PRAGMA journal_mode = WAL"); }
+    namespace fs = std::filesystem;
+    const std::vector<std::string> arguments{"--database", path.string()};
+    fixtures::ProgramRun run;
+    if (fixtures::RunningAsRoot()) {
+        const std::vector<std::string> asNobody{"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                TELVARO_EVAL_PATH};
+        fs::permissions(directory.Path(), fs::perms(0755));
+        fs::permissions(path, fs::perms(0644));
+        std::vector<std::string> version = asNobody;
+        version.push_back("--version");
+        if (fixtures::RunProgram("/usr/bin/setpriv", version).ExitCode != 0)
+            GTEST_SKIP() << "cannot run the tool as nobody (setpriv, or a build folder nobody "
+                            "may enter)";
+        std::vector<std::string> command = asNobody;
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        run = fixtures::RunProgram("/usr/bin/setpriv", command, std::string(kAnswers) + "\n");
+    } else {
+        fs::permissions(directory.Path(), fs::perms(0555));
+        run = fixtures::RunProgram(TELVARO_EVAL_PATH, arguments, std::string(kAnswers) + "\n");
+        fs::permissions(directory.Path(), fs::perms(0755));
+    }
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "telvaro-eval: cannot open the university database " + path.string() +
+                           ": it is in WAL mode, which needs its folder to be writable; rebuild "
+                           "it with telvaro-makedb, which never writes WAL, or switch it with: "
+                           "sqlite3 " +
+                           path.string() + " 'PRAGMA journal_mode=DELETE'\n");
+}
+
 TEST(FaultsEvalRun, WriteAheadLogDeleteCommittedInTheLogIsSeen) {
     fixtures::TemporaryDirectory directory;
     const auto path = directory.Path() / "Uni.dat";

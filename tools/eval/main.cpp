@@ -7,19 +7,23 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "eval/run/ByteStreams.h"
+#include "eval/run/Interruption.h"
 #include "eval/run/Options.h"
 #include "eval/run/RunLines.h"
+#include "eval/run/Runner.h"
+#include "process/StandardDescriptors.h"
 
 namespace {
 
 // --help and --version: a text that did not reach standard output is a failure.
 int Print(const std::string& text) {
     using namespace telvaro::eval;
-    if (WriteAll(STDOUT_FILENO, text)) return 0;
+    if (WriteAll(telvaro::process::StandardDescriptor(STDOUT_FILENO), text)) return 0;
     std::cerr << kProgramPrefix << "cannot write the output: " << std::strerror(errno) << '\n';
     return 1;
 }
@@ -28,13 +32,14 @@ int Print(const std::string& text) {
 
 int main(int argc, char** argv) {
     using namespace telvaro::eval;
+    telvaro::process::HoldStandardDescriptors();
     // SQLite's memory statistics take one process-wide lock on every
     // allocation; the workers' queries would queue on it. Nothing here reads
     // them. (Only possible before SQLite starts.)
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     try {
         const std::vector<std::string> arguments(argv + 1, argv + argc);
-        const CommandLine commandLine = ParseCommandLine(arguments, OnlineCpus());
+        const CommandLine commandLine = ParseCommandLine(arguments, DefaultJobs());
         switch (commandLine.What) {
             case CommandLine::Action::Help:
                 return Print(kUsage);
@@ -46,11 +51,17 @@ int main(int argc, char** argv) {
             case CommandLine::Action::Run:
                 break;
         }
-        return RunEval(commandLine.Options, std::cerr);
+        CatchInterruptions();
+        const int status = RunEval(commandLine.Options, std::cerr);
+        EndIfInterrupted();
+        return status;
+    } catch (const std::bad_alloc&) {
+        std::cerr << kProgramPrefix << kOutOfMemory << '\n';
     } catch (const std::exception& error) {
         std::cerr << kProgramPrefix << error.what() << '\n';
     } catch (...) {
         std::cerr << kProgramPrefix << "an unexpected failure ended the run\n";
     }
+    EndIfInterrupted();
     return 1;
 }

@@ -1,5 +1,7 @@
 // telvaro-makedb CSV OUT: builds the university database OUT from the CSV.
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "makedb/Schema.h"
 #include "makedb/TemporaryFile.h"
 #include "makedb/UniversityTable.h"
+#include "process/StandardDescriptors.h"
 #include "telvaro/Version.h"
 
 namespace {
@@ -49,7 +52,9 @@ std::string UsageText() {
         "\n"
         "Options:\n"
         "  -h, --help     show this text\n"
-        "  --version      show the version\n";
+        "  --version      show the version\n"
+        "  --             end of the options: CSV and OUT follow, even if they start\n"
+        "                 with a dash\n";
     return text;
 }
 
@@ -69,7 +74,11 @@ void Complain(const std::string& message) {
 // Standard output for what the user asked to see: a failure to write it is
 // the run's failure.
 int Print(const std::string& text) {
-    if (Write(stdout, text)) return 0;
+    // Closed at start: held on /dev/null, where a write would seem to work.
+    if (telvaro::process::StandardDescriptor(STDOUT_FILENO) < 0)
+        errno = EBADF;
+    else if (Write(stdout, text))
+        return 0;
     Complain(std::string("cannot write to standard output: ") + std::strerror(errno));
     return 1;
 }
@@ -94,6 +103,10 @@ std::string Description(const std::vector<std::string>& comments) {
 }
 
 int Build(const std::string& csv, const std::string& out) {
+    if (csv == "-" && telvaro::process::StandardDescriptor(STDIN_FILENO) < 0) {
+        Complain("standard input is closed; name the CSV file instead of -");
+        return 1;
+    }
     std::optional<InputFile> input;
     try {
         input.emplace(csv);
@@ -131,12 +144,20 @@ int Build(const std::string& csv, const std::string& out) {
                  out + "\n");
 }
 
-int Run(const std::vector<std::string>& arguments) {
-    for (const std::string& argument : arguments) {
-        if (argument == "--help" || argument == "-h") return Print(UsageText());
-        if (argument == "--version") {
+int Run(const std::vector<std::string>& given) {
+    // "--" ends the options: what follows are file names, even "--help".
+    std::vector<std::string> arguments;
+    bool optionsEnded = false;
+    for (const std::string& argument : given) {
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && (argument == "--help" || argument == "-h")) return Print(UsageText());
+        if (!optionsEnded && argument == "--version") {
             return Print(std::string(kProgram) + " " + telvaro::kVersion + "\n");
         }
+        arguments.push_back(argument);
     }
     const bool emptyName = arguments.size() == 2 && (arguments[0].empty() || arguments[1].empty());
     if (arguments.size() != 2 || emptyName) {
@@ -153,6 +174,7 @@ int Run(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    telvaro::process::HoldStandardDescriptors();
     RemoveTemporaryFileOnSignals();
     // A closed pipe on standard output is a write error to report, not a
     // signal that kills the program halfway through its message.

@@ -25,6 +25,12 @@ TEST(ToolsCommandLine, HelpPrintsTheUsage) {
             run.Out,
             StartsWith("Usage: telvaro-eval [--database PATH] [--target safety|mid|long|all]"));
         EXPECT_EQ(run.Err, "");
+        // It fits a terminal of 80 columns.
+        std::size_t start = 0;
+        for (std::size_t end; (end = run.Out.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            EXPECT_LE(end - start, 79u) << run.Out.substr(start, end - start);
+        }
     }
 }
 

@@ -133,6 +133,32 @@ TEST(ToolsDatabase, EmptyValuesStayNullAndRowsKeepTheDatabaseOrder) {
               R"("Analytical":600,"Acceptance":0.4}])");
 }
 
+// A University name that is not UTF-8 or holds a NUL is written in CSV as in
+// JSON: each broken sequence one U+FFFD; the NUL, at which spreadsheet
+// programs cut a cell, dropped.
+TEST(ToolsDatabase, ANameThatIsNotUtf8IsWrittenInCsvAsInJson) {
+    fixtures::TemporaryDirectory directory;
+    const std::string path = (directory / "Uni.dat").string();
+    Execute(path,
+            "CREATE TABLE universitydatabase (University TEXT, reputationa REAL, reputationr REAL,"
+            " Quantitative REAL, Analytical REAL, Acceptance REAL, expenditureperfaculty REAL);"
+            "INSERT INTO universitydatabase VALUES"
+            " (CAST(X'4261640AFF4E616D65' AS TEXT), 3, 4, 700, 650, 0.5, 120),"
+            " ('Nul' || char(0) || 'led', 3, 4, 700, 650, 0.5, 120);");
+    const ToolRun json = RunTool({"--database", path}, WorkedLine());
+    ASSERT_EQ(json.ExitCode, 0) << json.Err;
+    const auto universities = json::parse(json.Out).at("matching").at("universities");
+    ASSERT_EQ(universities.size(), 2u);
+    EXPECT_EQ(universities[0].at("University"), "Bad\n\xEF\xBF\xBDName");
+
+    const ToolRun csv =
+        RunTool({"--database", path, "--target", "all", "--output", "csv"}, WorkedLine());
+    ASSERT_EQ(csv.ExitCode, 0) << csv.Err;
+    EXPECT_THAT(csv.Out, HasSubstr(",\"Bad\n\xEF\xBF\xBDName\","));
+    EXPECT_THAT(csv.Out, HasSubstr(",Nulled,"));
+    EXPECT_EQ(csv.Out.find('\0'), std::string::npos);
+}
+
 // The lines answered before the query first fails stay written; nothing
 // after the failing line is read.
 TEST(ToolsDatabase, AFailingQueryStopsTheRunWithOneMessageAfterTheLinesBefore) {

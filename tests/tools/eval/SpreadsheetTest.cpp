@@ -347,6 +347,18 @@ TEST_P(ToolsSpreadsheetBadRow, IsInvalidAndTheRunGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Rows, ToolsSpreadsheetBadRow, ::testing::ValuesIn(BadRows()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// The words of a JSON line over the limit, with the row's name.
+TEST(ToolsSpreadsheet, ARowOverTheLimitIsSaidAsALineOverItIs) {
+    const std::string input =
+        HeaderLine() + RowLine({}) + RowLine({{"name", std::string(600, 'x')}}) + RowLine({});
+    const ToolRun run = RunTool({"--csv", "--query-only", "--max-line-bytes", "500"}, input);
+    EXPECT_EQ(run.ExitCode, 2) << run.Err;
+    const auto rows = CsvRows(run.Out);
+    ASSERT_EQ(rows.size(), 3u) << run.Out;
+    EXPECT_EQ(rows[1].at("message"), "row 3 is longer than 500 bytes");
+    EXPECT_EQ(rows[2].at("status"), "ok");
+}
+
 TEST(ToolsSpreadsheet, ABadRowKeepsTheCarriedColumnsItHas) {
     const std::string input =
         HeaderLine() + RowLine({{"name", "Ann"}, {"gre", "maybe"}}) + "\"Bo\",\"Yes\"\r\n";

@@ -270,6 +270,18 @@ TEST(DataMakedb, ReadsStandardInputForADash) {
     EXPECT_THAT(bad.Err, HasSubstr("standard input:2: expected 7 fields"));
 }
 
+// Closed, it is not an empty file: without the mend the temporary database
+// took descriptor 0 and was read as the CSV.
+TEST(DataMakedb, ClosedStandardInputIsSaidToBeClosed) {
+    fixtures::TemporaryDirectory dir;
+    const auto run = fixtures::RunProgram(
+        "/bin/sh", {"-c", "exec \"$0\" - \"$1\" <&-", TELVARO_MAKEDB, (dir / "Uni.dat").string()});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err,
+              "telvaro-makedb: standard input is closed; name the CSV file instead of -\n");
+    EXPECT_TRUE(EntriesOf(dir.Path()).empty());
+}
+
 // A private database stays private, and a new one gets the usual mode.
 TEST(DataMakedb, KeepsTheModeOfTheFileItReplaces) {
     fixtures::TemporaryDirectory dir;
@@ -340,14 +352,27 @@ TEST(DataMakedb, VersionAndWriteErrorsOnStandardOutput) {
     }
 }
 
+// "--" ends the options, as for telvaro-eval.
+TEST(DataMakedb, DoubleDashEndsTheOptions) {
+    fixtures::TemporaryDirectory dir;
+    fixtures::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
+    const auto run = MakeDb({"--", (dir / "figures.csv").string(), (dir / "Uni.dat").string()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(Query(dir / "Uni.dat", "SELECT * FROM universitydatabase").RecordCount(), 1);
+}
+
 TEST(DataMakedb, HelpPrintsUsageAndWrongArgumentsFail) {
     const auto help = MakeDb({"--help"});
     EXPECT_EQ(help.ExitCode, 0);
     EXPECT_THAT(help.Out, HasSubstr("Usage: telvaro-makedb CSV OUT"));
     EXPECT_THAT(help.Out, HasSubstr("expenditureperfaculty"));
 
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {"only-one"}, {"a", "b", "c"}, {"", "b"}, {"a", ""}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
+                                                      {"only-one"},
+                                                      {"a", "b", "c"},
+                                                      {"", "b"},
+                                                      {"a", ""},
+                                                      {"--", "only-one"}}) {
         const auto run = MakeDb(arguments);
         EXPECT_EQ(run.ExitCode, 2);
         EXPECT_THAT(run.Err,

@@ -43,6 +43,18 @@ std::string WithoutExceptionTag(std::string text) {
     return text;
 }
 
+// The parser sees one line alone and counts it as line 1: "parse error at
+// line 1, column 5" becomes "parse error at column 5" (the reply's place in
+// the output names the input's line).
+std::string WithoutLineNumber(std::string text) {
+    const std::size_t at = text.find("at line ");
+    if (at == std::string::npos) return text;
+    const std::size_t comma = text.find(", column ", at);
+    if (comma == std::string::npos) return text;
+    text.erase(at + 3, comma + 2 - (at + 3));
+    return text;
+}
+
 }  // namespace
 
 std::string QuotedPrefix(std::string_view text) {
@@ -60,7 +72,7 @@ std::string SyntaxErrorMessage(std::string_view line, bool nulByte, std::size_t 
     if (accepted || listener.message.empty()) {
         return "not valid JSON at column " + std::to_string(failedAt + 1);
     }
-    std::string message = WithoutExceptionTag(listener.message);
+    std::string message = WithoutLineNumber(WithoutExceptionTag(listener.message));
     // The quoted token may be long (a whole unfinished string): keep a prefix.
     if (listener.token.size() > kQuotedBytes) {
         const std::string quoted = "'" + listener.token + "'";

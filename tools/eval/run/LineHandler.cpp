@@ -31,6 +31,11 @@ std::string RowName(std::int64_t row) {
     return "row " + std::to_string(row);
 }
 
+// One wording for a line and a spreadsheet row over the limit.
+std::string TooLongText(const std::string& name, std::size_t maxBytes) {
+    return name + " is longer than " + std::to_string(maxBytes) + " bytes";
+}
+
 // A row of another width keeps the carried columns that it has.
 CarriedColumns CarriedOf(const CsvLayout& layout, const csv::Record* row) {
     CarriedColumns carried{layout.CarriedNames,
@@ -273,10 +278,7 @@ Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::st
     reportRow_.Answers.clear();
     try {
         if (line.TooLong) {
-            AppendRefusal(
-                out,
-                LineName(number) + " is longer than " + std::to_string(maxLineBytes_) + " bytes",
-                carried);
+            AppendRefusal(out, TooLongText(LineName(number), maxLineBytes_), carried);
             return Reply::Kind::Invalid;
         }
         ReadLine(line.Text, read_);
@@ -350,6 +352,12 @@ void LineHandler::AnswerBadRow(const CsvLayout& layout, std::int64_t rowNumber,
     reportRow_.Number = rowNumber;
     reportRow_.Answers.clear();
     AppendRefusal(out, RowName(rowNumber) + ": " + std::string(what), &carried);
+}
+
+void LineHandler::AnswerTooLongRow(const CsvLayout& layout, std::int64_t rowNumber,
+                                   std::string& out) {
+    const CarriedColumns carried = CarriedOf(layout, nullptr);
+    AppendRefusal(out, TooLongText(RowName(rowNumber), maxLineBytes_), &carried);
 }
 
 Reply LineHandler::Handle(std::string_view text) {

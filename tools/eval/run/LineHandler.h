@@ -63,6 +63,8 @@ class LineHandler {
                           std::string& out, std::string& failure);
     void AnswerBadRow(const CsvLayout& layout, std::int64_t rowNumber, std::string_view what,
                       std::string& out);
+    // A row longer than the limit, in the words a JSON line gets.
+    void AnswerTooLongRow(const CsvLayout& layout, std::int64_t rowNumber, std::string& out);
 
     // JSON Lines to CSV: the lines' own "columns" that the header names after
     // the line column, set once the first line is read (before any line is

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -22,9 +23,10 @@ const char* const kUsage =
     "                    [FILE]\n"
     "       telvaro-eval --help | --version\n"
     "\n"
-    "Reads JSON Lines from FILE (standard input when FILE is absent or \"-\") and writes\n"
-    "one JSON object per non-blank line, in input order: a screen's check failure, or the\n"
-    "profile, the evaluation's results and the matching universities. Each line is either\n"
+    "Reads JSON Lines from FILE (standard input when FILE is absent or \"-\") and\n"
+    "writes one JSON object per non-blank line, in input order: a screen's check\n"
+    "failure, or the profile, the evaluation's results and the matching\n"
+    "universities. Each line is either\n"
     "  {\"answers\": {\"gre\": ..., \"step1\": [...], \"step2\": [...], \"step3\": [...],\n"
     "               \"step4\": {\"projects\": [...], \"yesno\": [...]}}}\n"
     "or {\"profile\": {every field of the applicant profile}}.\n"
@@ -48,7 +50,8 @@ const char* const kUsage =
     "fault), the scores and limits, count. A carried column named like an output\n"
     "column is refused. Refused and invalid rows are counted on standard error.\n"
     "\n"
-    "  --database PATH       the university database (default: the desktop program's)\n"
+    "  --database PATH       the university database (default: the desktop\n"
+    "                        program's)\n"
     "  --target KIND         safety, mid (the default), long, or all: every target\n"
     "                        at once, each university once with the most certain\n"
     "                        target that admits it (Category); as CSV one row per\n"
@@ -57,17 +60,18 @@ const char* const kUsage =
     "  --match-expenditure   add the research-money condition\n"
     "  --query-only          build the limits, query and labels; open no database\n"
     "  --csv                 read FILE as a spreadsheet whatever its name\n"
-    "  --output FORM         json or csv (default: the input's form), or summary: one\n"
-    "                        row per student over every target, with each\n"
+    "  --output FORM         json or csv (default: the input's form), or summary:\n"
+    "                        one row per student over every target, with each\n"
     "                        category's count and best universities\n"
-    "  --top N               the summary's best universities per category (default 3)\n"
+    "  --top N               the summary's best universities per category\n"
+    "                        (default 3)\n"
     "  --sort KEY            with every target, list each category by reputation,\n"
     "                        quantitative or acceptance (most demanding first)\n"
     "  --explain             add each figure's steps and each target's why-counts\n"
     "  --report DIR          also write a page per student and index.html into DIR\n"
     "                        (a new directory; --force writes into one that exists)\n"
-    "  --jobs N              answer lines with N workers (default: one per online CPU;\n"
-    "                        1 answers on the calling thread)\n"
+    "  --jobs N              answer lines with N workers (default: one per online\n"
+    "                        CPU, at most 8; 1 answers on the calling thread)\n"
     "  --max-line-bytes N    answer a longer line or row as invalid without reading\n"
     "                        it (default: 1048576)\n"
     "  -h, --help            print this text\n"
@@ -77,9 +81,10 @@ const char* const kUsage =
     "  telvaro-eval --target all class.csv > universities.csv\n"
     "  telvaro-eval --output csv answers.jsonl > figures.csv\n"
     "\n"
-    "Exit status: 0 every line answered; 1 the run could not be completed (the database\n"
-    "could not be opened or queried, or the output could not be written); 2 a usage\n"
-    "error, an unreadable FILE or at least one invalid line.\n";
+    "Exit status: 0 every line answered; 1 the run could not be completed (the\n"
+    "database could not be opened or queried, memory ran out, or the output could\n"
+    "not be written); 2 a usage error, an unreadable FILE or at least one invalid\n"
+    "line.\n";
 
 std::string VersionText() {
     return std::string("telvaro-eval ") + telvaro::kVersion + "\n";
@@ -88,6 +93,12 @@ std::string VersionText() {
 unsigned OnlineCpus() {
     const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
     return online > 0 ? static_cast<unsigned>(online) : 1;
+}
+
+// Beyond 8 workers the one reading and the one writing thread set the pace
+// (bench/tools/workers.sh): more only cost memory.
+unsigned DefaultJobs() {
+    return std::min(OnlineCpus(), 8U);
 }
 
 namespace {

@@ -36,6 +36,8 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
 
 // The number of online CPUs (at least 1).
 unsigned OnlineCpus();
+// The workers of a run without --jobs: one per online CPU, at most 8.
+unsigned DefaultJobs();
 
 extern const char* const kUsage;
 // "telvaro-eval 1.2.0"

@@ -2,16 +2,20 @@
 // into batches of lines (or of a spreadsheet's whole records); each worker answers whole batches
 // with its own line handler (its own runner, connector and connection); one writer thread writes
 // the batches' answers in input order. Nothing is shared but the batches, and at most a fixed
-// number of them are in flight, so memory stays bounded whatever the input's length.
+// number of them are in flight, so memory stays bounded whatever the input's length and
+// the number of workers. A signal stops the run between two batches' answers.
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -21,12 +25,18 @@
 #include <vector>
 
 #include "eval/json/LineSplitter.h"
+#include "eval/run/Interruption.h"
 #include "eval/run/LineHandler.h"
+#include "eval/run/Options.h"
 #include "eval/run/RunLines.h"
+#include "eval/run/ThreadMemory.h"
 #include "eval/spreadsheet/CsvRun.h"
 
 namespace telvaro::eval {
 namespace {
+
+// How often the writer looks for a signal while it waits.
+constexpr std::chrono::milliseconds kSignalLook{50};
 
 struct Batch {
     struct Line {
@@ -56,7 +66,7 @@ struct Batch {
 
 // Why the run stopped early.
 struct Stop {
-    enum class Kind { None, Failure, Write, Read, Usage };
+    enum class Kind { None, Failure, Write, Read, Usage, Interrupted };
     Kind What = Kind::None;
     std::string Message;
 };
@@ -64,7 +74,11 @@ struct Stop {
 class Pipeline {
   public:
     Pipeline(ByteSink& out, const EvalOptions& options, const CsvLayout* layout = nullptr)
-        : out_(out), options_(options), layout_(layout), maxInFlight_(2 * options.Jobs + 2) {
+        : out_(out),
+          options_(options),
+          layout_(layout),
+          // More batches than can be answered at once only hold memory.
+          maxInFlight_(2 * std::min(options.Jobs, OnlineCpus()) + 2) {
         if (::pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
     }
     ~Pipeline() {
@@ -84,15 +98,31 @@ class Pipeline {
     // gives up then.
     int WakeFd() const { return wake_[0]; }
 
-    // A thread that cannot be started ends the run (the ones started still
-    // finish cleanly).
-    void Start() {
+    // The writer and as many workers as can be started. When not all start
+    // the run goes on with those that did, saying so on `err`; false when
+    // not even one did (nothing is read then: the caller answers alone).
+    bool Start(std::ostream& err) {
+        BoundThreadMemory(options_.Jobs);
+        const unsigned fit = WorkersThatFit(options_.Jobs);
+        std::string why = fit < options_.Jobs ? "the address-space limit" : "";
         try {
             writer_ = std::thread([this] { WriteInOrder(); });
-            for (unsigned i = 0; i < options_.Jobs; ++i) workers_.emplace_back([this] { Work(); });
+            while (workers_.size() < fit) workers_.emplace_back([this] { Work(); });
         } catch (const std::system_error& error) {
-            StopWith(Stop::Kind::Failure, std::string("cannot start the workers: ") + error.what());
+            why = error.code().message();
         }
+        if (!workers_.empty() && writer_.joinable()) {
+            if (!why.empty()) {
+                err << kProgramPrefix << "started " << workers_.size() << " of " << options_.Jobs
+                    << " workers (" << why << "); going on with " << workers_.size() << '\n';
+            }
+            return true;
+        }
+        err << kProgramPrefix << "cannot start the workers (" << why
+            << "); answering on one thread\n";
+        StopWith(Stop::Kind::None, "");
+        JoinAll();
+        return false;
     }
 
     // JSON Lines to CSV: the first line's own column names, set by the
@@ -152,8 +182,11 @@ class Pipeline {
                 err << kProgramPrefix << "cannot read the input: " << stop_.Message << '\n';
                 return 2;
             case Stop::Kind::Failure:
-                err << kProgramPrefix << stop_.Message << '\n';
+                err << kProgramPrefix
+                    << RunFailureMessage(stop_.Message, static_cast<unsigned>(started_)) << '\n';
                 return 1;
+            case Stop::Kind::Interrupted:
+                return 1;  // the caller ends by the signal
             case Stop::Kind::Write:
                 err << kProgramPrefix << "cannot write the output: " << stop_.Message << '\n';
                 return 1;
@@ -166,6 +199,7 @@ class Pipeline {
 
   private:
     void JoinAll() {
+        started_ = std::max(started_, workers_.size());
         for (std::thread& worker : workers_) worker.join();
         workers_.clear();
         if (writer_.joinable()) writer_.join();
@@ -173,12 +207,14 @@ class Pipeline {
 
     // With the mutex held. A read failure lets the batches before it finish.
     bool StoppedLocked() const {
-        return stop_.What != Stop::Kind::None && stop_.What != Stop::Kind::Read;
+        return abandoned_ || (stop_.What != Stop::Kind::None && stop_.What != Stop::Kind::Read);
     }
 
+    // Kind::None only ends the threads (a start that failed).
     void StopWith(Stop::Kind kind, std::string message) {
         std::lock_guard lock(mutex_);
         if (!StoppedLocked()) stop_ = Stop{kind, std::move(message)};
+        if (kind == Stop::Kind::None) abandoned_ = true;
         if (wake_[1] >= 0) {
             const char byte = 1;
             [[maybe_unused]] const ssize_t ignored = ::write(wake_[1], &byte, 1);
@@ -206,6 +242,8 @@ class Pipeline {
             }
             try {
                 Answer(handler, *batch);
+            } catch (const std::bad_alloc&) {
+                batch->Failure = kOutOfMemory;
             } catch (const std::exception& error) {
                 // What would end a run on one thread ends this one the same way.
                 batch->Failure = error.what();
@@ -247,15 +285,26 @@ class Pipeline {
         }
     }
 
+    // A signal is seen here, between two batches: no more is written, and
+    // everyone stops.
     void WriteInOrder() {
         for (;;) {
             std::unique_ptr<Batch> batch;
             {
                 std::unique_lock lock(mutex_);
-                done_.wait(lock, [this] {
-                    return StoppedLocked() || (!inOrder_.empty() && inOrder_.front()->Done) ||
+                const auto ready = [this] {
+                    return StoppedLocked() || InterruptingSignal() != 0 ||
+                           (!inOrder_.empty() && inOrder_.front()->Done) ||
                            (inputEnded_ && inOrder_.empty());
-                });
+                };
+                // The handler cannot wake a condition variable: look now and then.
+                while (!done_.wait_for(lock, kSignalLook, ready)) {
+                }
+                if (InterruptingSignal() != 0 && !StoppedLocked()) {
+                    lock.unlock();
+                    StopWith(Stop::Kind::Interrupted, "");
+                    return;
+                }
                 if (StoppedLocked() || inOrder_.empty()) return;
                 batch = std::move(inOrder_.front());
                 inOrder_.pop_front();
@@ -289,10 +338,12 @@ class Pipeline {
     std::deque<Batch*> toDo_;                     // read, not yet taken by a worker
     bool inputEnded_ = false;
     bool anyInvalid_ = false;
+    bool abandoned_ = false;
     std::vector<std::string> lineColumnNames_;
     RunTally tally_;                  // of the batches written
     std::vector<IndexEntry> report_;  // their students' index lines, in order
     Stop stop_;
+    std::size_t started_ = 0;  // workers, for the messages
 
     std::thread writer_;
     std::vector<std::thread> workers_;
@@ -309,8 +360,8 @@ constexpr std::size_t kBatchLines = 1024, kDatabaseBatchLines = 16;
 int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
                        const EvalOptions& options) {
     Pipeline pipeline(out, options);
+    if (!pipeline.Start(err)) return RunLinesSerially(in, out, err, options);
     in.CancelWhenReadable(pipeline.WakeFd());
-    pipeline.Start();
     // CSV output's header, named after the first line's own columns: written
     // by this thread before any batch is handed on, so before any answer.
     bool headerWritten = options.Output.value_or(OutputForm::Json) == OutputForm::Json;
@@ -376,6 +427,8 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
                 break;
         }
         if (!headerWritten) writeHeader({});
+    } catch (const std::bad_alloc&) {
+        pipeline.Abort(kOutOfMemory);
     } catch (const std::exception& error) {
         pipeline.Abort(error.what());
     }
@@ -386,8 +439,8 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
 int RunCsvInParallel(CsvChunker& rows, const CsvLayout& layout, ByteSource& in, ByteSink& out,
                      std::ostream& err, const EvalOptions& options) {
     Pipeline pipeline(out, options, &layout);
+    if (!pipeline.Start(err)) return RunCsvSerially(rows, layout, out, err, options);
     in.CancelWhenReadable(pipeline.WakeFd());
-    pipeline.Start();
     try {
         CsvPiece piece;
         for (;;) {
@@ -410,6 +463,8 @@ int RunCsvInParallel(CsvChunker& rows, const CsvLayout& layout, ByteSource& in, 
             batch->TooLongLine = piece.TooLongLine;
             if (!pipeline.Submit(std::move(batch))) break;
         }
+    } catch (const std::bad_alloc&) {
+        pipeline.Abort(kOutOfMemory);
     } catch (const std::exception& error) {
         pipeline.Abort(error.what());
     }

@@ -6,18 +6,28 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "eval/json/LineSplitter.h"
 #include "eval/report/ReportFiles.h"
+#include "eval/run/Interruption.h"
 #include "eval/run/LineHandler.h"
 #include "eval/run/Runner.h"
 #include "eval/run/SerialRun.h"
 #include "eval/spreadsheet/CsvRun.h"
+#include "process/StandardDescriptors.h"
 
 namespace telvaro::eval {
+
+std::string RunFailureMessage(const std::string& failure, unsigned workers) {
+    if (failure != kOutOfMemory || workers <= 1) return failure;
+    return "out of memory with " + std::to_string(workers) +
+           " workers; try --jobs 1 or a lower number";
+}
+
 int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
     LineHandler handler(options.Match, options.MaxLineBytes,
                         options.Output.value_or(OutputForm::Json));
@@ -47,6 +57,8 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
             Reply::Kind kind = Reply::Kind::DatabaseFailed;
             try {
                 kind = handler.Answer(line, pending, failure);
+            } catch (const std::bad_alloc&) {
+                failure = kOutOfMemory;
             } catch (const std::exception& error) {
                 failure = error.what();  // ends the run as a database failure does
             }
@@ -72,6 +84,8 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
 }
 
 int RunLines(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
+    // A signal stops a read that waits (a parallel run sets its own stop).
+    in.CancelWhenReadable(InterruptionFd());
     // A run that will use the database opens it before the first line is
     // read, so a missing one ends even a run on empty input.
     if (!options.Match.QueryOnly) {
@@ -119,10 +133,10 @@ std::optional<int> PrepareReport(const EvalOptions& options, std::ostream& err) 
 }  // namespace
 
 int RunEval(const EvalOptions& options, std::ostream& err) {
-    FdSink out(STDOUT_FILENO);
+    FdSink out(process::StandardDescriptor(STDOUT_FILENO));
     if (options.File == "-") {
         if (const auto status = PrepareReport(options, err)) return *status;
-        FdSource in(STDIN_FILENO);
+        FdSource in(process::StandardDescriptor(STDIN_FILENO));
         return RunLines(in, out, err, options);
     }
     const int fd = ::open(options.File.c_str(), O_RDONLY | O_CLOEXEC);

@@ -7,6 +7,7 @@
 // on `err`; 2 at least one invalid line, or the input could not be read.
 
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "eval/report/StudentReport.h"
@@ -33,5 +34,9 @@ int RunEval(const EvalOptions& options, std::ostream& err);
 
 // The messages of a run that could not be completed, as written to `err`.
 inline constexpr const char* kProgramPrefix = "telvaro-eval: ";
+
+// A failure that ended the run, as its message says it (without the prefix):
+// a shortage of memory names the number of workers that shared it.
+std::string RunFailureMessage(const std::string& failure, unsigned workers);
 
 }  // namespace telvaro::eval

@@ -1,6 +1,7 @@
 #include "eval/run/Runner.h"
 
 #include <new>
+#include <string_view>
 #include <utility>
 
 #include "telvaro/data/Connector.h"
@@ -13,6 +14,15 @@ using telvaro::model::IsTrue;
 using telvaro::model::Records;
 
 namespace telvaro::eval {
+namespace {
+
+// SQLite's words for SQLITE_NOMEM end its message; the connector's open
+// reports a failed allocation of ours by the exception's name.
+bool IsMemoryShortage(const std::string& message) {
+    return std::string_view(message).ends_with(kOutOfMemory) || message == "std::bad_alloc";
+}
+
+}  // namespace
 
 using matching::BuildMatchingQuery;
 using matching::ComputeResultLabels;
@@ -101,6 +111,7 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
             // otherwise the path is added here.
             const std::string& path = connector_->DatabasePath();
             std::string message = error.what();
+            if (IsMemoryShortage(message)) throw DatabaseFailure(kOutOfMemory);
             if (message.find(path) == std::string::npos) message += " (database " + path + ")";
             throw DatabaseFailure(message);
         }
@@ -143,6 +154,7 @@ std::optional<std::string> OpenDatabase(data::DataConnector& connector,
     const data::DataOpening opening = connector.OpenUniversityData(options.DatabasePath);
     if (opening.Opened()) return std::nullopt;
     if (opening.SettingsRefused) return *opening.Failure;
+    if (IsMemoryShortage(*opening.Failure)) return std::string(kOutOfMemory);
     return "cannot open the university database " + opening.DatabasePath + ": " + *opening.Failure;
 }
 

@@ -74,6 +74,10 @@ class DatabaseFailure : public failure::Failure {
     using Failure::Failure;
 };
 
+// The message of a DatabaseFailure whose cause was a shortage of memory, not
+// the database: the run reports it as such.
+inline constexpr const char* kOutOfMemory = "out of memory";
+
 // Opens the database on `connector` as the desktop program does; the message
 // when it cannot be used.
 std::optional<std::string> OpenDatabase(data::DataConnector& connector,

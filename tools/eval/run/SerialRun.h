@@ -3,13 +3,16 @@
 // the reader's items as the input arrives, answer each into a pending block,
 // and write the block once it is large and before every read that may wait
 // (so a user at a terminal sees each answer at once). The first failure ends
-// the run with its one line on `err`.
+// the run with its one line on `err`; a signal ends it after the answers
+// already made are written, before the next item (which may be a line the
+// signal cut short).
 
 #include <cstddef>
 #include <ostream>
 #include <string>
 
 #include "eval/run/ByteStreams.h"
+#include "eval/run/Interruption.h"
 #include "eval/run/RunLines.h"
 
 namespace telvaro::eval {
@@ -30,6 +33,10 @@ int RunSerially(Reader& reader, ByteSink& out, std::ostream& err, std::string& p
         Item item;
         for (;;) {
             const typename Reader::Step step = reader.Next(item);
+            if (InterruptingSignal() != 0) {
+                out.Write(pending);
+                return 1;
+            }
             if (step == Reader::Step::End) break;
             if (step == Reader::Step::NeedInput) {
                 if (!pending.empty()) {
@@ -47,7 +54,7 @@ int RunSerially(Reader& reader, ByteSink& out, std::ostream& err, std::string& p
             const ItemOutcome outcome = answer(item, failure);
             if (outcome == ItemOutcome::Failed) {
                 out.Write(pending);
-                err << kProgramPrefix << failure << '\n';
+                err << kProgramPrefix << RunFailureMessage(failure, 1) << '\n';
                 return 1;
             }
             anyInvalid = anyInvalid || outcome == ItemOutcome::Invalid;

@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "eval/run/Interruption.h"
 #include "eval/run/RunLines.h"
 #include "eval/run/SerialRun.h"
 #include "telvaro/csv/Reader.h"
@@ -60,7 +61,11 @@ bool AnswerPiece(LineHandler& handler, const CsvLayout& layout, const CsvPiece& 
         if (result == csv::Reader::Result::End || result == csv::Reader::Result::ReadFailed) break;
         ++row;
         if (result == csv::Reader::Result::BadRecord) {
-            handler.AnswerBadRow(layout, row, reader.Error(), out);
+            if (reader.Error() == csv::TooLongMessage(maxRowBytes)) {
+                handler.AnswerTooLongRow(layout, row, out);
+            } else {
+                handler.AnswerBadRow(layout, row, reader.Error(), out);
+            }
             anyInvalid = true;
             continue;
         }
@@ -70,7 +75,7 @@ bool AnswerPiece(LineHandler& handler, const CsvLayout& layout, const CsvPiece& 
         anyInvalid = anyInvalid || kind == Reply::Kind::Invalid;
     }
     if (piece.TooLongLine) {
-        handler.AnswerBadRow(layout, row + 1, csv::TooLongMessage(maxRowBytes), out);
+        handler.AnswerTooLongRow(layout, row + 1, out);
         anyInvalid = true;
     }
     return true;
@@ -127,7 +132,9 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
         },
         readerOptions);
     const std::string where = kProgramPrefix + InputName(options) + ": ";
-    switch (header.Next()) {
+    const csv::Reader::Result headerRead = header.Next();
+    if (InterruptingSignal() != 0) return 1;  // the header may be cut short
+    switch (headerRead) {
         case csv::Reader::Result::Record:
             break;
         case csv::Reader::Result::End:

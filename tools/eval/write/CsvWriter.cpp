@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "eval/json/Utf8.h"
 #include "eval/run/TargetUnion.h"
 #include "eval/write/NumberOutput.h"
 
@@ -13,6 +14,33 @@ using telvaro::model::EvaluationResult;
 
 namespace telvaro::eval {
 namespace {
+
+// A text from the database as the JSON form writes it: each broken UTF-8
+// sequence one U+FFFD; a NUL, which spreadsheet programs cut a cell at, is
+// dropped. Plain texts are passed as they are.
+std::string_view CleanText(std::string_view text, std::string& cleaned) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c != '\0' && static_cast<unsigned char>(c) < 0x80;
+    });
+    if (plain) return text;
+    cleaned.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '\0') {
+            ++i;
+        } else if (static_cast<unsigned char>(text[i]) < 0x80) {
+            cleaned += text[i++];
+        } else {
+            const Utf8Step step = Utf8At(text, i);
+            if (step.Valid) {
+                cleaned.append(text.data() + i, step.Length);
+            } else {
+                cleaned += "\xEF\xBF\xBD";
+            }
+            i += step.Length;
+        }
+    }
+    return cleaned;
+}
 
 // What went wrong and where: the screen's message and control, and the
 // sheet's column and cell.
@@ -67,7 +95,10 @@ void CsvWriter::AppendValue(std::string& out, const data::Value& value) const {
         AppendNumber(out, *whole);
     } else {
         Separate(out);
-        if (const auto* text = std::get_if<std::string>(&value)) AppendField(out, *text);
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            std::string cleaned;
+            AppendField(out, CleanText(*text, cleaned));
+        }
     }
 }
 

@@ -103,7 +103,9 @@ void ChartWidget::MarkRow(std::optional<std::size_t> figureRow) {
 
 void ChartWidget::ResolveMark() {
     std::optional<std::size_t> point;
-    if (markedRow_) {
+    // The row indexes the newest figures; a picture of older ones has no
+    // ring until its successor comes.
+    if (markedRow_ && figures_ == wantedFigures_) {
         for (std::size_t i = 0; i < layout_->Points.size(); ++i) {
             if (layout_->Points[i].Row == *markedRow_) point = i;
         }

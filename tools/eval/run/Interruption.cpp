@@ -1,0 +1,70 @@
+#include "eval/run/Interruption.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace telvaro::eval {
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+std::atomic<int> caught{0};
+int wake[2] = {-1, -1};
+
+// Only async-signal-safe calls here.
+void OnSignal(int signal) {
+    int none = 0;
+    if (!caught.compare_exchange_strong(none, signal)) {
+        // The second one: the user insists.
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
+    const int savedErrno = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(wake[1], &byte, 1);
+    errno = savedErrno;
+}
+
+}  // namespace
+
+void CatchInterruptions() {
+    if (wake[0] >= 0 || ::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a read waiting on a terminal returns, and the loop
+    // around it looks at the mark.
+    for (const int signal : kSignals) {
+        struct sigaction previous {};
+        // A signal the caller ignores (nohup) stays ignored.
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+int InterruptingSignal() {
+    return caught.load();
+}
+
+int InterruptionFd() {
+    return wake[0];
+}
+
+void EndIfInterrupted() {
+    const int signal = caught.load();
+    if (signal == 0) return;
+    ::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+}
+
+}  // namespace telvaro::eval
