@@ -63,18 +63,18 @@ void DataConnector::CloseConnection() {
 
 // The password and server are accepted and ignored: the file is opened
 // without credentials. Nothing here is shown or thrown; a failed open leaves
-// its description in LastOpenError for whoever reports it later.
+// its description in LastOpening for whoever reports it later.
 Integer DataConnector::ConnectToDataBase(const std::string& user, const std::string& /*password*/,
                                          const std::string& /*server*/) {
-    lastOpenError_.reset();
-    triedPath_ = databasePath_.empty() ? UniversityDatabasePath() : databasePath_;
+    lastOpening_ = {};
+    lastOpening_.DatabasePath = databasePath_.empty() ? UniversityDatabasePath() : databasePath_;
     try {
-        OpenFile(triedPath_, user);
+        OpenFile(lastOpening_.DatabasePath, user);
         return 2;
     } catch (const std::exception& failure) {
-        lastOpenError_ = failure.what();
+        lastOpening_.Failure = failure.what();
     } catch (...) {
-        lastOpenError_ = "the database could not be opened";
+        lastOpening_.Failure = "the database could not be opened";
     }
     return 0;
 }
@@ -89,16 +89,16 @@ DataOpening DataConnector::OpenUniversityData(const std::optional<std::string>& 
         opening.Searched = DataFileCandidates("Uni.dat");
         opening.DatabasePath = FindDataFile("Uni.dat");
     }
-    triedPath_ = opening.DatabasePath;
-    lastOpenError_.reset();
+    lastOpening_ = {};
+    lastOpening_.DatabasePath = opening.DatabasePath;
     // The user name and password are settings; they are never shown or logged.
-    const ConnectSettings settings = ReadConnectSettings(SettingsPathBeside(triedPath_));
+    const ConnectSettings settings = ReadConnectSettings(SettingsPathBeside(opening.DatabasePath));
     try {
         if (!settings.Problem.empty()) {
             opening.SettingsRefused = true;
             throw DatabaseError(settings.Problem);
         }
-        OpenFile(triedPath_, settings.UserName);
+        OpenFile(opening.DatabasePath, settings.UserName);
     } catch (const std::exception& failure) {
         opening.Failure = failure.what();
     } catch (...) {
@@ -106,7 +106,7 @@ DataOpening DataConnector::OpenUniversityData(const std::optional<std::string>& 
     }
     if (opening.Failure && !opening.Searched.empty() && !opening.SettingsRefused) {
         std::error_code error;
-        if (!std::filesystem::exists(triedPath_, error)) {
+        if (!std::filesystem::exists(opening.DatabasePath, error)) {
             std::string places;
             for (const std::string& place : opening.Searched) {
                 places += (places.empty() ? "" : ", ") + place;
@@ -114,7 +114,7 @@ DataOpening DataConnector::OpenUniversityData(const std::optional<std::string>& 
             *opening.Failure += "; looked for in this order: " + places;
         }
     }
-    lastOpenError_ = opening.Failure;
+    lastOpening_ = opening;
     return opening;
 }
 
@@ -168,12 +168,12 @@ void DataConnector::SetupTest() {
     }
 }
 
-const std::optional<std::string>& DataConnector::LastOpenError() const {
-    return lastOpenError_;
+const DataOpening& DataConnector::LastOpening() const {
+    return lastOpening_;
 }
 
 const std::string& DataConnector::DatabasePath() const {
-    return triedPath_;
+    return lastOpening_.DatabasePath;
 }
 
 void DataConnector::SetDatabasePath(std::string path) {

@@ -23,9 +23,8 @@ std::string InParentheses(const std::string& path) {
 // Why there is no open connection, as far as the connector knows.
 std::string NotOpenMessage(const data::DataConnector& connector, bool hasConnection) {
     const std::string where = InParentheses(connector.DatabasePath());
-    if (connector.LastOpenError())
-        return "The university database could not be opened" + where + ": " +
-               *connector.LastOpenError();
+    if (const auto& failure = connector.LastOpening().Failure)
+        return "The university database could not be opened" + where + ": " + *failure;
     if (!hasConnection) return "The university database was never opened" + where + ".";
     return "The university database is not open" + where + "; its connection was closed.";
 }

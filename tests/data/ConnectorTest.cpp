@@ -47,7 +47,7 @@ TEST_F(DataConnectorTest, StartsDisconnectedAndHarmless) {
     EXPECT_EQ(connector.UserName(), "");
     EXPECT_EQ(connector.SQLTest(), nullptr);
     EXPECT_EQ(connector.GetCurrentConnection(), nullptr);
-    EXPECT_FALSE(connector.LastOpenError().has_value());
+    EXPECT_FALSE(connector.LastOpening().Failure.has_value());
     EXPECT_NO_THROW(connector.CloseConnection());
     EXPECT_NO_THROW(connector.RollBackTransaction());
     EXPECT_EQ(connector.GetConnectStatus(), kFalse);
@@ -64,8 +64,8 @@ TEST_F(DataConnectorTest, MissingFileGivesZeroAndKeepsTheCause) {
     EXPECT_EQ(connector.GetSessionStatus(), 1);
     EXPECT_EQ(connector.UserName(), "");
     EXPECT_EQ(connector.DatabasePath(), missing.string());
-    ASSERT_TRUE(connector.LastOpenError().has_value());
-    EXPECT_THAT(*connector.LastOpenError(), HasSubstr("No such file"));
+    ASSERT_TRUE(connector.LastOpening().Failure.has_value());
+    EXPECT_THAT(*connector.LastOpening().Failure, HasSubstr("No such file"));
 
     // A connection object that is not open; a query on it fails clearly.
     const auto connection = connector.GetCurrentConnection();
@@ -92,7 +92,7 @@ TEST_F(DataConnectorTest, PresentFileGivesTwoWhateverThePasswordAndServer) {
         EXPECT_EQ(connector.UserName(), "u");
         EXPECT_EQ(connector.GetConnectStatus(), kTrue);
         EXPECT_EQ(connector.GetSessionStatus(), 1);
-        EXPECT_FALSE(connector.LastOpenError().has_value());
+        EXPECT_FALSE(connector.LastOpening().Failure.has_value());
         ASSERT_NE(connector.GetCurrentConnection(), nullptr);
         EXPECT_TRUE(connector.GetCurrentConnection()->IsOpen());
         EXPECT_EQ(connector.GetCurrentConnection()->CursorLocation(), adUseClient);
@@ -115,7 +115,7 @@ TEST_F(DataConnectorTest, ConnectAgainReplacesTheConnection) {
     EXPECT_EQ(connector.GetConnectStatus(), kFalse);
     EXPECT_EQ(connector.UserName(), "first");  // the last successful one
     EXPECT_NE(connector.GetCurrentConnection(), first);
-    EXPECT_TRUE(connector.LastOpenError().has_value());
+    EXPECT_TRUE(connector.LastOpening().Failure.has_value());
     // The old connection is not closed by the connector; it closes when its
     // last holder lets it go.
     EXPECT_TRUE(first->IsOpen());
@@ -126,7 +126,7 @@ TEST_F(DataConnectorTest, ConnectAgainReplacesTheConnection) {
     connector.SetDatabasePath(database_.string());
     EXPECT_EQ(connector.ConnectToDataBase("third", "", ""), 2);
     EXPECT_EQ(connector.UserName(), "third");
-    EXPECT_FALSE(connector.LastOpenError().has_value());
+    EXPECT_FALSE(connector.LastOpening().Failure.has_value());
 }
 
 TEST_F(DataConnectorTest, EndOfTheObjectClosesAnOpenConnection) {

@@ -141,7 +141,7 @@ TEST_P(Secrets, StartUpConnectAndQueryShowNeitherUserNameNorPassword) {
     EXPECT_EQ(connector->GetConnectStatus(), GetParam() == DatabaseState::Sound ? kTrue : kFalse);
     EXPECT_FALSE(HoldsSecret(out)) << out;
     EXPECT_FALSE(HoldsSecret(err)) << err;
-    EXPECT_FALSE(HoldsSecret(connector->LastOpenError().value_or("")));
+    EXPECT_FALSE(HoldsSecret(connector->LastOpening().Failure.value_or("")));
     EXPECT_FALSE(HoldsSecret(connector->DatabasePath()));
     const QStringList prompts = toolkit::MessageBox::TakeShownPrompts();
     // A broken database is reported on the welcome screen and again by the query.

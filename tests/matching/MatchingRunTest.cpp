@@ -215,9 +215,9 @@ TEST_F(MatchingRun, FailedOpenNamesThePathAndTheReason) {
     const FixtureDatabase fixture(kMatchingRows);
     const std::string missing = fixture.MissingPath();
     ConnectTo(missing);
-    ASSERT_TRUE(connector->LastOpenError().has_value());
+    ASSERT_TRUE(connector->LastOpening().Failure.has_value());
     EXPECT_EQ(FailureOf(), "The university database could not be opened (" + missing +
-                               "): " + *connector->LastOpenError());
+                               "): " + *connector->LastOpening().Failure);
     EXPECT_TRUE(display.calls.empty());
     EXPECT_FALSE(std::filesystem::exists(missing));
 }

@@ -66,9 +66,9 @@ class DataConnector {
     std::shared_ptr<Connection> GetCurrentConnection() const;  // empty before any connect
     void SetupTest();
 
-    // Why the last open failed (kept, never shown here), and the file it tried;
-    // the results screen names them when the query cannot run.
-    const std::optional<std::string>& LastOpenError() const;
+    // What the last open did, by either way in (never shown here), and the
+    // file it tried; the results screen names them when the query cannot run.
+    const DataOpening& LastOpening() const;
     const std::string& DatabasePath() const;
 
     // Tests point the connector at a fixture; the program uses the lookup of
@@ -84,9 +84,8 @@ class DataConnector {
     std::shared_ptr<Command> sqlTest_;
     std::shared_ptr<Connection> connection_;
     bool isConnected_ = false;
-    std::optional<std::string> lastOpenError_;
+    DataOpening lastOpening_;
     std::string databasePath_;  // set by SetDatabasePath; empty: the lookup decides
-    std::string triedPath_;     // the file the last ConnectToDataBase opened or tried
 };
 
 }  // namespace telvaro::data
