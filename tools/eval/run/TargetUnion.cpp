@@ -85,16 +85,4 @@ const char* OrderColumn(UniversityOrder order) {
     return nullptr;
 }
 
-std::string_view TargetName(Target target) {
-    switch (target) {
-        case Target::Safety:
-            return "safety";
-        case Target::LongShot:
-            return "long";
-        case Target::MidRange:
-            break;
-    }
-    return "mid";
-}
-
 }  // namespace telvaro::eval

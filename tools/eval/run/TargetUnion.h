@@ -45,6 +45,6 @@ void OrderWithinCategories(std::vector<ClassifiedUniversity>& universities, Univ
 const char* OrderColumn(UniversityOrder order);
 
 // "safety", "mid" or "long": the names --target takes.
-std::string_view TargetName(matching::Target target);
+using matching::TargetName;
 
 }  // namespace telvaro::eval

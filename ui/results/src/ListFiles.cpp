@@ -23,24 +23,11 @@ namespace telvaro::results {
 namespace {
 
 using matching::MatchingQuery;
-using matching::Target;
 using matching::UniversityFigures;
 
 // The grid's columns: University, Reputation, Quantitative, Analytical, Acceptance.
 constexpr int kUniversityColumn = 0, kQuantitativeColumn = 2, kAnalyticalColumn = 3,
               kAcceptanceColumn = 4, kColumns = 5;
-
-const char* CategoryOf(Target target) {
-    switch (target) {
-        case Target::Safety:
-            return "safety";
-        case Target::LongShot:
-            return "long";
-        case Target::MidRange:
-            break;
-    }
-    return "mid";
-}
 
 void AppendDouble(std::string& out, double value) {
     if (!std::isfinite(value)) return;  // empty, as telvaro-eval writes it
@@ -122,7 +109,7 @@ std::string ListCsv(const EvaluationResult& result, const MatchingQuery& query,
         out += ',';
         AppendVariant(out, grid.CellValue(row, kUniversityColumn));
         out += ',';
-        out += CategoryOf(query.TargetKind);
+        out += matching::TargetName(query.TargetKind);
         for (int column = 1; column < kColumns; ++column) {
             out += ',';
             AppendVariant(out, grid.CellValue(row, column));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "telvaro/data/Connector.h"
 #include "telvaro/data/Database.h"
@@ -27,6 +28,19 @@ constexpr Target TargetFromCode(model::Integer code) {
 }
 constexpr model::Integer CodeOf(Target target) {
     return static_cast<model::Integer>(target);
+}
+// "safety", "mid" or "long": how telvaro-eval's --target and both CSV forms
+// (telvaro-eval's, the results screen's saved list) name a target.
+constexpr std::string_view TargetName(Target target) {
+    switch (target) {
+        case Target::Safety:
+            return "safety";
+        case Target::LongShot:
+            return "long";
+        case Target::MidRange:
+            break;
+    }
+    return "mid";
 }
 
 // Decimal digits, "-" before a negative value, nothing else.
