@@ -52,27 +52,7 @@ constexpr std::array<const char*, 5> kQueryColumns{"University", "Reputation", "
 constexpr std::array<const char*, 6> kUniversityRowColumns{
     "University", "Category", "Reputation", "Quantitative", "Analytical", "Acceptance"};
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 }  // namespace
-
-void AppendCsvField(std::string& out, std::string_view field, char separator) {
-    const bool quote = field.find_first_of("\"\r\n") != std::string_view::npos ||
-                       field.find(separator) != std::string_view::npos ||
-                       (!field.empty() && (IsBlank(field.front()) || IsBlank(field.back())));
-    if (!quote) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (const char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
 
 void CsvWriter::AppendNumber(std::string& out, double value) const {
     Separate(out);

@@ -14,13 +14,11 @@
 
 #include "eval/run/Runner.h"
 #include "eval/spreadsheet/CarriedColumns.h"
+#include "telvaro/text/CsvField.h"
 
 namespace telvaro::eval {
 
-// Appends the field, in double quotes (doubled inside) when it holds the
-// separator, a quote or a line break, or starts or ends with a blank, which a
-// spreadsheet would otherwise drop (the screens' messages start with one).
-void AppendCsvField(std::string& out, std::string_view field, char separator = ',');
+using text::AppendCsvField;
 
 // How the output sheet is written: as the input sheet was, so it opens with
 // the settings it was exported with.

@@ -12,6 +12,7 @@
 
 #include "ChartPainter.h"
 #include "telvaro/model/Explanation.h"
+#include "telvaro/text/CsvField.h"
 #include "telvaro/toolkit/DataGrid.h"
 
 using telvaro::model::EvaluationResult;
@@ -36,24 +37,6 @@ void AppendDouble(std::string& out, double value) {
     if (error == std::errc()) out.append(buffer, end);
 }
 
-// Quoted when it holds a comma, a quote or a line break, or starts or ends
-// with a blank, as telvaro-eval quotes a field.
-void AppendField(std::string& out, const std::string& field) {
-    const bool quote = field.find_first_of(",\"\r\n") != std::string::npos ||
-                       (!field.empty() && (field.front() == ' ' || field.front() == '\t' ||
-                                           field.back() == ' ' || field.back() == '\t'));
-    if (!quote) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (const char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 void AppendVariant(std::string& out, const QVariant& value) {
     switch (value.typeId()) {
         case QMetaType::Double:
@@ -64,7 +47,7 @@ void AppendVariant(std::string& out, const QVariant& value) {
             out += std::to_string(value.toLongLong());
             break;
         default:
-            if (!value.isNull()) AppendField(out, value.toString().toStdString());
+            if (!value.isNull()) text::AppendCsvField(out, value.toString().toStdString());
     }
 }
 
