@@ -3,6 +3,7 @@
 // no overlong forms, no surrogates, nothing above U+10FFFF.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace telvaro::eval {
@@ -39,6 +40,18 @@ inline Utf8Step Utf8At(std::string_view text, std::size_t i) {
         if (!fits) return {k, false};
     }
     return {length, true};
+}
+
+// How the writers repair a text: appends the well-formed sequence at `i` as
+// it is, or one U+FFFD for the bytes found bad; returns how many bytes it read.
+inline std::size_t AppendRepairedUtf8(std::string& out, std::string_view text, std::size_t i) {
+    const Utf8Step step = Utf8At(text, i);
+    if (step.Valid) {
+        out.append(text.data() + i, step.Length);
+    } else {
+        out.append("\xEF\xBF\xBD", 3);
+    }
+    return step.Length;
 }
 
 }  // namespace telvaro::eval

@@ -8,13 +8,7 @@ void AppendHtml(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            const Utf8Step step = Utf8At(text, i);
-            if (step.Valid) {
-                out.append(text.data() + i, step.Length);
-            } else {
-                out += "\xEF\xBF\xBD";
-            }
-            i += step.Length;
+            i += AppendRepairedUtf8(out, text, i);
             continue;
         }
         switch (c) {

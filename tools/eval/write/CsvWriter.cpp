@@ -30,13 +30,7 @@ std::string_view CleanText(std::string_view text, std::string& cleaned) {
         } else if (static_cast<unsigned char>(text[i]) < 0x80) {
             cleaned += text[i++];
         } else {
-            const Utf8Step step = Utf8At(text, i);
-            if (step.Valid) {
-                cleaned.append(text.data() + i, step.Length);
-            } else {
-                cleaned += "\xEF\xBF\xBD";
-            }
-            i += step.Length;
+            i += AppendRepairedUtf8(cleaned, text, i);
         }
     }
     return cleaned;

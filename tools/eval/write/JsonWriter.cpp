@@ -90,13 +90,7 @@ void AppendString(std::string& out, std::string_view text) {
         if (i == text.size()) break;
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            const Utf8Step step = Utf8At(text, i);
-            if (step.Valid) {
-                out.append(text.data() + i, step.Length);
-            } else {
-                Put(out, "\xEF\xBF\xBD");
-            }
-            i += step.Length;
+            i += AppendRepairedUtf8(out, text, i);
             continue;
         }
         switch (c) {
