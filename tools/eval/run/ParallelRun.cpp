@@ -355,6 +355,20 @@ constexpr std::size_t kBatchBytes = std::size_t{1} << 16;
 // work out better.
 constexpr std::size_t kBatchLines = 1024, kDatabaseBatchLines = 16;
 
+// Reads more of the input into `source` (the line splitter or the CSV
+// chunker). False when reading ends here: the input failed, which the
+// pipeline is told, or the pipeline stopped meanwhile.
+template <typename Source>
+bool Refill(Source& source, Pipeline& pipeline) {
+    try {
+        source.Fill();
+    } catch (const StreamFailure& failed) {
+        pipeline.StopReading(failed.what());
+        return false;
+    }
+    return !pipeline.Stopped();
+}
+
 }  // namespace
 
 int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
@@ -406,14 +420,7 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
                 break;
             }
             if (step == LineSplitter::Step::NeedInput) {
-                if (!handOn()) break;
-                try {
-                    splitter.Fill();
-                } catch (const StreamFailure& failed) {
-                    pipeline.StopReading(failed.what());
-                    break;
-                }
-                if (pipeline.Stopped()) break;
+                if (!handOn() || !Refill(splitter, pipeline)) break;
                 continue;
             }
             if (!line.TooLong && IsBlankLine(line.Text)) continue;
@@ -447,13 +454,7 @@ int RunCsvInParallel(CsvChunker& rows, const CsvLayout& layout, ByteSource& in, 
             const CsvChunker::Step step = rows.Next(piece);
             if (step == CsvChunker::Step::End) break;
             if (step == CsvChunker::Step::NeedInput) {
-                try {
-                    rows.Fill();
-                } catch (const StreamFailure& failed) {
-                    pipeline.StopReading(failed.what());
-                    break;
-                }
-                if (pipeline.Stopped()) break;
+                if (!Refill(rows, pipeline)) break;
                 continue;
             }
             auto batch = std::make_unique<Batch>();
