@@ -7,7 +7,6 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,13 +22,6 @@ using ::testing::HasSubstr;
 
 std::string CaseText(const char* name) {
     return ReadFile(std::string(TELVARO_TOOLS_CASES_DIR) + "/" + name + ".jsonl");
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
 }
 
 TEST(ToolsRunFailures, VersionPrintsTheProjectVersion) {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 
 #include "telvaro/csv/Reader.h"
@@ -16,6 +17,13 @@
 extern char** environ;
 
 namespace telvaro::eval::test {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
 
 std::vector<CsvRow> CsvRows(const std::string& text, char separator) {
     csv::ReaderOptions options;

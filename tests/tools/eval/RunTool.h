@@ -33,4 +33,7 @@ ToolRun RunToolWith(const std::vector<std::string>& arguments, const std::string
 using CsvRow = std::map<std::string, std::string>;
 std::vector<CsvRow> CsvRows(const std::string& text, char separator = ',');
 
+// The lines of a text, without their line feeds.
+std::vector<std::string> Lines(const std::string& text);
+
 }  // namespace telvaro::eval::test

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,13 +28,6 @@ using ::testing::HasSubstr;
 
 const std::string kCases = TELVARO_TOOLS_CASES_DIR;
 const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
 
 // Every field quoted: the test's own writer, independent of the program's.
 std::string Quoted(const std::string& field) {
