@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "eval/run/ByteStreams.h"
+#include "eval/base/ByteStreams.h"
 #include "eval/run/Interruption.h"
 #include "eval/run/Options.h"
 #include "eval/run/RunLines.h"
@@ -22,8 +22,9 @@ namespace {
 
 // --help and --version: a text that did not reach standard output is a failure.
 int Print(const std::string& text) {
-    using namespace telvaro::eval;
-    if (WriteAll(telvaro::process::StandardDescriptor(STDOUT_FILENO), text)) return 0;
+    using telvaro::eval::run::kProgramPrefix;
+    if (telvaro::eval::WriteAll(telvaro::process::StandardDescriptor(STDOUT_FILENO), text))
+        return 0;
     std::cerr << kProgramPrefix << "cannot write the output: " << std::strerror(errno) << '\n';
     return 1;
 }
@@ -31,7 +32,7 @@ int Print(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace telvaro::eval;
+    using namespace telvaro::eval::run;
     telvaro::process::HoldStandardDescriptors();
     // SQLite's memory statistics take one process-wide lock on every
     // allocation; the workers' queries would queue on it. Nothing here reads
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
         EndIfInterrupted();
         return status;
     } catch (const std::bad_alloc&) {
-        std::cerr << kProgramPrefix << kOutOfMemory << '\n';
+        std::cerr << kProgramPrefix << telvaro::eval::kOutOfMemory << '\n';
     } catch (const std::exception& error) {
         std::cerr << kProgramPrefix << error.what() << '\n';
     } catch (...) {

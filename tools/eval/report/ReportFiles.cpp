@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-namespace telvaro::eval {
+namespace telvaro::eval::report {
 namespace {
 
 std::string Cause() {
@@ -94,4 +94,4 @@ std::string PageFileName(std::string_view firstColumn, std::string_view unit, st
     return (safe.empty() ? numbered : safe + "-" + numbered) + ".html";
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::report
