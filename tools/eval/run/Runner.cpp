@@ -89,6 +89,12 @@ const RunOutcome& Runner::MatchEvaluated() {
     }
     evaluated->Profile = records_.Profile;
     evaluated->Result = records_.Result;
+    evaluated->Advice.reset();
+    if (options_.WhatIf && !options_.QueryOnly) {
+        if (!table_) table_.emplace(AllUniversityFigures());
+        evaluated->Advice = matching::Advise(records_.Profile, options_.MatchReputation,
+                                             options_.MatchExpenditure, *table_);
+    }
     return outcome_;
 }
 

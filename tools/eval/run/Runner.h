@@ -4,6 +4,7 @@
 // university database unless only the query is wanted). The runner owns its
 // records and its connector; nothing is shared with any other runner.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "telvaro/data/Database.h"
 #include "telvaro/failure/Failure.h"
 #include "telvaro/matching/Matching.h"
+#include "telvaro/matching/WhatIf.h"
 #include "telvaro/matching/WhyCounts.h"
 #include "telvaro/model/Records.h"
 
@@ -34,6 +36,7 @@ struct MatchOptions {
     UniversityOrder Order = UniversityOrder::Query;  // within each category of every target
     bool Explain = false;   // the evaluation's steps and each target's why-counts
     bool CountWhy = false;  // run the why-counting query for each target
+    bool WhatIf = false;    // what would change each target's list, and its near misses
     unsigned Top = 3;       // a summary's best universities by reputation per category
     std::optional<std::string> ReportDirectory;  // a page per student there, and an index
 };
@@ -57,6 +60,8 @@ struct Evaluated {
     model::EvaluationResult Result;
     // The target asked for; with AllTargets safety, mid range and long shot.
     std::vector<TargetMatch> Targets;
+    // With WhatIf: safety, mid range and long shot, under the run's conditions.
+    std::optional<std::array<matching::TargetAdvice, 3>> Advice;
 };
 
 using RunOutcome = std::variant<ScreenError, Evaluated>;
@@ -118,6 +123,7 @@ class Runner {
     std::unique_ptr<data::DataConnector> connector_;
     std::optional<std::vector<matching::UniversityFigures>>
         figures_;  // made by the first line that needs it
+    std::optional<matching::FigureTable> table_;  // the same figures, for the what-if counts
 };
 
 }  // namespace telvaro::eval
