@@ -122,7 +122,7 @@ class Runner {
     RunOutcome outcome_;
     std::unique_ptr<data::DataConnector> connector_;
     std::optional<std::vector<matching::UniversityFigures>>
-        figures_;  // made by the first line that needs it
+        figures_;                                 // made by the first line that needs it
     std::optional<matching::FigureTable> table_;  // the same figures, for the what-if counts
 };
 
