@@ -10,7 +10,7 @@
 #include "telvaro/Version.h"
 #include "telvaro/text/AsciiText.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 
 using matching::Target;
 
@@ -301,4 +301,4 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
     return line;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

@@ -11,10 +11,10 @@
 #include <variant>
 #include <vector>
 
-#include "eval/json/PlainBytes.h"
-#include "eval/json/RecordFields.h"
-#include "eval/json/Utf8.h"
-#include "eval/run/TargetUnion.h"
+#include "eval/base/PlainBytes.h"
+#include "eval/base/RecordFields.h"
+#include "eval/base/TargetUnion.h"
+#include "eval/base/Utf8.h"
 #include "eval/write/Explained.h"
 #include "eval/write/NumberOutput.h"
 
@@ -22,7 +22,7 @@ using telvaro::model::ApplicantProfile;
 using telvaro::model::EvaluationResult;
 using telvaro::model::IsTrue;
 
-namespace telvaro::eval {
+namespace telvaro::eval::write {
 
 using matching::CodeOf;
 using matching::MatchingQuery;
@@ -592,4 +592,4 @@ std::string WriteInvalid(std::string_view what) {
     return out;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::write

@@ -15,7 +15,7 @@
 
 using telvaro::model::ApplicantProfile;
 
-namespace telvaro::eval {
+namespace telvaro::eval::write {
 namespace {
 
 constexpr std::array<matching::Target, 3> kCategories{
@@ -114,4 +114,4 @@ void CsvWriter::AppendSummary(std::string& out, const CarriedColumns& carried,
     out += '\n';
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::write
