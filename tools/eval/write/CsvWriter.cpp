@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "eval/json/Utf8.h"
-#include "eval/run/TargetUnion.h"
+#include "eval/base/TargetUnion.h"
+#include "eval/base/Utf8.h"
 #include "eval/write/NumberOutput.h"
 
 using telvaro::model::EvaluationResult;
 
-namespace telvaro::eval {
+namespace telvaro::eval::write {
 namespace {
 
 // A text from the database as the JSON form writes it: each broken UTF-8
@@ -205,4 +205,4 @@ void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
     out += '\n';
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::write

@@ -12,13 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "eval/run/Runner.h"
-#include "eval/spreadsheet/CarriedColumns.h"
+#include "eval/base/CarriedColumns.h"
+#include "eval/base/Outcome.h"
 #include "telvaro/text/CsvField.h"
 
-namespace telvaro::eval {
-
-using text::AppendCsvField;
+namespace telvaro::eval::write {
 
 // How the output sheet is written: as the input sheet was, so it opens with
 // the settings it was exported with.
@@ -69,7 +67,7 @@ class CsvWriter {
                        const Evaluated& evaluated) const;
     void Separate(std::string& out) const { out += dialect_.Separator; }
     void AppendField(std::string& out, std::string_view field) const {
-        AppendCsvField(out, field, dialect_.Separator);
+        text::AppendCsvField(out, field, dialect_.Separator);
     }
     void AppendNumber(std::string& out, double value) const;
     void AppendNumber(std::string& out, std::int64_t value) const;
@@ -80,4 +78,4 @@ class CsvWriter {
     MatchOptions options_;
 };
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::write
