@@ -6,14 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "eval/json/Utf8.h"
-#include "eval/run/TargetUnion.h"
+#include "eval/base/TargetUnion.h"
+#include "eval/base/Utf8.h"
 #include "eval/write/NumberOutput.h"
 
 using telvaro::model::EvaluationResult;
 
-namespace telvaro::eval {
-namespace {}  // namespace
+namespace telvaro::eval::write {
 
 std::string_view CleanText(std::string_view text, std::string& cleaned) {
     const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
@@ -204,4 +203,4 @@ void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
     out += '\n';
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::write

@@ -12,13 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "eval/run/Runner.h"
-#include "eval/spreadsheet/CarriedColumns.h"
+#include "eval/base/CarriedColumns.h"
+#include "eval/base/Outcome.h"
 #include "telvaro/text/CsvField.h"
 
-namespace telvaro::eval {
-
-using text::AppendCsvField;
+namespace telvaro::eval::write {
 
 // A text from the database, or one a JSON line decoded, as the JSON form
 // writes it: each broken UTF-8 sequence one U+FFFD; a NUL, which spreadsheet
@@ -75,7 +73,7 @@ class CsvWriter {
                        const Evaluated& evaluated) const;
     void Separate(std::string& out) const { out += dialect_.Separator; }
     void AppendField(std::string& out, std::string_view field) const {
-        AppendCsvField(out, field, dialect_.Separator);
+        text::AppendCsvField(out, field, dialect_.Separator);
     }
     void AppendNumber(std::string& out, double value) const;
     void AppendNumber(std::string& out, std::int64_t value) const;
@@ -86,4 +84,4 @@ class CsvWriter {
     MatchOptions options_;
 };
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::write
