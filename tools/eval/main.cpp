@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -20,6 +22,20 @@
 
 namespace {
 
+// Under a tight limit on address space the C++ runtime may have found no room
+// for its emergency exception buffer at start: the first shortage could then
+// not even be thrown, and the program would abort. A small reserve, freed by
+// the first allocation that fails, gives that shortage room to be thrown and
+// reported.
+constexpr std::size_t kReserveBytes = 16 * 1024;
+std::atomic<void*> reserve{nullptr};
+
+void ReleaseReserve() {
+    std::free(reserve.exchange(nullptr));
+    std::set_new_handler(nullptr);
+    throw std::bad_alloc();
+}
+
 // --help and --version: a text that did not reach standard output is a failure.
 int Print(const std::string& text) {
     using telvaro::eval::run::kProgramPrefix;
@@ -33,6 +49,13 @@ int Print(const std::string& text) {
 
 int main(int argc, char** argv) {
     using namespace telvaro::eval::run;
+    reserve = std::malloc(kReserveBytes);
+    if (reserve == nullptr) {
+        static constexpr char kNoRoom[] = "telvaro-eval: out of memory\n";
+        if (write(STDERR_FILENO, kNoRoom, sizeof kNoRoom - 1) < 0) return 1;  // nothing more to say
+        return 1;
+    }
+    std::set_new_handler(ReleaseReserve);
     telvaro::process::HoldStandardDescriptors();
     // SQLite's memory statistics take one process-wide lock on every
     // allocation; the workers' queries would queue on it. Nothing here reads

@@ -3,6 +3,7 @@
 // refused it, or the profile, its evaluation and each target's query and
 // universities. The runner makes these; the writers and the report read them.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "telvaro/data/Database.h"
 #include "telvaro/failure/Failure.h"
 #include "telvaro/matching/Matching.h"
+#include "telvaro/matching/WhatIf.h"
 #include "telvaro/matching/WhyCounts.h"
 #include "telvaro/model/Records.h"
 
@@ -30,6 +32,7 @@ struct MatchOptions {
     UniversityOrder Order = UniversityOrder::Query;  // within each category of every target
     bool Explain = false;   // the evaluation's steps and each target's why-counts
     bool CountWhy = false;  // run the why-counting query for each target
+    bool WhatIf = false;    // what would change each target's list, and its near misses
     unsigned Top = 3;       // a summary's best universities by reputation per category
     std::optional<std::string> ReportDirectory;  // a page per student there, and an index
 };
@@ -53,6 +56,8 @@ struct Evaluated {
     model::EvaluationResult Result;
     // The target asked for; with AllTargets safety, mid range and long shot.
     std::vector<TargetMatch> Targets;
+    // With WhatIf: safety, mid range and long shot, under the run's conditions.
+    std::optional<std::array<matching::TargetAdvice, 3>> Advice;
 };
 
 using RunOutcome = std::variant<ScreenError, Evaluated>;
