@@ -6,6 +6,7 @@
 // the number of workers. A signal stops the run between two batches' answers.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -104,8 +105,9 @@ class Pipeline {
     // the run goes on with those that did, saying so on `err`; false when
     // not even one did (nothing is read then: the caller answers alone).
     bool Start(std::ostream& err) {
-        const unsigned fit = WorkersThatFit(options_.Jobs);
-        std::string why = fit < options_.Jobs ? "the address-space limit" : "";
+        const WorkerBound bound = WorkersToStart(options_.Jobs, DatabaseBytes());
+        const unsigned fit = bound.Count;
+        std::string why = bound.Why;
         if (fit <= 1) {
             // One worker beside a reader and a writer only costs the memory
             // the one thread needs: it answers alone.
@@ -210,6 +212,16 @@ class Pipeline {
     }
 
   private:
+    // The size of the database file the run reads (0 without one).
+    unsigned long long DatabaseBytes() const {
+        if (options_.Match.QueryOnly) return 0;
+        data::DataConnector probe;
+        if (OpenDatabase(probe, options_.Match)) return 0;
+        struct stat status {};
+        if (::stat(probe.DatabasePath().c_str(), &status) != 0) return 0;
+        return static_cast<unsigned long long>(status.st_size);
+    }
+
     void JoinAll() {
         started_ = std::max(started_, workers_.size());
         for (std::thread& worker : workers_) worker.join();
