@@ -35,9 +35,8 @@ class Runner {
 
     // Both throw DatabaseFailure; the first line that needs the database opens
     // it. The outcome is the runner's own, kept until the next run so that
-    // its storage serves every line. Step 2's frame flag in `answers` is set
-    // as Step 1 decides.
-    const RunOutcome& Run(AnswersRequest& answers);
+    // its storage serves every line.
+    const RunOutcome& Run(const AnswersRequest& answers);
     const RunOutcome& Run(const ProfileRequest& request);
 
     // The records as the last request left them.
