@@ -64,8 +64,8 @@ struct MatchingQuery {
     std::int32_t QuantitativeLimit = 0;
     double AcceptanceLimit = 0.0;
     double ReputationLimit = 0.0;
-    std::string ExpenditureClause;
-    std::string Text;  // the complete query text
+    std::int32_t ExpenditureLimit = 0;  // compared only with MatchExpenditure
+    std::string Text;                   // the complete query text
 };
 
 // The query for one profile, its evaluation, a target and the two conditions
