@@ -115,18 +115,6 @@ std::string Describe(const Layout& layout, const Region& selected) {
 
 }  // namespace
 
-const char* TargetCaption(Target target) {
-    switch (target) {
-        case Target::Safety:
-            return "Safety Schools";
-        case Target::LongShot:
-            return "Long Shot";
-        case Target::MidRange:
-            break;
-    }
-    return "Mid range";
-}
-
 Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, Target target,
               bool matchReputation, bool matchExpenditure,
               const std::vector<UniversityFigures>& figures) {
@@ -140,8 +128,9 @@ Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, T
         MatchingQuery query =
             BuildMatchingQuery(profile, result, kind, matchReputation, matchExpenditure);
         const Limits limits = LimitsOf(query);
-        layout.Regions.push_back({kind, TargetCaption(kind), limits.Quantitative, limits.Analytical,
-                                  limits.Acceptance, kind == target});
+        layout.Regions.push_back({kind, std::string(matching::TargetCaption(kind)),
+                                  limits.Quantitative, limits.Analytical, limits.Acceptance,
+                                  kind == target});
         if (kind == target) shownQuery = std::move(query);
     }
     const Limits shown = LimitsOf(shownQuery);

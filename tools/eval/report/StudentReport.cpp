@@ -33,7 +33,6 @@ td,th{padding:0 3px}.chart{max-width:88mm}.lists{columns:4;font-size:6pt}.explan
 section,.lists li{break-inside:avoid}.class-chart{max-height:none}}
 )";
 
-const char* kCategoryNames[3] = {"Safety Schools", "Mid range", "Long Shot"};
 const matching::Target kCategories[3] = {matching::Target::Safety, matching::Target::MidRange,
                                          matching::Target::LongShot};
 
@@ -161,7 +160,7 @@ std::string StudentPage(const StudentRow& row, const Evaluated* evaluated,
         const auto nameAt = evaluated->Targets.front().Universities->ColumnIndex("University");
         for (std::size_t c = 0; c < 3; ++c) {
             out += "<h3 style=\"font-size:1em;margin:.2em 0\">";
-            out += kCategoryNames[c];
+            out += matching::TargetCaption(kCategories[c]);
             std::size_t count = 0;
             for (const ClassifiedUniversity& u : universities)
                 count += u.Category == kCategories[c];
