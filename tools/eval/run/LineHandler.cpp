@@ -253,6 +253,7 @@ const CarriedColumns* LineHandler::LineCarried(std::int64_t number, const LineCo
     lineText_ = number > 0 ? std::to_string(number) : std::string();
     lineCarried_.Names = lineCarriedNames_;
     lineCarried_.Values.assign(lineCarriedNames_.size(), std::string_view());
+    lineCleaned_.resize(lineCarriedNames_.size());
     lineCarried_.Values[0] = lineText_;
     for (const auto& [name, value] : columns) {
         const auto at = std::find(lineCarriedNames_.begin() + 1, lineCarriedNames_.end(), name);
@@ -260,7 +261,10 @@ const CarriedColumns* LineHandler::LineCarried(std::int64_t number, const LineCo
             if (unknown.empty()) unknown = name;
             continue;
         }
-        lineCarried_.Values[static_cast<std::size_t>(at - lineCarriedNames_.begin())] = value;
+        // A value the line escaped (\u0000) is cleaned as the database's
+        // texts are: the output must read back.
+        const auto index = static_cast<std::size_t>(at - lineCarriedNames_.begin());
+        lineCarried_.Values[index] = write::CleanText(value, lineCleaned_[index]);
     }
     return &lineCarried_;
 }
@@ -270,6 +274,12 @@ Reply::Kind LineHandler::AnswerRequest(Request& request, const CarriedColumns* c
                                        const std::string& name, std::string& out,
                                        std::string& failure, PlaceOf placeOf) {
     const WrittenSoFar written = Written(out);
+    // The reply, its page included, reads one state of the database; the
+    // read lock goes once it is made.
+    struct EndReading {
+        Runner& runner;
+        ~EndReading() { runner.EndReading(); }
+    } endReading{runner_};
     try {
         const RunOutcome& outcome = runner_.Run(request);
         FaultPlace place;

@@ -133,6 +133,7 @@ class LineHandler {
     RunTally tally_;
     std::string lineText_;
     CarriedColumns lineCarried_;
+    std::vector<std::string> lineCleaned_;  // carried values that needed cleaning
     const std::vector<std::string>* lineColumnNames_ = nullptr;
     std::vector<std::string> lineCarriedNames_;
     std::string placeColumn_, placeValue_;

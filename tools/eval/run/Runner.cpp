@@ -56,7 +56,21 @@ const RunOutcome& Runner::Run(const ProfileRequest& request) {
     return MatchEvaluated();
 }
 
+// The read transaction of the request (the first query takes its lock).
+void Runner::BeginReading() {
+    if (options_.QueryOnly || reading_) return;
+    OpenDatabase();
+    try {
+        reading_.emplace(connector_->GetCurrentConnection());
+    } catch (const std::exception& error) {
+        throw DatabaseFailure(std::string(error.what()) + " (database " +
+                              connector_->DatabasePath() + ")");
+    }
+}
+
 const RunOutcome& Runner::MatchEvaluated() {
+    reading_.reset();  // the last request's, if its caller did not end it
+    BeginReading();
     // The last line's targets are rebuilt in place: their query texts keep
     // their storage.
     auto* evaluated = std::get_if<Evaluated>(&outcome_);
@@ -75,7 +89,8 @@ const RunOutcome& Runner::MatchEvaluated() {
     evaluated->Result = records_.Result;
     evaluated->Advice.reset();
     if (options_.WhatIf && !options_.QueryOnly) {
-        if (!table_) table_.emplace(AllUniversityFigures());
+        const auto& figures = AllUniversityFigures();  // a new state drops the table
+        if (!table_) table_.emplace(figures);
         evaluated->Advice = matching::Advise(records_.Profile, options_.MatchReputation,
                                              options_.MatchExpenditure, *table_);
     }
@@ -126,10 +141,14 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
 }
 
 const std::vector<matching::UniversityFigures>& Runner::AllUniversityFigures() {
-    if (figures_) return *figures_;
-    OpenDatabase();
+    BeginReading();
     try {
+        const std::int64_t version = reading_ ? reading_->DataVersion() : 0;
+        if (figures_ && version == figuresVersion_) return *figures_;
+        table_.reset();
+        figures_.reset();
         figures_ = matching::LoadUniversityFigures(connector_.get());
+        figuresVersion_ = version;
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& error) {

@@ -18,6 +18,12 @@
 
 namespace telvaro::eval::write {
 
+// A text from the database, or one a JSON line decoded, as the JSON form
+// writes it: each broken UTF-8 sequence one U+FFFD; a NUL, which spreadsheet
+// programs cut a cell at (and our own reader refuses), is dropped. Plain
+// texts are passed as they are; otherwise the result is in `cleaned`.
+std::string_view CleanText(std::string_view text, std::string& cleaned);
+
 // How the output sheet is written: as the input sheet was, so it opens with
 // the settings it was exported with.
 struct CsvDialect {

@@ -83,7 +83,9 @@ void CsvWriter::AppendSummary(std::string& out, const CarriedColumns& carried,
     for (const auto& listed : byCategory) {
         for (unsigned i = 0; i < options_.Top; ++i) {
             Separate(out);
-            if (i < listed.size()) AppendField(out, name(*listed[i]));
+            if (i >= listed.size()) continue;
+            std::string cleaned;
+            AppendField(out, CleanText(name(*listed[i]), cleaned));
         }
     }
     if (mid->Why) {
