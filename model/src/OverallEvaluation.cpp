@@ -27,7 +27,7 @@ std::string SignedNumber(double value) {
 template <typename Rule>
 [[gnu::cold, gnu::noinline]] void RecordOverall(std::vector<OverallStep>* steps, Rule rule,
                                                 OverallFigures figures) {
-    steps->push_back({rule(figures), figures});
+    AppendOverall(*steps, rule(figures), figures);
 }
 
 // The overall figures as the rules change them, each change recorded when a

@@ -19,18 +19,26 @@ inline std::string Signed(WideInteger value) {
     return (value < 0 ? "" : "+") + Whole(value);
 }
 
+// The one place each kind of step is added to its chain (Explanation.cpp),
+// so that the rules' own copies hold only their words.
+void AppendStep(std::vector<ScoreStep>& steps, std::string rule, WideInteger value);
+void AppendChange(std::vector<ScoreStep>& steps, const std::string& rule, WideInteger points,
+                  WideInteger value);
+void AppendOverall(std::vector<OverallStep>& steps, std::string rule,
+                   const OverallFigures& figures);
+
 // Out of line and marked cold, so that the rules' words stay out of the
 // evaluation's own path. Everything comes by value: nothing of the caller's
 // needs an address, so its figures can stay in registers.
 template <typename Rule>
 [[gnu::cold, gnu::noinline]] void RecordStep(std::vector<ScoreStep>* steps, Rule rule,
                                              WideInteger value) {
-    steps->push_back({rule(), value});
+    AppendStep(*steps, rule(), value);
 }
 template <typename Rule>
 [[gnu::cold, gnu::noinline]] void RecordChange(std::vector<ScoreStep>* steps, Rule rule,
                                                WideInteger points, WideInteger value) {
-    steps->push_back({rule() + ": " + Signed(points), value});
+    AppendChange(*steps, rule(), points, value);
 }
 
 class ScoreChain {

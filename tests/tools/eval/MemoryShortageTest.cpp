@@ -38,10 +38,14 @@ ToolRun RunLimited(long kib, const std::vector<std::string>& arguments) {
     return RunToolWith(arguments, "", setup);
 }
 
-// The dynamic loader's own failure, before the program runs at all.
+// The dynamic loader's own failure, before the program runs at all: a
+// library it cannot map, or no room for its own relocation work, which it
+// reports as a bare "out of memory". Which of the two strikes at a given limit
+// depends on the binary's size. The program itself never exits with 127.
 bool NeverStarted(const ToolRun& run) {
     return run.ExitCode == 127 &&
-           run.Err.find("error while loading shared libraries") != std::string::npos;
+           (run.Err.find("error while loading shared libraries") != std::string::npos ||
+            run.Err == "out of memory\n");
 }
 
 void ExpectOwnEnding(const ToolRun& run) {
