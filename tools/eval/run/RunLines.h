@@ -41,8 +41,8 @@ inline constexpr const char* kProgramPrefix = "telvaro-eval: ";
 // the run by SIGPIPE, quietly, as it ends any filter.
 void ReportWriteFailure(std::ostream& err, std::string_view cause);
 
-// A failure that ended the run, as its message says it (without the prefix):
-// a shortage of memory names the number of workers that shared it.
-std::string RunFailureMessage(const std::string& failure, unsigned workers);
+// The one message for a run that memory ran short for (without the prefix):
+// with several workers it names them and how to need less.
+std::string ShortageMessage(unsigned workers);
 
 }  // namespace telvaro::eval::run
