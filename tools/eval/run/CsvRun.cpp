@@ -127,7 +127,7 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
             try {
                 return in.Read(buffer, size);
             } catch (const StreamFailure& failure) {
-                throw csv::ReadFailure(failure.what());
+                throw csv::ReadFailure(failure.what(), failure.Path(), failure.Cause());
             }
         },
         readerOptions);
@@ -172,7 +172,7 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
     try {
         out.Write(head);
     } catch (const StreamFailure& failed) {
-        err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
+        ReportWriteFailure(err, failed.what());
         return 1;
     }
     const std::size_t pieceRows =
