@@ -124,7 +124,9 @@ class LineHandler {
     CarriedColumns lineCarried_;
     const std::vector<std::string>* lineColumnNames_ = nullptr;
     std::vector<std::string> lineCarriedNames_;
-    std::string placeColumn_, placeValue_;
+    std::string placeColumn_, placeValue_, placeCell_, placeAlso_;
+    std::vector<std::string> warnings_;  // the last answers'
+
     StudentRow reportRow_;  // the row or line being answered, for its page
     std::vector<IndexEntry> reportEntries_;
 };

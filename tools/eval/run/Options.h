@@ -8,6 +8,7 @@
 
 #include "eval/json/LineSplitter.h"
 #include "eval/run/Runner.h"
+#include "eval/spreadsheet/NumberCells.h"
 
 namespace telvaro::eval {
 
@@ -16,11 +17,12 @@ enum class OutputForm { Json, Csv, Summary };
 
 struct EvalOptions {
     MatchOptions Match;
-    std::string File = "-";            // "-": standard input
-    bool CsvInput = false;             // --csv, or a FILE ending in .csv
-    std::optional<OutputForm> Output;  // after parsing: set, CSV by default for CSV input
-    bool ForceReport = false;          // --force: write the report into a DIR that exists
-    unsigned Jobs = 1;                 // 1: the calling thread answers every line
+    std::string File = "-";                   // "-": standard input
+    bool CsvInput = false;                    // --csv, or a FILE ending in .csv
+    std::optional<OutputForm> Output;         // after parsing: set, CSV by default for CSV input
+    DecimalMark Mark = DecimalMark::Unknown;  // --decimal-mark; Unknown: as the cells say
+    bool ForceReport = false;                 // --force: write the report into a DIR that exists
+    unsigned Jobs = 1;                        // 1: the calling thread answers every line
     std::size_t MaxLineBytes = kDefaultMaxLineBytes;
 };
 

@@ -61,6 +61,11 @@ struct Evaluated {
 
 using RunOutcome = std::variant<ScreenError, Evaluated>;
 
+// The four screens' "Next >>" in the wizard's order, storing into `profile`:
+// the first refusal, or nothing when every screen moves on. Step 2's frame
+// flag in `answers` is set as Step 1 decides.
+std::optional<ScreenError> CheckScreens(AnswersRequest& answers, model::ApplicantProfile& profile);
+
 // Every target at once: the union of the three lists, each university with
 // its category, in `order` within each category. Empty unless the three
 // targets were matched on the database.

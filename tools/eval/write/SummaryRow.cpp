@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/spreadsheet/NumberCells.h"
 #include "eval/write/CsvWriter.h"
 #include "eval/write/Explained.h"
 #include "eval/write/NumberOutput.h"
@@ -53,11 +54,11 @@ std::vector<std::string> CsvWriter::SummaryColumnNames() const {
 }
 
 void CsvWriter::AppendSummary(std::string& out, const CarriedColumns& carried,
-                              const Evaluated& evaluated) const {
+                              const Evaluated& evaluated, const FaultPlace& notes) const {
     std::vector<ClassifiedUniversity> universities =
         ClassifiedUniversitiesOf(evaluated, UniversityOrder::Reputation);
     const TargetMatch* mid = MidRangeOf(evaluated);
-    AppendStart(out, carried, "ok", universities.empty() ? kNoUniversityMessage : "", "", {});
+    AppendStart(out, carried, "ok", universities.empty() ? kNoUniversityMessage : "", "", notes);
     AppendFigures(out, evaluated.Result, *mid);
     AppendNumber(out, matching::LimitAsQueried(mid->Query.AcceptanceLimit));
 
@@ -97,7 +98,10 @@ void CsvWriter::AppendSummary(std::string& out, const CarriedColumns& carried,
     if (options_.Explain) {
         for (const ExplainedFigure& figure : ExplainFigures(evaluated.Profile)) {
             Separate(out);
-            AppendField(out, ExplainedText(figure));
+            // The steps' numbers with the sheet's decimal mark, as its figures.
+            AppendField(out, WithDecimalMark(ExplainedText(figure), dialect_.DecimalComma
+                                                                        ? DecimalMark::Comma
+                                                                        : DecimalMark::Point));
         }
     }
     out += '\n';
