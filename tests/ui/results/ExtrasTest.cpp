@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "ScreenFixture.h"
+#include "telvaro/fixtures/RunProgram.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
 #include "telvaro/results/ChartWidget.h"
 #include "telvaro/results/ResultsExtras.h"
@@ -51,6 +52,29 @@ TEST_F(ResultsExtrasTest, AnOptionPressedAndDraggedOffIsSelectedWithTheFiguresIt
     QAccessibleInterface* count = QAccessible::queryAccessibleInterface(Find("Label10"));
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->text(QAccessible::Name), "No of Universities: 2");
+}
+
+TEST_F(ResultsExtrasTest, TheStatusLineNamesWhatTheGridShowsAfterEveryRun) {
+    OpenScreen();
+    auto shown = [this] { return Text("ShownLine"); };
+    EXPECT_EQ(shown(), "Shown: Mid range");
+    Click("Option3");
+    EXPECT_EQ(shown(), "Shown: Long Shot");
+    Click("Check1");  // no run: the grid still holds the long shots
+    EXPECT_EQ(shown(), "Shown: Long Shot");
+    Click("Check2");  // a run for mid range, "Long Shot" still selected
+    EXPECT_TRUE(Find<QRadioButton>("Option3")->isChecked());
+    EXPECT_EQ(shown(), "Shown: Mid range \u00b7 reputation and research money matched");
+    Click("Check2");  // clears it: the focus finds it checked, then the click
+    EXPECT_EQ(shown(), "Shown: Mid range \u00b7 reputation matched");
+    Click("Check1");  // clears it: the focus finds it checked
+    EXPECT_EQ(shown(), "Shown: Mid range \u00b7 reputation matched");
+    EXPECT_EQ(ShownLine({Target::Safety, false, true}),
+              "Shown: Safety Schools \u00b7 research money matched");
+    // On the buttons' line, right of them, clear of the grid.
+    const QRect line = Find("ShownLine")->geometry();
+    EXPECT_GT(line.left(), Find("PrintButton")->geometry().right());
+    EXPECT_LT(line.bottom(), Grid()->geometry().top());
 }
 
 TEST_F(ResultsExtrasTest, WhyCountsEachConditionAndTellsTheSteps) {
@@ -138,11 +162,12 @@ TEST_F(ResultsExtrasTest, SavedCsvHoldsTheFiguresAndTheRowsInTheGridsOrder) {
     EXPECT_EQ(ReadFile(path),
               "OverallScore,AcceptanceLevel,ReputationLevel,PersonalScore,AcademicScore,"
               "AchievementScore,GradeScore,AnalyticalLimit,QuantitativeLimit,University,"
-              "Category,Reputation,Quantitative,Analytical,Acceptance\n" +
-                  figures + "Brackley College,mid,4.300000000000001,769,709,0.29\n" + figures +
-                  "Dunmore University,mid,5,765,705,0.435\n" + figures +
-                  "Fenwick University,mid,4.5,650,640,0.625\n" + figures +
-                  ",mid,2.5,500,500,0.375\n");
+              "Category,Reputation,Quantitative,Analytical,Acceptance,Shown\n" +
+                  figures +
+                  "Brackley College,mid,4.300000000000001,769,709,0.29,Shown: Mid range\n" +
+                  figures + "Dunmore University,mid,5,765,705,0.435,Shown: Mid range\n" + figures +
+                  "Fenwick University,mid,4.5,650,640,0.625,Shown: Mid range\n" + figures +
+                  ",mid,2.5,500,500,0.375,Shown: Mid range\n");
     EXPECT_TRUE(toolkit::MessageBox::TakeShownPrompts().isEmpty());
 }
 
@@ -154,6 +179,71 @@ TEST_F(ResultsExtrasTest, ANameEndingInPdfGetsTheOnePageReport) {
     EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
     EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
     EXPECT_NE(pdf.find("/Count 1"), std::string::npos);  // one page
+}
+
+TEST(ListForm, TheNamesEndingDecidesAndOtherwiseTheChosenType) {
+    struct Case {
+        const char* name;
+        ListForm chosen;
+        ListForm form;
+    };
+    const Case cases[] = {
+        {"report.pdf", ListForm::Csv, ListForm::Pdf}, {"report.PDF", ListForm::Csv, ListForm::Pdf},
+        {"list.csv", ListForm::Pdf, ListForm::Csv},   {"report", ListForm::Pdf, ListForm::Pdf},
+        {"list", ListForm::Csv, ListForm::Csv},       {"list.txt", ListForm::Pdf, ListForm::Pdf},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormOfName(c.name, c.chosen), c.form) << c.name;
+}
+
+TEST_F(ResultsExtrasTest, ThePdfTypeChosenForANameWithoutEndingWritesTheReport) {
+    OpenScreen();
+    const std::filesystem::path path = directory.Path() / "report";
+    ASSERT_TRUE(Extras().SaveListTo(QString::fromStdString(path.string()), ListForm::Pdf));
+    EXPECT_EQ(ReadFile(path).rfind("%PDF-", 0), 0u);
+}
+
+// Every word of the report as pdftotext places it: its right edge and the
+// page's width, in points.
+struct PlacedWords {
+    double PageWidth = 0;
+    std::vector<std::pair<std::string, double>> Words;
+};
+PlacedWords WordsOf(const std::filesystem::path& pdf) {
+    const fixtures::ProgramRun run =
+        fixtures::RunProgram("/usr/bin/pdftotext", {"-bbox", pdf.string(), "-"});
+    PlacedWords placed;
+    std::istringstream html(run.Out);
+    for (std::string line; std::getline(html, line);) {
+        if (const auto at = line.find("<page width=\""); at != std::string::npos)
+            placed.PageWidth = std::stod(line.substr(at + 13));
+        const auto xMax = line.find("xMax=\"");
+        const auto close = line.find("\">");
+        if (line.find("<word") != std::string::npos && xMax != std::string::npos &&
+            close != std::string::npos)
+            placed.Words.emplace_back(line.substr(close + 2, line.find("</word>") - close - 2),
+                                      std::stod(line.substr(xMax + 6)));
+    }
+    return placed;
+}
+
+TEST_F(ResultsExtrasTest, EveryLineOfTheReportWrapsWithinThePage) {
+    if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "no pdftotext";
+    OpenScreen();
+    Click("Check1");
+    Click("Check2");  // a run with both conditions: the longest counts line
+    const std::filesystem::path path = directory.Path() / "report.pdf";
+    ASSERT_TRUE(Extras().SaveListTo(QString::fromStdString(path.string())));
+    const PlacedWords placed = WordsOf(path);
+    ASSERT_GT(placed.PageWidth, 500);
+    const double right = placed.PageWidth - 15 / 25.4 * 72;  // inside the 15 mm margin
+    std::string text;
+    for (const auto& [word, xMax] : placed.Words) {
+        EXPECT_LE(xMax, right + 0.5) << word;
+        text += word + ' ';
+    }
+    for (const char* whole : {"Shown: Mid range \u00b7 reputation and research money matched",
+                              "below the research money", "listed."})
+        EXPECT_NE(text.find(whole), std::string::npos) << whole << " in " << text;
 }
 
 TEST_F(ResultsExtrasTest, PrintingPaintsTheSameOnePageReport) {

@@ -181,25 +181,51 @@ void LineHandler::ReportStudent(const RunOutcome* outcome, std::string_view mess
 
 void LineHandler::AppendAnswer(std::string& out, const RunOutcome& outcome,
                                const CarriedColumns* carried, const FaultPlace& place) {
-    if (options_.ReportDirectory) ReportStudent(&outcome, {}, carried, place);
-    if (output_ != OutputForm::Json) {
-        csv_.AppendOutcome(out, carried ? *carried : CarriedColumns{}, outcome, place);
-        return;
+    const WrittenSoFar written = Written(out);
+    try {
+        if (options_.ReportDirectory) ReportStudent(&outcome, {}, carried, place);
+        if (output_ != OutputForm::Json) {
+            csv_.AppendOutcome(out, carried ? *carried : CarriedColumns{}, outcome, place);
+        } else {
+            AppendOutcome(out, outcome, options_, carried, place);
+            out += '\n';
+        }
+    } catch (...) {
+        TakeBack(out, written);
+        throw;
     }
-    AppendOutcome(out, outcome, options_, carried, place);
-    out += '\n';
+    // Counted by what was written, once it is.
+    ++(std::holds_alternative<ScreenError>(outcome) ? tally_.Refused : tally_.Answered);
 }
 
 void LineHandler::AppendRefusal(std::string& out, std::string_view what,
                                 const CarriedColumns* carried, const FaultPlace& place) {
-    ++tally_.Invalid;
-    if (options_.ReportDirectory) ReportStudent(nullptr, what, carried, place);
-    if (output_ != OutputForm::Json) {
-        csv_.AppendInvalid(out, carried ? *carried : CarriedColumns{}, what, place);
-        return;
+    const WrittenSoFar written = Written(out);
+    try {
+        if (options_.ReportDirectory) ReportStudent(nullptr, what, carried, place);
+        if (output_ != OutputForm::Json) {
+            csv_.AppendInvalid(out, carried ? *carried : CarriedColumns{}, what, place);
+        } else {
+            AppendInvalid(out, what, carried, place);
+            out += '\n';
+        }
+    } catch (...) {
+        TakeBack(out, written);
+        throw;
     }
-    AppendInvalid(out, what, carried, place);
-    out += '\n';
+    ++tally_.Invalid;
+}
+
+LineHandler::WrittenSoFar LineHandler::Written(const std::string& out) const {
+    return {out.size(), reportEntries_.size()};
+}
+
+// A reply that could not be made whole leaves neither output nor an index
+// line behind (its page, if written, is replaced by the one that follows).
+void LineHandler::TakeBack(std::string& out, const WrittenSoFar& written) {
+    out.resize(written.Output);
+    reportEntries_.erase(reportEntries_.begin() + static_cast<std::ptrdiff_t>(written.Entries),
+                         reportEntries_.end());
 }
 
 std::vector<std::string> LineHandler::LineCarriedNames() const {
@@ -243,22 +269,20 @@ template <typename Request, typename PlaceOf>
 Reply::Kind LineHandler::AnswerRequest(Request& request, const CarriedColumns* carried,
                                        const std::string& name, std::string& out,
                                        std::string& failure, PlaceOf placeOf) {
-    const std::size_t start = out.size();
+    const WrittenSoFar written = Written(out);
     try {
         const RunOutcome& outcome = runner_.Run(request);
-        const auto* error = std::get_if<ScreenError>(&outcome);
-        const FaultPlace place = placeOf(error);
-        ++(error ? tally_.Refused : tally_.Answered);
+        const FaultPlace place = placeOf(std::get_if<ScreenError>(&outcome));
         AppendAnswer(out, outcome, carried, place);
         return Reply::Kind::Answered;
     } catch (const DatabaseFailure& databaseFailure) {
-        out.resize(start);
+        TakeBack(out, written);
         failure = databaseFailure.what();
         return Reply::Kind::DatabaseFailed;
     } catch (const std::bad_alloc&) {
         // One line that needs more memory than there is: that line is
         // answered as invalid and the run goes on.
-        out.resize(start);
+        TakeBack(out, written);
         out.shrink_to_fit();
         AppendRefusal(out, "not enough memory to handle " + name, carried);
         return Reply::Kind::Invalid;
@@ -379,16 +403,23 @@ Reply::Kind LineHandler::AnswerRow(const CsvLayout& layout, const csv::Record& r
 void LineHandler::AnswerBadRow(const CsvLayout& layout, std::int64_t rowNumber,
                                std::string_view what, std::string& out) {
     const CarriedColumns carried = CarriedOf(layout, nullptr);
-    reportRow_.Unit = "row";
-    reportRow_.Number = rowNumber;
-    reportRow_.Answers.clear();
+    StartUnreadRow(rowNumber);
     AppendRefusal(out, RowName(rowNumber) + ": " + std::string(what), &carried);
 }
 
 void LineHandler::AnswerTooLongRow(const CsvLayout& layout, std::int64_t rowNumber,
                                    std::string& out) {
     const CarriedColumns carried = CarriedOf(layout, nullptr);
+    StartUnreadRow(rowNumber);
     AppendRefusal(out, TooLongText(RowName(rowNumber), maxLineBytes_), &carried);
+}
+
+// A row that could not be read has a page of its own, with no answers: not
+// the last row's number and answers.
+void LineHandler::StartUnreadRow(std::int64_t rowNumber) {
+    reportRow_.Unit = "row";
+    reportRow_.Number = rowNumber;
+    reportRow_.Answers.clear();
 }
 
 Reply LineHandler::Handle(std::string_view text) {

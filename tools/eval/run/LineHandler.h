@@ -104,6 +104,14 @@ class LineHandler {
     Reply::Kind AnswerRequest(Request& request, const CarriedColumns* carried,
                               const std::string& name, std::string& out, std::string& failure,
                               PlaceOf placeOf);
+    // How far the output and the index had come before a reply.
+    struct WrittenSoFar {
+        std::size_t Output = 0;
+        std::size_t Entries = 0;
+    };
+    WrittenSoFar Written(const std::string& out) const;
+    void TakeBack(std::string& out, const WrittenSoFar& written);
+    void StartUnreadRow(std::int64_t rowNumber);
     // The student's page, when a report is asked for.
     void ReportStudent(const RunOutcome* outcome, std::string_view message,
                        const CarriedColumns* carried, const FaultPlace& place);

@@ -102,9 +102,16 @@ class Pipeline {
     // the run goes on with those that did, saying so on `err`; false when
     // not even one did (nothing is read then: the caller answers alone).
     bool Start(std::ostream& err) {
-        BoundThreadMemory(options_.Jobs);
         const unsigned fit = WorkersThatFit(options_.Jobs);
         std::string why = fit < options_.Jobs ? "the address-space limit" : "";
+        if (fit <= 1) {
+            // One worker beside a reader and a writer only costs the memory
+            // the one thread needs: it answers alone.
+            err << kProgramPrefix << "started 1 of " << options_.Jobs << " workers (" << why
+                << "); going on with 1\n";
+            return false;
+        }
+        BoundThreadMemory(fit);
         try {
             writer_ = std::thread([this] { WriteInOrder(); });
             while (workers_.size() < fit) workers_.emplace_back([this] { Work(); });

@@ -113,13 +113,37 @@ bool FinishReport(const EvalOptions& options, std::vector<IndexEntry> entries, s
 
 namespace {
 
+// The report's directory as this run made it: when the run ends before
+// any page is written (a missing database, a refused header, an output that
+// cannot be written), the empty directory is removed again, so the corrected
+// run is not refused for it. A directory that was there before, or that
+// holds anything, stays.
+class MadeReportDirectory {
+  public:
+    MadeReportDirectory() = default;
+    ~MadeReportDirectory() {
+        if (!directory_.empty()) ::rmdir(directory_.c_str());
+    }
+    MadeReportDirectory(const MadeReportDirectory&) = delete;
+    MadeReportDirectory& operator=(const MadeReportDirectory&) = delete;
+
+    void Made(const std::string& directory) { directory_ = directory; }
+    // The run was completed: whatever it holds is the run's result.
+    void Keep() { directory_.clear(); }
+
+  private:
+    std::string directory_;
+};
+
 // The report's directory is made once the input is open, so a FILE that
 // cannot be read leaves nothing behind. Nothing when all is well; otherwise
 // the exit status, the message written.
-std::optional<int> PrepareReport(const EvalOptions& options, std::ostream& err) {
+std::optional<int> PrepareReport(const EvalOptions& options, std::ostream& err,
+                                 MadeReportDirectory& made) {
     if (!options.Match.ReportDirectory) return std::nullopt;
     try {
-        PrepareReportDirectory(*options.Match.ReportDirectory, options.ForceReport);
+        if (PrepareReportDirectory(*options.Match.ReportDirectory, options.ForceReport))
+            made.Made(*options.Match.ReportDirectory);
         return std::nullopt;
     } catch (const ReportDirectoryExists& exists) {
         err << kProgramPrefix << exists.what() << '\n';
@@ -134,10 +158,13 @@ std::optional<int> PrepareReport(const EvalOptions& options, std::ostream& err) 
 
 int RunEval(const EvalOptions& options, std::ostream& err) {
     FdSink out(process::StandardDescriptor(STDOUT_FILENO));
+    MadeReportDirectory made;
     if (options.File == "-") {
-        if (const auto status = PrepareReport(options, err)) return *status;
+        if (const auto status = PrepareReport(options, err, made)) return *status;
         FdSource in(process::StandardDescriptor(STDIN_FILENO));
-        return RunLines(in, out, err, options);
+        const int exitStatus = RunLines(in, out, err, options);
+        if (exitStatus == 0) made.Keep();
+        return exitStatus;
     }
     const int fd = ::open(options.File.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -151,13 +178,14 @@ int RunEval(const EvalOptions& options, std::ostream& err) {
         err << kProgramPrefix << "cannot read " << options.File << ": it is a directory\n";
         return 2;
     }
-    if (const auto status = PrepareReport(options, err)) {
+    if (const auto status = PrepareReport(options, err, made)) {
         ::close(fd);
         return *status;
     }
     FdSource in(fd);
     const int exitStatus = RunLines(in, out, err, options);
     ::close(fd);
+    if (exitStatus == 0) made.Keep();
     return exitStatus;
 }
 

@@ -9,8 +9,14 @@
 //   - A label that shows a figure offers its text through the Text
 //     interface (Qt's labels offer none); its accessible name says what the
 //     figure is.
+//   - A drop-down list's chosen answer reads through the Text interface,
+//     and a new answer is told as new text.
+//   - A status line reads as a notification named by its text, spoken
+//     when it changes without taking the focus.
 
+class QComboBox;
 class QLabel;
+class QString;
 class QWidget;
 
 namespace telvaro::toolkit {
@@ -22,5 +28,14 @@ void MarkAsFormWindow(QWidget* window);
 
 // Marks a label as showing a figure; before anything asks how it reads.
 void MarkAsFigure(QLabel* label);
+
+// Marks a label as a status line; before anything asks how it reads.
+void MarkAsStatusLine(QLabel* label);
+// Shows new text on a status line and tells a screen reader, when it differs.
+void SetStatusLine(QLabel* label, const QString& text);
+
+// Tells a screen reader that the list's chosen answer was `before` and is
+// now its current text.
+void ChosenAnswerChanged(QComboBox* list, const QString& before);
 
 }  // namespace telvaro::toolkit
