@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "eval/run/ByteStreams.h"
@@ -28,10 +30,27 @@ int Print(const std::string& text) {
     return 1;
 }
 
+// Under an address-space limit just above what the loader needs, the first
+// allocation fails, and so does the one the C++ runtime makes for the
+// exception that would report it: that would end in an abort. A block taken
+// and given back first stays in the heap for those small allocations.
+bool HeapHasRoom() {
+    void* block = std::malloc(std::size_t{64} << 10);
+    if (!block) return false;
+    std::free(block);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace telvaro::eval;
+    if (!HeapHasRoom()) {
+        // Nothing may be allocated to say so.
+        constexpr std::string_view kMessage = "telvaro-eval: out of memory\n";
+        if (::write(STDERR_FILENO, kMessage.data(), kMessage.size()) < 0) return 1;
+        return 1;
+    }
     telvaro::process::HoldStandardDescriptors();
     // SQLite's memory statistics take one process-wide lock on every
     // allocation; the workers' queries would queue on it. Nothing here reads
