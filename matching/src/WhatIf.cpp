@@ -93,7 +93,7 @@ struct Tried {
 };
 
 Tried Try(const Answer& answer, const ApplicantProfile& profile, int value) {
-    Tried tried{profile, {{answer.Field, value}}, {}};
+    Tried tried{profile, {{answer.Field, value, answer.Kind == AnswerKind::YesNo}}, {}};
     tried.Profile.*answer.Member = static_cast<Integer>(value);
     const int now = profile.*answer.Member;
     switch (answer.Kind) {
@@ -114,7 +114,7 @@ Tried Try(const Answer& answer, const ApplicantProfile& profile, int value) {
                 : answer.Member == &ApplicantProfile::QuantitativeScore ? table.Quantitative
                                                                         : table.Analytical;
             if (profile.*answer.Percentile != percentile)
-                tried.Changes.push_back({answer.PercentileField, percentile});
+                tried.Changes.push_back({answer.PercentileField, percentile, false});
             tried.Profile.*answer.Percentile = percentile;
             tried.Wording = std::string(answer.Label) + " " + std::to_string(value) +
                             " instead of " + std::to_string(now) + " (percentile " +
@@ -259,40 +259,47 @@ std::vector<FigureTable::Miss> FigureTable::NearMisses(const QueryLimits& l,
 
 std::array<TargetAdvice, 3> Advise(const ApplicantProfile& profile, bool matchReputation,
                                    bool matchExpenditure, const FigureTable& table) {
-    auto limitsFor = [&](const ApplicantProfile& p, const EvaluationResult& r, Target t) {
-        return LimitsOf(BuildMatchingQuery(p, r, t, matchReputation, matchExpenditure), r);
+    using Limits = std::array<QueryLimits, 3>;
+    const auto limitsFor = [&](const ApplicantProfile& p) {
+        const EvaluationResult r = Evaluate(p).Result;
+        Limits limits;
+        for (std::size_t t = 0; t < 3; ++t)
+            limits[t] = LimitsOf(
+                BuildMatchingQuery(p, r, kTargets[t], matchReputation, matchExpenditure), r);
+        return limits;
     };
-    const EvaluationResult now = Evaluate(profile).Result;
+    const auto countsFor = [&](const Limits& limits) -> std::array<std::int64_t, 3> {
+        return {table.Count(limits[0]), table.Count(limits[1]), table.Count(limits[2])};
+    };
+
+    const Limits now = limitsFor(profile);
+    const std::array<std::int64_t, 3> countsNow = countsFor(now);
     std::array<TargetAdvice, 3> advice;
-    std::array<std::vector<Found>, 3> found;
     for (std::size_t t = 0; t < 3; ++t) {
-        const QueryLimits limits = limitsFor(profile, now, kTargets[t]);
         advice[t].Kind = kTargets[t];
-        advice[t].CountNow = table.Count(limits);
-        advice[t].NearMisses = table.NearMisses(limits, kMostNearMisses);
+        advice[t].CountNow = countsNow[t];
+        advice[t].NearMisses = table.NearMisses(now[t], kMostNearMisses);
     }
 
+    std::array<std::vector<Found>, 3> found;
     for (std::size_t order = 0; order < std::size(kAnswers); ++order) {
         const Answer& answer = kAnswers[order];
         std::array<bool, 3> done{};
         // Many steps leave the limits as they were: count those once.
-        std::array<std::optional<std::pair<QueryLimits, std::int64_t>>, 3> last;
+        std::optional<std::pair<Limits, std::array<std::int64_t, 3>>> last;
         for (const Candidate& candidate : CandidatesFor(answer, profile)) {
             if (done[0] && done[1] && done[2]) break;
             const Tried tried = Try(answer, profile, candidate.Value);
-            const EvaluationResult result = Evaluate(tried.Profile).Result;
+            const Limits limits = limitsFor(tried.Profile);
+            if (!last || !(last->first == limits)) last = std::pair{limits, countsFor(limits)};
             for (std::size_t t = 0; t < 3; ++t) {
-                if (done[t]) continue;
-                const QueryLimits limits = limitsFor(tried.Profile, result, kTargets[t]);
-                if (!last[t] || !(last[t]->first == limits))
-                    last[t] = std::pair{limits, table.Count(limits)};
-                const std::int64_t count = last[t]->second;
-                if (count <= advice[t].CountNow) continue;
+                const std::int64_t count = last->second[t];
+                if (done[t] || count <= countsNow[t]) continue;
                 done[t] = true;
                 ListChange change{tried.Changes,
                                   tried.Wording + ": " + Universities(count) + " instead of " +
-                                      std::to_string(advice[t].CountNow),
-                                  count, advice[t].CountNow};
+                                      std::to_string(countsNow[t]),
+                                  count, countsNow[t]};
                 found[t].push_back({std::move(change), candidate.Steps, order});
             }
         }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,10 +11,9 @@
 #include <iostream>
 #include <new>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "eval/run/ByteStreams.h"
+#include "eval/base/ByteStreams.h"
 #include "eval/run/Interruption.h"
 #include "eval/run/Options.h"
 #include "eval/run/RunLines.h"
@@ -22,35 +22,40 @@
 
 namespace {
 
-// --help and --version: a text that did not reach standard output is a failure.
-int Print(const std::string& text) {
-    using namespace telvaro::eval;
-    if (WriteAll(telvaro::process::StandardDescriptor(STDOUT_FILENO), text)) return 0;
-    std::cerr << kProgramPrefix << "cannot write the output: " << std::strerror(errno) << '\n';
-    return 1;
+// Under a tight limit on address space the C++ runtime may have found no room
+// for its emergency exception buffer at start: the first shortage could then
+// not even be thrown, and the program would abort. A small reserve, freed by
+// the first allocation that fails, gives that shortage room to be thrown and
+// reported.
+constexpr std::size_t kReserveBytes = 16 * 1024;
+std::atomic<void*> reserve{nullptr};
+
+void ReleaseReserve() {
+    std::free(reserve.exchange(nullptr));
+    std::set_new_handler(nullptr);
+    throw std::bad_alloc();
 }
 
-// Under an address-space limit just above what the loader needs, the first
-// allocation fails, and so does the one the C++ runtime makes for the
-// exception that would report it: that would end in an abort. A block taken
-// and given back first stays in the heap for those small allocations.
-bool HeapHasRoom() {
-    void* block = std::malloc(std::size_t{64} << 10);
-    if (!block) return false;
-    std::free(block);
-    return true;
+// --help and --version: a text that did not reach standard output is a failure.
+int Print(const std::string& text) {
+    using telvaro::eval::run::kProgramPrefix;
+    if (telvaro::eval::WriteAll(telvaro::process::StandardDescriptor(STDOUT_FILENO), text))
+        return 0;
+    std::cerr << kProgramPrefix << "cannot write the output: " << std::strerror(errno) << '\n';
+    return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace telvaro::eval;
-    if (!HeapHasRoom()) {
-        // Nothing may be allocated to say so.
-        constexpr std::string_view kMessage = "telvaro-eval: out of memory\n";
-        if (::write(STDERR_FILENO, kMessage.data(), kMessage.size()) < 0) return 1;
+    using namespace telvaro::eval::run;
+    reserve = std::malloc(kReserveBytes);
+    if (reserve == nullptr) {
+        static constexpr char kNoRoom[] = "telvaro-eval: out of memory\n";
+        if (write(STDERR_FILENO, kNoRoom, sizeof kNoRoom - 1) < 0) return 1;  // nothing more to say
         return 1;
     }
+    std::set_new_handler(ReleaseReserve);
     telvaro::process::HoldStandardDescriptors();
     // SQLite's memory statistics take one process-wide lock on every
     // allocation; the workers' queries would queue on it. Nothing here reads
@@ -75,7 +80,7 @@ int main(int argc, char** argv) {
         EndIfInterrupted();
         return status;
     } catch (const std::bad_alloc&) {
-        std::cerr << kProgramPrefix << kOutOfMemory << '\n';
+        std::cerr << kProgramPrefix << telvaro::eval::kOutOfMemory << '\n';
     } catch (const std::exception& error) {
         std::cerr << kProgramPrefix << error.what() << '\n';
     } catch (...) {

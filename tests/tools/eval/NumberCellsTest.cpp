@@ -10,6 +10,7 @@
 #include "eval/spreadsheet/NumberCells.h"
 
 namespace telvaro::eval::test {
+using namespace telvaro::eval::spreadsheet;
 namespace {
 
 constexpr const char* kNbsp = "\xC2\xA0";
@@ -83,12 +84,6 @@ TEST(ToolsNumberCells, TheSheetsMarkIsToldByItsCellsNotByTheAmbiguousOnes) {
     EXPECT_EQ(markOf({"1.200.000"}), DecimalMark::Comma);
     EXPECT_EQ(markOf({"90", "1.200", "1,200"}), DecimalMark::Unknown);
     EXPECT_EQ(markOf({"3.5", "3,5"}), DecimalMark::Unknown);
-}
-
-TEST(ToolsNumberCells, TheOutputTakesTheMarkOnlyBetweenDigits) {
-    EXPECT_EQ(WithDecimalMark("rank 5 of 60 = 0.08. Next: 3.5", DecimalMark::Comma),
-              "rank 5 of 60 = 0,08. Next: 3,5");
-    EXPECT_EQ(WithDecimalMark("0.08", DecimalMark::Point), "0.08");
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ TEST(ToolsReportFiles, PageNamesNeverStartWithAHyphen) {
                                                            {"-", "row-28.html"},
                                                            {".-.-x", "x-row-28.html"},
                                                            {"a-b", "a-b-row-28.html"}}) {
-        EXPECT_EQ(PageFileName(first, "row", 28), name) << first;
+        EXPECT_EQ(report::PageFileName(first, "row", 28), name) << first;
     }
 }
 

@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-namespace telvaro::eval {
+namespace telvaro::eval::report {
 namespace {
 
 std::string Cause() {
@@ -129,4 +129,4 @@ std::string PageFileName(std::string_view firstColumn, std::string_view unit, st
     return (safe.empty() ? numbered : safe + "-" + numbered) + ".html";
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::report

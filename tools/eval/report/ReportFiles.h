@@ -12,7 +12,7 @@
 
 #include "eval/report/StudentReport.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::report {
 
 class ReportFailure : public std::runtime_error {
   public:
@@ -41,4 +41,4 @@ void WriteReportIndex(const std::string& directory, const std::vector<IndexEntry
 
 std::string PageFileName(std::string_view firstColumn, std::string_view unit, std::int64_t number);
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::report

@@ -8,7 +8,7 @@
 
 using telvaro::model::ApplicantProfile;
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 namespace {
 
 // An entry every screen takes in place of a refused one.
@@ -33,7 +33,7 @@ std::string Column(std::size_t step, std::size_t index, bool jsonPath) {
     checks::CheckFailure failure;
     failure.Group = "Text1";
     failure.Index = static_cast<int>(index);
-    return ColumnOfControl(step == 1 ? "Form2" : "Form3", failure, jsonPath);
+    return spreadsheet::ColumnOfControl(step == 1 ? "Form2" : "Form3", failure, jsonPath);
 }
 
 }  // namespace
@@ -50,8 +50,8 @@ std::string OtherRefusals(const AnswersRequest& answers, bool jsonPath,
         if (!error) break;
         if (round > 0) {
             if (!others.empty()) others += "; ";
-            others += ColumnOfControl(error->Screen, error->Failure, jsonPath) + "=" +
-                      CutCell(entryOf(*error));
+            others += spreadsheet::ColumnOfControl(error->Screen, error->Failure, jsonPath) + "=" +
+                      spreadsheet::CutCell(entryOf(*error));
         }
         SetTaken(trial, *error);
     }
@@ -63,7 +63,8 @@ std::vector<std::string> AnswerWarnings(const AnswersRequest& answers, bool json
     const auto warn = [&](std::size_t step, std::size_t index, const std::string& why) {
         const std::string& entry =
             step == 1 ? answers.Step1.Texts.at(index) : answers.Step2.Texts.at(index);
-        warnings.push_back(Column(step, index, jsonPath) + "=" + CutCell(entry) + ": " + why);
+        warnings.push_back(Column(step, index, jsonPath) + "=" + spreadsheet::CutCell(entry) +
+                           ": " + why);
     };
     const auto& step1 = answers.Step1.Texts;
     const auto& step2 = answers.Step2.Texts;
@@ -104,4 +105,4 @@ std::vector<std::string> AnswerWarnings(const AnswersRequest& answers, bool json
     return warnings;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "eval/json/LineReader.h"
+#include "eval/base/Requests.h"
 #include "eval/run/Runner.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 
 // The entry behind a refusal as the input holds it (a sheet's cell as typed).
 using EntryOfRefusal = std::function<std::string(const ScreenError&)>;
@@ -28,4 +28,4 @@ std::string OtherRefusals(const AnswersRequest& answers, bool jsonPath,
 // taken); a subject score that is not a number (taken as no subject test).
 std::vector<std::string> AnswerWarnings(const AnswersRequest& answers, bool jsonPath);
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

@@ -6,20 +6,21 @@
 #include <utility>
 #include <variant>
 
+#include "eval/base/Utf8.h"
 #include "eval/json/LineReader.h"
-#include "eval/json/Utf8.h"
 #include "eval/report/ReportFiles.h"
 #include "eval/run/AnswerNotes.h"
 #include "eval/run/RunLines.h"
 #include "eval/write/JsonWriter.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 namespace {
 
-CsvWriter::Form CsvFormOf(const MatchOptions& options, OutputForm output) {
-    if (output == OutputForm::Summary) return CsvWriter::Form::Summary;
-    if (options.AllTargets) return CsvWriter::Form::UniversityPerRow;
-    return options.QueryOnly ? CsvWriter::Form::Figures : CsvWriter::Form::FiguresAndCount;
+write::CsvWriter::Form CsvFormOf(const MatchOptions& options, OutputForm output) {
+    if (output == OutputForm::Summary) return write::CsvWriter::Form::Summary;
+    if (options.AllTargets) return write::CsvWriter::Form::UniversityPerRow;
+    return options.QueryOnly ? write::CsvWriter::Form::Figures
+                             : write::CsvWriter::Form::FiguresAndCount;
 }
 
 // How a message names the line (0: a line given whole, without a number).
@@ -38,7 +39,7 @@ std::string TooLongText(const std::string& name, std::size_t maxBytes) {
 }
 
 // A row of another width keeps the carried columns that it has.
-CarriedColumns CarriedOf(const CsvLayout& layout, const csv::Record* row) {
+CarriedColumns CarriedOf(const spreadsheet::CsvLayout& layout, const csv::Record* row) {
     CarriedColumns carried{layout.CarriedNames,
                            std::vector<std::string_view>(layout.CarriedFields.size())};
     if (!row) return carried;
@@ -129,7 +130,7 @@ bool IsBlankLine(std::string_view line) {
 }
 
 LineHandler::LineHandler(MatchOptions options, std::size_t maxLineBytes, OutputForm output,
-                         CsvDialect dialect)
+                         write::CsvDialect dialect)
     : runner_(options),
       maxLineBytes_(maxLineBytes),
       options_(options),
@@ -142,7 +143,7 @@ void LineHandler::AppendHeader(std::string& out, std::span<const std::string> ca
 
 void LineHandler::ReportStudent(const RunOutcome* outcome, std::string_view message,
                                 const CarriedColumns* carried, const FaultPlace& place) {
-    StudentRow& row = reportRow_;
+    report::StudentRow& row = reportRow_;
     row.Carried.clear();
     // The line column is the page's number already.
     if (carried) {
@@ -170,12 +171,12 @@ void LineHandler::ReportStudent(const RunOutcome* outcome, std::string_view mess
     }
     static const std::vector<matching::UniversityFigures> kNone;
     const auto& figures = evaluated ? runner_.AllUniversityFigures() : kNone;
-    IndexEntry entry;
+    report::IndexEntry entry;
     entry.FileName =
-        PageFileName(row.Carried.empty() ? std::string_view() : row.Carried.front().second,
-                     row.Unit, row.Number);
-    const std::string page = StudentPage(row, evaluated, figures, options_, entry);
-    WriteFileWhole(*options_.ReportDirectory, entry.FileName, page);
+        report::PageFileName(row.Carried.empty() ? std::string_view() : row.Carried.front().second,
+                             row.Unit, row.Number);
+    const std::string page = report::StudentPage(row, evaluated, figures, options_, entry);
+    report::WriteFileWhole(*options_.ReportDirectory, entry.FileName, page);
     reportEntries_.push_back(std::move(entry));
 }
 
@@ -187,7 +188,7 @@ void LineHandler::AppendAnswer(std::string& out, const RunOutcome& outcome,
         if (output_ != OutputForm::Json) {
             csv_.AppendOutcome(out, carried ? *carried : CarriedColumns{}, outcome, place);
         } else {
-            AppendOutcome(out, outcome, options_, carried, place);
+            write::AppendOutcome(out, outcome, options_, carried, place);
             out += '\n';
         }
     } catch (...) {
@@ -206,7 +207,7 @@ void LineHandler::AppendRefusal(std::string& out, std::string_view what,
         if (output_ != OutputForm::Json) {
             csv_.AppendInvalid(out, carried ? *carried : CarriedColumns{}, what, place);
         } else {
-            AppendInvalid(out, what, carried, place);
+            write::AppendInvalid(out, what, carried, place);
             out += '\n';
         }
     } catch (...) {
@@ -253,6 +254,7 @@ const CarriedColumns* LineHandler::LineCarried(std::int64_t number, const LineCo
     lineText_ = number > 0 ? std::to_string(number) : std::string();
     lineCarried_.Names = lineCarriedNames_;
     lineCarried_.Values.assign(lineCarriedNames_.size(), std::string_view());
+    lineCleaned_.resize(lineCarriedNames_.size());
     lineCarried_.Values[0] = lineText_;
     for (const auto& [name, value] : columns) {
         const auto at = std::find(lineCarriedNames_.begin() + 1, lineCarriedNames_.end(), name);
@@ -260,7 +262,10 @@ const CarriedColumns* LineHandler::LineCarried(std::int64_t number, const LineCo
             if (unknown.empty()) unknown = name;
             continue;
         }
-        lineCarried_.Values[static_cast<std::size_t>(at - lineCarriedNames_.begin())] = value;
+        // A value the line escaped (\u0000) is cleaned as the database's
+        // texts are: the output must read back.
+        const auto index = static_cast<std::size_t>(at - lineCarriedNames_.begin());
+        lineCarried_.Values[index] = write::CleanText(value, lineCleaned_[index]);
     }
     return &lineCarried_;
 }
@@ -270,6 +275,12 @@ Reply::Kind LineHandler::AnswerRequest(Request& request, const CarriedColumns* c
                                        const std::string& name, std::string& out,
                                        std::string& failure, PlaceOf placeOf) {
     const WrittenSoFar written = Written(out);
+    // The reply, its page included, reads one state of the database; the
+    // read lock goes once it is made.
+    struct EndReading {
+        Runner& runner;
+        ~EndReading() { runner.EndReading(); }
+    } endReading{runner_};
     try {
         const RunOutcome& outcome = runner_.Run(request);
         const FaultPlace place = placeOf(std::get_if<ScreenError>(&outcome));
@@ -289,7 +300,8 @@ Reply::Kind LineHandler::AnswerRequest(Request& request, const CarriedColumns* c
     }
 }
 
-Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::string& failure) {
+Reply::Kind LineHandler::Answer(const json::InputLine& line, std::string& out,
+                                std::string& failure) {
     const auto number = static_cast<std::int64_t>(line.Number);
     static const LineColumns kNoColumns;
     std::string unknown;
@@ -302,7 +314,7 @@ Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::st
             AppendRefusal(out, TooLongText(LineName(number), maxLineBytes_), carried);
             return Reply::Kind::Invalid;
         }
-        ReadLine(line.Text, read_);
+        json::ReadLine(line.Text, read_);
         if (const auto* invalid = std::get_if<InvalidLine>(&read_)) {
             FaultPlace place;
             place.Column = invalid->Column;
@@ -323,7 +335,7 @@ Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::st
             return Reply::Kind::Invalid;
         }
         if (auto* answers = std::get_if<AnswersRequest>(&read_)) {
-            if (options_.ReportDirectory) reportRow_.Answers = AnswersAsRead(*answers);
+            if (options_.ReportDirectory) reportRow_.Answers = spreadsheet::AnswersAsRead(*answers);
             warnings_ = AnswerWarnings(*answers, true);
             const AnswersRequest asRead = *answers;
             return AnswerRequest(
@@ -332,8 +344,9 @@ Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::st
                     place.Warnings = &warnings_;
                     if (!error) return place;
                     const auto entryOf = [&](const ScreenError& e) { return EntryOf(asRead, e); };
-                    placeColumn_ = ColumnOfControl(error->Screen, error->Failure, true);
-                    placeValue_ = CutCell(entryOf(*error));
+                    placeColumn_ =
+                        spreadsheet::ColumnOfControl(error->Screen, error->Failure, true);
+                    placeValue_ = spreadsheet::CutCell(entryOf(*error));
                     placeAlso_ = OtherRefusals(asRead, true, entryOf);
                     place.Column = placeColumn_;
                     place.Value = placeValue_;
@@ -354,14 +367,14 @@ Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::st
     }
 }
 
-Reply::Kind LineHandler::AnswerRow(const CsvLayout& layout, const csv::Record& row,
+Reply::Kind LineHandler::AnswerRow(const spreadsheet::CsvLayout& layout, const csv::Record& row,
                                    std::int64_t rowNumber, std::string& out, std::string& failure) {
     if (tally_.FirstNonUtf8Row == 0 && !IsUtf8(row)) tally_.FirstNonUtf8Row = rowNumber;
     const CarriedColumns carried = CarriedOf(layout, &row);
     const std::string start = RowName(rowNumber) + ": ";
     reportRow_.Unit = "row";
     reportRow_.Number = rowNumber;
-    if (options_.ReportDirectory) reportRow_.Answers = AnswersAsRead(layout, row);
+    if (options_.ReportDirectory) reportRow_.Answers = spreadsheet::AnswersAsRead(layout, row);
     if (row.size() != layout.FieldCount) {
         AppendRefusal(out,
                       start + std::to_string(row.size()) +
@@ -370,9 +383,10 @@ Reply::Kind LineHandler::AnswerRow(const CsvLayout& layout, const csv::Record& r
                       &carried);
         return Reply::Kind::Invalid;
     }
-    auto read = ReadCsvAnswers(layout, row);
+    auto read = spreadsheet::ReadCsvAnswers(layout, row);
     if (const auto* invalid = std::get_if<InvalidLine>(&read)) {
-        placeCell_ = CellName(FieldOfColumn(layout, invalid->Column), rowNumber);
+        placeCell_ =
+            spreadsheet::CellName(spreadsheet::FieldOfColumn(layout, invalid->Column), rowNumber);
         AppendRefusal(out, start + invalid->What, &carried,
                       {invalid->Column, invalid->Value, placeCell_, invalid->Also});
         return Reply::Kind::Invalid;
@@ -386,11 +400,12 @@ Reply::Kind LineHandler::AnswerRow(const CsvLayout& layout, const csv::Record& r
             place.Warnings = &warnings_;
             if (!error) return place;
             const auto cellOf = [&](const ScreenError& e) {
-                return std::string(CellOfControl(layout, row, e.Screen, e.Failure));
+                return std::string(spreadsheet::CellOfControl(layout, row, e.Screen, e.Failure));
             };
-            placeColumn_ = ColumnOfControl(error->Screen, error->Failure, false);
-            placeValue_ = CutCell(cellOf(*error));
-            placeCell_ = CellName(FieldOfControl(layout, error->Screen, error->Failure), rowNumber);
+            placeColumn_ = spreadsheet::ColumnOfControl(error->Screen, error->Failure, false);
+            placeValue_ = spreadsheet::CutCell(cellOf(*error));
+            placeCell_ = spreadsheet::CellName(
+                spreadsheet::FieldOfControl(layout, error->Screen, error->Failure), rowNumber);
             placeAlso_ = OtherRefusals(asRead, false, cellOf);
             place.Column = placeColumn_;
             place.Value = placeValue_;
@@ -400,14 +415,14 @@ Reply::Kind LineHandler::AnswerRow(const CsvLayout& layout, const csv::Record& r
         });
 }
 
-void LineHandler::AnswerBadRow(const CsvLayout& layout, std::int64_t rowNumber,
+void LineHandler::AnswerBadRow(const spreadsheet::CsvLayout& layout, std::int64_t rowNumber,
                                std::string_view what, std::string& out) {
     const CarriedColumns carried = CarriedOf(layout, nullptr);
     StartUnreadRow(rowNumber);
     AppendRefusal(out, RowName(rowNumber) + ": " + std::string(what), &carried);
 }
 
-void LineHandler::AnswerTooLongRow(const CsvLayout& layout, std::int64_t rowNumber,
+void LineHandler::AnswerTooLongRow(const spreadsheet::CsvLayout& layout, std::int64_t rowNumber,
                                    std::string& out) {
     const CarriedColumns carried = CarriedOf(layout, nullptr);
     StartUnreadRow(rowNumber);
@@ -423,7 +438,7 @@ void LineHandler::StartUnreadRow(std::int64_t rowNumber) {
 }
 
 Reply LineHandler::Handle(std::string_view text) {
-    InputLine line;
+    json::InputLine line;
     line.Text = text;
     line.TooLong = text.size() > maxLineBytes_;
     std::string out, failure;
@@ -431,4 +446,4 @@ Reply LineHandler::Handle(std::string_view text) {
     return ReplyOf(kind, std::move(out), std::move(failure));
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

@@ -10,20 +10,20 @@
 #include "eval/run/Runner.h"
 #include "eval/spreadsheet/NumberCells.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 
 // Summary: a spreadsheet of one row per student over every target at once.
 enum class OutputForm { Json, Csv, Summary };
 
 struct EvalOptions {
     MatchOptions Match;
-    std::string File = "-";                   // "-": standard input
-    bool CsvInput = false;                    // --csv, or a FILE ending in .csv
-    std::optional<OutputForm> Output;         // after parsing: set, CSV by default for CSV input
-    DecimalMark Mark = DecimalMark::Unknown;  // --decimal-mark; Unknown: as the cells say
-    bool ForceReport = false;                 // --force: write the report into a DIR that exists
-    unsigned Jobs = 1;                        // 1: the calling thread answers every line
-    std::size_t MaxLineBytes = kDefaultMaxLineBytes;
+    std::string File = "-";            // "-": standard input
+    bool CsvInput = false;             // --csv, or a FILE ending in .csv
+    std::optional<OutputForm> Output;  // after parsing: set, CSV by default for CSV input
+    spreadsheet::DecimalMark Mark = spreadsheet::DecimalMark::Unknown;  // --decimal-mark
+    bool ForceReport = false;  // --force: write the report into a DIR that exists
+    unsigned Jobs = 1;         // 1: the calling thread answers every line
+    std::size_t MaxLineBytes = json::kDefaultMaxLineBytes;
 };
 
 struct CommandLine {
@@ -45,4 +45,4 @@ extern const char* const kUsage;
 // "telvaro-eval 1.2.0"
 std::string VersionText();
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

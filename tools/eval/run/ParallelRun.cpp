@@ -6,6 +6,7 @@
 // the number of workers. A signal stops the run between two batches' answers.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,15 +25,16 @@
 #include <utility>
 #include <vector>
 
+#include "eval/json/LineReader.h"
 #include "eval/json/LineSplitter.h"
+#include "eval/run/CsvRun.h"
 #include "eval/run/Interruption.h"
 #include "eval/run/LineHandler.h"
 #include "eval/run/Options.h"
 #include "eval/run/RunLines.h"
 #include "eval/run/ThreadMemory.h"
-#include "eval/spreadsheet/CsvRun.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 namespace {
 
 // How often the writer looks for a signal while it waits.
@@ -57,7 +59,7 @@ struct Batch {
     std::string Output;
     bool AnyInvalid = false;
     RunTally Tally;
-    std::vector<IndexEntry> Report;
+    std::vector<report::IndexEntry> Report;
     // The database could not be used (or another failure ended the run);
     // Output holds the answers of the lines before it.
     std::optional<std::string> Failure;
@@ -73,7 +75,8 @@ struct Stop {
 
 class Pipeline {
   public:
-    Pipeline(ByteSink& out, const EvalOptions& options, const CsvLayout* layout = nullptr)
+    Pipeline(ByteSink& out, const EvalOptions& options,
+             const spreadsheet::CsvLayout* layout = nullptr)
         : out_(out),
           options_(options),
           layout_(layout),
@@ -102,8 +105,9 @@ class Pipeline {
     // the run goes on with those that did, saying so on `err`; false when
     // not even one did (nothing is read then: the caller answers alone).
     bool Start(std::ostream& err) {
-        const unsigned fit = WorkersThatFit(options_.Jobs);
-        std::string why = fit < options_.Jobs ? "the address-space limit" : "";
+        const WorkerBound bound = WorkersToStart(options_.Jobs, DatabaseBytes());
+        const unsigned fit = bound.Count;
+        std::string why = bound.Why;
         if (fit <= 1) {
             // One worker beside a reader and a writer only costs the memory
             // the one thread needs: it answers alone.
@@ -205,6 +209,16 @@ class Pipeline {
     }
 
   private:
+    // The size of the database file the run reads (0 without one).
+    unsigned long long DatabaseBytes() const {
+        if (options_.Match.QueryOnly) return 0;
+        data::DataConnector probe;
+        if (OpenDatabase(probe, options_.Match)) return 0;
+        struct stat status {};
+        if (::stat(probe.DatabasePath().c_str(), &status) != 0) return 0;
+        return static_cast<unsigned long long>(status.st_size);
+    }
+
     void JoinAll() {
         started_ = std::max(started_, workers_.size());
         for (std::thread& worker : workers_) worker.join();
@@ -234,7 +248,7 @@ class Pipeline {
     void Work() {
         LineHandler handler(options_.Match, options_.MaxLineBytes,
                             options_.Output.value_or(OutputForm::Json),
-                            layout_ ? DialectOf(*layout_) : CsvDialect{});
+                            layout_ ? DialectOf(*layout_) : write::CsvDialect{});
         // Set before the first batch is handed on, read only after it.
         handler.UseLineColumnNames(&lineColumnNames_);
         for (;;) {
@@ -267,7 +281,7 @@ class Pipeline {
         std::string failure;
         batch.Output.reserve(batch.Input.size() * 4);
         if (layout_) {
-            CsvPiece piece;
+            spreadsheet::CsvPiece piece;
             piece.Text = batch.Input;
             piece.FirstLine = batch.FirstLine;
             piece.FirstRow = batch.FirstRow;
@@ -279,7 +293,7 @@ class Pipeline {
             return;
         }
         for (const Batch::Line& line : batch.Lines) {
-            InputLine input;
+            json::InputLine input;
             input.Number = line.Number;
             input.TooLong = line.TooLong;
             input.Text = std::string_view(batch.Input).substr(line.Offset, line.Length);
@@ -317,7 +331,7 @@ class Pipeline {
                 inOrder_.pop_front();
                 anyInvalid_ = anyInvalid_ || batch->AnyInvalid;
                 tally_.Add(batch->Tally);
-                for (IndexEntry& entry : batch->Report) report_.push_back(std::move(entry));
+                for (report::IndexEntry& entry : batch->Report) report_.push_back(std::move(entry));
                 room_.notify_one();
             }
             try {
@@ -335,7 +349,7 @@ class Pipeline {
 
     ByteSink& out_;
     const EvalOptions& options_;
-    const CsvLayout* layout_;  // for a spreadsheet's pieces
+    const spreadsheet::CsvLayout* layout_;  // for a spreadsheet's pieces
     const std::size_t maxInFlight_;
     int wake_[2] = {-1, -1};
 
@@ -347,8 +361,8 @@ class Pipeline {
     bool anyInvalid_ = false;
     bool abandoned_ = false;
     std::vector<std::string> lineColumnNames_;
-    RunTally tally_;                  // of the batches written
-    std::vector<IndexEntry> report_;  // their students' index lines, in order
+    RunTally tally_;                          // of the batches written
+    std::vector<report::IndexEntry> report_;  // their students' index lines, in order
     Stop stop_;
     std::size_t started_ = 0;  // workers, for the messages
 
@@ -388,7 +402,7 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
     bool headerWritten = options.Output.value_or(OutputForm::Json) == OutputForm::Json;
     const auto writeHeader = [&](std::string_view firstLine) {
         headerWritten = true;
-        if (!firstLine.empty()) pipeline.LineColumnNames() = ColumnNamesOfLine(firstLine);
+        if (!firstLine.empty()) pipeline.LineColumnNames() = json::ColumnNamesOfLine(firstLine);
         LineHandler handler(options.Match, options.MaxLineBytes,
                             options.Output.value_or(OutputForm::Json));
         if (auto clash = ClashingColumns(pipeline.LineColumnNames(), handler.ColumnNames(),
@@ -409,7 +423,7 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
     };
 
     const std::size_t batchLines = options.Match.QueryOnly ? kBatchLines : kDatabaseBatchLines;
-    LineSplitter splitter(in, options.MaxLineBytes);
+    json::LineSplitter splitter(in, options.MaxLineBytes);
     auto batch = std::make_unique<Batch>();
     const auto handOn = [&] {
         if (batch->Lines.empty()) return true;
@@ -419,14 +433,14 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
     };
     // The reading thread's own failures (memory for a batch) end the run.
     try {
-        InputLine line;
+        json::InputLine line;
         for (;;) {
-            const LineSplitter::Step step = splitter.Next(line);
-            if (step == LineSplitter::Step::End) {
+            const json::LineSplitter::Step step = splitter.Next(line);
+            if (step == json::LineSplitter::Step::End) {
                 handOn();
                 break;
             }
-            if (step == LineSplitter::Step::NeedInput) {
+            if (step == json::LineSplitter::Step::NeedInput) {
                 if (!handOn() || !Refill(splitter, pipeline)) break;
                 continue;
             }
@@ -450,17 +464,17 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
     return pipeline.Finish(err);
 }
 
-int RunCsvInParallel(CsvChunker& rows, const CsvLayout& layout, ByteSource& in, ByteSink& out,
-                     std::ostream& err, const EvalOptions& options) {
+int RunCsvInParallel(spreadsheet::CsvChunker& rows, const spreadsheet::CsvLayout& layout,
+                     ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
     Pipeline pipeline(out, options, &layout);
     if (!pipeline.Start(err)) return RunCsvSerially(rows, layout, out, err, options);
     in.CancelWhenReadable(pipeline.WakeFd());
     try {
-        CsvPiece piece;
+        spreadsheet::CsvPiece piece;
         for (;;) {
-            const CsvChunker::Step step = rows.Next(piece);
-            if (step == CsvChunker::Step::End) break;
-            if (step == CsvChunker::Step::NeedInput) {
+            const spreadsheet::CsvChunker::Step step = rows.Next(piece);
+            if (step == spreadsheet::CsvChunker::Step::End) break;
+            if (step == spreadsheet::CsvChunker::Step::NeedInput) {
                 if (!Refill(rows, pipeline)) break;
                 continue;
             }
@@ -480,4 +494,4 @@ int RunCsvInParallel(CsvChunker& rows, const CsvLayout& layout, ByteSource& in, 
     return pipeline.Finish(err);
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

@@ -11,16 +11,17 @@
 #include <ostream>
 #include <string>
 
+#include "eval/json/LineReader.h"
 #include "eval/json/LineSplitter.h"
 #include "eval/report/ReportFiles.h"
+#include "eval/run/CsvRun.h"
 #include "eval/run/Interruption.h"
 #include "eval/run/LineHandler.h"
 #include "eval/run/Runner.h"
 #include "eval/run/SerialRun.h"
-#include "eval/spreadsheet/CsvRun.h"
 #include "process/StandardDescriptors.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 
 std::string RunFailureMessage(const std::string& failure, unsigned workers) {
     if (failure != kOutOfMemory || workers <= 1) return failure;
@@ -31,7 +32,7 @@ std::string RunFailureMessage(const std::string& failure, unsigned workers) {
 int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
     LineHandler handler(options.Match, options.MaxLineBytes,
                         options.Output.value_or(OutputForm::Json));
-    LineSplitter splitter(in, options.MaxLineBytes);
+    json::LineSplitter splitter(in, options.MaxLineBytes);
     std::string pending;
     pending.reserve(kOutputBlockBytes * 2);
     // CSV output: the first line's own columns name the header's.
@@ -39,11 +40,11 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
     handler.UseLineColumnNames(&columnNames);
     bool headerWritten = options.Output.value_or(OutputForm::Json) == OutputForm::Json;
     bool clash = false;
-    const int status = RunSerially<LineSplitter, InputLine>(
-        splitter, out, err, pending, [&](const InputLine& line, std::string& failure) {
+    const int status = RunSerially<json::LineSplitter, json::InputLine>(
+        splitter, out, err, pending, [&](const json::InputLine& line, std::string& failure) {
             if (!line.TooLong && IsBlankLine(line.Text)) return ItemOutcome::Answered;
             if (!headerWritten) {
-                if (!line.TooLong) columnNames = ColumnNamesOfLine(line.Text);
+                if (!line.TooLong) columnNames = json::ColumnNamesOfLine(line.Text);
                 if (auto message = ClashingColumns(columnNames, handler.ColumnNames(),
                                                    ColumnsFrom::JsonLines)) {
                     // Before any output, as for a sheet's header.
@@ -100,12 +101,13 @@ int RunLines(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions
     return RunLinesInParallel(in, out, err, options);
 }
 
-bool FinishReport(const EvalOptions& options, std::vector<IndexEntry> entries, std::ostream& err) {
+bool FinishReport(const EvalOptions& options, std::vector<report::IndexEntry> entries,
+                  std::ostream& err) {
     if (!options.Match.ReportDirectory) return true;
     try {
-        WriteReportIndex(*options.Match.ReportDirectory, entries);
+        report::WriteReportIndex(*options.Match.ReportDirectory, entries);
         return true;
-    } catch (const ReportFailure& failure) {
+    } catch (const report::ReportFailure& failure) {
         err << kProgramPrefix << failure.what() << '\n';
         return false;
     }
@@ -142,13 +144,13 @@ std::optional<int> PrepareReport(const EvalOptions& options, std::ostream& err,
                                  MadeReportDirectory& made) {
     if (!options.Match.ReportDirectory) return std::nullopt;
     try {
-        if (PrepareReportDirectory(*options.Match.ReportDirectory, options.ForceReport))
+        if (report::PrepareReportDirectory(*options.Match.ReportDirectory, options.ForceReport))
             made.Made(*options.Match.ReportDirectory);
         return std::nullopt;
-    } catch (const ReportDirectoryExists& exists) {
+    } catch (const report::ReportDirectoryExists& exists) {
         err << kProgramPrefix << exists.what() << '\n';
         return 2;
-    } catch (const ReportFailure& failure) {
+    } catch (const report::ReportFailure& failure) {
         err << kProgramPrefix << failure.what() << '\n';
         return 1;
     }
@@ -189,4 +191,4 @@ int RunEval(const EvalOptions& options, std::ostream& err) {
     return exitStatus;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

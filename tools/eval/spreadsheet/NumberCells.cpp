@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace telvaro::eval {
+namespace telvaro::eval::spreadsheet {
 namespace {
 
 constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
@@ -212,12 +212,4 @@ NumberCell ReadNumberCell(std::string_view cell, DecimalMark mark, bool takesPer
     return {shape.Sign + shape.Whole + shape.Fraction, {}};
 }
 
-std::string WithDecimalMark(std::string text, DecimalMark mark) {
-    if (mark != DecimalMark::Comma) return text;
-    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        if (text[i] == '.' && IsDigit(text[i - 1]) && IsDigit(text[i + 1])) text[i] = ',';
-    }
-    return text;
-}
-
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::spreadsheet

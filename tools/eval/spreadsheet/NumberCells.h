@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace telvaro::eval {
+namespace telvaro::eval::spreadsheet {
 
 enum class DecimalMark { Unknown, Point, Comma };
 
@@ -48,8 +48,4 @@ struct NumberCell {
 
 NumberCell ReadNumberCell(std::string_view cell, DecimalMark mark, bool takesPercent);
 
-// A number as the output writes it with `mark`: "3.5" or "3,5". Only a
-// point between two digits changes, so rule texts keep their other points.
-std::string WithDecimalMark(std::string text, DecimalMark mark);
-
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::spreadsheet

@@ -71,6 +71,7 @@ class FigureTable {
 struct FieldChange {
     std::string Field;
     int Value = 0;
+    bool YesNo = false;  // a yes/no answer: Value is -1 or 0
 
     bool operator==(const FieldChange&) const = default;
 };
@@ -94,7 +95,9 @@ inline constexpr std::size_t kMostChanges = 3;
 inline constexpr std::size_t kMostNearMisses = 5;
 
 // For each target (safety, mid range, long shot, in that order) under the
-// given conditions. `profile` holds the answers as evaluated.
+// given conditions. A target's list is its query's rows, as the results
+// screen lists them with that target chosen (the safety schools are in the
+// mid-range list too). `profile` holds the answers as evaluated.
 std::array<TargetAdvice, 3> Advise(const model::ApplicantProfile& profile, bool matchReputation,
                                    bool matchExpenditure, const FigureTable& table);
 
