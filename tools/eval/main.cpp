@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         EndIfInterrupted();
         return status;
     } catch (const std::bad_alloc&) {
-        std::cerr << kProgramPrefix << telvaro::eval::kOutOfMemory << '\n';
+        std::cerr << kProgramPrefix << ShortageMessage(1) << '\n';
     } catch (const std::exception& error) {
         std::cerr << kProgramPrefix << error.what() << '\n';
     } catch (...) {

@@ -29,7 +29,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 std::size_t FdSource::Read(char* buffer, std::size_t size) {
     // Standard input closed at start: poll would wait on it for ever.
-    if (fd_ < 0) throw StreamFailure(std::strerror(EBADF));
+    if (fd_ < 0) throw StreamFailure(std::strerror(EBADF), {}, std::strerror(EBADF));
     for (;;) {
         if (cancelFd_ >= 0) {
             pollfd ready[2] = {{fd_, POLLIN, 0}, {cancelFd_, POLLIN, 0}};

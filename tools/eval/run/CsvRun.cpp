@@ -159,7 +159,7 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
             try {
                 return in.Read(buffer, size);
             } catch (const StreamFailure& failure) {
-                throw csv::ReadFailure(failure.what());
+                throw csv::ReadFailure(failure.what(), failure.Path(), failure.Cause());
             }
         },
         readerOptions);

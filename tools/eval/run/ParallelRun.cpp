@@ -40,6 +40,13 @@ namespace {
 // How often the writer looks for a signal while it waits.
 constexpr std::chrono::milliseconds kSignalLook{50};
 
+// Why the run stopped early.
+struct Stop {
+    enum class Kind { None, Failure, OutOfMemory, Write, Read, Usage, Interrupted };
+    Kind What = Kind::None;
+    std::string Message;  // empty for OutOfMemory
+};
+
 struct Batch {
     struct Line {
         std::size_t Offset;
@@ -60,17 +67,10 @@ struct Batch {
     bool AnyInvalid = false;
     RunTally Tally;
     std::vector<report::IndexEntry> Report;
-    // The database could not be used (or another failure ended the run);
-    // Output holds the answers of the lines before it.
-    std::optional<std::string> Failure;
+    // The database could not be used, memory ran short, or another failure
+    // ended the run; Output holds the answers of the lines before it.
+    std::optional<Stop> Failure;
     bool Done = false;
-};
-
-// Why the run stopped early.
-struct Stop {
-    enum class Kind { None, Failure, Write, Read, Usage, Interrupted };
-    Kind What = Kind::None;
-    std::string Message;
 };
 
 class Pipeline {
@@ -142,6 +142,7 @@ class Pipeline {
 
     // Anything else that ends the run early, from the reading thread.
     void Abort(std::string message) { StopWith(Stop::Kind::Failure, std::move(message)); }
+    void AbortForMemory() { StopWith(Stop::Kind::OutOfMemory, {}); }
 
     // False when the run stops early and no more input is wanted.
     bool Submit(std::unique_ptr<Batch> batch) {
@@ -193,8 +194,10 @@ class Pipeline {
                 err << kProgramPrefix << "cannot read the input: " << stop_.Message << '\n';
                 return 2;
             case Stop::Kind::Failure:
-                err << kProgramPrefix
-                    << RunFailureMessage(stop_.Message, static_cast<unsigned>(started_)) << '\n';
+                err << kProgramPrefix << stop_.Message << '\n';
+                return 1;
+            case Stop::Kind::OutOfMemory:
+                err << kProgramPrefix << ShortageMessage(static_cast<unsigned>(started_)) << '\n';
                 return 1;
             case Stop::Kind::Interrupted:
                 return 1;  // the caller ends by the signal
@@ -264,10 +267,10 @@ class Pipeline {
             try {
                 Answer(handler, *batch);
             } catch (const std::bad_alloc&) {
-                batch->Failure = kOutOfMemory;
+                batch->Failure = Stop{Stop::Kind::OutOfMemory, {}};
             } catch (const std::exception& error) {
                 // What would end a run on one thread ends this one the same way.
-                batch->Failure = error.what();
+                batch->Failure = Stop{Stop::Kind::Failure, error.what()};
             }
             batch->Tally = handler.TakeTally();
             batch->Report = handler.TakeReportEntries();
@@ -288,7 +291,7 @@ class Pipeline {
             piece.TooLongLine = batch.TooLongLine;
             if (!AnswerPiece(handler, *layout_, piece, options_.MaxLineBytes, batch.Output, failure,
                              batch.AnyInvalid)) {
-                batch.Failure = failure;
+                batch.Failure = Stop{Stop::Kind::Failure, failure};
             }
             return;
         }
@@ -299,7 +302,7 @@ class Pipeline {
             input.Text = std::string_view(batch.Input).substr(line.Offset, line.Length);
             const Reply::Kind kind = handler.Answer(input, batch.Output, failure);
             if (kind == Reply::Kind::DatabaseFailed) {
-                batch.Failure = failure;
+                batch.Failure = Stop{Stop::Kind::Failure, failure};
                 return;
             }
             batch.AnyInvalid = batch.AnyInvalid || kind == Reply::Kind::Invalid;
@@ -341,7 +344,7 @@ class Pipeline {
                 return;
             }
             if (batch->Failure) {
-                StopWith(Stop::Kind::Failure, *batch->Failure);
+                StopWith(batch->Failure->What, std::move(batch->Failure->Message));
                 return;
             }
         }
@@ -456,7 +459,7 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
         }
         if (!headerWritten) writeHeader({});
     } catch (const std::bad_alloc&) {
-        pipeline.Abort(kOutOfMemory);
+        pipeline.AbortForMemory();
     } catch (const std::exception& error) {
         pipeline.Abort(error.what());
     }
@@ -486,7 +489,7 @@ int RunCsvInParallel(spreadsheet::CsvChunker& rows, const spreadsheet::CsvLayout
             if (!pipeline.Submit(std::move(batch))) break;
         }
     } catch (const std::bad_alloc&) {
-        pipeline.Abort(kOutOfMemory);
+        pipeline.AbortForMemory();
     } catch (const std::exception& error) {
         pipeline.Abort(error.what());
     }

@@ -14,15 +14,6 @@ using telvaro::model::IsTrue;
 using telvaro::model::Records;
 
 namespace telvaro::eval::run {
-namespace {
-
-// SQLite's words for SQLITE_NOMEM end its message; the connector's open
-// reports a failed allocation of ours by the exception's name.
-bool IsMemoryShortage(const std::string& message) {
-    return std::string_view(message).ends_with(kOutOfMemory) || message == "std::bad_alloc";
-}
-
-}  // namespace
 
 using matching::BuildMatchingQuery;
 using matching::ComputeResultLabels;
@@ -115,14 +106,13 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
             match.Universities = FindMatchingUniversities(match.Query, connector_.get());
         } catch (const std::bad_alloc&) {
             throw;  // one line's trouble, not the database's
-        } catch (const std::exception& error) {
+        } catch (const failure::Failure& error) {
             // The matching error names the file itself when the open failed;
             // otherwise the path is added here.
             const std::string& path = connector_->DatabasePath();
-            std::string message = error.what();
-            if (IsMemoryShortage(message)) throw DatabaseFailure(kOutOfMemory);
-            if (message.find(path) == std::string::npos) message += " (database " + path + ")";
-            throw DatabaseFailure(message);
+            if (!error.Path().empty()) throw DatabaseFailure(error.what(), path, error.Cause());
+            throw DatabaseFailure(std::string(error.what()) + " (database " + path + ")", path,
+                                  error.Cause());
         }
         if (!match.Universities) {
             throw DatabaseFailure("the matching query returned no result set (database " +
@@ -134,9 +124,10 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
                 match.Why = matching::CountWhy(match.Query, connector_.get());
             } catch (const std::bad_alloc&) {
                 throw;
-            } catch (const std::exception& error) {
-                throw DatabaseFailure(std::string(error.what()) + " (database " +
-                                      connector_->DatabasePath() + ")");
+            } catch (const failure::Failure& error) {
+                const std::string& path = connector_->DatabasePath();
+                throw DatabaseFailure(std::string(error.what()) + " (database " + path + ")", path,
+                                      error.Cause());
             }
         }
     }
@@ -155,9 +146,10 @@ const std::vector<matching::UniversityFigures>& Runner::AllUniversityFigures() {
         figuresVersion_ = version;
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (const std::exception& error) {
-        throw DatabaseFailure(std::string(error.what()) + " (database " +
-                              connector_->DatabasePath() + ")");
+    } catch (const failure::Failure& error) {
+        const std::string& path = connector_->DatabasePath();
+        throw DatabaseFailure(std::string(error.what()) + " (database " + path + ")", path,
+                              error.Cause());
     }
     return *figures_;
 }
@@ -167,7 +159,6 @@ std::optional<std::string> OpenDatabase(data::DataConnector& connector,
     const data::DataOpening opening = connector.OpenUniversityData(options.DatabasePath);
     if (opening.Opened()) return std::nullopt;
     if (opening.SettingsRefused) return *opening.Failure;
-    if (IsMemoryShortage(*opening.Failure)) return std::string(kOutOfMemory);
     return "cannot open the university database " + opening.DatabasePath + ": " + *opening.Failure;
 }
 

@@ -54,7 +54,7 @@ int RunSerially(Reader& reader, ByteSink& out, std::ostream& err, std::string& p
             const ItemOutcome outcome = answer(item, failure);
             if (outcome == ItemOutcome::Failed) {
                 out.Write(pending);
-                err << kProgramPrefix << RunFailureMessage(failure, 1) << '\n';
+                err << kProgramPrefix << failure << '\n';
                 return 1;
             }
             anyInvalid = anyInvalid || outcome == ItemOutcome::Invalid;
