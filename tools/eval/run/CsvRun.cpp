@@ -217,7 +217,7 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
     try {
         out.Write(head);
     } catch (const StreamFailure& failed) {
-        err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
+        ReportWriteFailure(err, failed.what());
         return 1;
     }
     const std::size_t pieceRows =
