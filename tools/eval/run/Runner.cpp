@@ -24,11 +24,9 @@ Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
 
 Runner::~Runner() = default;
 
-const RunOutcome& Runner::Run(AnswersRequest& answers) {
-    records_ = Records{};
-    ApplicantProfile& profile = records_.Profile;
-    const auto refused = [this](const char* screen, checks::CheckFailure& failure) -> auto& {
-        return outcome_ = ScreenError{screen, std::move(failure)};
+std::optional<ScreenError> CheckScreens(AnswersRequest& answers, ApplicantProfile& profile) {
+    const auto refused = [](const char* screen, checks::CheckFailure& failure) {
+        return ScreenError{screen, std::move(failure)};
     };
     if (auto failure = checks::NextStep1(answers.Step1, profile)) return refused("Form2", *failure);
     // Step 1 shows the "Percentile" frame exactly when the GRE was taken.
@@ -36,6 +34,12 @@ const RunOutcome& Runner::Run(AnswersRequest& answers) {
     if (auto failure = checks::NextStep2(answers.Step2, profile)) return refused("Form3", *failure);
     if (auto failure = checks::NextStep3(answers.Step3, profile)) return refused("Form4", *failure);
     if (auto failure = checks::NextStep4(answers.Step4, profile)) return refused("Form5", *failure);
+    return std::nullopt;
+}
+
+const RunOutcome& Runner::Run(AnswersRequest& answers) {
+    records_ = Records{};
+    if (auto error = CheckScreens(answers, records_.Profile)) return outcome_ = std::move(*error);
     EvaluateApplicant(records_);
     return MatchEvaluated();
 }
