@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "telvaro/chart/ChartStyle.h"
 #include "telvaro/matching/Conditions.h"
 #include "telvaro/model/Explanation.h"
 
@@ -235,6 +236,31 @@ const char* StateText(PointState state) {
             break;
     }
     return "outside the limits";
+}
+
+namespace {
+
+double Luminance(Rgb colour) {
+    auto linear = [](std::uint8_t channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.Red) + 0.7152 * linear(colour.Green) +
+           0.0722 * linear(colour.Blue);
+}
+
+}  // namespace
+
+double ContrastRatio(Rgb a, Rgb b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Rgb Blend(Rgb top, double opacity, Rgb below) {
+    auto mix = [opacity](std::uint8_t t, std::uint8_t b) {
+        return static_cast<std::uint8_t>(std::lround(t * opacity + b * (1 - opacity)));
+    };
+    return {mix(top.Red, below.Red), mix(top.Green, below.Green), mix(top.Blue, below.Blue)};
 }
 
 namespace {

@@ -97,7 +97,7 @@ TEST(ToolsReport, ListsAndPointsAreTheProgramsOwnRows) {
                 Matches(page, std::string("data-category=\"") + category + "\">(.*?)</ol>");
             ASSERT_EQ(listed.size(), 1u);
             std::multiset<std::string> shown;
-            for (const std::string& name : Matches(listed[0], "<li>(.*?)</li>")) {
+            for (const std::string& name : Matches(listed[0], "<li><bdi>(.*?)</bdi></li>")) {
                 shown.insert(Unescaped(name));
             }
             std::multiset<std::string> expected;

@@ -54,9 +54,9 @@ void Table(std::string& out, const NamedTexts& rows, const char* cssClass) {
     out += "\">";
     for (const auto& [name, value] : rows) {
         out += "<tr><th>";
-        AppendHtml(out, name);
+        AppendIsolatedHtml(out, name);
         out += "</th><td>";
-        AppendHtml(out, value);
+        AppendIsolatedHtml(out, value);
         out += "</td></tr>";
     }
     out += "</table>\n";
@@ -91,18 +91,18 @@ std::string StudentPage(const StudentRow& row, const Evaluated* evaluated,
     out.reserve(64 * 1024);
     Head(out, title + " - TELVARO");
     out += "<h1>";
-    AppendHtml(out, title);
+    AppendIsolatedHtml(out, title);
     out += "</h1>\n<p class=\"status-" + row.Status + "\">";
     if (row.Status == "ok") {
         out += "Evaluated";
     } else {
         out += row.Status == "error" ? "Refused by a screen's check: " : "Could not be read: ";
-        AppendHtml(out, row.Message);
+        AppendIsolatedHtml(out, row.Message);
         if (!row.Column.empty()) {
             out += " (column ";
-            AppendHtml(out, row.Column);
+            AppendIsolatedHtml(out, row.Column);
             out += ", value \"";
-            AppendHtml(out, row.Value);
+            AppendIsolatedHtml(out, row.Value);
             out += "\")";
         }
     }
@@ -172,7 +172,7 @@ std::string StudentPage(const StudentRow& row, const Evaluated* evaluated,
                 const std::string name = TextOf((*u.Row)[*nameAt]);
                 if (entry.Best[c].empty()) entry.Best[c] = name;
                 out += "<li>";
-                AppendHtml(out, name);
+                AppendIsolatedHtml(out, name);
                 out += "</li>";
             }
             entry.Counts[c] = static_cast<std::int64_t>(count);
@@ -235,11 +235,11 @@ std::string IndexPage(const std::vector<IndexEntry>& entries) {
         out += "<tr><td><a href=\"";
         AppendHtml(out, e.FileName);
         out += "\">";
-        AppendHtml(out, e.Title);
+        AppendIsolatedHtml(out, e.Title);
         out += "</a></td><td>";
         AppendHtml(out, e.Status);
         out += "</td><td>";
-        AppendHtml(out, e.Message);
+        AppendIsolatedHtml(out, e.Message);
         out += "</td><td>";
         AppendHtml(out, e.OverallScore);
         out += "</td>";
@@ -248,7 +248,7 @@ std::string IndexPage(const std::vector<IndexEntry>& entries) {
         }
         for (const std::string& best : e.Best) {
             out += "<td>";
-            AppendHtml(out, best);
+            AppendIsolatedHtml(out, best);
             out += "</td>";
         }
         out += "</tr>\n";

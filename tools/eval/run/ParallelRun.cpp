@@ -202,7 +202,7 @@ class Pipeline {
             case Stop::Kind::Interrupted:
                 return 1;  // the caller ends by the signal
             case Stop::Kind::Write:
-                err << kProgramPrefix << "cannot write the output: " << stop_.Message << '\n';
+                ReportWriteFailure(err, stop_.Message);
                 return 1;
             case Stop::Kind::Usage:
                 err << kProgramPrefix << stop_.Message << '\n';

@@ -23,6 +23,11 @@
 
 namespace telvaro::eval::run {
 
+void ReportWriteFailure(std::ostream& err, std::string_view cause) {
+    if (EndsByBrokenPipe()) return;
+    err << kProgramPrefix << "cannot write the output: " << cause << '\n';
+}
+
 std::string ShortageMessage(unsigned workers) {
     if (workers <= 1) return "out of memory";
     return "out of memory with " + std::to_string(workers) +
@@ -75,7 +80,7 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
         try {
             out.Write(header);
         } catch (const StreamFailure& failed) {
-            err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
+            ReportWriteFailure(err, failed.what());
             return 1;
         }
     }

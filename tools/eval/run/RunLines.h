@@ -8,6 +8,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "eval/base/ByteStreams.h"
@@ -35,6 +36,10 @@ int RunEval(const EvalOptions& options, std::ostream& err);
 
 // The messages of a run that could not be completed, as written to `err`.
 inline constexpr const char* kProgramPrefix = "telvaro-eval: ";
+
+// "cannot write the output: <cause>" on `err`, unless a closed pipe ends
+// the run by SIGPIPE, quietly, as it ends any filter.
+void ReportWriteFailure(std::ostream& err, std::string_view cause);
 
 // The one message for a run that memory ran short for (without the prefix):
 // with several workers it names them and how to need less.

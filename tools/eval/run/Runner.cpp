@@ -24,12 +24,16 @@ Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
 
 Runner::~Runner() = default;
 
+std::optional<ScreenError> CheckScreens(const AnswersRequest& answers, ApplicantProfile& profile) {
+    auto refusal = checks::CheckScreensInOrder(answers.Step1, answers.Step2, answers.Step3,
+                                               answers.Step4, profile);
+    if (!refusal) return std::nullopt;
+    return ScreenError{refusal->Form, std::move(refusal->Failure)};
+}
+
 const RunOutcome& Runner::Run(const AnswersRequest& answers) {
     records_ = Records{};
-    if (auto refusal = checks::CheckScreensInOrder(answers.Step1, answers.Step2, answers.Step3,
-                                                   answers.Step4, records_.Profile)) {
-        return outcome_ = ScreenError{refusal->Form, std::move(refusal->Failure)};
-    }
+    if (auto error = CheckScreens(answers, records_.Profile)) return outcome_ = std::move(*error);
     EvaluateApplicant(records_);
     return MatchEvaluated();
 }

@@ -18,6 +18,11 @@
 
 namespace telvaro::eval::run {
 
+// The four screens' "Next >>" in the wizard's order, storing into `profile`:
+// the first refusal, or nothing when every screen moves on.
+std::optional<ScreenError> CheckScreens(const AnswersRequest& answers,
+                                        model::ApplicantProfile& profile);
+
 // Opens the database on `connector` as the desktop program does; the message
 // when it cannot be used.
 std::optional<std::string> OpenDatabase(data::DataConnector& connector,
