@@ -133,8 +133,10 @@ std::optional<unsigned long long> Count(const std::string& text, unsigned long l
 constexpr unsigned long long kMostJobs = 1024;
 constexpr unsigned long long kMostTop = 50;
 
-bool EndsWithCsv(const std::string& file) {
-    return file.size() > 4 && text::EqualsIgnoringCase(file.substr(file.size() - 4), ".csv");
+bool EndsWith(const std::string& file, std::string_view ending) {
+    return file.size() > ending.size() &&
+           text::EqualsIgnoringCase(std::string_view(file).substr(file.size() - ending.size()),
+                                    ending);
 }
 
 CommandLine Usage(std::string error) {
@@ -153,6 +155,7 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
     std::optional<std::string> file;
     bool optionsEnded = false;
     bool targetGiven = false;
+    bool inputGiven = false;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -221,6 +224,23 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
             }
         } else if (name == "--csv" && !value) {
             line.Options.CsvInput = true;
+        } else if (name == "--input") {
+            const auto form = takeValue();
+            line.Options.CsvInput = form == "csv";
+            line.Options.Workbook.reset();
+            if (form == "xlsx") {
+                line.Options.Workbook = workbook::WorkbookForm::Xlsx;
+            } else if (form == "ods") {
+                line.Options.Workbook = workbook::WorkbookForm::Ods;
+            } else if (form != "csv" && form != "json") {
+                return Usage("--input must be xlsx, ods, csv or json" +
+                             (form ? ", not \"" + *form + "\"" : std::string()));
+            }
+            inputGiven = true;
+        } else if (name == "--sheet") {
+            const auto sheet = takeValue();
+            if (!sheet || sheet->empty()) return Usage("--sheet needs the NAME of a sheet");
+            line.Options.Sheet = *sheet;
         } else if (name == "--output") {
             const auto form = takeValue();
             if (form == "csv") {
@@ -283,8 +303,17 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
     }
     EvalOptions& options = line.Options;
     if (file) options.File = *file;
-    if (EndsWithCsv(options.File)) options.CsvInput = true;
-    if (!options.Output) options.Output = options.CsvInput ? OutputForm::Csv : OutputForm::Json;
+    if (!inputGiven && !options.CsvInput) {
+        if (EndsWith(options.File, ".csv")) options.CsvInput = true;
+        if (EndsWith(options.File, ".xlsx")) options.Workbook = workbook::WorkbookForm::Xlsx;
+        if (EndsWith(options.File, ".ods")) options.Workbook = workbook::WorkbookForm::Ods;
+    }
+    if (options.CsvInput) options.Workbook.reset();
+    if (options.Sheet && !options.Workbook) {
+        return Usage("--sheet names a sheet of a workbook: the input is no .xlsx or .ods");
+    }
+    const bool sheetInput = options.CsvInput || options.Workbook;
+    if (!options.Output) options.Output = sheetInput ? OutputForm::Csv : OutputForm::Json;
     if (match.AllTargets && match.QueryOnly && options.Output == OutputForm::Csv) {
         return Usage(
             "--target all writes one CSV row per university, so it needs the database: "
