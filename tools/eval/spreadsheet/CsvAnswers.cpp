@@ -395,7 +395,8 @@ std::variant<AnswersRequest, InvalidLine> ReadCsvAnswers(const CsvLayout& layout
                 shown == std::string_view::npos ? std::string_view() : cell.substr(shown + 1);
             refuse(column, text,
                    "the cell holds " + std::string(holds) + (text.empty() ? "" : " (") +
-                       std::string(text) + (text.empty() ? "" : ")") + ", which is no answer");
+                       std::string(text) + (text.empty() ? "" : ")") +
+                       ", which this column does not take");
             continue;
         }
         NumberCell number;

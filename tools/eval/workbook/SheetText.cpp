@@ -105,7 +105,7 @@ std::string SheetText::FieldOf(std::size_t column, const SheetCell& cell) const 
             if (use == Use::Answer) {
                 return spreadsheet::UnreadableCell(
                     "a Percent-styled number",
-                    PercentText(cell.Number) + "%: the column takes none");
+                    PercentText(cell.Number) + "%");
             }
             return PercentText(cell.Number) + "%";
         case SheetCell::Kind::Unreadable:

@@ -4,6 +4,8 @@
 // whole, the sheet streamed.
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -185,6 +187,28 @@ std::vector<std::string> SharedStringsOf(const std::optional<std::string>& text)
     return strings;
 }
 
+// A date's serial number as the day it counts to (from 1899-12-30, as
+// spreadsheets count): 45413 is 2024-05-01. A time of day shows as its serial.
+std::string DateText(double serial) {
+    if (!(serial >= 1 && serial < 3e6) || serial != std::floor(serial)) {
+        char text[32];
+        return std::string(text, static_cast<std::size_t>(
+                                     std::to_chars(text, text + sizeof text, serial).ptr - text));
+    }
+    // Days to a civil date (the proleptic Gregorian calendar), from 1970-01-01.
+    const long z = static_cast<long>(serial) - 25569 + 719468;
+    const long era = z / 146097;
+    const long doe = z - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    const long day = doy - (153 * mp + 2) / 5 + 1;
+    const long month = mp < 10 ? mp + 3 : mp - 9;
+    const long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    const auto two = [](long n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    return std::to_string(year) + "-" + two(month) + "-" + two(day);
+}
+
 // The sheet part: rows of cells, each with its reference, style and type,
 // and a value, a formula or an inline string.
 class XlsxSheet final : public SheetEvents {
@@ -252,7 +276,8 @@ class XlsxSheet final : public SheetEvents {
             cell.Text = std::move(shown);
             return cell;
         };
-        if (!hasValue_) {
+        // A formula's value is saved in <v>; some writers leave it empty.
+        if (!hasValue_ || (value_.empty() && type_ != "str" && type_ != "inlineStr")) {
             if (hasFormula_) {
                 return unreadable("a formula with no saved value (open the workbook and save it)",
                                   "");
@@ -288,7 +313,7 @@ class XlsxSheet final : public SheetEvents {
         const Style style = style_ >= 0 && static_cast<std::size_t>(style_) < styles_.size()
                                 ? styles_[static_cast<std::size_t>(style_)]
                                 : Style::Plain;
-        if (style == Style::Date) return unreadable("a date or time", value_);
+        if (style == Style::Date) return unreadable("a date or time", DateText(number));
         cell.What = SheetCell::Kind::Number;
         cell.Number = number;
         cell.Percent = style == Style::Percent;
