@@ -44,7 +44,8 @@ std::multiset<std::string> IndexLinks(const std::string& index) {
     const std::regex href("href=\"([^\"]*)\"");
     for (auto it = std::sregex_iterator(index.begin(), index.end(), href);
          it != std::sregex_iterator(); ++it) {
-        links.insert((*it)[1]);
+        // The index's sorted views link each other.
+        if (!std::string((*it)[1]).starts_with("by-")) links.insert((*it)[1]);
     }
     return links;
 }
@@ -85,8 +86,9 @@ TEST(ToolsReportFiles, ARowOverTheLimitHasAPageOfItsOwn) {
                                     "");
         ASSERT_EQ(run.ExitCode, 2) << run.Err;
         EXPECT_EQ(FileNames(directory),
-                  (std::set<std::string>{"index.html", "row-2.html", "S01-row-3.html",
-                                         "S02-row-4.html", "row-5.html"}));
+                  (std::set<std::string>{"index.html", "by-name.html", "by-score.html",
+                                         "by-universities.html", "manifest.txt", "row-2.html",
+                                         "S01-row-3.html", "S02-row-4.html", "row-5.html"}));
         EXPECT_EQ(IndexLinks(ReadFile(directory + "/index.html")),
                   (std::multiset<std::string>{"row-2.html", "S01-row-3.html", "S02-row-4.html",
                                               "row-5.html"}));
