@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
         telvaro::shell::Wizard wizard;
         wizard.Start();
         return QApplication::exec();
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "telvaro: out of memory\n");
+        return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "telvaro: %s\n", error.what());
         return 1;

@@ -20,6 +20,7 @@
 
 #include "RunTool.h"
 #include "eval/report/ReportFiles.h"
+#include "telvaro/failure/Failure.h"
 
 namespace telvaro::eval::test {
 namespace {
@@ -273,6 +274,27 @@ TEST(ToolsReport, AFailureNamesThePathAndTheCause) {
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err, "telvaro-eval: cannot make the report directory " + directory +
                            ": No such file or directory\n");
+}
+
+// The report's failures are the program's one kind: the catcher reads the
+// place and the reason apart from the message.
+TEST(ToolsReport, AFailureCarriesItsPathAndCause) {
+    ScratchDirectory scratch;
+    const std::string directory = scratch / "no/such/place";
+    try {
+        report::PrepareReportDirectory(directory, false);
+        ADD_FAILURE() << "a directory under a missing parent was made";
+    } catch (const failure::Failure& error) {
+        EXPECT_EQ(error.Path(), directory);
+        EXPECT_EQ(error.Cause(), "No such file or directory");
+    }
+    try {
+        report::WriteFileWhole(directory, "page.html", "x");
+        ADD_FAILURE() << "a page was written into a missing directory";
+    } catch (const failure::Failure& error) {
+        EXPECT_EQ(error.Path(), directory + "/page.html");
+        EXPECT_EQ(error.Cause(), "No such file or directory");
+    }
 }
 
 TEST(ToolsReport, PageFileNames) {

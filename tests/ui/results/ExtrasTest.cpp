@@ -9,7 +9,9 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -133,6 +135,132 @@ TEST_F(ResultsExtrasTest, TheChartDrawsEveryUniversityAndFollowsTheGrid) {
     EXPECT_EQ(chart->Layout().Listed, 5u);
     ASSERT_TRUE(chart->MarkedPoint().has_value());  // the ring follows the row
     EXPECT_EQ(chart->Layout().Points[*chart->MarkedPoint()].Quantitative, 650);
+}
+
+// The chart window opened from the results screen, its picture drawn.
+class ChartWindowTest : public ResultsExtrasTest {
+  protected:
+    ChartWidget* OpenChart() {
+        OpenScreen();
+        Click("ChartButton");
+        ChartWidget* chart = Extras().Chart();
+        EXPECT_NE(chart, nullptr);
+        if (!chart) return nullptr;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(chart->window()));
+        EXPECT_TRUE(QTest::qWaitFor([chart] { return !chart->Drawing(); }, 5000));
+        return chart;
+    }
+    std::string CursorUniversity(ChartWidget* chart) {
+        const auto point = chart->CursorPoint();
+        if (!point) return "";
+        return (*chart->Figures())[chart->Layout().Points[*point].Row].University;
+    }
+};
+
+TEST_F(ChartWindowTest, OpensAboveTheResultsWindowWithTheChartFocusedAndNamed) {
+    ChartWidget* chart = OpenChart();
+    ASSERT_NE(chart, nullptr);
+    QWidget* frame = chart->window();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(frame);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Dialog);
+    EXPECT_EQ(window->text(QAccessible::Name), "Where the universities lie");
+    ASSERT_NE(frame->windowHandle(), nullptr);
+    EXPECT_EQ(frame->windowHandle()->transientParent(), Window()->windowHandle());
+    EXPECT_TRUE(chart->hasFocus());
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(chart);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::Chart);
+    EXPECT_EQ(access->text(QAccessible::Name),
+              "Universities by Quantitative score and acceptance rate");
+    EXPECT_TRUE(access->text(QAccessible::Description).startsWith("4 of 6 universities match"));
+    EXPECT_TRUE(access->text(QAccessible::Description).contains("arrow keys"));
+}
+
+TEST_F(ChartWindowTest, TheKeyboardMovesACursorThatReadsItsPointAndEnterSelectsTheRow) {
+    ChartWidget* chart = OpenChart();
+    ASSERT_NE(chart, nullptr);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(chart);
+    ASSERT_NE(access->textInterface(), nullptr);
+    EXPECT_EQ(access->textInterface()->characterCount(), 0);  // no cursor yet
+
+    QTest::keyClick(chart, Qt::Key_Home);  // the first key: the first listed point
+    ASSERT_TRUE(chart->CursorPoint().has_value());
+    EXPECT_EQ(chart->Layout().Points[*chart->CursorPoint()].State, chart::PointState::Listed);
+    QTest::keyClick(chart, Qt::Key_Home);
+    EXPECT_EQ(CursorUniversity(chart), "");  // the nameless one, at Quantitative 500
+    QTest::keyClick(chart, Qt::Key_End);
+    EXPECT_EQ(CursorUniversity(chart), "Exley College");  // 810, outside every limit
+    const QString reading = access->text(QAccessible::Value);
+    EXPECT_TRUE(reading.startsWith("Exley College: Quantitative 810")) << reading.toStdString();
+    EXPECT_TRUE(
+        reading.contains("outside the limits: Quantitative 810 is 41 above the limit of 769"))
+        << reading.toStdString();
+    EXPECT_EQ(access->textInterface()->text(0, access->textInterface()->characterCount()), reading);
+    const QModelIndex before = Grid()->selectionModel()->currentIndex();
+    QTest::keyClick(chart, Qt::Key_Return);  // not listed: no row to select
+    EXPECT_EQ(Grid()->selectionModel()->currentIndex(), before);
+
+    QTest::keyClick(chart, Qt::Key_Left);
+    while (chart->Layout().Points[*chart->CursorPoint()].State != chart::PointState::Listed)
+        QTest::keyClick(chart, Qt::Key_Left);
+    const std::string listed = CursorUniversity(chart);
+    QTest::keyClick(chart, Qt::Key_Return);
+    const QModelIndex current = Grid()->selectionModel()->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(Grid()->CellText(current.row(), 0).toStdString(), listed);
+    EXPECT_EQ(chart->MarkedPoint(), chart->CursorPoint());
+    EXPECT_TRUE(chart->hasFocus());  // the chart keeps the keyboard
+
+    Extras().Shown({Target::LongShot, false, false});  // a new run: the cursor keeps its place
+    QTRY_VERIFY(!chart->Drawing());
+    EXPECT_EQ(CursorUniversity(chart), listed);
+}
+
+TEST_F(ChartWindowTest, EscapeAndCtrlWCloseItAndTheResultsWindowHasTheKeyboardAgain) {
+    for (const QKeyCombination keys :
+         {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        ChartWidget* chart = OpenChart();
+        ASSERT_NE(chart, nullptr);
+        QTest::keyClick(chart, keys.key(), keys.keyboardModifiers());
+        EXPECT_FALSE(chart->window()->isVisible());
+        QTRY_VERIFY(Window()->isActiveWindow());
+    }
+}
+
+TEST_F(ChartWindowTest, CtrlTabShowsTheTableOfEveryPointSortableWithItsReason) {
+    ChartWidget* chart = OpenChart();
+    ASSERT_NE(chart, nullptr);
+    QTest::keyClick(chart, Qt::Key_Tab, Qt::ControlModifier);
+    QTableView* table = chart->window()->findChild<QTableView*>("ChartTable");
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->hasFocus());
+    const QAbstractItemModel* rows = table->model();
+    ASSERT_EQ(rows->rowCount(), 6);  // every university drawn
+    QStringList headers;
+    for (int c = 0; c < rows->columnCount(); ++c)
+        headers << rows->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, (QStringList{"University", "Quantitative", "Analytical", "Acceptance",
+                                    "Reputation", "Research money", "State", "Why not listed"}));
+    table->sortByColumn(1, Qt::DescendingOrder);  // Quantitative, as numbers
+    EXPECT_EQ(rows->index(0, 0).data().toString(), "Exley College");
+    EXPECT_EQ(rows->index(0, 1).data().toString(), "810");
+    EXPECT_EQ(rows->index(0, 6).data().toString(), "outside the limits");
+    EXPECT_EQ(rows->index(0, 7).data().toString(), "Quantitative 810 is 41 above the limit of 769");
+
+    // Enter on a listed row selects it in the grid.
+    int dunmore = -1;
+    for (int r = 0; r < rows->rowCount(); ++r)
+        if (rows->index(r, 0).data().toString() == "Dunmore University") dunmore = r;
+    ASSERT_GE(dunmore, 0);
+    table->setCurrentIndex(rows->index(dunmore, 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    const QModelIndex current = Grid()->selectionModel()->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(Grid()->CellText(current.row(), 0), "Dunmore University");
+
+    QTest::keyClick(table, Qt::Key_Tab, Qt::ControlModifier);  // and back
+    EXPECT_TRUE(chart->hasFocus());
 }
 
 TEST_F(ResultsExtrasTest, ANewerRunsChartPictureSupersedesAnOlderOnes) {

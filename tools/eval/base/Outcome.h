@@ -74,14 +74,11 @@ std::vector<ClassifiedUniversity> ClassifiedUniversitiesOf(const Evaluated& eval
                                                            UniversityOrder order);
 
 // The database could not be opened or the query could not run; the message
-// names the cause and the database file.
+// names the cause and the database file. A shortage of memory is never one:
+// it stays std::bad_alloc.
 class DatabaseFailure : public failure::Failure {
   public:
     using Failure::Failure;
 };
-
-// The message of a DatabaseFailure whose cause was a shortage of memory, not
-// the database: the run reports it as such.
-inline constexpr const char* kOutOfMemory = "out of memory";
 
 }  // namespace telvaro::eval

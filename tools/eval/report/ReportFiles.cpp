@@ -73,17 +73,21 @@ bool PrepareReportDirectory(const std::string& directory, bool force) {
     PageMode();
     if (::mkdir(directory.c_str(), 0777) == 0) return true;
     if (errno != EEXIST) {
-        throw ReportFailure("cannot make the report directory " + directory + ": " + Cause());
+        const std::string cause = Cause();
+        throw ReportFailure("cannot make the report directory " + directory + ": " + cause,
+                            directory, cause);
     }
     struct stat status {};
     if (::stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
         throw ReportFailure("cannot make the report directory " + directory +
-                            ": something else of that name is there");
+                                ": something else of that name is there",
+                            directory, "something else of that name is there");
     }
     if (!force) {
         throw ReportDirectoryExists(
             "the report directory " + directory +
-            " exists already: choose another, or add --force to write into it");
+                " exists already: choose another, or add --force to write into it",
+            directory, "it exists already");
     }
     return false;
 }
@@ -93,19 +97,22 @@ void WriteFileWhole(const std::string& directory, const std::string& name,
     const std::string path = directory + "/" + name;
     std::string temporary = directory + "/." + name + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) throw ReportFailure("cannot write " + path + ": " + Cause());
+    if (fd < 0) {
+        const std::string cause = Cause();
+        throw ReportFailure("cannot write " + path + ": " + cause, path, cause);
+    }
     const bool written = WriteAll(fd, content) && ::fchmod(fd, PageMode()) == 0;
     const std::string writeCause = written ? std::string() : Cause();
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         const std::string cause = written ? Cause() : writeCause;
         ::unlink(temporary.c_str());
-        throw ReportFailure("cannot write " + path + ": " + cause);
+        throw ReportFailure("cannot write " + path + ": " + cause, path, cause);
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const std::string cause = Cause();
         ::unlink(temporary.c_str());
-        throw ReportFailure("cannot write " + path + ": " + cause);
+        throw ReportFailure("cannot write " + path + ": " + cause, path, cause);
     }
 }
 

@@ -5,19 +5,21 @@
 // half a page. Failures name the path and the cause.
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "eval/report/Page.h"
 #include "eval/report/StudentReport.h"
+#include "telvaro/failure/Failure.h"
 
 namespace telvaro::eval::report {
 
-class ReportFailure : public std::runtime_error {
+// A directory or page that could not be made: Path() is it, Cause() the
+// system's reason (or what stands in the way).
+class ReportFailure : public failure::Failure {
   public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 // The directory is there already and --force was not given: a usage error.
 class ReportDirectoryExists : public ReportFailure {

@@ -17,7 +17,8 @@ using matching::Target;
 const char* const kUsage =
     "Usage: telvaro-eval [--database PATH] [--target safety|mid|long|all]\n"
     "                    [--match-reputation] [--match-expenditure] [--query-only]\n"
-    "                    [--csv] [--output csv|json|summary] [--top N]\n"
+    "                    [--csv] [--decimal-mark comma|point]\n"
+    "                    [--output csv|json|summary] [--top N]\n"
     "                    [--sort reputation|quantitative|acceptance] [--explain]\n"
     "                    [--report DIR [--force] [--title-column NAME]\n"
     "                    [--hide-column NAME]...] [--jobs N] [--max-line-bytes N]\n"
@@ -42,14 +43,18 @@ const char* const kUsage =
     "  speaking, writing, motivation, projects, documented_projects, published,\n"
     "  work_experience, teaching_or_research, can_pay_fees, cats, extracurricular\n"
     "(cats may be left out). Commas, semicolons or tabs between fields are told\n"
-    "from the header; with semicolons, numbers take a decimal comma, and the output\n"
-    "is written the same way. Percentages may end in %.\n"
+    "from the header, the decimal mark from the number cells (7,00 or 3.5; a\n"
+    "thousands separator is never one: 1.200 is refused where the sheet does not\n"
+    "tell it), and the output is written the same way. Percentages may end in %\n"
+    "or in a space and %.\n"
     "Lists take Yes or No (the project lists a caption: < 3, 3 to 6, ..., > 25),\n"
     "the four sliders 1 to 10 (empty: 10). Other columns, such as a name, are\n"
     "carried through. The output is then a spreadsheet too: the carried columns,\n"
-    "status (ok, error, invalid), message, focus, column, value (the cell at\n"
-    "fault), the scores and limits, count. A carried column named like an output\n"
-    "column is refused. Refused and invalid rows are counted on standard error.\n"
+    "status (ok, error, invalid), message, focus, column, value and cell (the cell\n"
+    "at fault: C7), also (the other cells at fault), warnings (answers taken but\n"
+    "odd: a percentage above 100, ...), the scores and limits, count. A carried\n"
+    "column named like an output column is refused. Refused and invalid rows are\n"
+    "counted on standard error.\n"
     "\n"
     "  --database PATH       the university database (default: the desktop\n"
     "                        program's)\n"
@@ -61,6 +66,8 @@ const char* const kUsage =
     "  --match-expenditure   add the research-money condition\n"
     "  --query-only          build the limits, query and labels; open no database\n"
     "  --csv                 read FILE as a spreadsheet whatever its name\n"
+    "  --decimal-mark MARK   comma or point: the sheet's decimal mark, where its\n"
+    "                        cells do not tell it\n"
     "  --output FORM         json or csv (default: the input's form), or summary:\n"
     "                        one row per student over every target, with each\n"
     "                        category's count and best universities\n"
@@ -229,6 +236,16 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
             } else {
                 return Usage("--output must be csv, json or summary" +
                              (form ? ", not \"" + *form + "\"" : std::string()));
+            }
+        } else if (name == "--decimal-mark") {
+            const auto mark = takeValue();
+            if (mark == "comma") {
+                line.Options.Mark = spreadsheet::DecimalMark::Comma;
+            } else if (mark == "point") {
+                line.Options.Mark = spreadsheet::DecimalMark::Point;
+            } else {
+                return Usage("--decimal-mark must be comma or point" +
+                             (mark ? ", not \"" + *mark + "\"" : std::string()));
             }
         } else if (name == "--top") {
             const auto text = takeValue();

@@ -8,6 +8,7 @@
 
 #include "eval/json/LineSplitter.h"
 #include "eval/run/Runner.h"
+#include "eval/spreadsheet/NumberCells.h"
 
 namespace telvaro::eval::run {
 
@@ -19,8 +20,9 @@ struct EvalOptions {
     std::string File = "-";            // "-": standard input
     bool CsvInput = false;             // --csv, or a FILE ending in .csv
     std::optional<OutputForm> Output;  // after parsing: set, CSV by default for CSV input
-    bool ForceReport = false;          // --force: write the report into a DIR that exists
-    unsigned Jobs = 1;                 // 1: the calling thread answers every line
+    spreadsheet::DecimalMark Mark = spreadsheet::DecimalMark::Unknown;  // --decimal-mark
+    bool ForceReport = false;  // --force: write the report into a DIR that exists
+    unsigned Jobs = 1;         // 1: the calling thread answers every line
     std::size_t MaxLineBytes = json::kDefaultMaxLineBytes;
 };
 

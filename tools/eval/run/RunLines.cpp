@@ -23,8 +23,13 @@
 
 namespace telvaro::eval::run {
 
-std::string RunFailureMessage(const std::string& failure, unsigned workers) {
-    if (failure != kOutOfMemory || workers <= 1) return failure;
+void ReportWriteFailure(std::ostream& err, std::string_view cause) {
+    if (EndsByBrokenPipe()) return;
+    err << kProgramPrefix << "cannot write the output: " << cause << '\n';
+}
+
+std::string ShortageMessage(unsigned workers) {
+    if (workers <= 1) return "out of memory";
     return "out of memory with " + std::to_string(workers) +
            " workers; try --jobs 1 or a lower number";
 }
@@ -59,7 +64,7 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
             try {
                 kind = handler.Answer(line, pending, failure);
             } catch (const std::bad_alloc&) {
-                failure = kOutOfMemory;
+                failure = ShortageMessage(1);
             } catch (const std::exception& error) {
                 failure = error.what();  // ends the run as a database failure does
             }
@@ -75,7 +80,7 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
         try {
             out.Write(header);
         } catch (const StreamFailure& failed) {
-            err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
+            ReportWriteFailure(err, failed.what());
             return 1;
         }
     }

@@ -15,15 +15,6 @@ using telvaro::model::IsTrue;
 using telvaro::model::Records;
 
 namespace telvaro::eval::run {
-namespace {
-
-// SQLite's words for SQLITE_NOMEM end its message; the connector's open
-// reports a failed allocation of ours by the exception's name.
-bool IsMemoryShortage(const std::string& message) {
-    return std::string_view(message).ends_with(kOutOfMemory) || message == "std::bad_alloc";
-}
-
-}  // namespace
 
 using matching::BuildMatchingQuery;
 using matching::ComputeResultLabels;
@@ -34,11 +25,9 @@ Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
 
 Runner::~Runner() = default;
 
-const RunOutcome& Runner::Run(AnswersRequest& answers) {
-    records_ = Records{};
-    ApplicantProfile& profile = records_.Profile;
-    const auto refused = [this](const char* screen, checks::CheckFailure& failure) -> auto& {
-        return outcome_ = ScreenError{screen, std::move(failure)};
+std::optional<ScreenError> CheckScreens(AnswersRequest& answers, ApplicantProfile& profile) {
+    const auto refused = [](const char* screen, checks::CheckFailure& failure) {
+        return ScreenError{screen, std::move(failure)};
     };
     if (auto failure = checks::NextStep1(answers.Step1, profile)) return refused("Form2", *failure);
     // Step 1 shows the "Percentile" frame exactly when the GRE was taken.
@@ -46,6 +35,12 @@ const RunOutcome& Runner::Run(AnswersRequest& answers) {
     if (auto failure = checks::NextStep2(answers.Step2, profile)) return refused("Form3", *failure);
     if (auto failure = checks::NextStep3(answers.Step3, profile)) return refused("Form4", *failure);
     if (auto failure = checks::NextStep4(answers.Step4, profile)) return refused("Form5", *failure);
+    return std::nullopt;
+}
+
+const RunOutcome& Runner::Run(AnswersRequest& answers) {
+    records_ = Records{};
+    if (auto error = CheckScreens(answers, records_.Profile)) return outcome_ = std::move(*error);
     EvaluateApplicant(records_);
     return MatchEvaluated();
 }
@@ -57,7 +52,21 @@ const RunOutcome& Runner::Run(const ProfileRequest& request) {
     return MatchEvaluated();
 }
 
+// The read transaction of the request (the first query takes its lock).
+void Runner::BeginReading() {
+    if (options_.QueryOnly || reading_) return;
+    OpenDatabase();
+    try {
+        reading_.emplace(connector_->GetCurrentConnection());
+    } catch (const std::exception& error) {
+        throw DatabaseFailure(std::string(error.what()) + " (database " +
+                              connector_->DatabasePath() + ")");
+    }
+}
+
 const RunOutcome& Runner::MatchEvaluated() {
+    reading_.reset();  // the last request's, if its caller did not end it
+    BeginReading();
     // The last line's targets are rebuilt in place: their query texts keep
     // their storage.
     auto* evaluated = std::get_if<Evaluated>(&outcome_);
@@ -76,7 +85,8 @@ const RunOutcome& Runner::MatchEvaluated() {
     evaluated->Result = records_.Result;
     evaluated->Advice.reset();
     if (options_.WhatIf && !options_.QueryOnly) {
-        if (!table_) table_.emplace(AllUniversityFigures());
+        const auto& figures = AllUniversityFigures();  // a new state drops the table
+        if (!table_) table_.emplace(figures);
         evaluated->Advice = matching::Advise(records_.Profile, options_.MatchReputation,
                                              options_.MatchExpenditure, *table_);
     }
@@ -97,14 +107,13 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
             match.Universities = FindMatchingUniversities(match.Query, connector_.get());
         } catch (const std::bad_alloc&) {
             throw;  // one line's trouble, not the database's
-        } catch (const std::exception& error) {
+        } catch (const failure::Failure& error) {
             // The matching error names the file itself when the open failed;
             // otherwise the path is added here.
             const std::string& path = connector_->DatabasePath();
-            std::string message = error.what();
-            if (IsMemoryShortage(message)) throw DatabaseFailure(kOutOfMemory);
-            if (message.find(path) == std::string::npos) message += " (database " + path + ")";
-            throw DatabaseFailure(message);
+            if (!error.Path().empty()) throw DatabaseFailure(error.what(), path, error.Cause());
+            throw DatabaseFailure(std::string(error.what()) + " (database " + path + ")", path,
+                                  error.Cause());
         }
         if (!match.Universities) {
             throw DatabaseFailure("the matching query returned no result set (database " +
@@ -116,9 +125,10 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
                 match.Why = matching::CountWhy(match.Query, connector_.get());
             } catch (const std::bad_alloc&) {
                 throw;
-            } catch (const std::exception& error) {
-                throw DatabaseFailure(std::string(error.what()) + " (database " +
-                                      connector_->DatabasePath() + ")");
+            } catch (const failure::Failure& error) {
+                const std::string& path = connector_->DatabasePath();
+                throw DatabaseFailure(std::string(error.what()) + " (database " + path + ")", path,
+                                      error.Cause());
             }
         }
     }
@@ -127,15 +137,20 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
 }
 
 const std::vector<matching::UniversityFigures>& Runner::AllUniversityFigures() {
-    if (figures_) return *figures_;
-    OpenDatabase();
+    BeginReading();
     try {
+        const std::int64_t version = reading_ ? reading_->DataVersion() : 0;
+        if (figures_ && version == figuresVersion_) return *figures_;
+        table_.reset();
+        figures_.reset();
         figures_ = matching::LoadUniversityFigures(connector_.get());
+        figuresVersion_ = version;
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (const std::exception& error) {
-        throw DatabaseFailure(std::string(error.what()) + " (database " +
-                              connector_->DatabasePath() + ")");
+    } catch (const failure::Failure& error) {
+        const std::string& path = connector_->DatabasePath();
+        throw DatabaseFailure(std::string(error.what()) + " (database " + path + ")", path,
+                              error.Cause());
     }
     return *figures_;
 }
@@ -153,7 +168,6 @@ std::optional<std::string> OpenDatabase(data::DataConnector& connector,
     const data::DataOpening opening = connector.OpenUniversityData(options.DatabasePath);
     if (opening.Opened()) return std::nullopt;
     if (opening.SettingsRefused) return *opening.Failure;
-    if (IsMemoryShortage(*opening.Failure)) return std::string(kOutOfMemory);
     return "cannot open the university database " + opening.DatabasePath + ": " + *opening.Failure;
 }
 

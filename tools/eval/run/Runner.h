@@ -18,6 +18,11 @@
 
 namespace telvaro::eval::run {
 
+// The four screens' "Next >>" in the wizard's order, storing into `profile`:
+// the first refusal, or nothing when every screen moves on. Step 2's frame
+// flag in `answers` is set as Step 1 decides.
+std::optional<ScreenError> CheckScreens(AnswersRequest& answers, model::ApplicantProfile& profile);
+
 // Opens the database on `connector` as the desktop program does; the message
 // when it cannot be used.
 std::optional<std::string> OpenDatabase(data::DataConnector& connector,
@@ -52,9 +57,16 @@ class Runner {
     // The records as the last request left them.
     const model::Records& LastRecords() const { return records_; }
 
-    // Every university's figures, read once from the database (for the
-    // report's charts). Throws DatabaseFailure.
+    // Every university's figures (for the report's charts): read in the
+    // student's own read state, again only when another program has changed
+    // the database since they were read. Throws DatabaseFailure.
     const std::vector<matching::UniversityFigures>& AllUniversityFigures();
+
+    // Every query of one request reads one committed state of the database:
+    // a read transaction starts with the request's first query and lasts
+    // until this call (or the next request). The caller ends it once the
+    // reply is made, before it waits for more input.
+    void EndReading() { reading_.reset(); }
 
   private:
     const RunOutcome& MatchEvaluated();
@@ -65,9 +77,13 @@ class Runner {
     model::Records records_;
     RunOutcome outcome_;
     std::unique_ptr<data::DataConnector> connector_;
+    void BeginReading();
+
     std::optional<std::vector<matching::UniversityFigures>>
         figures_;                                 // made by the first line that needs it
     std::optional<matching::FigureTable> table_;  // the same figures, for the what-if counts
+    std::int64_t figuresVersion_ = 0;             // the database's data version they were read at
+    std::optional<data::ReadTransaction> reading_;
 };
 
 }  // namespace telvaro::eval::run

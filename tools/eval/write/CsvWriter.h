@@ -18,12 +18,21 @@
 
 namespace telvaro::eval::write {
 
+// A text from the database, or one a JSON line decoded, as the JSON form
+// writes it: each broken UTF-8 sequence one U+FFFD; a NUL, which spreadsheet
+// programs cut a cell at (and our own reader refuses), is dropped. Plain
+// texts are passed as they are; otherwise the result is in `cleaned`.
+std::string_view CleanText(std::string_view text, std::string& cleaned);
+
 // How the output sheet is written: as the input sheet was, so it opens with
 // the settings it was exported with.
 struct CsvDialect {
     char Separator = ',';
     bool DecimalComma = false;
 };
+
+// The warnings in one cell: "warning; warning".
+std::string JoinedWarnings(const std::vector<std::string>& warnings);
 
 class CsvWriter {
   public:
@@ -63,8 +72,8 @@ class CsvWriter {
     void AppendFigures(std::string& out, const model::EvaluationResult& result,
                        const TargetMatch& match) const;
     std::vector<std::string> SummaryColumnNames() const;
-    void AppendSummary(std::string& out, const CarriedColumns& carried,
-                       const Evaluated& evaluated) const;
+    void AppendSummary(std::string& out, const CarriedColumns& carried, const Evaluated& evaluated,
+                       const FaultPlace& notes) const;
     void Separate(std::string& out) const { out += dialect_.Separator; }
     void AppendField(std::string& out, std::string_view field) const {
         text::AppendCsvField(out, field, dialect_.Separator);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <utility>
 
+#include "ChartWindow.h"
 #include "ListFiles.h"
 #include "telvaro/chart/ChartLayout.h"
 #include "telvaro/model/Evaluation.h"
@@ -287,21 +288,15 @@ ChartWidget* ResultsExtras::Chart() const {
 void ResultsExtras::ShowChart() {
     if (!window_) return;
     if (!chartWindow_) {
-        auto* frame = new QWidget(window_, Qt::Window);
-        frame->setObjectName(QStringLiteral("ChartWindow"));
-        frame->setWindowTitle(QStringLiteral("Where the universities lie"));
-        frame->setPalette(toolkit::DesignPalette());
-        frame->setAutoFillBackground(true);
-        frame->resize(760, 560);
-        auto* layout = new QVBoxLayout(frame);
-        chart_ = new ChartWidget(frame);
-        layout->addWidget(chart_);
-        chart_->OnPointClicked([this](std::size_t row) { PointClicked(row); });
+        auto* frame = new results::ChartWindow(
+            window_, {.PointChosen = [this](std::size_t row) { PointClicked(row); },
+                      .Save = [this](QWidget* over) { SaveList(over); },
+                      .Print = [this](QWidget* over) { Print(over); }});
+        chart_ = frame->Chart();
         chartWindow_ = frame;
     }
     RefreshChart();
-    chartWindow_->show();
-    chartWindow_->raise();
+    static_cast<results::ChartWindow*>(chartWindow_.data())->Open();
 }
 
 void ResultsExtras::RefreshChart() {
@@ -358,9 +353,9 @@ bool ResultsExtras::SaveListTo(const QString& path, ListForm chosen) {
     return false;
 }
 
-void ResultsExtras::SaveList() {
+void ResultsExtras::SaveList(QWidget* over) {
     if (!window_ || !anyShown_) return;
-    QFileDialog dialog(window_, QStringLiteral("Save list"));
+    QFileDialog dialog(over ? over : window_.data(), QStringLiteral("Save list"));
     dialog.setObjectName(QStringLiteral("SaveListDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -380,9 +375,10 @@ void ResultsExtras::SaveList() {
                dialog.selectedNameFilter() == pdfFilter ? ListForm::Pdf : ListForm::Csv);
 }
 
-void ResultsExtras::Print() {
+void ResultsExtras::Print(QWidget* over) {
     if (!window_ || !anyShown_) return;
-    PrintWithPreview(window_, std::bind_front(&ResultsExtras::PaintReport, this));
+    PrintWithPreview(over ? over : window_.data(),
+                     std::bind_front(&ResultsExtras::PaintReport, this));
 }
 
 void ResultsExtras::PrintOn(QPagedPaintDevice& printer) const {

@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kFormWindowProperty = "telvaroFormWindow";
 constexpr const char* kFigureProperty = "telvaroFigure";
 constexpr const char* kStatusLineProperty = "telvaroStatusLine";
+constexpr const char* kReadoutRoleProperty = "telvaroReadoutRole";
 
 // Text read through the Text interface, read-only. `Selected` says whether
 // the whole text reads as selected: a list's chosen answer does, so that a
@@ -67,6 +68,30 @@ class FigureAccessible final : public QAccessibleWidget, public ShownTextInterfa
 
   private:
     QString Shown() const override { return static_cast<QLabel*>(widget())->text(); }
+};
+
+// A widget with a current value of its own, read as selected text like a
+// list's answer, so that each new value is spoken.
+class ReadoutAccessible final : public QAccessibleWidget, public ShownTextInterface {
+  public:
+    ReadoutAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) return Shown();
+        return QAccessibleWidget::text(kind);
+    }
+    using ShownTextInterface::text;
+
+  private:
+    QString Shown() const override {
+        const auto* readout = dynamic_cast<const Readout*>(widget());
+        return readout ? readout->ReadoutText() : QString();
+    }
+    bool Selected() const override { return true; }
 };
 
 class FormWindowAccessible final : public QAccessibleWidget {
@@ -131,6 +156,8 @@ QAccessibleInterface* Interface(const QString& className, QObject* object) {
             list && dynamic_cast<DropDownList*>(list))
             return new DropDownListAccessible(list);
     }
+    if (const QVariant role = widget->property(kReadoutRoleProperty); role.isValid())
+        return new ReadoutAccessible(widget, static_cast<QAccessible::Role>(role.toInt()));
     if (className == QLatin1String("QLabel") && widget->property(kFigureProperty).toBool())
         return new FigureAccessible(static_cast<QLabel*>(widget), QAccessible::StaticText);
     if (className == QLatin1String("QLabel") && widget->property(kStatusLineProperty).toBool())
@@ -176,6 +203,18 @@ void SetStatusLine(QLabel* label, const QString& text) {
 void ChosenAnswerChanged(QComboBox* list, const QString& before) {
     if (!QAccessible::isActive()) return;
     QAccessibleTextUpdateEvent changed(list, 0, before, list->currentText());
+    QAccessible::updateAccessibility(&changed);
+}
+
+void MarkAsReadout(QWidget* widget, QAccessible::Role role) {
+    InstallAccessibility();
+    widget->setProperty(kReadoutRoleProperty, static_cast<int>(role));
+}
+
+void ReadoutChanged(QWidget* widget, const QString& before) {
+    const auto* readout = dynamic_cast<const Readout*>(widget);
+    if (!readout || !QAccessible::isActive()) return;
+    QAccessibleTextUpdateEvent changed(widget, 0, before, readout->ReadoutText());
     QAccessible::updateAccessibility(&changed);
 }
 

@@ -70,8 +70,9 @@ class Connection {
     void SetConnectCompleteHandler(ConnectCompleteHandler handler);
 
     // connectionString: "Provider=...;Data Source=<path>;". The file is opened
-    // read-only and nothing is ever written beside it. Synchronous. On failure
-    // the handler gets status adStatusErrorsOccurred and Open throws.
+    // read-only and nothing is ever written beside it. Synchronous. A failure
+    // is told one way: to the handler (status adStatusErrorsOccurred, the
+    // error's description) when one is set, else by a DatabaseError.
     void Open(const std::string& connectionString, const std::string& userId,
               const std::string& password, long options);
     void Close();  // harmless when not open
@@ -87,6 +88,27 @@ class Connection {
     int cursorLocation_ = adUseServer;
     std::string dataSource_;
     ConnectCompleteHandler onConnectComplete_;
+};
+
+// Every query on `connection` from its start to its end reads one committed
+// state of the file, however another program writes it meanwhile: the first
+// query takes SQLite's read lock (or WAL snapshot) and it is held until the
+// end, so a writer's commit waits for it. Keep it short and never across a
+// wait for input. Throws DatabaseError when the connection is missing or
+// closed, or the transaction cannot start.
+class ReadTransaction {
+  public:
+    explicit ReadTransaction(const std::shared_ptr<Connection>& connection);
+    ~ReadTransaction();  // ends the transaction
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+    // How many times another connection has changed the file, as this one
+    // saw it when the transaction's reading began: equal numbers, equal data.
+    std::int64_t DataVersion() const;
+
+  private:
+    std::shared_ptr<Connection> connection_;
 };
 
 // Pulls the path out of "...;Data Source=<path>;": everything after the key

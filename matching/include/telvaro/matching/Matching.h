@@ -103,6 +103,8 @@ struct MatchedUniversities {
 };
 
 // A query that cannot run: the message names the cause in plain words.
+// Path() is the database file when the message names it, and empty when it
+// does not; Cause() is the database's own words, if any.
 class MatchingError : public failure::Failure {
   public:
     using Failure::Failure;

@@ -76,8 +76,10 @@ class ResultsExtras {
     // What the controls do.
     void ShowWhy();
     void ShowChart();
-    void SaveList();  // asks for the file name
-    void Print();     // the print dialog, with a preview
+    // Asks for the file name, in a dialog over `over` (the results window
+    // when null).
+    void SaveList(QWidget* over = nullptr);
+    void Print(QWidget* over = nullptr);  // the print dialog, with a preview
     // What the print dialog prints: the report on `printer`.
     void PrintOn(QPagedPaintDevice& printer) const;
 

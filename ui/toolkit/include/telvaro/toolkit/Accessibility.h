@@ -14,14 +14,31 @@
 //   - A status line reads as a notification named by its text, spoken
 //     when it changes without taking the focus.
 
+#include <QAccessible>
+#include <QString>
+
 class QComboBox;
 class QLabel;
-class QString;
+class QWidget;
 class QWidget;
 
 namespace telvaro::toolkit {
 
 void InstallAccessibility();
+
+// A widget whose current value is a text of its own (a chart's point under
+// its cursor): read through the Text interface and as its value.
+class Readout {
+  public:
+    virtual ~Readout() = default;
+    virtual QString ReadoutText() const = 0;
+};
+// Marks a widget that is a Readout as read with this role; before anything
+// asks how it reads.
+void MarkAsReadout(QWidget* widget, QAccessible::Role role);
+// Tells a screen reader that the widget's readout was `before` and is now
+// its ReadoutText().
+void ReadoutChanged(QWidget* widget, const QString& before);
 
 // Marks a top-level widget as a form window, read as a frame.
 void MarkAsFormWindow(QWidget* window);
