@@ -99,7 +99,8 @@ TEST(ToolsReport, ListsAndPointsAreTheProgramsOwnRows) {
                 Matches(page, std::string("data-category=\"") + category + "\">(.*?)</tbody>");
             ASSERT_EQ(listed.size(), 1u);
             std::multiset<std::string> shown;
-            for (const std::string& name : Matches(listed[0], "<td class=\"u\">(.*?)</td>")) {
+            for (const std::string& name :
+                 Matches(listed[0], "<td class=\"u\"><bdi>(.*?)</bdi></td>")) {
                 shown.insert(Unescaped(name));
             }
             std::multiset<std::string> expected;
@@ -189,18 +190,19 @@ TEST(ToolsReport, TitleAndHiddenColumnsChooseWhatThePagesShow) {
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_THAT(run.Out, HasSubstr("Call parents"));  // the output keeps every column
     const std::string page = ReadFile(directory + "/S01-row-2.html");
-    EXPECT_THAT(page, HasSubstr("<h1>S01</h1>"));
+    EXPECT_THAT(page, HasSubstr("<h1><bdi>S01</bdi></h1>"));
     EXPECT_THAT(page, HasSubstr("Okafor, Chidi"));  // still among the answers
     for (const auto& entry : std::filesystem::directory_iterator(directory))
         EXPECT_THAT(ReadFile(entry.path().string()), Not(HasSubstr("Call parents")))
             << entry.path();
-    EXPECT_THAT(ReadFile(directory + "/index.html"), HasSubstr(">S01</a>"));
+    EXPECT_THAT(ReadFile(directory + "/index.html"), HasSubstr("><bdi>S01</bdi></a>"));
 
     // By default a column called "name" heads the page.
     const std::string named = scratch / "n";
     ASSERT_EQ(RunTool({"--database", kDatabase, "--report", named, kExample}, "").ExitCode, 0);
-    EXPECT_THAT(ReadFile(named + "/S01-row-2.html"), HasSubstr("<h1>Okafor, Chidi</h1>"));
-    EXPECT_THAT(ReadFile(named + "/index.html"), HasSubstr(">Okafor, Chidi</a>"));
+    EXPECT_THAT(ReadFile(named + "/S01-row-2.html"),
+                HasSubstr("<h1><bdi>Okafor, Chidi</bdi></h1>"));
+    EXPECT_THAT(ReadFile(named + "/index.html"), HasSubstr("><bdi>Okafor, Chidi</bdi></a>"));
 }
 
 TEST(ToolsReport, AColumnTheSheetLacksIsRefusedBeforeAnythingIsWritten) {
@@ -251,10 +253,11 @@ TEST(ToolsReport, TheIndexTalliesTheClassAndSortsItsViews) {
     ASSERT_EQ(RunTool({"--database", kDatabase, "--report", directory, kExample}, "").ExitCode, 0);
     const std::string index = ReadFile(directory + "/index.html");
     EXPECT_THAT(index, HasSubstr("7 rows: 6 answered, 1 refused by a screen's check, 0 invalid."));
-    EXPECT_THAT(index, HasSubstr("(column class_rank, value \"0\")"));
+    EXPECT_THAT(index, HasSubstr("(column <bdi>class_rank</bdi>, value \"<bdi>0</bdi>\")"));
     EXPECT_LT(index.find("class=\"tally\""), index.find("<table"));
     const auto names = [&](const std::string& view) {
-        return Matches(ReadFile(directory + "/" + view), "<td><a href=\"[^\"]*\">([^<]*)</a>");
+        return Matches(ReadFile(directory + "/" + view),
+                       "<td><a href=\"[^\"]*\"><bdi>([^<]*)</bdi></a>");
     };
     std::vector<std::string> byName = names("by-name.html");
     ASSERT_EQ(byName.size(), 7u);

@@ -58,7 +58,7 @@ void AppendLink(std::string& out, const IndexEntry& e) {
     out += "<a href=\"";
     AppendHtml(out, e.FileName);
     out += "\">";
-    AppendHtml(out, e.Title);
+    AppendIsolatedHtml(out, e.Title);
     out += "</a>";
 }
 
@@ -78,15 +78,15 @@ void AppendTally(std::string& out, const std::vector<IndexEntry>& entries) {
     for (const IndexEntry& e : entries) {
         if (e.Status == "ok") continue;
         out += "<li>";
-        AppendHtml(out, e.Title);
+        AppendIsolatedHtml(out, e.Title);
         out += " (" + e.Unit + " " + std::to_string(e.Number) + "): ";
         out += e.Status == "error" ? "refused: " : "could not be read: ";
-        AppendHtml(out, e.Message);
+        AppendIsolatedHtml(out, e.Message);
         if (!e.Column.empty()) {
             out += " (column ";
-            AppendHtml(out, e.Column);
+            AppendIsolatedHtml(out, e.Column);
             out += ", value \"";
-            AppendHtml(out, e.Value);
+            AppendIsolatedHtml(out, e.Value);
             out += "\")";
         }
         out += "</li>";
@@ -203,7 +203,7 @@ std::string IndexPage(const std::vector<IndexEntry>& entries, const PageFacts& f
         out += "</td><td class=\"n\">" + std::to_string(e->Number) + "</td><td>";
         AppendHtml(out, e->Status);
         out += "</td><td>";
-        AppendHtml(out, e->Message);
+        AppendIsolatedHtml(out, e->Message);
         out += "</td><td class=\"n\">";
         if (e->OverallScore) AppendHtml(out, Readable(*e->OverallScore));
         out += "</td>";
@@ -213,7 +213,7 @@ std::string IndexPage(const std::vector<IndexEntry>& entries, const PageFacts& f
         }
         for (const std::string& best : e->Best) {
             out += "<td>";
-            AppendHtml(out, best);
+            AppendIsolatedHtml(out, best);
             out += "</td>";
         }
         out += "</tr>\n";

@@ -29,9 +29,9 @@ void Table(std::string& out, const NamedTexts& rows, const char* cssClass) {
     out += "\">";
     for (const auto& [name, value] : rows) {
         out += "<tr><th>";
-        AppendHtml(out, name);
+        AppendIsolatedHtml(out, name);
         out += "</th><td>";
-        AppendHtml(out, value);
+        AppendIsolatedHtml(out, value);
         out += "</td></tr>";
     }
     out += "</table>\n";
@@ -84,12 +84,12 @@ void AppendStatus(std::string& out, const StudentRow& row) {
         out += "Evaluated";
     } else {
         out += row.Status == "error" ? "Refused by a screen's check: " : "Could not be read: ";
-        AppendHtml(out, row.Message);
+        AppendIsolatedHtml(out, row.Message);
         if (!row.Column.empty()) {
             out += " (column ";
-            AppendHtml(out, row.Column);
+            AppendIsolatedHtml(out, row.Column);
             out += ", value \"";
-            AppendHtml(out, row.Value);
+            AppendIsolatedHtml(out, row.Value);
             out += "\")";
         }
     }
@@ -212,8 +212,11 @@ void AppendWhatIf(std::string& out, const std::array<matching::TargetAdvice, 3>&
         if (!target.NearMisses.empty()) {
             out += "<h3>Near misses</h3><ul class=\"near-misses\">";
             for (const matching::FigureTable::Miss& miss : target.NearMisses) {
+                // The university's name keeps its own direction.
+                const std::string text = matching::NearMissText(miss);
                 out += "<li>";
-                AppendHtml(out, matching::NearMissText(miss));
+                AppendIsolatedHtml(out, miss.University);
+                AppendHtml(out, std::string_view(text).substr(miss.University.size()));
                 out += "</li>";
             }
             out += "</ul>";
@@ -294,7 +297,7 @@ void AppendLists(std::string& out, const Evaluated& evaluated,
             const std::string name = TextOf((*u.Row)[*nameAt]);
             if (entry.Best[c].empty()) entry.Best[c] = name;
             out += "<tr><td class=\"u\">";
-            AppendHtml(out, name);
+            AppendIsolatedHtml(out, name);
             out += "</td><td class=\"n\">" + Html(cell(*u.Row, reputationAt, Figure::Score)) +
                    "</td><td class=\"n\">" + Html(cell(*u.Row, quantitativeAt, Figure::Score)) +
                    "</td><td class=\"n\">" + Html(cell(*u.Row, analyticalAt, Figure::Score)) +
@@ -335,7 +338,7 @@ std::string StudentPage(const StudentRow& row, const Evaluated* evaluated,
     out.reserve(96 * 1024);
     AppendHead(out, title + " - TELVARO");
     out += "<h1>";
-    AppendHtml(out, title);
+    AppendIsolatedHtml(out, title);
     out += "</h1>\n";
     AppendStatus(out, row);
     AppendRunFacts(out, facts);
