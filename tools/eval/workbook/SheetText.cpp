@@ -103,9 +103,8 @@ std::string SheetText::FieldOf(std::size_t column, const SheetCell& cell) const 
             if (!cell.Percent) return NumberText(cell.Number);
             if (use == Use::Percentage) return PercentText(cell.Number);
             if (use == Use::Answer) {
-                return spreadsheet::UnreadableCell(
-                    "a Percent-styled number",
-                    PercentText(cell.Number) + "%");
+                return spreadsheet::UnreadableCell("a Percent-styled number",
+                                                   PercentText(cell.Number) + "%");
             }
             return PercentText(cell.Number) + "%";
         case SheetCell::Kind::Unreadable:

@@ -17,8 +17,8 @@
 
 using telvaro::model::EvaluationResult;
 using telvaro::model::ExplainedNumber;
-using telvaro::model::Explanation;
 using telvaro::model::Records;
+using telvaro::model::Steps;
 
 namespace telvaro::results {
 namespace {
@@ -195,7 +195,7 @@ void PaintListReport(QPainter& painter, const QRectF& page, double scale,
             counts += QStringLiteral(", %1 below the research money").arg(*why->ExpenditureBelow);
         line(counts + QStringLiteral("; %1 listed.").arg(why->PassAll), font);
     }
-    const Explanation explanation = Explain(records.Profile);
+    const Steps explanation = Explain(records.Profile);
     line(QStringLiteral("Component scores: personal %1, academic %2, achievement %3, grade %4.")
              .arg(explanation.Personal.back().Value)
              .arg(explanation.Academic.back().Value)

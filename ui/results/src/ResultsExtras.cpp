@@ -31,10 +31,10 @@
 #include "telvaro/toolkit/Window.h"
 
 using telvaro::model::ExplainedNumber;
-using telvaro::model::Explanation;
 using telvaro::model::OverallStep;
 using telvaro::model::Records;
 using telvaro::model::ScoreStep;
+using telvaro::model::Steps;
 
 namespace telvaro::results {
 namespace {
@@ -237,7 +237,7 @@ QString ResultsExtras::WhyText() const {
             "turns away.\n");
     }
 
-    const Explanation explanation = Explain(records_.Profile);
+    const Steps explanation = Explain(records_.Profile);
     text += QStringLiteral("\nHow your figures were worked out\n");
     AppendScore(text, "Personal score", explanation.Personal);
     AppendScore(text, "Academic score", explanation.Academic);
