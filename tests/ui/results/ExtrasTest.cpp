@@ -17,10 +17,12 @@
 #include <sstream>
 
 #include "ScreenFixture.h"
+#include "telvaro/chart/ChartStyle.h"
 #include "telvaro/fixtures/RunProgram.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
 #include "telvaro/results/ChartWidget.h"
 #include "telvaro/results/ResultsExtras.h"
+#include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/DataGrid.h"
 #include "telvaro/toolkit/MessageBox.h"
 
@@ -77,6 +79,22 @@ TEST_F(ResultsExtrasTest, TheStatusLineNamesWhatTheGridShowsAfterEveryRun) {
     const QRect line = Find("ShownLine")->geometry();
     EXPECT_GT(line.left(), Find("PrintButton")->geometry().right());
     EXPECT_LT(line.bottom(), Grid()->geometry().top());
+}
+
+TEST_F(ResultsExtrasTest, UnderHighContrastTheRedFiguresReadOnTheGrey) {
+    toolkit::SetHighContrast(true);
+    OpenScreen();
+    const QColor grey = Window()->palette().color(QPalette::Window);
+    auto rgb = [](const QColor& c) {
+        return chart::Rgb{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                          static_cast<std::uint8_t>(c.blue())};
+    };
+    for (const char* figure : {"Label2", "Label4", "Label6", "Label8", "Label12", "Label15"}) {
+        const QColor text = Find(figure)->palette().color(QPalette::WindowText);
+        EXPECT_GE(chart::ContrastRatio(rgb(text), rgb(grey)), 4.5) << figure;
+    }
+    EXPECT_EQ(Find("Label4")->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+    toolkit::SetHighContrast(false);
 }
 
 TEST_F(ResultsExtrasTest, WhyCountsEachConditionAndTellsTheSteps) {
