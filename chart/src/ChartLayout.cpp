@@ -160,7 +160,8 @@ Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, T
     for (const Region& region : layout.Regions) {
         lowX = std::min(lowX, region.QuantitativeLimit);
         highX = std::max(highX, region.QuantitativeLimit);
-        lowY = std::min(lowY, region.AcceptanceLimit);
+        // A limit of 0 or below lets every rate in: the axis stops at 0 %.
+        lowY = std::min(lowY, std::max(0.0, region.AcceptanceLimit));
         highY = std::max(highY, region.AcceptanceLimit);
     }
     layout.ReputationLimit = shown.Reputation;

@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "eval/report/Page.h"
 #include "eval/run/Interruption.h"
 #include "eval/run/RunLines.h"
 #include "eval/run/SerialRun.h"
@@ -212,6 +213,10 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
             err << where << *clash << '\n';
             return 2;
         }
+    }
+    if (const auto missing = report::MissingPageColumn(options.Match, layout.CarriedNames)) {
+        err << where << *missing << '\n';
+        return 2;
     }
     headerWriter.AppendHeader(head, layout.CarriedNames);
     try {

@@ -20,7 +20,8 @@ const char* const kUsage =
     "                    [--csv] [--decimal-mark comma|point]\n"
     "                    [--output csv|json|summary] [--top N]\n"
     "                    [--sort reputation|quantitative|acceptance] [--explain]\n"
-    "                    [--report DIR [--force]] [--jobs N] [--max-line-bytes N]\n"
+    "                    [--report DIR [--force] [--title-column NAME]\n"
+    "                    [--hide-column NAME]...] [--jobs N] [--max-line-bytes N]\n"
     "                    [FILE]\n"
     "       telvaro-eval --help | --version\n"
     "\n"
@@ -78,6 +79,9 @@ const char* const kUsage =
     "                        what would change its list and its near misses\n"
     "  --report DIR          also write a page per student and index.html into DIR\n"
     "                        (a new directory; --force writes into one that exists)\n"
+    "  --title-column NAME   the sheet's column that heads each page of the report\n"
+    "                        (default: \"name\" or \"student name\", else the first)\n"
+    "  --hide-column NAME    keep a column out of the report's pages (repeatable)\n"
     "  --jobs N              answer lines with N workers (default: one per online\n"
     "                        CPU, at most 8; 1 answers on the calling thread)\n"
     "  --max-line-bytes N    answer a longer line or row as invalid without reading\n"
@@ -269,6 +273,14 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
             const auto directory = takeValue();
             if (!directory || directory->empty()) return Usage("--report needs a DIR");
             match.ReportDirectory = *directory;
+        } else if (name == "--title-column" || name == "--hide-column") {
+            const auto column = takeValue();
+            if (!column || column->empty()) return Usage(name + " needs a column's NAME");
+            if (name == "--title-column") {
+                match.TitleColumn = *column;
+            } else {
+                match.HiddenColumns.push_back(*column);
+            }
         } else if (name == "--force" && !value) {
             line.Options.ForceReport = true;
         } else if (name == "--match-reputation" && !value) {
@@ -308,6 +320,10 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
                 "leave out --query-only");
         match.AllTargets = true;
     }
+    if ((match.TitleColumn || !match.HiddenColumns.empty()) && !match.ReportDirectory)
+        return Usage(
+            "--title-column and --hide-column choose what the report's pages show: add "
+            "--report DIR");
     if (match.Order != UniversityOrder::Query && !match.AllTargets) {
         return Usage("--sort orders the universities of every target at once: add --target all");
     }

@@ -110,9 +110,15 @@ bool FinishReport(const EvalOptions& options, std::vector<report::IndexEntry> en
                   std::ostream& err) {
     if (!options.Match.ReportDirectory) return true;
     try {
-        report::WriteReportIndex(*options.Match.ReportDirectory, entries);
+        const DatabaseFacts database = ReadDatabaseFacts(options.Match);
+        report::WriteReportIndex(
+            *options.Match.ReportDirectory, entries,
+            report::PageFacts{report::RunDate(), database.Path, database.FictionalSample});
         return true;
     } catch (const report::ReportFailure& failure) {
+        err << kProgramPrefix << failure.what() << '\n';
+        return false;
+    } catch (const DatabaseFailure& failure) {
         err << kProgramPrefix << failure.what() << '\n';
         return false;
     }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "telvaro/data/Connector.h"
+#include "telvaro/data/Description.h"
 #include "telvaro/model/Evaluation.h"
 
 using telvaro::model::ApplicantProfile;
@@ -152,6 +153,14 @@ const std::vector<matching::UniversityFigures>& Runner::AllUniversityFigures() {
                               error.Cause());
     }
     return *figures_;
+}
+
+DatabaseFacts ReadDatabaseFacts(const MatchOptions& options) {
+    data::DataConnector connector;
+    if (auto failure = OpenDatabase(connector, options)) throw DatabaseFailure(*failure);
+    const std::optional<std::string> description =
+        data::ReadDescription(connector.GetCurrentConnection());
+    return {connector.DatabasePath(), description && data::DescribesFictionalSample(*description)};
 }
 
 std::optional<std::string> OpenDatabase(data::DataConnector& connector,

@@ -28,6 +28,15 @@ std::optional<ScreenError> CheckScreens(AnswersRequest& answers, model::Applican
 std::optional<std::string> OpenDatabase(data::DataConnector& connector,
                                         const MatchOptions& options);
 
+// Which database a run reads and whether it calls itself a fictional sample,
+// for the report's pages: opened on a connector of its own. Throws
+// DatabaseFailure when it cannot be opened.
+struct DatabaseFacts {
+    std::string Path;
+    bool FictionalSample = false;
+};
+DatabaseFacts ReadDatabaseFacts(const MatchOptions& options);
+
 // One runner per worker: it owns its records and its connector (and so its
 // database connection), and calls only pure functions besides, so runners on
 // different threads share nothing.
