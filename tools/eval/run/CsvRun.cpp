@@ -198,8 +198,13 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
         return 2;
     }
     if (InterruptingSignal() != 0) return 1;
+    layout.FromWorkbook = options.Workbook.has_value();
     spreadsheet::SettleDecimalMark(layout, EvidenceOf(rest, layout, options.MaxLineBytes),
                                    options.Mark);
+    // A workbook's numbers are typed: its output takes a point unless told.
+    if (layout.FromWorkbook) {
+        layout.DecimalComma = options.Mark == spreadsheet::DecimalMark::Comma;
+    }
 
     std::string head;
     // A spreadsheet that wrote the mark gets it back, so it reads the output
