@@ -60,7 +60,8 @@ using matching::WhyCounts;
 using toolkit::TwipsRect;
 
 QString Caption(Target target) {
-    return QString::fromUtf8(chart::TargetCaption(target));
+    const std::string_view caption = matching::TargetCaption(target);
+    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
 }
 
 QString YesNo(bool value) {
