@@ -22,10 +22,11 @@ constexpr Integer kSubjectScoreForBonus = 680;      // above: add 2; -1 (none en
 void AddStartingPoints(ScoreChain& chain, const ApplicantProfile& profile) {
     if (IsTrue(profile.HasPublished))
         chain.Set(kPublishedStart,
-                  [] { return "published: starts from " + Whole(kPublishedStart); });
+                  [] { return Words() + "published: starts from " + Whole(kPublishedStart); });
     else
-        chain.Set(kUnpublishedStart,
-                  [] { return "not published: starts from " + Whole(kUnpublishedStart); });
+        chain.Set(kUnpublishedStart, [] {
+            return Words() + "not published: starts from " + Whole(kUnpublishedStart);
+        });
     if (IsTrue(profile.HasWorkExperience))
         chain.Add(kWorkExperiencePoints, [] { return std::string("work experience"); });
     if (IsTrue(profile.HasTeachingOrResearch))
@@ -52,7 +53,7 @@ struct AcademicCorrection {
 };
 
 std::string PairAveraging(const std::string& band) {
-    return "Quantitative and Analytical percentiles averaging " + band;
+    return Words() + "Quantitative and Analytical percentiles averaging " + band;
 }
 
 // The four corrections, tried in order; their conditions exclude one another.
@@ -63,29 +64,29 @@ AcademicCorrection CorrectionFor(double pairAverage, double rankRatio) {
     // neither below 80 nor above it; it takes this rule, the one for the band
     // it tops.
     if (pairAverage <= kModestPairAverage && rankRatio < kTopRank)
-        return {-4, -2, [] {
-                    return "top " + RankPercent(kTopRank) + " of the class, " +
+        return {-4, -2, []() -> std::string {
+                    return Words() + "top " + RankPercent(kTopRank) + " of the class, " +
                            PairAveraging(ExplainedNumber(kModestPairAverage) + " or less");
                 }};
     if (pairAverage > kModestPairAverage && pairAverage < kStrongPairAverage &&
         rankRatio < kTopRank)
-        return {-2, -1, [] {
-                    return "top " + RankPercent(kTopRank) + " of the class, " +
+        return {-2, -1, []() -> std::string {
+                    return Words() + "top " + RankPercent(kTopRank) + " of the class, " +
                            PairAveraging("above " + ExplainedNumber(kModestPairAverage) +
                                          " and below " + ExplainedNumber(kStrongPairAverage));
                 }};
     // A lower rank with a pair average above 85.
     if (pairAverage > kStrongPairAverage && rankRatio > kGoodRank)
-        return {+3, +2, [] {
-                    return "class rank below the top " + RankPercent(kGoodRank) + ", " +
+        return {+3, +2, []() -> std::string {
+                    return Words() + "class rank below the top " + RankPercent(kGoodRank) + ", " +
                            PairAveraging("above " + ExplainedNumber(kStrongPairAverage));
                 }};
     // A good rank with a pair average above 89. A ratio of exactly 0.089 is
     // neither above it (the rule before) nor below it; it takes this rule, as
     // the academic rank bands count 0.089 with the better ranks.
     if (pairAverage > kHighPairAverage && rankRatio <= kGoodRank)
-        return {+5, +5, [] {
-                    return "top " + RankPercent(kGoodRank) + " of the class, " +
+        return {+5, +5, []() -> std::string {
+                    return Words() + "top " + RankPercent(kGoodRank) + " of the class, " +
                            PairAveraging("above " + ExplainedNumber(kHighPairAverage));
                 }};
     return {};
@@ -101,7 +102,7 @@ AchievementScores ScoreAchievement(const ApplicantProfile& profile, Integer acad
     const GrePercentiles percentiles = PercentilesToUse(profile);
     if (!IsTrue(profile.HasTakenGre))
         chain.Note([percentiles] {
-            return "no GRE taken, percentiles estimated from the scores: Verbal " +
+            return Words() + "no GRE taken, percentiles estimated from the scores: Verbal " +
                    Whole(percentiles.Verbal) + ", Quantitative " + Whole(percentiles.Quantitative) +
                    ", Analytical " + Whole(percentiles.Analytical);
         });
@@ -110,8 +111,8 @@ AchievementScores ScoreAchievement(const ApplicantProfile& profile, Integer acad
     const double percentileAverage = percentileSum / 3.0;
     if (percentileAverage > kPercentileAverageForBonus)
         chain.Add(2, [percentileAverage] {
-            return "GRE percentiles averaging " + ExplainedNumber(percentileAverage) + ", above " +
-                   Whole(kPercentileAverageForBonus);
+            return Words() + "GRE percentiles averaging " + ExplainedNumber(percentileAverage) +
+                   ", above " + Whole(kPercentileAverageForBonus);
         });
 
     const double pairAverage =
@@ -126,7 +127,8 @@ AchievementScores ScoreAchievement(const ApplicantProfile& profile, Integer acad
     if (correction.Rule != nullptr) chain.Add(correction.Total, correction.Rule);
 
     if (profile.SubjectScore > kSubjectScoreForBonus)
-        chain.Add(2, [] { return "subject GRE score above " + Whole(kSubjectScoreForBonus); });
+        chain.Add(
+            2, [] { return Words() + "subject GRE score above " + Whole(kSubjectScoreForBonus); });
 
     // The same correction moves the academic score, as a step of its chain.
     const Integer correctedAcademic = SaturateToInt16(WideInteger{academic} + correction.Academic);

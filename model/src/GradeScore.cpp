@@ -29,7 +29,7 @@ void AddBasePoints(ScoreChain& chain, const ApplicantProfile& profile) {
     if (profile.UniversityGrade - profile.ClassGrade < -kStrongUniversityGap &&
         profile.UniversityGrade > kStrongUniversityGrade)
         return chain.Set(kStrongUniversityStart, [] {
-            return "grade against the university's best above " +
+            return Words() + "grade against the university's best above " +
                    ExplainedNumber(kStrongUniversityGrade) + " and more than " +
                    ExplainedNumber(kStrongUniversityGap) +
                    " below the grade against the class's best: starts from " +
@@ -37,18 +37,19 @@ void AddBasePoints(ScoreChain& chain, const ApplicantProfile& profile) {
         });
     if (profile.UniversityGrade == profile.ClassGrade && profile.ClassSize > kLargeClass)
         return chain.Set(kLargeClassStart, [] {
-            return "same grade against the class's and the university's best, class above " +
+            return Words() +
+                   "same grade against the class's and the university's best, class above " +
                    Whole(kLargeClass) + ": starts from " + Whole(kLargeClassStart);
         });
     chain.Set(kOtherStart, [] {
-        return "grades against the class's and the university's best: starts from " +
+        return Words() + "grades against the class's and the university's best: starts from " +
                Whole(kOtherStart);
     });
 }
 
 std::string GradeInAClass(const std::string& classes) {
-    return "grade of at least " + ExplainedNumber(kClassGradeForSizePoints) + " in a class " +
-           classes;
+    return Words() + "grade of at least " + ExplainedNumber(kClassGradeForSizePoints) +
+           " in a class " + classes;
 }
 
 // A grade that is no number at all (never from the Step 1 screen) earns none.

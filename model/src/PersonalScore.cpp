@@ -29,30 +29,33 @@ constexpr WideInteger kCommunicationForLift = 5;  // at most: add 1
 void AddLiterature(ScoreChain& chain, Integer literature) {
     if (literature < kLiteratureLowBelow)
         return chain.Add(1, [] {
-            return "literature rating below " + Whole(kLiteratureLowBelow) + ": communication";
+            return Words() + "literature rating below " + Whole(kLiteratureLowBelow) +
+                   ": communication";
         });
     if (literature <= kLiteratureMiddleUpTo)
         return chain.Add(2, [] {
-            return "literature rating " + Whole(kLiteratureLowBelow) + " to " +
+            return Words() + "literature rating " + Whole(kLiteratureLowBelow) + " to " +
                    Whole(kLiteratureMiddleUpTo) + ": communication";
         });
     chain.Add(3, [] {
-        return "literature rating above " + Whole(kLiteratureMiddleUpTo) + ": communication";
+        return Words() + "literature rating above " + Whole(kLiteratureMiddleUpTo) +
+               ": communication";
     });
 }
 
 void AddSpeaking(ScoreChain& chain, Integer speaking) {
     if (speaking <= kSpeakingLowUpTo)
         return chain.Add(0, [] {
-            return "speaking rating " + Whole(kSpeakingLowUpTo) + " or less: communication";
+            return Words() + "speaking rating " + Whole(kSpeakingLowUpTo) +
+                   " or less: communication";
         });
     if (speaking <= kSpeakingMiddleUpTo)
         return chain.Add(1, [] {
-            return "speaking rating " + Whole(kSpeakingLowUpTo + 1) + " to " +
+            return Words() + "speaking rating " + Whole(kSpeakingLowUpTo + 1) + " to " +
                    Whole(kSpeakingMiddleUpTo) + ": communication";
         });
     chain.Add(2, [] {
-        return "speaking rating above " + Whole(kSpeakingMiddleUpTo) + ": communication";
+        return Words() + "speaking rating above " + Whole(kSpeakingMiddleUpTo) + ": communication";
     });
 }
 
@@ -62,27 +65,28 @@ void AddSpeaking(ScoreChain& chain, Integer speaking) {
 void AddWriting(ScoreChain& chain, Integer writing, Integer literature) {
     if (writing < kWritingLowBelow)
         return chain.Add(1, [] {
-            return "writing rating below " + Whole(kWritingLowBelow) + ": communication";
+            return Words() + "writing rating below " + Whole(kWritingLowBelow) + ": communication";
         });
     if (writing <= kWritingMiddleUpTo) {
         if (literature >= kLiteratureLowBelow)
             return chain.Add(2, [] {
-                return "writing rating " + Whole(kWritingLowBelow) + " to " +
+                return Words() + "writing rating " + Whole(kWritingLowBelow) + " to " +
                        Whole(kWritingMiddleUpTo) + ": communication";
             });
         return chain.Add(1, [] {
-            return "writing rating " + Whole(kWritingLowBelow) + " to " +
+            return Words() + "writing rating " + Whole(kWritingLowBelow) + " to " +
                    Whole(kWritingMiddleUpTo) + " with literature below " +
                    Whole(kLiteratureLowBelow) + ": communication";
         });
     }
     if (literature >= kLiteratureMiddleUpTo)
         return chain.Add(3, [] {
-            return "writing rating above " + Whole(kWritingMiddleUpTo) + ": communication";
+            return Words() + "writing rating above " + Whole(kWritingMiddleUpTo) +
+                   ": communication";
         });
     chain.Add(1, [] {
-        return "writing rating above " + Whole(kWritingMiddleUpTo) + " with literature below " +
-               Whole(kLiteratureMiddleUpTo) + ": communication";
+        return Words() + "writing rating above " + Whole(kWritingMiddleUpTo) +
+               " with literature below " + Whole(kLiteratureMiddleUpTo) + ": communication";
     });
 }
 
@@ -91,7 +95,7 @@ void AddCommunication(ScoreChain& chain, const ApplicantProfile& profile) {
     const WideInteger start = chain.Value();
     if (profile.VerbalScore > kVerbalForHeadStart)
         chain.Add(kVerbalHeadStart, [] {
-            return "Verbal score above " + Whole(kVerbalForHeadStart) + ": communication";
+            return Words() + "Verbal score above " + Whole(kVerbalForHeadStart) + ": communication";
         });
     AddLiterature(chain, profile.LiteratureRating);
     AddSpeaking(chain, profile.SpeakingRating);
@@ -101,14 +105,14 @@ void AddCommunication(ScoreChain& chain, const ApplicantProfile& profile) {
     const WideInteger communication = chain.Value() - start;
     if (communication >= kCommunicationForTop && profile.WritingRating >= kWritingForTop)
         chain.Set(start + kTopCommunication, [] {
-            return "published, with communication at least " + Whole(kCommunicationForTop) +
-                   " and writing rating at least " + Whole(kWritingForTop) + ": communication " +
-                   Whole(kTopCommunication);
+            return Words() + "published, with communication at least " +
+                   Whole(kCommunicationForTop) + " and writing rating at least " +
+                   Whole(kWritingForTop) + ": communication " + Whole(kTopCommunication);
         });
     else if (communication <= kCommunicationForLift)
         chain.Add(1, [] {
-            return "published, with communication at most " + Whole(kCommunicationForLift) +
-                   ": communication";
+            return Words() + "published, with communication at most " +
+                   Whole(kCommunicationForLift) + ": communication";
         });
 }
 
@@ -125,7 +129,8 @@ Integer ScorePersonal(const ApplicantProfile& profile, Steps* steps) {
     ScoreChain chain(steps, &Steps::Personal);
     if (IsTrue(profile.HasExtracurricular))
         chain.Set(kExtracurricularPoints, [] {
-            return "extracurricular activities: starts from " + Whole(kExtracurricularPoints);
+            return Words() + "extracurricular activities: starts from " +
+                   Whole(kExtracurricularPoints);
         });
     else
         chain.Set(0, [] { return std::string("no extracurricular activities: starts from 0"); });
@@ -135,7 +140,7 @@ Integer ScorePersonal(const ApplicantProfile& profile, Steps* steps) {
     // out rather than wrapping the score round.
     const Integer motivation = profile.MotivationRating;
     chain.Set(SaturateToInt16(chain.Value() + motivation), [motivation] {
-        return "motivation rating " + Whole(motivation) + ": " + Signed(motivation);
+        return Words() + "motivation rating " + Whole(motivation) + ": " + Signed(motivation);
     });
     return static_cast<Integer>(chain.Value());
 }
