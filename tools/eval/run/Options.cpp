@@ -20,7 +20,8 @@ const char* const kUsage =
     "                    [--match-reputation] [--match-expenditure] [--query-only]\n"
     "                    [--csv] [--input xlsx|ods|csv|json] [--sheet NAME]\n"
     "                    [--decimal-mark comma|point]\n"
-    "                    [--output csv|json|summary] [--top N]\n"
+    "                    [--output csv|json|summary|xlsx] [--output-file NAME]\n"
+    "                    [--top N]\n"
     "                    [--sort reputation|quantitative|acceptance] [--explain]\n"
     "                    [--report DIR [--force] [--title-column NAME]\n"
     "                    [--hide-column NAME]...] [--jobs N] [--max-line-bytes N]\n"
@@ -77,7 +78,11 @@ const char* const kUsage =
     "                        cells do not tell it\n"
     "  --output FORM         json or csv (default: the input's form), or summary:\n"
     "                        one row per student over every target, with each\n"
-    "                        category's count and best universities\n"
+    "                        category's count and best universities; or xlsx:\n"
+    "                        one workbook (Summary, Universities, Refused, with\n"
+    "                        --explain Steps) of typed cells, never to a terminal\n"
+    "  --output-file NAME    write the output to NAME (a NAME ending in .xlsx:\n"
+    "                        the workbook, unless --output says otherwise)\n"
     "  --top N               the summary's best universities per category\n"
     "                        (default 3)\n"
     "  --sort KEY            with every target, list each category by reputation,\n"
@@ -242,12 +247,16 @@ Refusal Sheet(Reading& r, const std::string& sheet) {
 Refusal Output(Reading& r, const std::optional<std::string>& form) {
     if (form == "csv") {
         r.line.Options.Output = OutputForm::Csv;
+        r.line.Options.WorkbookOutput = false;
     } else if (form == "json") {
         r.line.Options.Output = OutputForm::Json;
     } else if (form == "summary") {
         r.line.Options.Output = OutputForm::Summary;
+    } else if (form == "xlsx") {
+        r.line.Options.Output = OutputForm::Summary;
+        r.line.Options.WorkbookOutput = true;
     } else {
-        return "--output must be csv, json or summary" + Not(form);
+        return "--output must be csv, json, summary or xlsx" + Not(form);
     }
     return std::nullopt;
 }
@@ -286,6 +295,12 @@ Refusal Sort(Reading& r, const std::optional<std::string>& key) {
     return std::nullopt;
 }
 
+Refusal OutputFile(Reading& r, const std::string& path) {
+    if (path.empty()) return "--output-file needs a NAME";
+    r.line.Options.OutputFile = path;
+    return std::nullopt;
+}
+
 Refusal Report(Reading& r, const std::string& directory) {
     if (directory.empty()) return "--report needs a DIR";
     r.line.Options.Match.ReportDirectory = directory;
@@ -320,6 +335,7 @@ constexpr OptionEntry kValueOptions[] = {
     {"--target", "--target needs one of safety, mid, long, all", TargetKind},
     {"--sheet", "--sheet needs the NAME of a sheet", Sheet},
     {"--top", "--top needs a number of universities", Top},
+    {"--output-file", "--output-file needs a NAME", OutputFile},
     {"--report", "--report needs a DIR", Report},
     {"--title-column", "--title-column needs a column's NAME", TitleColumn},
     {"--hide-column", "--hide-column needs a column's NAME", HideColumn},
@@ -383,6 +399,11 @@ CommandLine Settle(Reading r) {
     if (options.Sheet && !options.Workbook) {
         return Usage("--sheet names a sheet of a workbook: the input is no .xlsx or .ods");
     }
+    // A file named .xlsx is written as a workbook unless the form is given.
+    if (options.OutputFile && EndsWith(*options.OutputFile, ".xlsx") && !options.Output) {
+        options.Output = OutputForm::Summary;
+        options.WorkbookOutput = true;
+    }
     const bool sheetInput = options.CsvInput || options.Workbook;
     if (!options.Output) options.Output = sheetInput ? OutputForm::Csv : OutputForm::Json;
     if (match.AllTargets && match.QueryOnly && options.Output == OutputForm::Csv) {
@@ -391,12 +412,12 @@ CommandLine Settle(Reading r) {
             "leave out --query-only, or add --output json");
     }
     if (options.Output == OutputForm::Summary) {
+        const std::string form = options.WorkbookOutput ? "--output xlsx" : "--output summary";
         if (targetGiven && !match.AllTargets)
-            return Usage("--output summary counts every target at once: leave out --target");
+            return Usage(form + " counts every target at once: leave out --target");
         if (match.QueryOnly)
-            return Usage(
-                "--output summary counts universities, so it needs the database: "
-                "leave out --query-only");
+            return Usage(form +
+                         " counts universities, so it needs the database: leave out --query-only");
         match.AllTargets = true;
     }
     if (match.ReportDirectory) {
