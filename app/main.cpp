@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "telvaro/shell/AppIdentity.h"
+#include "telvaro/shell/Colours.h"
 #include "telvaro/shell/CommandLine.h"
 #include "telvaro/shell/DisplayCheck.h"
 #include "telvaro/shell/Wizard.h"
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     telvaro::shell::StopReportingDisplayFailure();
     telvaro::shell::IdentifyApplication();
+    if (const std::string problem = telvaro::shell::ChooseColours(request.highContrast);
+        !problem.empty())
+        std::fprintf(stderr, "telvaro: %s\n", problem.c_str());
     // The icon's images are read once the first window is up: reading them
     // before would hold that window back.
     QTimer::singleShot(0, &app, &telvaro::shell::SetApplicationIcon);

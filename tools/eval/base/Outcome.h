@@ -39,6 +39,11 @@ struct MatchOptions {
     // memory does not follow the database.
     bool KeepRows = true;
     std::optional<std::string> ReportDirectory;  // a page per student there, and an index
+    // The report's pages: the column that heads each page and names the
+    // index's links (none: one named "name" or "student name", any case, else
+    // the first), and the columns kept out of the pages and the index.
+    std::optional<std::string> TitleColumn;
+    std::vector<std::string> HiddenColumns;
 };
 
 // A screen's "Next >>" refused the answers.

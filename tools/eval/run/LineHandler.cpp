@@ -190,7 +190,12 @@ void LineHandler::ReportStudent(const RunOutcome* outcome, std::string_view mess
     entry.FileName =
         report::PageFileName(row.Carried.empty() ? std::string_view() : row.Carried.front().second,
                              row.Unit, row.Number);
-    const std::string page = report::StudentPage(row, evaluated, figures, options_, entry);
+    if (!pageFacts_) {
+        const DatabaseFacts database = ReadDatabaseFacts(options_);
+        pageFacts_ = report::PageFacts{report::RunDate(), database.Path, database.FictionalSample};
+    }
+    const std::string page =
+        report::StudentPage(row, evaluated, figures, options_, *pageFacts_, entry);
     report::WriteFileWhole(*options_.ReportDirectory, entry.FileName, page);
     reportEntries_.push_back(std::move(entry));
 }

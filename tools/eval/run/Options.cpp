@@ -17,10 +17,12 @@ using matching::Target;
 const char* const kUsage =
     "Usage: telvaro-eval [--database PATH] [--target safety|mid|long|all]\n"
     "                    [--match-reputation] [--match-expenditure] [--query-only]\n"
-    "                    [--csv] [--decimal-mark comma|point]\n"
+    "                    [--csv] [--input xlsx|ods|csv|json] [--sheet NAME]\n"
+    "                    [--decimal-mark comma|point]\n"
     "                    [--output csv|json|summary] [--top N]\n"
     "                    [--sort reputation|quantitative|acceptance] [--explain]\n"
-    "                    [--report DIR [--force]] [--jobs N] [--max-line-bytes N]\n"
+    "                    [--report DIR [--force] [--title-column NAME]\n"
+    "                    [--hide-column NAME]...] [--jobs N] [--max-line-bytes N]\n"
     "                    [FILE]\n"
     "       telvaro-eval --help | --version\n"
     "\n"
@@ -34,7 +36,9 @@ const char* const kUsage =
     "\n"
     "With --csv, or a FILE ending in .csv, it reads a spreadsheet instead: a header\n"
     "row naming the columns in any order, then one applicant per row with the\n"
-    "screens' answers as typed. These columns must all be there (cells may be\n"
+    "screens' answers as typed; a FILE ending in .xlsx or .ods is a workbook, its\n"
+    "first sheet read the same way, each cell by its type (a Percent cell 0.9 is\n"
+    "90). These columns must all be there (cells may be\n"
     "empty):\n"
     "  gre, class_top_percent, university_top_percent, own_percent, class_rank,\n"
     "  class_size, verbal, quantitative, analytical, verbal_percentile,\n"
@@ -65,6 +69,9 @@ const char* const kUsage =
     "  --match-expenditure   add the research-money condition\n"
     "  --query-only          build the limits, query and labels; open no database\n"
     "  --csv                 read FILE as a spreadsheet whatever its name\n"
+    "  --input FORM          xlsx, ods, csv or json: read FILE in this form (by\n"
+    "                        default as its name ends; JSON Lines otherwise)\n"
+    "  --sheet NAME          the workbook's sheet to read (default: the first)\n"
     "  --decimal-mark MARK   comma or point: the sheet's decimal mark, where its\n"
     "                        cells do not tell it\n"
     "  --output FORM         json or csv (default: the input's form), or summary:\n"
@@ -78,6 +85,9 @@ const char* const kUsage =
     "                        what would change its list and its near misses\n"
     "  --report DIR          also write a page per student and index.html into DIR\n"
     "                        (a new directory; --force writes into one that exists)\n"
+    "  --title-column NAME   the sheet's column that heads each page of the report\n"
+    "                        (default: \"name\" or \"student name\", else the first)\n"
+    "  --hide-column NAME    keep a column out of the report's pages (repeatable)\n"
     "  --jobs N              answer lines with N workers (default: one per online\n"
     "                        CPU, at most 8; 1 answers on the calling thread)\n"
     "  --max-line-bytes N    answer a longer line or row as invalid without reading\n"
@@ -133,8 +143,10 @@ std::optional<unsigned long long> Count(const std::string& text, unsigned long l
 constexpr unsigned long long kMostJobs = 1024;
 constexpr unsigned long long kMostTop = 50;
 
-bool EndsWithCsv(const std::string& file) {
-    return file.size() > 4 && text::EqualsIgnoringCase(file.substr(file.size() - 4), ".csv");
+bool EndsWith(const std::string& file, std::string_view ending) {
+    return file.size() > ending.size() &&
+           text::EqualsIgnoringCase(std::string_view(file).substr(file.size() - ending.size()),
+                                    ending);
 }
 
 CommandLine Usage(std::string error) {
@@ -153,6 +165,7 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
     std::optional<std::string> file;
     bool optionsEnded = false;
     bool targetGiven = false;
+    bool inputGiven = false;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -221,6 +234,23 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
             }
         } else if (name == "--csv" && !value) {
             line.Options.CsvInput = true;
+        } else if (name == "--input") {
+            const auto form = takeValue();
+            line.Options.CsvInput = form == "csv";
+            line.Options.Workbook.reset();
+            if (form == "xlsx") {
+                line.Options.Workbook = workbook::WorkbookForm::Xlsx;
+            } else if (form == "ods") {
+                line.Options.Workbook = workbook::WorkbookForm::Ods;
+            } else if (form != "csv" && form != "json") {
+                return Usage("--input must be xlsx, ods, csv or json" +
+                             (form ? ", not \"" + *form + "\"" : std::string()));
+            }
+            inputGiven = true;
+        } else if (name == "--sheet") {
+            const auto sheet = takeValue();
+            if (!sheet || sheet->empty()) return Usage("--sheet needs the NAME of a sheet");
+            line.Options.Sheet = *sheet;
         } else if (name == "--output") {
             const auto form = takeValue();
             if (form == "csv") {
@@ -269,6 +299,14 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
             const auto directory = takeValue();
             if (!directory || directory->empty()) return Usage("--report needs a DIR");
             match.ReportDirectory = *directory;
+        } else if (name == "--title-column" || name == "--hide-column") {
+            const auto column = takeValue();
+            if (!column || column->empty()) return Usage(name + " needs a column's NAME");
+            if (name == "--title-column") {
+                match.TitleColumn = *column;
+            } else {
+                match.HiddenColumns.push_back(*column);
+            }
         } else if (name == "--force" && !value) {
             line.Options.ForceReport = true;
         } else if (name == "--match-reputation" && !value) {
@@ -283,8 +321,17 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
     }
     EvalOptions& options = line.Options;
     if (file) options.File = *file;
-    if (EndsWithCsv(options.File)) options.CsvInput = true;
-    if (!options.Output) options.Output = options.CsvInput ? OutputForm::Csv : OutputForm::Json;
+    if (!inputGiven && !options.CsvInput) {
+        if (EndsWith(options.File, ".csv")) options.CsvInput = true;
+        if (EndsWith(options.File, ".xlsx")) options.Workbook = workbook::WorkbookForm::Xlsx;
+        if (EndsWith(options.File, ".ods")) options.Workbook = workbook::WorkbookForm::Ods;
+    }
+    if (options.CsvInput) options.Workbook.reset();
+    if (options.Sheet && !options.Workbook) {
+        return Usage("--sheet names a sheet of a workbook: the input is no .xlsx or .ods");
+    }
+    const bool sheetInput = options.CsvInput || options.Workbook;
+    if (!options.Output) options.Output = sheetInput ? OutputForm::Csv : OutputForm::Json;
     if (match.AllTargets && match.QueryOnly && options.Output == OutputForm::Csv) {
         return Usage(
             "--target all writes one CSV row per university, so it needs the database: "
@@ -308,6 +355,10 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
                 "leave out --query-only");
         match.AllTargets = true;
     }
+    if ((match.TitleColumn || !match.HiddenColumns.empty()) && !match.ReportDirectory)
+        return Usage(
+            "--title-column and --hide-column choose what the report's pages show: add "
+            "--report DIR");
     if (match.Order != UniversityOrder::Query && !match.AllTargets) {
         return Usage("--sort orders the universities of every target at once: add --target all");
     }

@@ -19,6 +19,7 @@
 #include "eval/run/LineHandler.h"
 #include "eval/run/Runner.h"
 #include "eval/run/SerialRun.h"
+#include "eval/run/WorkbookRun.h"
 #include "process/StandardDescriptors.h"
 
 namespace telvaro::eval::run {
@@ -101,6 +102,7 @@ int RunLines(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions
             return 1;
         }
     }
+    if (options.Workbook) return RunWorkbook(in, out, err, options);
     if (options.CsvInput) return RunCsv(in, out, err, options);
     if (options.Jobs <= 1) return RunLinesSerially(in, out, err, options);
     return RunLinesInParallel(in, out, err, options);
@@ -110,9 +112,15 @@ bool FinishReport(const EvalOptions& options, std::vector<report::IndexEntry> en
                   std::ostream& err) {
     if (!options.Match.ReportDirectory) return true;
     try {
-        report::WriteReportIndex(*options.Match.ReportDirectory, entries);
+        const DatabaseFacts database = ReadDatabaseFacts(options.Match);
+        report::WriteReportIndex(
+            *options.Match.ReportDirectory, entries,
+            report::PageFacts{report::RunDate(), database.Path, database.FictionalSample});
         return true;
     } catch (const report::ReportFailure& failure) {
+        err << kProgramPrefix << failure.what() << '\n';
+        return false;
+    } catch (const DatabaseFailure& failure) {
         err << kProgramPrefix << failure.what() << '\n';
         return false;
     }

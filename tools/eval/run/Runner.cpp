@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "telvaro/data/Connector.h"
+#include "telvaro/data/Description.h"
 #include "telvaro/model/Evaluation.h"
 
 using telvaro::model::ApplicantProfile;
@@ -27,20 +28,14 @@ Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
 
 Runner::~Runner() = default;
 
-std::optional<ScreenError> CheckScreens(AnswersRequest& answers, ApplicantProfile& profile) {
-    const auto refused = [](const char* screen, checks::CheckFailure& failure) {
-        return ScreenError{screen, std::move(failure)};
-    };
-    if (auto failure = checks::NextStep1(answers.Step1, profile)) return refused("Form2", *failure);
-    // Step 1 shows the "Percentile" frame exactly when the GRE was taken.
-    answers.Step2.PercentileFrameShown = IsTrue(profile.HasTakenGre);
-    if (auto failure = checks::NextStep2(answers.Step2, profile)) return refused("Form3", *failure);
-    if (auto failure = checks::NextStep3(answers.Step3, profile)) return refused("Form4", *failure);
-    if (auto failure = checks::NextStep4(answers.Step4, profile)) return refused("Form5", *failure);
-    return std::nullopt;
+std::optional<ScreenError> CheckScreens(const AnswersRequest& answers, ApplicantProfile& profile) {
+    auto refusal = checks::CheckScreensInOrder(answers.Step1, answers.Step2, answers.Step3,
+                                               answers.Step4, profile);
+    if (!refusal) return std::nullopt;
+    return ScreenError{refusal->Form, std::move(refusal->Failure)};
 }
 
-const RunOutcome& Runner::Run(AnswersRequest& answers) {
+const RunOutcome& Runner::Run(const AnswersRequest& answers) {
     records_ = Records{};
     if (auto error = CheckScreens(answers, records_.Profile)) return outcome_ = std::move(*error);
     EvaluateApplicant(records_);
@@ -203,6 +198,14 @@ void Runner::ReadFigures(const std::function<void(matching::UniversityFigures&&)
     } catch (const failure::Failure& error) {
         FailOnDatabase(error);
     }
+}
+
+DatabaseFacts ReadDatabaseFacts(const MatchOptions& options) {
+    data::DataConnector connector;
+    if (auto failure = OpenDatabase(connector, options)) throw DatabaseFailure(*failure);
+    const std::optional<std::string> description =
+        data::ReadDescription(connector.GetCurrentConnection());
+    return {connector.DatabasePath(), description && data::DescribesFictionalSample(*description)};
 }
 
 std::optional<std::string> OpenDatabase(data::DataConnector& connector,

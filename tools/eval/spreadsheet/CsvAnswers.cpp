@@ -70,6 +70,8 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 constexpr std::size_t kShown = 40;
+// Between what an unreadable cell holds and how it shows.
+constexpr char kShownMark = '\x02';
 
 // An offending cell in a message: quoted, and cut short when it is long.
 std::string Quoted(std::string_view cell) {
@@ -267,6 +269,18 @@ std::string ColumnOfControl(const std::string& screen, const checks::CheckFailur
     return jsonPath ? JsonPathOf(*column) : std::string(column->Name);
 }
 
+ColumnUse UseOfColumn(std::string_view name) {
+    for (const AnswerColumn& column : kAnswerColumns) {
+        if (!EqualsIgnoringCase(Trimmed(name), column.Name)) continue;
+        return TakesPercentSign(column) ? ColumnUse::Percentage : ColumnUse::Answer;
+    }
+    return ColumnUse::Carried;
+}
+
+std::string UnreadableCell(std::string_view holds, std::string_view shown) {
+    return kUnreadableCellMark + std::string(holds) + kShownMark + std::string(shown);
+}
+
 std::size_t FieldOfColumn(const CsvLayout& layout, std::string_view column) {
     for (std::size_t c = 0; c < kAnswerColumns.size(); ++c) {
         if (column == kAnswerColumns[c].Name) return layout.AnswerFields[c];
@@ -374,6 +388,17 @@ std::variant<AnswersRequest, InvalidLine> ReadCsvAnswers(const CsvLayout& layout
         const auto expected = [&](const std::string& what) {
             refuse(column, cell, "expected " + what + ", not " + Quoted(cell));
         };
+        if (layout.FromWorkbook && cell.starts_with(kUnreadableCellMark)) {
+            const std::size_t shown = cell.find(kShownMark);
+            const std::string_view holds = cell.substr(1, shown - 1);
+            const std::string_view text =
+                shown == std::string_view::npos ? std::string_view() : cell.substr(shown + 1);
+            refuse(column, text,
+                   "the cell holds " + std::string(holds) + (text.empty() ? "" : " (") +
+                       std::string(text) + (text.empty() ? "" : ")") +
+                       ", which this column does not take");
+            continue;
+        }
         NumberCell number;
         if (IsNumberColumn(column)) {
             number = ReadNumberCell(cell, layout.Mark, TakesPercentSign(column));

@@ -46,12 +46,24 @@ inline constexpr std::size_t kAbsentField = static_cast<std::size_t>(-1);
 struct CsvLayout {
     char Separator = ',';
     DecimalMark Mark = DecimalMark::Unknown;  // how the number cells are read
+    bool FromWorkbook = false;                // cells may be marked unreadable (below)
     bool DecimalComma = false;                // how the output writes numbers
     std::size_t FieldCount = 0;
     std::vector<std::size_t> AnswerFields;   // the field of each answer column, in the order above
     std::vector<std::size_t> CarriedFields;  // the other columns, in input order
     std::vector<std::string> CarriedNames;   // their names as the header writes them
 };
+
+// How a header's column is read: carried through, an answer, or an answer
+// that takes a percentage (Percent cells, "90%").
+enum class ColumnUse { Carried, Answer, Percentage };
+ColumnUse UseOfColumn(std::string_view name);
+
+// A workbook's cell that no answer can be (a date, a boolean, an error
+// value): what it holds and how it shows, marked so for the answer reader.
+// Only a workbook's layout honours the mark (XML cannot hold the byte).
+inline constexpr char kUnreadableCellMark = '\x01';
+std::string UnreadableCell(std::string_view holds, std::string_view shown);
 
 // The layout, or a message naming the answer columns that are missing or
 // the one named twice. `separator` is the one the header was read with.
