@@ -56,10 +56,15 @@ std::vector<std::string> CsvWriter::SummaryColumnNames() const {
     return names;
 }
 
+// The summary's best universities: by reputation, or by the key --sort names.
+UniversityOrder CsvWriter::BestFirst() const {
+    return options_.Order == UniversityOrder::Query ? UniversityOrder::Reputation : options_.Order;
+}
+
 void CsvWriter::AppendSummary(std::string& out, const CarriedColumns& carried,
                               const Evaluated& evaluated, const FaultPlace& notes) const {
     std::vector<ClassifiedUniversity> universities =
-        ClassifiedUniversitiesOf(evaluated, UniversityOrder::Reputation);
+        ClassifiedUniversitiesOf(evaluated, BestFirst());
     const TargetMatch* mid = MidRangeOf(evaluated);
     AppendStart(out, carried, "ok", universities.empty() ? kNoUniversityMessage : "", "", notes);
     AppendFigures(out, evaluated.Result, *mid);
