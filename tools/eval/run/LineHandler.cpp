@@ -341,7 +341,10 @@ Reply::Kind LineHandler::Answer(const json::InputLine& line, std::string& out,
         }
         if (auto* answers = std::get_if<AnswersRequest>(&read_)) {
             if (options_.ReportDirectory) reportRow_.Answers = spreadsheet::AnswersAsRead(*answers);
-            warnings_ = AnswerWarnings(*answers, true);
+            const auto pathOf = [](const std::string& screen, const checks::CheckFailure& failure) {
+                return spreadsheet::ColumnOfControl(screen, failure, true);
+            };
+            warnings_ = AnswerWarnings(*answers, pathOf);
             const AnswersRequest asRead = *answers;
             return AnswerRequest(
                 *answers, carried, LineName(number), out, failure, [&](const ScreenError* error) {
@@ -352,7 +355,7 @@ Reply::Kind LineHandler::Answer(const json::InputLine& line, std::string& out,
                     placeColumn_ =
                         spreadsheet::ColumnOfControl(error->Screen, error->Failure, true);
                     placeValue_ = spreadsheet::CutCell(entryOf(*error));
-                    placeAlso_ = OtherRefusals(asRead, true, entryOf);
+                    placeAlso_ = OtherRefusals(asRead, pathOf, entryOf);
                     place.Column = placeColumn_;
                     place.Value = placeValue_;
                     place.Also = placeAlso_;
@@ -397,7 +400,10 @@ Reply::Kind LineHandler::AnswerRow(const spreadsheet::CsvLayout& layout, const c
         return Reply::Kind::Invalid;
     }
     AnswersRequest& answers = std::get<AnswersRequest>(read);
-    warnings_ = AnswerWarnings(answers, false);
+    const auto nameOf = [&](const std::string& screen, const checks::CheckFailure& failure) {
+        return spreadsheet::ColumnOfControl(layout, screen, failure);
+    };
+    warnings_ = AnswerWarnings(answers, nameOf);
     const AnswersRequest asRead = answers;
     return AnswerRequest(
         answers, &carried, RowName(rowNumber), out, failure, [&](const ScreenError* error) {
@@ -407,11 +413,11 @@ Reply::Kind LineHandler::AnswerRow(const spreadsheet::CsvLayout& layout, const c
             const auto cellOf = [&](const ScreenError& e) {
                 return std::string(spreadsheet::CellOfControl(layout, row, e.Screen, e.Failure));
             };
-            placeColumn_ = spreadsheet::ColumnOfControl(error->Screen, error->Failure, false);
+            placeColumn_ = nameOf(error->Screen, error->Failure);
             placeValue_ = spreadsheet::CutCell(cellOf(*error));
             placeCell_ = spreadsheet::CellName(
                 spreadsheet::FieldOfControl(layout, error->Screen, error->Failure), rowNumber);
-            placeAlso_ = OtherRefusals(asRead, false, cellOf);
+            placeAlso_ = OtherRefusals(asRead, nameOf, cellOf);
             place.Column = placeColumn_;
             place.Value = placeValue_;
             place.Cell = placeCell_;
