@@ -5,6 +5,7 @@
 #include "ScoreChain.h"
 #include "telvaro/model/Arithmetic.h"
 #include "telvaro/model/Evaluation.h"
+#include "telvaro/model/Readable.h"
 
 namespace telvaro::model {
 namespace {
@@ -110,15 +111,16 @@ AchievementScores ScoreAchievement(const ApplicantProfile& profile, Int16 academ
     const double percentileAverage = percentileSum / 3.0;
     if (percentileAverage > kPercentileAverageForBonus)
         chain.Add(2, [percentileAverage] {
-            return Words() + "GRE percentiles averaging " + ExplainedNumber(percentileAverage) +
-                   ", above " + Whole(kPercentileAverageForBonus);
+            return Words() + "GRE percentiles averaging " +
+                   Readable(percentileAverage, Figure::Average) + ", above " +
+                   Whole(kPercentileAverageForBonus);
         });
 
     const double pairAverage =
         (WideInteger{percentiles.Quantitative} + percentiles.Analytical) / 2.0;
     if (pairAverage > kPairAverageForBonus)
         chain.Add(6, [pairAverage] {
-            return PairAveraging(ExplainedNumber(pairAverage) + ", above " +
+            return PairAveraging(Readable(pairAverage, Figure::Average) + ", above " +
                                  Whole(kPairAverageForBonus));
         });
 

@@ -19,7 +19,6 @@ using telvaro::model::Readable;
 namespace telvaro::eval::report {
 namespace {
 
-const char* kCategoryNames[3] = {"Safety Schools", "Mid range", "Long Shot"};
 const matching::Target kCategories[3] = {matching::Target::Safety, matching::Target::MidRange,
                                          matching::Target::LongShot};
 
@@ -199,7 +198,7 @@ void AppendWhatIf(std::string& out, const std::array<matching::TargetAdvice, 3>&
         out += "<div data-target=\"";
         out += TargetName(target.Kind);
         out += "\"><h3>";
-        out += chart::TargetCaption(target.Kind);
+        out += matching::TargetCaption(target.Kind);
         out += " (now " + std::to_string(target.CountNow) + ")</h3><ul class=\"changes\">";
         if (target.Changes.empty())
             out += "<li>No single change of these answers adds a university.</li>";
@@ -285,7 +284,7 @@ void AppendLists(std::string& out, const Evaluated& evaluated,
         for (const ClassifiedUniversity& u : universities) count += u.Category == kCategories[c];
         entry.Counts[c] = static_cast<std::int64_t>(count);
         out += "<table><caption style=\"text-align:left;font-weight:bold\">";
-        out += kCategoryNames[c];
+        out += matching::TargetCaption(kCategories[c]);
         out += " (" + std::to_string(count) +
                ")</caption><thead><tr><th>University</th><th class=\"n\">Rep.</th>"
                "<th class=\"n\">Quant.</th><th class=\"n\">Anal.</th><th class=\"n\">Accept."

@@ -25,20 +25,14 @@ Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
 
 Runner::~Runner() = default;
 
-std::optional<ScreenError> CheckScreens(AnswersRequest& answers, ApplicantProfile& profile) {
-    const auto refused = [](const char* screen, checks::CheckFailure& failure) {
-        return ScreenError{screen, std::move(failure)};
-    };
-    if (auto failure = checks::NextStep1(answers.Step1, profile)) return refused("Form2", *failure);
-    // Step 1 shows the "Percentile" frame exactly when the GRE was taken.
-    answers.Step2.PercentileFrameShown = IsTrue(profile.HasTakenGre);
-    if (auto failure = checks::NextStep2(answers.Step2, profile)) return refused("Form3", *failure);
-    if (auto failure = checks::NextStep3(answers.Step3, profile)) return refused("Form4", *failure);
-    if (auto failure = checks::NextStep4(answers.Step4, profile)) return refused("Form5", *failure);
-    return std::nullopt;
+std::optional<ScreenError> CheckScreens(const AnswersRequest& answers, ApplicantProfile& profile) {
+    auto refusal = checks::CheckScreensInOrder(answers.Step1, answers.Step2, answers.Step3,
+                                               answers.Step4, profile);
+    if (!refusal) return std::nullopt;
+    return ScreenError{refusal->Form, std::move(refusal->Failure)};
 }
 
-const RunOutcome& Runner::Run(AnswersRequest& answers) {
+const RunOutcome& Runner::Run(const AnswersRequest& answers) {
     records_ = Records{};
     if (auto error = CheckScreens(answers, records_.Profile)) return outcome_ = std::move(*error);
     EvaluateApplicant(records_);

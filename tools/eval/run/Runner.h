@@ -19,9 +19,9 @@
 namespace telvaro::eval::run {
 
 // The four screens' "Next >>" in the wizard's order, storing into `profile`:
-// the first refusal, or nothing when every screen moves on. Step 2's frame
-// flag in `answers` is set as Step 1 decides.
-std::optional<ScreenError> CheckScreens(AnswersRequest& answers, model::ApplicantProfile& profile);
+// the first refusal, or nothing when every screen moves on.
+std::optional<ScreenError> CheckScreens(const AnswersRequest& answers,
+                                        model::ApplicantProfile& profile);
 
 // Opens the database on `connector` as the desktop program does; the message
 // when it cannot be used.
@@ -49,9 +49,8 @@ class Runner {
 
     // Both throw DatabaseFailure; the first line that needs the database opens
     // it. The outcome is the runner's own, kept until the next run so that
-    // its storage serves every line. Step 2's frame flag in `answers` is set
-    // as Step 1 decides.
-    const RunOutcome& Run(AnswersRequest& answers);
+    // its storage serves every line.
+    const RunOutcome& Run(const AnswersRequest& answers);
     const RunOutcome& Run(const ProfileRequest& request);
 
     // The records as the last request left them.

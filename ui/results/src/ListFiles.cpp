@@ -173,9 +173,9 @@ void PaintListReport(QPainter& painter, const QRectF& page, double scale,
     line(QStringLiteral("Your Analytical %1    Effective Analytical %2    Your Quantitative %3    "
                         "Effective Quantitative %4")
              .arg(records.Profile.AnalyticalScore)
-             .arg(std::min<std::int32_t>(query.AnalyticalLimit, 800))
+             .arg(matching::ShownLimit(query.AnalyticalLimit))
              .arg(records.Profile.QuantitativeScore)
-             .arg(std::min<std::int32_t>(query.QuantitativeLimit, 800)),
+             .arg(matching::ShownLimit(query.QuantitativeLimit)),
          font);
     line(QStringLiteral("Your overall score: %1 out of 100    Your acceptance level %2 %")
              .arg(Number(result.OverallScore), Number(result.AcceptanceLevel * 100)),
