@@ -193,17 +193,19 @@ std::string_view ConditionName(Condition condition) {
 }
 
 FigureTable::FigureTable(const std::vector<UniversityFigures>& figures) {
-    for (const UniversityFigures& u : figures) {
-        const auto q = Number(u.Quantitative), a = Number(u.Analytical), acc = Number(u.Acceptance),
-                   rep = Number(u.Reputation);
-        if (!q || !a || !acc || !rep) continue;
-        names_.push_back(u.University);
-        quantitative_.push_back(*q);
-        analytical_.push_back(*a);
-        acceptance_.push_back(*acc);
-        reputation_.push_back(*rep);
-        expenditure_.push_back(Number(u.Expenditure).value_or(kEmpty));
-    }
+    for (const UniversityFigures& u : figures) Add(u);
+}
+
+void FigureTable::Add(const UniversityFigures& u) {
+    const auto q = Number(u.Quantitative), a = Number(u.Analytical), acc = Number(u.Acceptance),
+               rep = Number(u.Reputation);
+    if (!q || !a || !acc || !rep) return;
+    names_.push_back(u.University);
+    quantitative_.push_back(*q);
+    analytical_.push_back(*a);
+    acceptance_.push_back(*acc);
+    reputation_.push_back(*rep);
+    expenditure_.push_back(Number(u.Expenditure).value_or(kEmpty));
 }
 
 std::int64_t FigureTable::Count(const QueryLimits& l) const {

@@ -19,7 +19,8 @@ const char* const kUsage =
     "                    [--match-reputation] [--match-expenditure] [--query-only]\n"
     "                    [--csv] [--input xlsx|ods|csv|json] [--sheet NAME]\n"
     "                    [--decimal-mark comma|point]\n"
-    "                    [--output csv|json|summary] [--top N]\n"
+    "                    [--output csv|json|summary|xlsx] [--output-file NAME]\n"
+    "                    [--top N]\n"
     "                    [--sort reputation|quantitative|acceptance] [--explain]\n"
     "                    [--report DIR [--force] [--title-column NAME]\n"
     "                    [--hide-column NAME]...] [--jobs N] [--max-line-bytes N]\n"
@@ -76,7 +77,11 @@ const char* const kUsage =
     "                        cells do not tell it\n"
     "  --output FORM         json or csv (default: the input's form), or summary:\n"
     "                        one row per student over every target, with each\n"
-    "                        category's count and best universities\n"
+    "                        category's count and best universities; or xlsx:\n"
+    "                        one workbook (Summary, Universities, Refused, with\n"
+    "                        --explain Steps) of typed cells, never to a terminal\n"
+    "  --output-file NAME    write the output to NAME (a NAME ending in .xlsx:\n"
+    "                        the workbook, unless --output says otherwise)\n"
     "  --top N               the summary's best universities per category\n"
     "                        (default 3)\n"
     "  --sort KEY            with every target, list each category by reputation,\n"
@@ -255,14 +260,22 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
             const auto form = takeValue();
             if (form == "csv") {
                 line.Options.Output = OutputForm::Csv;
+                line.Options.WorkbookOutput = false;
             } else if (form == "json") {
                 line.Options.Output = OutputForm::Json;
             } else if (form == "summary") {
                 line.Options.Output = OutputForm::Summary;
+            } else if (form == "xlsx") {
+                line.Options.Output = OutputForm::Summary;
+                line.Options.WorkbookOutput = true;
             } else {
-                return Usage("--output must be csv, json or summary" +
+                return Usage("--output must be csv, json, summary or xlsx" +
                              (form ? ", not \"" + *form + "\"" : std::string()));
             }
+        } else if (name == "--output-file") {
+            const auto path = takeValue();
+            if (!path || path->empty()) return Usage("--output-file needs a NAME");
+            line.Options.OutputFile = *path;
         } else if (name == "--decimal-mark") {
             const auto mark = takeValue();
             if (mark == "comma") {
@@ -330,6 +343,11 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
     if (options.Sheet && !options.Workbook) {
         return Usage("--sheet names a sheet of a workbook: the input is no .xlsx or .ods");
     }
+    // A file named .xlsx is written as a workbook unless the form is given.
+    if (options.OutputFile && EndsWith(*options.OutputFile, ".xlsx") && !options.Output) {
+        options.Output = OutputForm::Summary;
+        options.WorkbookOutput = true;
+    }
     const bool sheetInput = options.CsvInput || options.Workbook;
     if (!options.Output) options.Output = sheetInput ? OutputForm::Csv : OutputForm::Json;
     if (match.AllTargets && match.QueryOnly && options.Output == OutputForm::Csv) {
@@ -338,12 +356,12 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
             "leave out --query-only, or add --output json");
     }
     if (options.Output == OutputForm::Summary) {
+        const std::string form = options.WorkbookOutput ? "--output xlsx" : "--output summary";
         if (targetGiven && !match.AllTargets)
-            return Usage("--output summary counts every target at once: leave out --target");
+            return Usage(form + " counts every target at once: leave out --target");
         if (match.QueryOnly)
-            return Usage(
-                "--output summary counts universities, so it needs the database: "
-                "leave out --query-only");
+            return Usage(form +
+                         " counts universities, so it needs the database: leave out --query-only");
         match.AllTargets = true;
     }
     if (match.ReportDirectory) {

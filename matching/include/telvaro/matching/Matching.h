@@ -5,7 +5,9 @@
 // the query and the labels are pure functions of their arguments.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -141,6 +143,13 @@ std::string DatabaseNotOpenMessage(const data::DataConnector& connector);
 // that is no number). Touches nothing but its arguments.
 std::shared_ptr<data::Recordset> FindMatchingUniversities(const MatchingQuery& query,
                                                           const data::DataConnector* connector);
+
+// The same query (or another text in `query.Text` under its checks), its
+// rows handed to `each` one at a time as they are read and none kept: the
+// number of rows. An empty `each` only counts them. Throws MatchingError
+// as FindMatchingUniversities does.
+std::int64_t ForEachMatchingRow(const MatchingQuery& query, const data::DataConnector* connector,
+                                const std::function<void(std::span<const data::Value>)>& each);
 
 // The matching run over one program's records: builds the query from the
 // profile and the result and finds the universities on the connector, for
