@@ -362,14 +362,16 @@ std::string StudentPage(const StudentRow& row, const Evaluated* evaluated,
                     evaluated->Targets.front().Universities->ColumnIndex("University"), options);
         out += "</section>";
     }
-    out += "</div>\n<section class=\"answers-part\"><h2>Answers as read</h2><div>";
+    out += "</div>\n";
+    // What the student can do comes before the lists it would change.
+    if (evaluated && evaluated->Advice) AppendWhatIf(out, *evaluated->Advice);
+    out += "<section class=\"answers-part\"><h2>Answers as read</h2><div>";
     NamedTexts answers = ColumnsForPage(row.Carried, options).Shown;
     answers.insert(answers.end(), row.Answers.begin(), row.Answers.end());
     Table(out, answers, "answers");
     out += "</div></section>\n";
     if (evaluated) {
         AppendLists(out, *evaluated, universities, entry);
-        if (evaluated->Advice) AppendWhatIf(out, *evaluated->Advice);
         AppendSteps(out, *evaluated);
     }
     out += "</body></html>\n";
