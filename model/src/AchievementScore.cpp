@@ -16,9 +16,9 @@ constexpr WideInteger kWorkExperiencePoints = 5;
 constexpr WideInteger kTeachingOrResearchPoints = 10;
 constexpr WideInteger kFeesPoints = 4;
 
-constexpr Integer kPercentileAverageForBonus = 77;  // above: add 2
-constexpr Integer kPairAverageForBonus = 83;        // above: add 6
-constexpr Integer kSubjectScoreForBonus = 680;      // above: add 2; -1 (none entered) never is
+constexpr Int16 kPercentileAverageForBonus = 77;  // above: add 2
+constexpr Int16 kPairAverageForBonus = 83;        // above: add 6
+constexpr Int16 kSubjectScoreForBonus = 680;      // above: add 2; -1 (none entered) never is
 
 void AddStartingPoints(ScoreChain& chain, const ApplicantProfile& profile) {
     if (IsTrue(profile.HasPublished))
@@ -95,8 +95,7 @@ AcademicCorrection CorrectionFor(double pairAverage, double rankRatio) {
 
 }  // namespace
 
-AchievementScores ScoreAchievement(const ApplicantProfile& profile, Integer academic,
-                                   Steps* steps) {
+AchievementScores ScoreAchievement(const ApplicantProfile& profile, Int16 academic, Steps* steps) {
     ScoreChain chain(steps, &Steps::Achievement);
     AddStartingPoints(chain, profile);
 
@@ -133,12 +132,12 @@ AchievementScores ScoreAchievement(const ApplicantProfile& profile, Integer acad
             2, [] { return Words() + "subject GRE score above " + Whole(kSubjectScoreForBonus); });
 
     // The same correction moves the academic score, as a step of its chain.
-    const Integer correctedAcademic = SaturateToInt16(WideInteger{academic} + correction.Academic);
+    const Int16 correctedAcademic = SaturateToInt16(WideInteger{academic} + correction.Academic);
     if (steps != nullptr && correction.Rule != nullptr)
         steps->Academic.push_back(
             {correction.Rule() + ": " + Signed(correction.Academic), correctedAcademic});
     // Every step adds a small constant: the achievement score is 4 to 50.
-    return {static_cast<Integer>(chain.Value()), correctedAcademic};
+    return {static_cast<Int16>(chain.Value()), correctedAcademic};
 }
 
 }  // namespace telvaro::model

@@ -137,8 +137,8 @@ constexpr double kCappedReputation = 4.3;
 
 // Uses only the entered scores and two component scores, none of which the
 // corrections change.
-void ApplyReputation(OverallChain& chain, const ApplicantProfile& profile, Integer grade,
-                     Integer personal) {
+void ApplyReputation(OverallChain& chain, const ApplicantProfile& profile, Int16 grade,
+                     Int16 personal) {
     double& reputation = chain.Figures().Reputation;
     const WideInteger sum = WideInteger{grade} + personal;
     reputation = static_cast<double>(sum) * kReputationPerPoint + kReputationBase;
@@ -312,8 +312,7 @@ class Range {
 // the acceptance level and the two allowances; the academic ones also move the
 // expenditure threshold. An outstanding achievement score overrides the band
 // row and the two personal-score corrections before it.
-void ApplyCorrections(OverallChain& chain, Integer personal, Integer academic,
-                      Integer achievement) {
+void ApplyCorrections(OverallChain& chain, Int16 personal, Int16 academic, Int16 achievement) {
     using R = Range;
     // Weak personal score; the analytical allowance follows the new
     // quantitative one.
@@ -381,8 +380,8 @@ void ApplyCorrections(OverallChain& chain, Integer personal, Integer academic,
 
 }  // namespace
 
-EvaluationResult CombineComponentScores(const ApplicantProfile& profile, Integer personal,
-                                        Integer academic, Integer achievement, Integer grade,
+EvaluationResult CombineComponentScores(const ApplicantProfile& profile, Int16 personal,
+                                        Int16 academic, Int16 achievement, Int16 grade,
                                         Steps* steps) {
     OverallChain chain(steps);
     OverallFigures& f = chain.Figures();
@@ -417,19 +416,19 @@ EvaluationResult CombineComponentScores(const ApplicantProfile& profile, Integer
     result.AchievementScore = achievement;
     result.GradeScore = grade;
     result.AcceptanceLevel = f.AcceptanceLevel;
-    result.ExpenditureThreshold = static_cast<Integer>(f.ExpenditureThreshold);
-    result.ReputationLevel = static_cast<Integer>(f.Reputation);
+    result.ExpenditureThreshold = static_cast<Int16>(f.ExpenditureThreshold);
+    result.ReputationLevel = static_cast<Int16>(f.Reputation);
     result.OverallScore = f.OverallScore;
-    result.AnalyticalAdjustment = static_cast<Integer>(f.AnalyticalAdjustment);
-    result.QuantitativeAdjustment = static_cast<Integer>(f.QuantitativeAdjustment);
+    result.AnalyticalAdjustment = static_cast<Int16>(f.AnalyticalAdjustment);
+    result.QuantitativeAdjustment = static_cast<Int16>(f.QuantitativeAdjustment);
     return result;
 }
 
 Evaluation Evaluate(const ApplicantProfile& profile, Steps* steps) {
-    const Integer personal = ScorePersonal(profile, steps);
-    const Integer academic = ScoreAcademic(profile, steps);
+    const Int16 personal = ScorePersonal(profile, steps);
+    const Int16 academic = ScoreAcademic(profile, steps);
     const AchievementScores achievement = ScoreAchievement(profile, academic, steps);
-    const Integer grade = ScoreGrades(profile, steps);
+    const Int16 grade = ScoreGrades(profile, steps);
     return {CombineComponentScores(profile, personal, achievement.Academic, achievement.Achievement,
                                    grade, steps),
             PercentilesToUse(profile)};

@@ -368,8 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
 // cases take every correction and each reputation rule.
 struct OverallCase {
     const char* Name;
-    Integer Personal, Academic, Achievement, Grade;
-    Integer AnalyticalScore, QuantitativeScore;
+    Int16 Personal, Academic, Achievement, Grade;
+    Int16 AnalyticalScore, QuantitativeScore;
     std::vector<std::string> Expected;
 };
 
@@ -535,7 +535,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Each row of the band table names its own range; personal, academic and
 // achievement 15, 15 and 15 take no correction.
 TEST(Explanation, BandStepNamesTheRowsRange) {
-    const std::vector<std::pair<Integer, std::string>> rows{
+    const std::vector<std::pair<Int16, std::string>> rows{
         {64,
          "overall score below 50: acceptance level 45 %, analytical allowance 5, "
          "quantitative allowance 7"},
@@ -557,7 +557,7 @@ TEST(Explanation, BandStepNamesTheRowsRange) {
     };
     for (const auto& [componentSum, expected] : rows) {
         Steps steps;
-        CombineComponentScores(ApplicantProfile{}, 15, static_cast<Integer>(componentSum - 45), 15,
+        CombineComponentScores(ApplicantProfile{}, 15, static_cast<Int16>(componentSum - 45), 15,
                                15, &steps);
         ASSERT_GE(steps.Overall.size(), 2u);
         EXPECT_EQ(steps.Overall[1].Rule, expected) << "component sum " << componentSum;
@@ -577,8 +577,8 @@ class RandomProfiles {
         p.ClassTopPercent = Percent();
         p.UniversityTopPercent = Percent();
         p.OwnPercent = Pick(0, 3) == 0 ? 73.8 + Pick(-20, 20) / 100.0 : Percent();
-        p.ClassRank = wild ? Any() : static_cast<Integer>(Pick(0, 120));
-        p.ClassSize = wild ? Any() : static_cast<Integer>(Pick(0, 120));
+        p.ClassRank = wild ? Any() : static_cast<Int16>(Pick(0, 120));
+        p.ClassSize = wild ? Any() : static_cast<Int16>(Pick(0, 120));
         p.ClassGrade = Pick(0, 4) == 0 ? 3.5 : p.OwnPercent / p.ClassTopPercent * 4;
         p.UniversityGrade =
             Pick(0, 6) == 0 ? p.ClassGrade : p.OwnPercent / p.UniversityTopPercent * 4;
@@ -588,7 +588,7 @@ class RandomProfiles {
         p.VerbalPercentile = Percentile(wild);
         p.QuantitativePercentile = Percentile(wild);
         p.AnalyticalPercentile = Percentile(wild);
-        p.SubjectScore = wild ? Any() : static_cast<Integer>(Pick(-1, 990));
+        p.SubjectScore = wild ? Any() : static_cast<Int16>(Pick(-1, 990));
         p.LiteratureRating = Rating(wild);
         p.SpeakingRating = Rating(wild);
         p.WritingRating = Rating(wild);
@@ -603,14 +603,14 @@ class RandomProfiles {
 
   private:
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-    Integer Any() { return static_cast<Integer>(Pick(INT16_MIN, INT16_MAX)); }
+    Int16 Any() { return static_cast<Int16>(Pick(INT16_MIN, INT16_MAX)); }
     telvaro::model::Flag Flag() {
         return static_cast<telvaro::model::Flag>(Pick(0, 5) == 0 ? 1 : -Pick(0, 1));
     }
     double Percent() { return Pick(0, 10000) / 100.0; }
-    Integer Score(bool wild) { return wild ? Any() : static_cast<Integer>(10 * Pick(20, 80)); }
-    Integer Percentile(bool wild) { return wild ? Any() : static_cast<Integer>(Pick(0, 100)); }
-    Integer Rating(bool wild) { return wild ? Any() : static_cast<Integer>(Pick(1, 10)); }
+    Int16 Score(bool wild) { return wild ? Any() : static_cast<Int16>(10 * Pick(20, 80)); }
+    Int16 Percentile(bool wild) { return wild ? Any() : static_cast<Int16>(Pick(0, 100)); }
+    Int16 Rating(bool wild) { return wild ? Any() : static_cast<Int16>(Pick(1, 10)); }
 
     std::mt19937_64 random_;
 };

@@ -20,16 +20,16 @@
 namespace telvaro::matching {
 
 // The kind of target the user looks at; the values are its stored codes.
-enum class Target : model::Integer { Safety = 1, MidRange = 2, LongShot = 3 };
+enum class Target : model::Int16 { Safety = 1, MidRange = 2, LongShot = 3 };
 
 // A stored code as a target: 1 safety, 3 long shot, any other mid range.
-constexpr Target TargetFromCode(model::Integer code) {
-    if (code == static_cast<model::Integer>(Target::Safety)) return Target::Safety;
-    if (code == static_cast<model::Integer>(Target::LongShot)) return Target::LongShot;
+constexpr Target TargetFromCode(model::Int16 code) {
+    if (code == static_cast<model::Int16>(Target::Safety)) return Target::Safety;
+    if (code == static_cast<model::Int16>(Target::LongShot)) return Target::LongShot;
     return Target::MidRange;
 }
-constexpr model::Integer CodeOf(Target target) {
-    return static_cast<model::Integer>(target);
+constexpr model::Int16 CodeOf(Target target) {
+    return static_cast<model::Int16>(target);
 }
 // "safety", "mid" or "long": how telvaro-eval's --target and both CSV forms
 // (telvaro-eval's, the results screen's saved list) name a target.
