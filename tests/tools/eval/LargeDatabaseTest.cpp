@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,30 @@ TEST(ToolsLargeDatabase, CountingFormsAnswerEveryStudentUnderASmallMemoryLimit) 
             EXPECT_EQ(run.Out, unlimited.Out);
         }
     }
+}
+
+// More universities than a page can show as points: the chart draws their
+// density instead, every university counted once in a square, and says so.
+TEST(ToolsLargeDatabase, TheReportsChartShowsManyUniversitiesAsADensity) {
+    const fixtures::TemporaryDirectory scratch;
+    const std::string database = (scratch / "Uni.dat").string();
+    MakeLargeDatabase(database, 20000);
+    const std::string directory = (scratch / "report").string();
+    const ToolRun run =
+        RunTool({"--database", database, "--output", "csv", "--report", directory, kExample}, "");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::string page = ReadFile(directory + "/S01-row-2.html");
+    EXPECT_THAT(page, Not(HasSubstr("<circle data-university")));
+    EXPECT_THAT(page, HasSubstr("each small square shows how many fall in it"));
+    const std::regex cell("<rect data-state=\"([a-z-]+)\" data-count=\"([0-9]+)\"");
+    long drawn = 0;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), cell);
+         it != std::sregex_iterator(); ++it) {
+        drawn += std::stol((*it)[2]);
+    }
+    // The bundled 150, two of them without a figure to place them by, and
+    // the 20,000 generated ones.
+    EXPECT_EQ(drawn, 148 + 20000);
 }
 
 }  // namespace

@@ -177,6 +177,7 @@ void AppendChart(std::string& out, const Evaluated& evaluated,
     if (layout.NotDrawn > 0)
         description += " " + std::to_string(layout.NotDrawn) +
                        " without a Quantitative score or acceptance rate are not drawn.";
+    description += DensityNote(layout.Points.size());
     layout.Description = description;
     out += "<h2>Universities against the mid-range limits</h2><figure style=\"margin:0\">";
     out += ChartSvg(layout, figures);
