@@ -236,6 +236,10 @@ TEST(ToolsReport, AColumnTheSheetLacksIsRefusedBeforeAnythingIsWritten) {
     const ToolRun without = RunTool({"--title-column", "name", kExample}, "");
     EXPECT_EQ(without.ExitCode, 2);
     EXPECT_THAT(without.Err, HasSubstr("add --report DIR"));
+    const ToolRun lines = RunTool({"--report", directory, "--hide-column", "notes"}, "");
+    EXPECT_EQ(lines.ExitCode, 2);
+    EXPECT_THAT(lines.Err, HasSubstr("the input is JSON Lines"));
+    EXPECT_FALSE(std::filesystem::exists(directory));
 }
 
 // --force into an earlier report removes the pages that run wrote and this
