@@ -57,6 +57,22 @@ std::vector<std::string> Matches(const std::string& text, const std::string& pat
     return found;
 }
 
+// The texts between each `open` and the next `close`, in order: found by
+// search, as a lazy regular expression over a whole table would recurse
+// once per character and overflow the stack under the sanitizers.
+std::vector<std::string> Between(const std::string& text, const std::string& open,
+                                 const std::string& close) {
+    std::vector<std::string> found;
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+        at += open.size();
+        const std::size_t end = text.find(close, at);
+        if (end == std::string::npos) break;
+        found.push_back(text.substr(at, end - at));
+        at = end + close.size();
+    }
+    return found;
+}
+
 std::string Unescaped(std::string text) {
     for (const auto& [entity, plain] : std::vector<std::pair<std::string, std::string>>{
              {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}}) {
@@ -96,11 +112,11 @@ TEST(ToolsReport, ListsAndPointsAreTheProgramsOwnRows) {
         // Each category's list holds the universities --target all gives it.
         for (const char* category : {"safety", "mid", "long"}) {
             const std::vector<std::string> listed =
-                Matches(page, std::string("data-category=\"") + category + "\">(.*?)</tbody>");
+                Between(page, std::string("data-category=\"") + category + "\">", "</tbody>");
             ASSERT_EQ(listed.size(), 1u);
             std::multiset<std::string> shown;
             for (const std::string& name :
-                 Matches(listed[0], "<td class=\"u\"><bdi>(.*?)</bdi></td>")) {
+                 Between(listed[0], "<td class=\"u\"><bdi>", "</bdi></td>")) {
                 shown.insert(Unescaped(name));
             }
             std::multiset<std::string> expected;
@@ -220,6 +236,10 @@ TEST(ToolsReport, AColumnTheSheetLacksIsRefusedBeforeAnythingIsWritten) {
     const ToolRun without = RunTool({"--title-column", "name", kExample}, "");
     EXPECT_EQ(without.ExitCode, 2);
     EXPECT_THAT(without.Err, HasSubstr("add --report DIR"));
+    const ToolRun lines = RunTool({"--report", directory, "--hide-column", "notes"}, "");
+    EXPECT_EQ(lines.ExitCode, 2);
+    EXPECT_THAT(lines.Err, HasSubstr("the input is JSON Lines"));
+    EXPECT_FALSE(std::filesystem::exists(directory));
 }
 
 // --force into an earlier report removes the pages that run wrote and this

@@ -437,6 +437,10 @@ CommandLine Settle(Reading r) {
         return Usage(
             "--title-column and --hide-column choose what the report's pages show: add "
             "--report DIR");
+    if ((match.TitleColumn || !match.HiddenColumns.empty()) && !options.CsvInput)
+        return Usage(
+            "--title-column and --hide-column name a spreadsheet's columns: the input is "
+            "JSON Lines (add --csv if it is a spreadsheet)");
     if (match.Order != UniversityOrder::Query && !match.AllTargets) {
         return Usage("--sort orders the universities of every target at once: add --target all");
     }
