@@ -95,13 +95,19 @@ TEST(ToolsReport, ListsAndPointsAreTheProgramsOwnRows) {
         }
         // Each category's list holds the universities --target all gives it.
         for (const char* category : {"safety", "mid", "long"}) {
-            const std::vector<std::string> listed =
-                Matches(page, std::string("data-category=\"") + category + "\">(.*?)</tbody>");
-            ASSERT_EQ(listed.size(), 1u);
+            // Found by plain search: a regular expression over a long list
+            // recurses as deep as the list is long.
+            const std::string opening = std::string("data-category=\"") + category + "\">";
+            const std::size_t start = page.find(opening);
+            ASSERT_NE(start, std::string::npos);
+            ASSERT_EQ(page.find(opening, start + 1), std::string::npos);
+            const std::string listed = page.substr(start, page.find("</tbody>", start) - start);
             std::multiset<std::string> shown;
-            for (const std::string& name :
-                 Matches(listed[0], "<td class=\"u\"><bdi>(.*?)</bdi></td>")) {
-                shown.insert(Unescaped(name));
+            const std::string cell = "<td class=\"u\"><bdi>";
+            for (std::size_t at = listed.find(cell); at != std::string::npos;
+                 at = listed.find(cell, at + 1)) {
+                const std::size_t from = at + cell.size();
+                shown.insert(Unescaped(listed.substr(from, listed.find("</bdi>", from) - from)));
             }
             std::multiset<std::string> expected;
             for (const json& u : all["universities"]) {
