@@ -57,6 +57,22 @@ std::vector<std::string> Matches(const std::string& text, const std::string& pat
     return found;
 }
 
+// The texts between each `open` and the next `close`, in order: found by
+// search, as a lazy regular expression over a whole table would recurse
+// once per character and overflow the stack under the sanitizers.
+std::vector<std::string> Between(const std::string& text, const std::string& open,
+                                 const std::string& close) {
+    std::vector<std::string> found;
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+        at += open.size();
+        const std::size_t end = text.find(close, at);
+        if (end == std::string::npos) break;
+        found.push_back(text.substr(at, end - at));
+        at = end + close.size();
+    }
+    return found;
+}
+
 std::string Unescaped(std::string text) {
     for (const auto& [entity, plain] : std::vector<std::pair<std::string, std::string>>{
              {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}}) {
@@ -95,19 +111,13 @@ TEST(ToolsReport, ListsAndPointsAreTheProgramsOwnRows) {
         }
         // Each category's list holds the universities --target all gives it.
         for (const char* category : {"safety", "mid", "long"}) {
-            // Found by plain search: a regular expression over a long list
-            // recurses as deep as the list is long.
-            const std::string opening = std::string("data-category=\"") + category + "\">";
-            const std::size_t start = page.find(opening);
-            ASSERT_NE(start, std::string::npos);
-            ASSERT_EQ(page.find(opening, start + 1), std::string::npos);
-            const std::string listed = page.substr(start, page.find("</tbody>", start) - start);
+            const std::vector<std::string> listed =
+                Between(page, std::string("data-category=\"") + category + "\">", "</tbody>");
+            ASSERT_EQ(listed.size(), 1u);
             std::multiset<std::string> shown;
-            const std::string cell = "<td class=\"u\"><bdi>";
-            for (std::size_t at = listed.find(cell); at != std::string::npos;
-                 at = listed.find(cell, at + 1)) {
-                const std::size_t from = at + cell.size();
-                shown.insert(Unescaped(listed.substr(from, listed.find("</bdi>", from) - from)));
+            for (const std::string& name :
+                 Between(listed[0], "<td class=\"u\"><bdi>", "</bdi></td>")) {
+                shown.insert(Unescaped(name));
             }
             std::multiset<std::string> expected;
             for (const json& u : all["universities"]) {
