@@ -17,7 +17,7 @@ constexpr std::string_view kTable = "opendocument:xmlns:table:1.0";
 constexpr std::string_view kOffice = "opendocument:xmlns:office:1.0";
 constexpr std::string_view kText = "opendocument:xmlns:text:1.0";
 // LibreOffice's extension namespace: where it says a cell holds an error.
-constexpr std::string_view kCalcExtension = "xmlns:calc_extension:1.0";
+constexpr std::string_view kCalcExtension = "xmlns:calcext:1.0";
 
 std::int64_t Count(const char** attributes, std::string_view local) {
     const char* text = Attribute(attributes, local, kTable);
