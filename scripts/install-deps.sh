@@ -33,6 +33,7 @@ test_tools=(
   libbenchmark-dev jq sqlite3 time groff-base
   git lintian appstream desktop-file-utils faketime diffoscope-minimal
   chromium tidy python3-html5lib
+  libreoffice-calc-nogui python3-openpyxl
 )
 
 # The package names of FIELD in every stanza of debian/control: the first of

@@ -2,7 +2,7 @@
 # Fresh Debian 12 machine to a full test run: install what is missing,
 # configure, build, and run every test through CTest; then the program on a
 # real desktop (X display, window manager, real input, the screen reader's
-# view), the source package built twice, checked, installed and purged
+# view), workbooks made and exported by LibreOffice in two locales, the source package built twice, checked, installed and purged
 # (scripts/test-package.sh), the same suite
 # built with AddressSanitizer and UBSan, and a short run (5 s) of every fuzz target
 # from its committed seeds.
@@ -16,6 +16,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELVARO_BUILD_TESTS=ON -
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/test-desktop.sh build
+scripts/test-workbooks.sh build
 scripts/test-package.sh
 
 scripts/test-sanitizers.sh

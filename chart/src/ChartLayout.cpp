@@ -8,7 +8,9 @@
 #include <limits>
 
 #include "telvaro/chart/ChartStyle.h"
+#include "telvaro/matching/Conditions.h"
 #include "telvaro/model/Explanation.h"
+#include "telvaro/model/Readable.h"
 
 using telvaro::model::ApplicantProfile;
 using telvaro::model::EvaluationResult;
@@ -18,7 +20,6 @@ namespace telvaro::chart {
 namespace {
 
 using matching::BuildMatchingQuery;
-using matching::LimitAsQueried;
 using matching::MatchingQuery;
 
 // A tick step of 1, 2, 2.5 or 5 times a power of ten giving at most `most`
@@ -55,25 +56,31 @@ struct Limits {
     double Quantitative, Analytical, Acceptance, Reputation, Expenditure;
 };
 
-Limits LimitsOf(const MatchingQuery& query, const EvaluationResult& result) {
-    return {static_cast<double>(query.QuantitativeLimit),
-            static_cast<double>(query.AnalyticalLimit), LimitAsQueried(query.AcceptanceLimit),
-            LimitAsQueried(query.ReputationLimit),
-            static_cast<double>(result.ExpenditureThreshold)};
+Limits LimitsOf(const MatchingQuery& query) {
+    using matching::ConditionKind;
+    const auto limit = [&](ConditionKind kind) {
+        return matching::LimitOf(query, matching::ConditionOf(kind));
+    };
+    return {limit(ConditionKind::Quantitative), limit(ConditionKind::Analytical),
+            limit(ConditionKind::Acceptance), limit(ConditionKind::Reputation),
+            limit(ConditionKind::Expenditure)};
 }
 
-// The matching query's conditions on one university; an empty figure passes
-// none of them.
-PointState StateOf(const UniversityFigures& u, const Limits& limits, bool matchExpenditure) {
-    const bool inRegion =
-        *u.Quantitative <= limits.Quantitative && *u.Acceptance >= limits.Acceptance;
-    if (!inRegion) return PointState::Outside;
-    if (!u.Analytical || !(*u.Analytical <= limits.Analytical))
-        return PointState::TurnedAwayByAnalytical;
-    const bool reputation = u.Reputation && *u.Reputation >= limits.Reputation;
-    const bool expenditure =
-        !matchExpenditure || (u.Expenditure && *u.Expenditure >= limits.Expenditure);
-    return reputation && expenditure ? PointState::Listed : PointState::TurnedAwayByCondition;
+// The matching query's conditions on one university, as the database answers
+// them: the region is the Quantitative and acceptance conditions, then the
+// Analytical one, then the two the user may add.
+PointState StateOf(const UniversityFigures& u, const MatchingQuery& query) {
+    using matching::ConditionKind;
+    const auto passes = [&](ConditionKind kind) {
+        const matching::Condition& condition = matching::ConditionOf(kind);
+        return !matching::Applies(query, condition) || matching::Passes(query, condition, u);
+    };
+    if (!passes(ConditionKind::Quantitative) || !passes(ConditionKind::Acceptance))
+        return PointState::Outside;
+    if (!passes(ConditionKind::Analytical)) return PointState::TurnedAwayByAnalytical;
+    return passes(ConditionKind::Reputation) && passes(ConditionKind::Expenditure)
+               ? PointState::Listed
+               : PointState::TurnedAwayByCondition;
 }
 
 int DrawOrder(PointState state) {
@@ -94,13 +101,19 @@ std::string Percent(double fraction) {
     return ExplainedNumber(std::round(fraction * 100 * 1e6) / 1e6) + " %";
 }
 
+// An acceptance limit as a person reads it: 0 or below lets every rate in.
+std::string AcceptanceLimitText(double limit) {
+    return limit > 0 ? "acceptance rate at least " + model::Readable(limit, model::Figure::Percent)
+                     : "no limit on the acceptance rate";
+}
+
 std::string Describe(const Layout& layout, const Region& selected) {
     std::string text = std::to_string(layout.Listed) + " of " +
                        std::to_string(layout.Universities) + " universities match the " +
                        selected.Label + " limits: Quantitative up to " +
-                       ExplainedNumber(selected.QuantitativeLimit) + ", Analytical up to " +
-                       ExplainedNumber(selected.AnalyticalLimit) + ", acceptance rate at least " +
-                       Percent(selected.AcceptanceLimit) + ".";
+                       model::Readable(selected.QuantitativeLimit) + ", Analytical up to " +
+                       model::Readable(selected.AnalyticalLimit) + ", " +
+                       AcceptanceLimitText(selected.AcceptanceLimit) + ".";
     if (layout.NotDrawn > 0)
         text += " " + std::to_string(layout.NotDrawn) +
                 " without a Quantitative score or acceptance rate are not drawn.";
@@ -110,18 +123,6 @@ std::string Describe(const Layout& layout, const Region& selected) {
 
 }  // namespace
 
-const char* TargetCaption(Target target) {
-    switch (target) {
-        case Target::Safety:
-            return "Safety Schools";
-        case Target::LongShot:
-            return "Long Shot";
-        case Target::MidRange:
-            break;
-    }
-    return "Mid range";
-}
-
 Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, Target target,
               bool matchReputation, bool matchExpenditure,
               const std::vector<UniversityFigures>& figures) {
@@ -130,15 +131,17 @@ Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, T
     Layout layout;
     layout.Universities = figures.size();
 
-    Limits shown{};
+    MatchingQuery shownQuery;
     for (const Target kind : {Target::LongShot, Target::MidRange, Target::Safety}) {
-        const MatchingQuery query =
+        MatchingQuery query =
             BuildMatchingQuery(profile, result, kind, matchReputation, matchExpenditure);
-        const Limits limits = LimitsOf(query, result);
-        layout.Regions.push_back({kind, TargetCaption(kind), limits.Quantitative, limits.Analytical,
-                                  limits.Acceptance, kind == target});
-        if (kind == target) shown = limits;
+        const Limits limits = LimitsOf(query);
+        layout.Regions.push_back({kind, std::string(matching::TargetCaption(kind)),
+                                  limits.Quantitative, limits.Analytical, limits.Acceptance,
+                                  kind == target});
+        if (kind == target) shownQuery = std::move(query);
     }
+    const Limits shown = LimitsOf(shownQuery);
 
     double lowX = std::numeric_limits<double>::infinity(), highX = -lowX;
     double lowY = 0.0, highY = 1.0;  // acceptance rates are fractions: always show 0 to 100 %
@@ -149,7 +152,7 @@ Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, T
             ++layout.NotDrawn;
             continue;
         }
-        const PointState state = StateOf(u, shown, matchExpenditure);
+        const PointState state = StateOf(u, shownQuery);
         if (state == PointState::Listed) ++layout.Listed;
         layout.Points.push_back({row, *u.Quantitative, *u.Acceptance, state});
         lowX = std::min(lowX, *u.Quantitative);
@@ -160,7 +163,8 @@ Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, T
     for (const Region& region : layout.Regions) {
         lowX = std::min(lowX, region.QuantitativeLimit);
         highX = std::max(highX, region.QuantitativeLimit);
-        lowY = std::min(lowY, region.AcceptanceLimit);
+        // A limit of 0 or below lets every rate in: the axis stops at 0 %.
+        lowY = std::min(lowY, std::max(0.0, region.AcceptanceLimit));
         highY = std::max(highY, region.AcceptanceLimit);
     }
     layout.ReputationLimit = shown.Reputation;
@@ -218,11 +222,12 @@ std::optional<std::size_t> PointAt(const Layout& layout, const Mapping& mapping,
 
 std::string PointText(const UniversityFigures& u, PointState state) {
     auto figure = [](const std::optional<double>& value) {
-        return value ? ExplainedNumber(*value) : std::string("none");
+        return value ? model::Readable(*value) : std::string("none");
     };
     std::string text = u.University + ": Quantitative " + figure(u.Quantitative) + ", Analytical " +
                        figure(u.Analytical) + ", acceptance rate " +
-                       (u.Acceptance ? Percent(*u.Acceptance) : std::string("none")) +
+                       (u.Acceptance ? model::Readable(*u.Acceptance, model::Figure::Percent)
+                                     : std::string("none")) +
                        ", reputation " + figure(u.Reputation) + ", research money " +
                        figure(u.Expenditure);
     return text + "; " + StateText(state);

@@ -2,29 +2,33 @@
 
 #include "telvaro/matching/WhyCounts.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "telvaro/matching/Conditions.h"
 
 namespace telvaro::matching {
 namespace {
 
-// The five conditions of the matching query, with its number texts.
-struct Conditions {
-    std::string Quantitative, Analytical, Acceptance, Reputation, Expenditure;
-};
-
-Conditions ConditionsOf(const MatchingQuery& query) {
-    Conditions c;
-    c.Quantitative = "Quantitative <= " + IntegerText(query.QuantitativeLimit);
-    c.Analytical = "Analytical <= " + IntegerText(query.AnalyticalLimit);
-    c.Acceptance = "Acceptance >= " + NumberText(query.AcceptanceLimit);
-    c.Reputation = "((reputationa + reputationr) /2) >= " + NumberText(query.ReputationLimit);
-    // The clause is " And expenditureperfaculty >= N": its condition without the "And".
-    constexpr std::string_view kAnd = " And ";
-    if (query.MatchExpenditure && query.ExpenditureClause.size() > kAnd.size())
-        c.Expenditure = query.ExpenditureClause.substr(kAnd.size());
-    return c;
+// Each condition's count, by the name of its column in the counting query.
+const char* CountName(ConditionKind kind) {
+    switch (kind) {
+        case ConditionKind::Quantitative:
+            return "QuantitativeAbove";
+        case ConditionKind::Analytical:
+            return "AnalyticalAbove";
+        case ConditionKind::Acceptance:
+            return "AcceptanceBelow";
+        case ConditionKind::Reputation:
+            return "ReputationBelow";
+        case ConditionKind::Expenditure:
+            break;
+    }
+    return "ExpenditureBelow";
 }
 
 // Rows whose condition is not true (false or null): those it turns away.
@@ -55,22 +59,74 @@ std::shared_ptr<data::Recordset> Run(const MatchingQuery& query, std::string tex
 
 }  // namespace
 
+namespace {
+
+// All the query's conditions joined, as the matching query joins them.
+std::string AllOf(const MatchingQuery& query) {
+    std::string all;
+    for (const Condition& condition : kConditions) {
+        if (!Applies(query, condition)) continue;
+        all += (all.empty() ? "" : " and ") + ConditionText(query, condition);
+    }
+    return "(" + all + ")";
+}
+
+}  // namespace
+
+std::string BuildCategoriesQuery(const MatchingQuery& safety, const MatchingQuery& midRange,
+                                 const MatchingQuery& longShot) {
+    const std::string s = AllOf(safety), m = AllOf(midRange), l = AllOf(longShot);
+    return "SELECT University, (reputationa + reputationr) /2 AS Reputation, CASE WHEN " + s +
+           " THEN 0 WHEN " + m + " THEN 1 ELSE 2 END AS Category FROM universitydatabase WHERE " +
+           s + " OR " + m + " OR " + l;
+}
+
+CategorySummary SummarizeCategories(const MatchingQuery& safety, const MatchingQuery& midRange,
+                                    const MatchingQuery& longShot, unsigned top,
+                                    const data::DataConnector* connector) {
+    struct Candidate {
+        double Reputation;
+        std::string Name;
+    };
+    // The best so far of each category, best first: a later row takes a
+    // place only with a higher reputation, so ties stay in table order.
+    std::array<std::vector<Candidate>, 3> best;
+    CategorySummary summary;
+    MatchingQuery run = midRange;
+    run.Text = BuildCategoriesQuery(safety, midRange, longShot);
+    ForEachMatchingRow(run, connector, [&](std::span<const data::Value> row) {
+        const std::optional<double> category = NumberIn(row[2]);
+        const auto c = static_cast<std::size_t>(category ? std::clamp(*category, 0.0, 2.0) : 2.0);
+        ++summary.Counts[c];
+        if (top == 0) return;
+        const double reputation = NumberIn(row[1]).value_or(-HUGE_VAL);
+        std::vector<Candidate>& kept = best[c];
+        if (kept.size() >= top && reputation <= kept.back().Reputation) return;
+        auto at = std::find_if(kept.begin(), kept.end(),
+                               [&](const Candidate& k) { return reputation > k.Reputation; });
+        const auto* text = std::get_if<std::string>(&row[0]);
+        kept.insert(at, Candidate{reputation, text ? *text : data::ValueText(row[0])});
+        if (kept.size() > top) kept.pop_back();
+    });
+    for (std::size_t c = 0; c < best.size(); ++c) {
+        for (Candidate& k : best[c]) summary.Best[c].push_back(std::move(k.Name));
+    }
+    return summary;
+}
+
 const char* const kUniversityFiguresQuery =
     "SELECT University, Quantitative, Analytical, Acceptance, (reputationa + reputationr) /2 "
     "AS Reputation, expenditureperfaculty FROM universitydatabase";
 
 std::string BuildWhyCountsQuery(const MatchingQuery& query) {
-    const Conditions c = ConditionsOf(query);
-    std::string all =
-        c.Quantitative + " and " + c.Analytical + " and " + c.Acceptance + " and " + c.Reputation;
-    if (!c.Expenditure.empty()) all += " and " + c.Expenditure;
-
     std::string text = "SELECT COUNT(*) AS Universities";
-    text += TurnedAway(c.Quantitative, "QuantitativeAbove");
-    text += TurnedAway(c.Analytical, "AnalyticalAbove");
-    text += TurnedAway(c.Acceptance, "AcceptanceBelow");
-    text += TurnedAway(c.Reputation, "ReputationBelow");
-    if (!c.Expenditure.empty()) text += TurnedAway(c.Expenditure, "ExpenditureBelow");
+    std::string all;
+    for (const Condition& condition : kConditions) {
+        if (!Applies(query, condition)) continue;
+        const std::string sql = ConditionText(query, condition);
+        text += TurnedAway(sql, CountName(condition.Kind));
+        all += (all.empty() ? "" : " and ") + sql;
+    }
     text += ", COALESCE(SUM(CASE WHEN " + all + " THEN 1 ELSE 0 END), 0) AS PassAll";
     text += " FROM universitydatabase";
     return text;
@@ -92,13 +148,12 @@ WhyCounts CountWhy(const MatchingQuery& query, const data::DataConnector* connec
     return why;
 }
 
-std::vector<UniversityFigures> LoadUniversityFigures(const data::DataConnector* connector) {
+void ForEachUniversityFigures(const data::DataConnector* connector,
+                              const std::function<void(UniversityFigures&&)>& each) {
     // Any finite query will do for the connection checks and messages.
-    const std::shared_ptr<data::Recordset> rows =
-        Run(MatchingQuery{}, kUniversityFiguresQuery, connector);
-    std::vector<UniversityFigures> figures;
-    figures.reserve(rows->Rows().size());
-    for (const std::vector<data::Value>& row : rows->Rows()) {
+    MatchingQuery run;
+    run.Text = kUniversityFiguresQuery;
+    ForEachMatchingRow(run, connector, [&](std::span<const data::Value> row) {
         UniversityFigures f;
         f.University = data::ValueText(row[0]);
         f.Quantitative = NumberIn(row[1]);
@@ -106,8 +161,14 @@ std::vector<UniversityFigures> LoadUniversityFigures(const data::DataConnector* 
         f.Acceptance = NumberIn(row[3]);
         f.Reputation = NumberIn(row[4]);
         f.Expenditure = NumberIn(row[5]);
-        figures.push_back(std::move(f));
-    }
+        each(std::move(f));
+    });
+}
+
+std::vector<UniversityFigures> LoadUniversityFigures(const data::DataConnector* connector) {
+    std::vector<UniversityFigures> figures;
+    ForEachUniversityFigures(connector,
+                             [&](UniversityFigures&& f) { figures.push_back(std::move(f)); });
     return figures;
 }
 

@@ -32,13 +32,13 @@ void AddQuantAnalyticalBand(ScoreChain& chain, WideInteger sum) {
         if (sum < kQuantAnalyticalBands[i].AtLeast) continue;
         return chain.Add(kQuantAnalyticalBands[i].Points, [i] {
             const std::string from = Whole(kQuantAnalyticalBands[i].AtLeast);
-            return "Quantitative and Analytical together " +
+            return Words() + "Quantitative and Analytical together " +
                    (i == 0 ? "at least " + from
                            : from + " to " + Whole(kQuantAnalyticalBands[i - 1].AtLeast - 1));
         });
     }
     chain.Add(kQuantAnalyticalFloorPoints, [] {
-        return "Quantitative and Analytical together below " +
+        return Words() + "Quantitative and Analytical together below " +
                Whole(kQuantAnalyticalBands.back().AtLeast);
     });
 }
@@ -66,22 +66,24 @@ void AddRankBand(ScoreChain& chain, double rankRatio) {
 #pragma GCC unroll 8
     for (const RankBand& band : kRankBands) {
         if (band.LimitIncluded ? !(rankRatio <= band.Limit) : !(rankRatio < band.Limit)) continue;
-        return chain.Add(band.Points,
-                         [&band] { return "class rank in the top " + RankPercent(band.Limit); });
+        return chain.Add(band.Points, [&band] {
+            return Words() + "class rank in the top " + RankPercent(band.Limit);
+        });
     }
-    chain.Add(kRankFloorPoints,
-              [] { return "class rank below the top " + RankPercent(kRankBands.back().Limit); });
+    chain.Add(kRankFloorPoints, [] {
+        return Words() + "class rank below the top " + RankPercent(kRankBands.back().Limit);
+    });
 }
 
 // A top rank in a small class counts for less.
 constexpr double kSmallClassTopRatio = 0.07;  // below
-constexpr Integer kSmallClassSize = 50;       // below
+constexpr Int16 kSmallClassSize = 50;         // below
 
-void AddClassSize(ScoreChain& chain, double rankRatio, Integer classSize) {
+void AddClassSize(ScoreChain& chain, double rankRatio, Int16 classSize) {
     if (rankRatio < kSmallClassTopRatio && classSize < kSmallClassSize)
         return chain.Add(-1, [] {
-            return "top " + RankPercent(kSmallClassTopRatio) + " of a class of fewer than " +
-                   Whole(kSmallClassSize);
+            return Words() + "top " + RankPercent(kSmallClassTopRatio) +
+                   " of a class of fewer than " + Whole(kSmallClassSize);
         });
     chain.Add(1, [] { return std::string("class rank and class size"); });
 }
@@ -93,7 +95,7 @@ constexpr double kOwnHigh = 80;    // 80 to 85: 4
 constexpr double kOwnTop = 85;     // above 85: 6
 
 std::string OwnAverage(const std::string& band) {
-    return "own average " + band + " %";
+    return Words() + "own average " + band + " %";
 }
 
 void AddOwnPercent(ScoreChain& chain, double own) {
@@ -119,7 +121,7 @@ void AddOwnPercent(ScoreChain& chain, double own) {
 
 }  // namespace
 
-Integer ScoreAcademic(const ApplicantProfile& profile, Steps* steps) {
+Int16 ScoreAcademic(const ApplicantProfile& profile, Steps* steps) {
     ScoreChain chain(steps, &Steps::Academic);
     const WideInteger greTotal =
         WideInteger{profile.VerbalScore} + profile.QuantitativeScore + profile.AnalyticalScore;
@@ -128,27 +130,28 @@ Integer ScoreAcademic(const ApplicantProfile& profile, Steps* steps) {
 
     if (greTotal > kGreTotalForHeadStart)
         chain.Set(kHeadStart, [greTotal] {
-            return "GRE total " + Whole(greTotal) + " above " + Whole(kGreTotalForHeadStart) +
-                   ": starts from " + Whole(kHeadStart);
+            return Words() + "GRE total " + Whole(greTotal) + " above " +
+                   Whole(kGreTotalForHeadStart) + ": starts from " + Whole(kHeadStart);
         });
     else
         chain.Set(0, [greTotal] {
-            return "GRE total " + Whole(greTotal) + " at most " + Whole(kGreTotalForHeadStart) +
-                   ": starts from 0";
+            return Words() + "GRE total " + Whole(greTotal) + " at most " +
+                   Whole(kGreTotalForHeadStart) + ": starts from 0";
         });
     if (quantAnalyticalSum > kQuantAnalyticalForBonus)
         chain.Add(kQuantAnalyticalBonus, [quantAnalyticalSum] {
-            return "Quantitative and Analytical together " + Whole(quantAnalyticalSum) +
+            return Words() + "Quantitative and Analytical together " + Whole(quantAnalyticalSum) +
                    ", above " + Whole(kQuantAnalyticalForBonus);
         });
     if (greTotal >= kGreTotalForExtraPoint)
-        chain.Add(1, [] { return "GRE total at least " + Whole(kGreTotalForExtraPoint); });
+        chain.Add(1,
+                  [] { return Words() + "GRE total at least " + Whole(kGreTotalForExtraPoint); });
     AddQuantAnalyticalBand(chain, quantAnalyticalSum);
     const double rankRatio = RankRatio(profile);
     AddRankBand(chain, rankRatio);
     AddClassSize(chain, rankRatio, profile.ClassSize);
     AddOwnPercent(chain, profile.OwnPercent);
-    return static_cast<Integer>(chain.Value());  // every step adds a small constant: -1 to 35
+    return static_cast<Int16>(chain.Value());  // every step adds a small constant: -1 to 35
 }
 
 }  // namespace telvaro::model

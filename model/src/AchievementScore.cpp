@@ -5,6 +5,7 @@
 #include "ScoreChain.h"
 #include "telvaro/model/Arithmetic.h"
 #include "telvaro/model/Evaluation.h"
+#include "telvaro/model/Readable.h"
 
 namespace telvaro::model {
 namespace {
@@ -15,17 +16,18 @@ constexpr WideInteger kWorkExperiencePoints = 5;
 constexpr WideInteger kTeachingOrResearchPoints = 10;
 constexpr WideInteger kFeesPoints = 4;
 
-constexpr Integer kPercentileAverageForBonus = 77;  // above: add 2
-constexpr Integer kPairAverageForBonus = 83;        // above: add 6
-constexpr Integer kSubjectScoreForBonus = 680;      // above: add 2; -1 (none entered) never is
+constexpr Int16 kPercentileAverageForBonus = 77;  // above: add 2
+constexpr Int16 kPairAverageForBonus = 83;        // above: add 6
+constexpr Int16 kSubjectScoreForBonus = 680;      // above: add 2; -1 (none entered) never is
 
 void AddStartingPoints(ScoreChain& chain, const ApplicantProfile& profile) {
     if (IsTrue(profile.HasPublished))
         chain.Set(kPublishedStart,
-                  [] { return "published: starts from " + Whole(kPublishedStart); });
+                  [] { return Words() + "published: starts from " + Whole(kPublishedStart); });
     else
-        chain.Set(kUnpublishedStart,
-                  [] { return "not published: starts from " + Whole(kUnpublishedStart); });
+        chain.Set(kUnpublishedStart, [] {
+            return Words() + "not published: starts from " + Whole(kUnpublishedStart);
+        });
     if (IsTrue(profile.HasWorkExperience))
         chain.Add(kWorkExperiencePoints, [] { return std::string("work experience"); });
     if (IsTrue(profile.HasTeachingOrResearch))
@@ -52,7 +54,7 @@ struct AcademicCorrection {
 };
 
 std::string PairAveraging(const std::string& band) {
-    return "Quantitative and Analytical percentiles averaging " + band;
+    return Words() + "Quantitative and Analytical percentiles averaging " + band;
 }
 
 // The four corrections, tried in order; their conditions exclude one another.
@@ -63,29 +65,29 @@ AcademicCorrection CorrectionFor(double pairAverage, double rankRatio) {
     // neither below 80 nor above it; it takes this rule, the one for the band
     // it tops.
     if (pairAverage <= kModestPairAverage && rankRatio < kTopRank)
-        return {-4, -2, [] {
-                    return "top " + RankPercent(kTopRank) + " of the class, " +
+        return {-4, -2, []() -> std::string {
+                    return Words() + "top " + RankPercent(kTopRank) + " of the class, " +
                            PairAveraging(ExplainedNumber(kModestPairAverage) + " or less");
                 }};
     if (pairAverage > kModestPairAverage && pairAverage < kStrongPairAverage &&
         rankRatio < kTopRank)
-        return {-2, -1, [] {
-                    return "top " + RankPercent(kTopRank) + " of the class, " +
+        return {-2, -1, []() -> std::string {
+                    return Words() + "top " + RankPercent(kTopRank) + " of the class, " +
                            PairAveraging("above " + ExplainedNumber(kModestPairAverage) +
                                          " and below " + ExplainedNumber(kStrongPairAverage));
                 }};
     // A lower rank with a pair average above 85.
     if (pairAverage > kStrongPairAverage && rankRatio > kGoodRank)
-        return {+3, +2, [] {
-                    return "class rank below the top " + RankPercent(kGoodRank) + ", " +
+        return {+3, +2, []() -> std::string {
+                    return Words() + "class rank below the top " + RankPercent(kGoodRank) + ", " +
                            PairAveraging("above " + ExplainedNumber(kStrongPairAverage));
                 }};
     // A good rank with a pair average above 89. A ratio of exactly 0.089 is
     // neither above it (the rule before) nor below it; it takes this rule, as
     // the academic rank bands count 0.089 with the better ranks.
     if (pairAverage > kHighPairAverage && rankRatio <= kGoodRank)
-        return {+5, +5, [] {
-                    return "top " + RankPercent(kGoodRank) + " of the class, " +
+        return {+5, +5, []() -> std::string {
+                    return Words() + "top " + RankPercent(kGoodRank) + " of the class, " +
                            PairAveraging("above " + ExplainedNumber(kHighPairAverage));
                 }};
     return {};
@@ -93,15 +95,14 @@ AcademicCorrection CorrectionFor(double pairAverage, double rankRatio) {
 
 }  // namespace
 
-AchievementScores ScoreAchievement(const ApplicantProfile& profile, Integer academic,
-                                   Steps* steps) {
+AchievementScores ScoreAchievement(const ApplicantProfile& profile, Int16 academic, Steps* steps) {
     ScoreChain chain(steps, &Steps::Achievement);
     AddStartingPoints(chain, profile);
 
     const GrePercentiles percentiles = PercentilesToUse(profile);
     if (!IsTrue(profile.HasTakenGre))
         chain.Note([percentiles] {
-            return "no GRE taken, percentiles estimated from the scores: Verbal " +
+            return Words() + "no GRE taken, percentiles estimated from the scores: Verbal " +
                    Whole(percentiles.Verbal) + ", Quantitative " + Whole(percentiles.Quantitative) +
                    ", Analytical " + Whole(percentiles.Analytical);
         });
@@ -110,7 +111,8 @@ AchievementScores ScoreAchievement(const ApplicantProfile& profile, Integer acad
     const double percentileAverage = percentileSum / 3.0;
     if (percentileAverage > kPercentileAverageForBonus)
         chain.Add(2, [percentileAverage] {
-            return "GRE percentiles averaging " + ExplainedNumber(percentileAverage) + ", above " +
+            return Words() + "GRE percentiles averaging " +
+                   Readable(percentileAverage, Figure::Average) + ", above " +
                    Whole(kPercentileAverageForBonus);
         });
 
@@ -118,7 +120,7 @@ AchievementScores ScoreAchievement(const ApplicantProfile& profile, Integer acad
         (WideInteger{percentiles.Quantitative} + percentiles.Analytical) / 2.0;
     if (pairAverage > kPairAverageForBonus)
         chain.Add(6, [pairAverage] {
-            return PairAveraging(ExplainedNumber(pairAverage) + ", above " +
+            return PairAveraging(Readable(pairAverage, Figure::Average) + ", above " +
                                  Whole(kPairAverageForBonus));
         });
 
@@ -126,15 +128,16 @@ AchievementScores ScoreAchievement(const ApplicantProfile& profile, Integer acad
     if (correction.Rule != nullptr) chain.Add(correction.Total, correction.Rule);
 
     if (profile.SubjectScore > kSubjectScoreForBonus)
-        chain.Add(2, [] { return "subject GRE score above " + Whole(kSubjectScoreForBonus); });
+        chain.Add(
+            2, [] { return Words() + "subject GRE score above " + Whole(kSubjectScoreForBonus); });
 
     // The same correction moves the academic score, as a step of its chain.
-    const Integer correctedAcademic = SaturateToInt16(WideInteger{academic} + correction.Academic);
+    const Int16 correctedAcademic = SaturateToInt16(WideInteger{academic} + correction.Academic);
     if (steps != nullptr && correction.Rule != nullptr)
         steps->Academic.push_back(
             {correction.Rule() + ": " + Signed(correction.Academic), correctedAcademic});
     // Every step adds a small constant: the achievement score is 4 to 50.
-    return {static_cast<Integer>(chain.Value()), correctedAcademic};
+    return {static_cast<Int16>(chain.Value()), correctedAcademic};
 }
 
 }  // namespace telvaro::model

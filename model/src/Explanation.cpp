@@ -1,6 +1,7 @@
 #include "telvaro/model/Explanation.h"
 
 #include <charconv>
+#include <cmath>
 #include <utility>
 
 #include "ScoreChain.h"
@@ -9,6 +10,10 @@
 namespace telvaro::model {
 
 std::string ExplainedNumber(double value) {
+    // A whole number of fewer than 16 digits reads as its digits, as the
+    // general form would write it, and much sooner.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return std::to_string(static_cast<long long>(value));
     char buffer[32];
     const auto [end, error] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
@@ -21,9 +26,11 @@ void AppendStep(std::vector<ScoreStep>& steps, std::string rule, WideInteger val
     steps.push_back({std::move(rule), value});
 }
 
-void AppendChange(std::vector<ScoreStep>& steps, const std::string& rule, WideInteger points,
+void AppendChange(std::vector<ScoreStep>& steps, std::string rule, WideInteger points,
                   WideInteger value) {
-    steps.push_back({rule + ": " + Signed(points), value});
+    rule += ": ";
+    rule += Signed(points);
+    steps.push_back({std::move(rule), value});
 }
 
 void AppendOverall(std::vector<OverallStep>& steps, std::string rule,
@@ -33,6 +40,12 @@ void AppendOverall(std::vector<OverallStep>& steps, std::string rule,
 
 Steps Explain(const ApplicantProfile& profile) {
     Steps steps;
+    // Room for the longest chains the rules make.
+    steps.Personal.reserve(8);
+    steps.Academic.reserve(9);
+    steps.Achievement.reserve(9);
+    steps.Grade.reserve(3);
+    steps.Overall.reserve(12);
     Evaluate(profile, &steps);
     return steps;
 }

@@ -8,6 +8,7 @@
 #include "ScoreChain.h"
 #include "telvaro/model/Arithmetic.h"
 #include "telvaro/model/Evaluation.h"
+#include "telvaro/model/Readable.h"
 
 namespace telvaro::model {
 namespace {
@@ -20,6 +21,14 @@ constexpr WideInteger kStartingExpenditureThreshold = 100;
 
 std::string SignedNumber(double value) {
     return (value < 0 ? "" : "+") + ExplainedNumber(value);
+}
+
+// The acceptance level reads as the percentage the screens show.
+std::string Percent(double level) {
+    return Readable(level, Figure::Percent);
+}
+std::string SignedPercent(double change) {
+    return (change < 0 ? "" : "+") + Percent(change);
 }
 
 // Out of line and cold, as the score chains' (ScoreChain.h): the rule gets
@@ -89,16 +98,16 @@ std::size_t BandRow(double overall) {
 // "above 110".
 std::string BandRange(std::size_t row) {
     const auto N = ExplainedNumber;
-    if (row == 0) return "below " + N(kScoreBands[0].Limit);
+    if (row == 0) return Words() + "below " + N(kScoreBands[0].Limit);
     const ScoreBand& previous = kScoreBands[row - 1];
-    if (row + 1 == kScoreBands.size()) return "above " + N(previous.Limit);
+    if (row + 1 == kScoreBands.size()) return Words() + "above " + N(previous.Limit);
     const ScoreBand& band = kScoreBands[row];
     return N(previous.Limit) + " to " + N(band.LimitIncluded ? band.Limit : band.Limit - 1);
 }
 
 std::string Allowances(const OverallFigures& f) {
-    return "analytical allowance " + Whole(f.AnalyticalAdjustment) + ", quantitative allowance " +
-           Whole(f.QuantitativeAdjustment);
+    return Words() + "analytical allowance " + Whole(f.AnalyticalAdjustment) +
+           ", quantitative allowance " + Whole(f.QuantitativeAdjustment);
 }
 
 void ApplyBand(OverallChain& chain) {
@@ -109,8 +118,8 @@ void ApplyBand(OverallChain& chain) {
     f.AnalyticalAdjustment = band.AnalyticalAdjustment;
     f.QuantitativeAdjustment = band.QuantitativeAdjustment;
     chain.Record([row](const OverallFigures& f) {
-        return "overall score " + BandRange(row) + ": acceptance level " +
-               ExplainedNumber(f.AcceptanceLevel) + ", " + Allowances(f);
+        return Words() + "overall score " + BandRange(row) + ": acceptance level " +
+               Percent(f.AcceptanceLevel) + ", " + Allowances(f);
     });
 }
 
@@ -128,13 +137,13 @@ constexpr double kCappedReputation = 4.3;
 
 // Uses only the entered scores and two component scores, none of which the
 // corrections change.
-void ApplyReputation(OverallChain& chain, const ApplicantProfile& profile, Integer grade,
-                     Integer personal) {
+void ApplyReputation(OverallChain& chain, const ApplicantProfile& profile, Int16 grade,
+                     Int16 personal) {
     double& reputation = chain.Figures().Reputation;
     const WideInteger sum = WideInteger{grade} + personal;
     reputation = static_cast<double>(sum) * kReputationPerPoint + kReputationBase;
     chain.Record([sum](const OverallFigures& f) {
-        return "grade and personal scores together " + Whole(sum) + ", times " +
+        return Words() + "grade and personal scores together " + Whole(sum) + ", times " +
                ExplainedNumber(kReputationPerPoint) + ", plus " + ExplainedNumber(kReputationBase) +
                ": reputation " + ExplainedNumber(f.Reputation);
     });
@@ -142,8 +151,8 @@ void ApplyReputation(OverallChain& chain, const ApplicantProfile& profile, Integ
     if (enteredSum < kEnteredSumForCut && reputation > kReputationForCut) {
         reputation -= kReputationCut;
         chain.Record([enteredSum](const OverallFigures&) {
-            return "Analytical and Quantitative together " + Whole(enteredSum) + ", below " +
-                   Whole(kEnteredSumForCut) + ", with reputation above " +
+            return Words() + "Analytical and Quantitative together " + Whole(enteredSum) +
+                   ", below " + Whole(kEnteredSumForCut) + ", with reputation above " +
                    ExplainedNumber(kReputationForCut) + ": reputation " +
                    SignedNumber(-kReputationCut);
         });
@@ -151,8 +160,8 @@ void ApplyReputation(OverallChain& chain, const ApplicantProfile& profile, Integ
     if (reputation >= kReputationCap) {
         reputation = kCappedReputation;
         chain.Record([](const OverallFigures&) {
-            return "reputation " + ExplainedNumber(kReputationCap) + " or more: reputation " +
-                   ExplainedNumber(kCappedReputation);
+            return Words() + "reputation " + ExplainedNumber(kReputationCap) +
+                   " or more: reputation " + ExplainedNumber(kCappedReputation);
         });
     }
 }
@@ -204,18 +213,18 @@ void Apply(const Change<T>& change, T& value, T quantitative) {
     }
 }
 
-// "acceptance level 0.39" for a value set, "acceptance level -0.06" for a
-// change.
+// "acceptance level 39 %" for a value set, "acceptance level -6 %" for a
+// change; the allowances and the research money limit in points.
 template <typename T>
-std::string Told(const char* figure, const Change<T>& change) {
+std::string Told(const char* figure, const Change<T>& change, bool percent = false) {
     using How = typename Change<T>::How;
     const double amount = static_cast<double>(change.Amount);
     const std::string name(figure);
     switch (change.Kind) {
         case How::Set:
-            return name + " " + ExplainedNumber(amount);
+            return name + " " + (percent ? Percent(amount) : ExplainedNumber(amount));
         case How::Add:
-            return name + " " + SignedNumber(amount);
+            return name + " " + (percent ? SignedPercent(amount) : SignedNumber(amount));
         case How::FollowQuantitative:
             return name + " " + ExplainedNumber(amount < 0 ? -amount : amount) +
                    (amount < 0 ? " below it" : " above it");
@@ -226,7 +235,7 @@ std::string Told(const char* figure, const Change<T>& change) {
 }
 
 std::string Told(const Effects& e) {
-    std::string text = Told("acceptance level", e.AcceptanceLevel);
+    std::string text = Told("acceptance level", e.AcceptanceLevel, true);
     using How = Change<WideInteger>::How;
     const bool same =
         e.Quantitative.Kind == e.Analytical.Kind && e.Quantitative.Amount == e.Analytical.Amount;
@@ -235,8 +244,7 @@ std::string Told(const Effects& e) {
     else if (!same)
         text += ", " + Told("quantitative allowance", e.Quantitative) + ", " +
                 Told("analytical allowance", e.Analytical);
-    if (e.Expenditure.Kind != How::Keep)
-        text += ", " + Told("expenditure threshold", e.Expenditure);
+    if (e.Expenditure.Kind != How::Keep) text += ", " + Told("research money limit", e.Expenditure);
     return text;
 }
 
@@ -251,9 +259,12 @@ void Correct(OverallChain& chain, const Effects& effects, Condition condition) {
     Apply(effects.Expenditure, f.ExpenditureThreshold, 0);
     // The words are made only when recording; building their ingredients
     // would cost every evaluation.
+    // Each call site has its own condition type and its own constant effects,
+    // so its words are made once.
     if (chain.Recording()) [[unlikely]]
         chain.Record([condition, effects](const OverallFigures&) {
-            return condition() + ": " + Told(effects);
+            static const std::string words = WordsOf(condition) + ": " + Told(effects);
+            return words;
         });
 }
 
@@ -272,9 +283,9 @@ class Range {
     std::string Text() const {
         switch (form_) {
             case Form::Below:
-                return "below " + Whole(high_ + 1);
+                return Words() + "below " + Whole(high_ + 1);
             case Form::Above:
-                return "above " + Whole(low_ - 1);
+                return Words() + "above " + Whole(low_ - 1);
             case Form::OrMore:
                 return Whole(low_) + " or more";
             case Form::FromTo:
@@ -301,26 +312,27 @@ class Range {
 // the acceptance level and the two allowances; the academic ones also move the
 // expenditure threshold. An outstanding achievement score overrides the band
 // row and the two personal-score corrections before it.
-void ApplyCorrections(OverallChain& chain, Integer personal, Integer academic,
-                      Integer achievement) {
+void ApplyCorrections(OverallChain& chain, Int16 personal, Int16 academic, Int16 achievement) {
     using R = Range;
     // Weak personal score; the analytical allowance follows the new
     // quantitative one.
     if (static constexpr R p = R::Below(11); p.Holds(personal))
         Correct(chain, {SetTo(0.39), By(-12), QuantitativePlus(-11)},
-                [] { return "weak personal score, " + p.Text(); });
+                [] { return Words() + "weak personal score, " + p.Text(); });
     // Good personal score; likewise.
     if (static constexpr R p = R::FromTo(18, 21); p.Holds(personal))
         Correct(chain, {SetTo(0.30), By(2), QuantitativePlus(1)},
-                [] { return "good personal score, " + p.Text(); });
+                [] { return Words() + "good personal score, " + p.Text(); });
     // Outstanding achievement: discards the band row and the two above.
     if (static constexpr R a = R::Above(35); a.Holds(achievement))
         Correct(chain, {SetTo(0.12), SetTo(23), SetTo(23)},
-                [] { return "outstanding achievement score, " + a.Text(); });
+                [] { return Words() + "outstanding achievement score, " + a.Text(); });
     if (static constexpr R a = R::FromTo(21, 24); a.Holds(achievement))
-        Correct(chain, {By(-0.06)}, [] { return "strong achievement score, " + a.Text(); });
+        Correct(chain, {By(-0.06)},
+                [] { return Words() + "strong achievement score, " + a.Text(); });
     if (static constexpr R a = R::FromTo(25, 35); a.Holds(achievement))
-        Correct(chain, {By(-0.04)}, [] { return "very strong achievement score, " + a.Text(); });
+        Correct(chain, {By(-0.04)},
+                [] { return Words() + "very strong achievement score, " + a.Text(); });
     if (static constexpr R c = R::Below(20); c.Holds(academic))
         Correct(chain, {By(0.07), By(-3), By(-3)},
                 [] { return std::string("weak academic score"); });
@@ -329,46 +341,47 @@ void ApplyCorrections(OverallChain& chain, Integer personal, Integer academic,
     if (static constexpr R c = R::FromTo(20, 29), a = R::Above(23);
         c.Holds(academic) && a.Holds(achievement))
         Correct(chain, {By(-0.20), By(4), By(3), SetTo(140)}, [] {
-            return "middling academic score, " + c.Text() + ", with achievement " + a.Text();
+            return Words() + "middling academic score, " + c.Text() + ", with achievement " +
+                   a.Text();
         });
     // Middling academic score, fair achievement and a strong personal score.
     if (static constexpr R c = R::FromTo(20, 29), a = R::Above(16), p = R::Above(22);
         c.Holds(academic) && a.Holds(achievement) && p.Holds(personal))
         Correct(chain, {By(-0.18), By(4), By(3), By(20)}, [] {
-            return "middling academic score, " + c.Text() + ", with achievement " + a.Text() +
-                   " and personal " + p.Text();
+            return Words() + "middling academic score, " + c.Text() + ", with achievement " +
+                   a.Text() + " and personal " + p.Text();
         });
     // Good academic score with a weak achievement score.
     if (static constexpr R c = R::FromTo(25, 29), a = R::Below(12);
         c.Holds(academic) && a.Holds(achievement))
         Correct(chain, {By(0.04), By(-3), By(-3), By(-10)}, [] {
-            return "good academic score, " + c.Text() + ", with achievement " + a.Text();
+            return Words() + "good academic score, " + c.Text() + ", with achievement " + a.Text();
         });
     // High academic score with a modest achievement score.
     if (static constexpr R c = R::OrMore(30), a = R::Below(19);
         c.Holds(academic) && a.Holds(achievement))
         Correct(chain, {By(-0.06), By(3), By(3), By(-3)}, [] {
-            return "high academic score, " + c.Text() + ", with achievement " + a.Text();
+            return Words() + "high academic score, " + c.Text() + ", with achievement " + a.Text();
         });
     // High academic score with a strong achievement score.
     if (static constexpr R c = R::OrMore(30), a = R::Above(20);
         c.Holds(academic) && a.Holds(achievement))
         Correct(chain, {By(-0.09), By(5), By(4), By(28)}, [] {
-            return "high academic score, " + c.Text() + ", with achievement " + a.Text();
+            return Words() + "high academic score, " + c.Text() + ", with achievement " + a.Text();
         });
     // Top academic score with a strong achievement score, on top of the one
     // before.
     if (static constexpr R c = R::OrMore(35), a = R::Above(23);
         c.Holds(academic) && a.Holds(achievement))
         Correct(chain, {By(-0.06), By(6), By(5), By(70)}, [] {
-            return "top academic score, " + c.Text() + ", with achievement " + a.Text();
+            return Words() + "top academic score, " + c.Text() + ", with achievement " + a.Text();
         });
 }
 
 }  // namespace
 
-EvaluationResult CombineComponentScores(const ApplicantProfile& profile, Integer personal,
-                                        Integer academic, Integer achievement, Integer grade,
+EvaluationResult CombineComponentScores(const ApplicantProfile& profile, Int16 personal,
+                                        Int16 academic, Int16 achievement, Int16 grade,
                                         Steps* steps) {
     OverallChain chain(steps);
     OverallFigures& f = chain.Figures();
@@ -376,10 +389,10 @@ EvaluationResult CombineComponentScores(const ApplicantProfile& profile, Integer
     f.OverallScore = static_cast<double>(componentSum) * kScaleFactor;
     f.ExpenditureThreshold = kStartingExpenditureThreshold;
     chain.Record([=](const OverallFigures& f) {
-        return "component scores " + Whole(academic) + " + " + Whole(personal) + " + " +
+        return Words() + "component scores " + Whole(academic) + " + " + Whole(personal) + " + " +
                Whole(achievement) + " + " + Whole(grade) + " = " + Whole(componentSum) +
                ", times " + Whole(kScaledTo) + "/" + Whole(kScaledFrom) + ": overall score " +
-               ExplainedNumber(f.OverallScore) + "; expenditure threshold starts from " +
+               Readable(f.OverallScore) + "; research money limit starts from " +
                Whole(kStartingExpenditureThreshold);
     });
     ApplyBand(chain);
@@ -392,9 +405,9 @@ EvaluationResult CombineComponentScores(const ApplicantProfile& profile, Integer
     // -8192 and 5, so its rounding always has a value.
     f.Reputation = RoundToInt16(f.Reputation).value_or(0);
     chain.Record([](const OverallFigures& f) {
-        return "reputation rounded: reputation level " + ExplainedNumber(f.Reputation) +
-               "; acceptance level " + ExplainedNumber(f.AcceptanceLevel) + ", " + Allowances(f) +
-               ", expenditure threshold " + Whole(f.ExpenditureThreshold);
+        return Words() + "reputation rounded: reputation level " + ExplainedNumber(f.Reputation) +
+               "; acceptance level " + Percent(f.AcceptanceLevel) + ", " + Allowances(f) +
+               ", research money limit " + Whole(f.ExpenditureThreshold);
     });
 
     EvaluationResult result;
@@ -403,19 +416,19 @@ EvaluationResult CombineComponentScores(const ApplicantProfile& profile, Integer
     result.AchievementScore = achievement;
     result.GradeScore = grade;
     result.AcceptanceLevel = f.AcceptanceLevel;
-    result.ExpenditureThreshold = static_cast<Integer>(f.ExpenditureThreshold);
-    result.ReputationLevel = static_cast<Integer>(f.Reputation);
+    result.ExpenditureThreshold = static_cast<Int16>(f.ExpenditureThreshold);
+    result.ReputationLevel = static_cast<Int16>(f.Reputation);
     result.OverallScore = f.OverallScore;
-    result.AnalyticalAdjustment = static_cast<Integer>(f.AnalyticalAdjustment);
-    result.QuantitativeAdjustment = static_cast<Integer>(f.QuantitativeAdjustment);
+    result.AnalyticalAdjustment = static_cast<Int16>(f.AnalyticalAdjustment);
+    result.QuantitativeAdjustment = static_cast<Int16>(f.QuantitativeAdjustment);
     return result;
 }
 
 Evaluation Evaluate(const ApplicantProfile& profile, Steps* steps) {
-    const Integer personal = ScorePersonal(profile, steps);
-    const Integer academic = ScoreAcademic(profile, steps);
+    const Int16 personal = ScorePersonal(profile, steps);
+    const Int16 academic = ScoreAcademic(profile, steps);
     const AchievementScores achievement = ScoreAchievement(profile, academic, steps);
-    const Integer grade = ScoreGrades(profile, steps);
+    const Int16 grade = ScoreGrades(profile, steps);
     return {CombineComponentScores(profile, personal, achievement.Academic, achievement.Achievement,
                                    grade, steps),
             PercentilesToUse(profile)};

@@ -7,16 +7,16 @@ namespace {
 
 // Scores up to HighestScore take the band's three percentiles.
 struct PercentileBand {
-    Integer HighestScore;
-    Integer Verbal;
-    Integer Quantitative;
-    Integer Analytical;
+    Int16 HighestScore;
+    Int16 Verbal;
+    Int16 Quantitative;
+    Int16 Analytical;
 };
 
 // Tried from the lowest band up; each section looks up its own score.
 constexpr std::array<PercentileBand, 8> kPercentileBands{{
-    // 549 or less. 550 falls between this band and the next, which starts at
-    // 551: we keep it in the lower band, as an estimate should not flatter.
+    // 550 or less. The table's lowest band ends at 549 and the next starts at
+    // 551; 550 stays in this one, as an estimate should not flatter.
     {550, 73, 70, 70},
     {580, 80, 73, 73},
     {610, 85, 77, 79},
@@ -27,7 +27,7 @@ constexpr std::array<PercentileBand, 8> kPercentileBands{{
     {INT16_MAX, 97, 98, 98},  // 736 or more, without upper limit
 }};
 
-const PercentileBand& BandFor(Integer score) {
+const PercentileBand& BandFor(Int16 score) {
     for (const PercentileBand& band : kPercentileBands) {
         if (score <= band.HighestScore) return band;
     }

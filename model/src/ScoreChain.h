@@ -4,6 +4,9 @@
 // when recording, so an evaluation without a recorder builds no text.
 
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "telvaro/model/Arithmetic.h"
@@ -19,13 +22,40 @@ inline std::string Signed(WideInteger value) {
     return (value < 0 ? "" : "+") + Whole(value);
 }
 
+// A step's words, joined in one buffer: `Words() + "GRE total " + Whole(total)`
+// makes one allocation however many pieces it has.
+class Words {
+  public:
+    Words() { text_.reserve(160); }
+    Words&& operator+(std::string_view piece) && {
+        text_ += piece;
+        return std::move(*this);
+    }
+    operator std::string() && { return std::move(text_); }
+
+  private:
+    std::string text_;
+};
+
 // The one place each kind of step is added to its chain (Explanation.cpp),
 // so that the rules' own copies hold only their words.
 void AppendStep(std::vector<ScoreStep>& steps, std::string rule, WideInteger value);
-void AppendChange(std::vector<ScoreStep>& steps, const std::string& rule, WideInteger points,
+void AppendChange(std::vector<ScoreStep>& steps, std::string rule, WideInteger points,
                   WideInteger value);
 void AppendOverall(std::vector<OverallStep>& steps, std::string rule,
                    const OverallFigures& figures);
+
+// The rule's words. A rule that captures nothing words itself from constants
+// alone, so it is worded once, on its first step.
+template <typename Rule>
+std::string WordsOf(const Rule& rule) {
+    if constexpr (std::is_empty_v<Rule>) {
+        static const std::string words = rule();
+        return words;
+    } else {
+        return rule();
+    }
+}
 
 // Out of line and marked cold, so that the rules' words stay out of the
 // evaluation's own path. Everything comes by value: nothing of the caller's
@@ -33,12 +63,12 @@ void AppendOverall(std::vector<OverallStep>& steps, std::string rule,
 template <typename Rule>
 [[gnu::cold, gnu::noinline]] void RecordStep(std::vector<ScoreStep>* steps, Rule rule,
                                              WideInteger value) {
-    AppendStep(*steps, rule(), value);
+    AppendStep(*steps, WordsOf(rule), value);
 }
 template <typename Rule>
 [[gnu::cold, gnu::noinline]] void RecordChange(std::vector<ScoreStep>* steps, Rule rule,
                                                WideInteger points, WideInteger value) {
-    AppendChange(*steps, rule(), points, value);
+    AppendChange(*steps, WordsOf(rule), points, value);
 }
 
 class ScoreChain {

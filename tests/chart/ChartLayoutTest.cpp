@@ -130,6 +130,18 @@ TEST_F(ChartLayout, AxesCoverTheFiguresAndLimitsInRoundSteps) {
     EXPECT_EQ(layout.Y.Ticks.back().Label, "100%");
 }
 
+// A strong applicant's acceptance level of 0 or below sets no limit: the
+// axis still stops at 0 %, and the description says so in words.
+TEST_F(ChartLayout, AnAcceptanceLevelBelowZeroStopsTheAxisAtZero) {
+    records.Result.AcceptanceLevel = -0.13;
+    const Layout layout = Of(Target::LongShot, false, false);
+    EXPECT_EQ(layout.Y.Min, 0.0);
+    EXPECT_EQ(layout.Y.Ticks.front().Label, "0%");
+    EXPECT_NE(layout.Description.find("no limit on the acceptance rate"), std::string::npos)
+        << layout.Description;
+    EXPECT_EQ(layout.Description.find("-"), std::string::npos) << layout.Description;
+}
+
 TEST_F(ChartLayout, MapsOntoTheDeviceAndFindsThePointUnderTheMouse) {
     const Layout layout = Of(Target::MidRange, false, false);
     const Mapping mapping(layout, {10, 20, 175, 100});

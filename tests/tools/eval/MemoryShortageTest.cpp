@@ -99,9 +99,9 @@ TEST(ToolsMemoryShortage, TheClosingCountAndTheIndexHoldEachRowOnce) {
                 EXPECT_EQ(std::stoi(counted[2]) + std::stoi(counted[3]) + std::stoi(counted[4]),
                           kExampleRows);
                 const std::string index = ReadFile(directory + "/index.html");
-                std::size_t links = 0;
-                for (std::size_t at = index.find("href=\""); at != std::string::npos;
-                     at = index.find("href=\"", at + 1))
+                std::size_t links = 0;  // one in the table for each row
+                for (std::size_t at = index.find("<td><a href=\""); at != std::string::npos;
+                     at = index.find("<td><a href=\"", at + 1))
                     ++links;
                 EXPECT_EQ(links, static_cast<std::size_t>(kExampleRows));
             }

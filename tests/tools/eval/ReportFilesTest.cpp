@@ -45,7 +45,8 @@ std::multiset<std::string> IndexLinks(const std::string& index) {
     const std::regex href("href=\"([^\"]*)\"");
     for (auto it = std::sregex_iterator(index.begin(), index.end(), href);
          it != std::sregex_iterator(); ++it) {
-        links.insert((*it)[1]);
+        // The index's sorted views link each other.
+        if (!std::string((*it)[1]).starts_with("by-")) links.insert((*it)[1]);
     }
     return links;
 }
@@ -86,8 +87,9 @@ TEST(ToolsReportFiles, ARowOverTheLimitHasAPageOfItsOwn) {
                                     "");
         ASSERT_EQ(run.ExitCode, 2) << run.Err;
         EXPECT_EQ(FileNames(directory),
-                  (std::set<std::string>{"index.html", "row-2.html", "S01-row-3.html",
-                                         "S02-row-4.html", "row-5.html"}));
+                  (std::set<std::string>{"index.html", "by-name.html", "by-score.html",
+                                         "by-universities.html", "manifest.txt", "row-2.html",
+                                         "S01-row-3.html", "S02-row-4.html", "row-5.html"}));
         EXPECT_EQ(IndexLinks(ReadFile(directory + "/index.html")),
                   (std::multiset<std::string>{"row-2.html", "S01-row-3.html", "S02-row-4.html",
                                               "row-5.html"}));
@@ -195,14 +197,16 @@ TEST(ToolsReportFiles, BidiControlsAreDroppedAndNamesIsolated) {
         for (const char* control : {"\u202A", "\u202C", "\u202E", "\u2066", "\u2069"}) {
             EXPECT_THAT(page, Not(HasSubstr(control)));
         }
-        if (name == "index.html") {
-            EXPECT_THAT(page, HasSubstr("<a href=\"S01-row-2.html\"><bdi>S01</bdi></a>"));
+        if (name == "manifest.txt") continue;
+        if (name == "index.html" || name.starts_with("by-")) {
+            EXPECT_THAT(page, HasSubstr("<a href=\"S01-row-2.html\"><bdi>Okafor, Chidi</bdi></a>"));
+            EXPECT_THAT(page, HasSubstr("<a href=\"S02-row-3.html\"><bdi>LenatdnarB</bdi></a>"));
         } else {
             if (name == "S02-row-3.html") {
                 EXPECT_THAT(page, HasSubstr("<bdi>LenatdnarB</bdi>"));
             }
             EXPECT_THAT(page, ::testing::ContainsRegex("<h1><bdi>[^<]+</bdi></h1>"));
-            EXPECT_THAT(page, ::testing::ContainsRegex("<li><bdi>[^<]+</bdi></li>"));
+            EXPECT_THAT(page, ::testing::ContainsRegex("<td class=\"u\"><bdi>[^<]+</bdi></td>"));
         }
     }
 }

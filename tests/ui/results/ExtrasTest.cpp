@@ -392,6 +392,21 @@ TEST_F(ResultsExtrasTest, EveryLineOfTheReportWrapsWithinThePage) {
         EXPECT_NE(text.find(whole), std::string::npos) << whole << " in " << text;
 }
 
+// The report shows the limits as the screen does: never above 800, while
+// the query keeps the uncapped one.
+TEST_F(ResultsExtrasTest, TheReportShowsNoLimitAbove800) {
+    if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "no pdftotext";
+    records.Profile.QuantitativeScore = 800;  // its mid-range limit is 809
+    OpenScreen();
+    EXPECT_EQ(Text("Label8"), "800");
+    const std::filesystem::path path = directory.Path() / "capped.pdf";
+    ASSERT_TRUE(Extras().SaveListTo(QString::fromStdString(path.string())));
+    std::string text;
+    for (const auto& [word, xMax] : WordsOf(path).Words) text += word + ' ';
+    EXPECT_NE(text.find("Effective Quantitative 800 "), std::string::npos) << text;
+    EXPECT_NE(text.find("Effective Analytical 709 "), std::string::npos) << text;
+}
+
 TEST_F(ResultsExtrasTest, PrintingPaintsTheSameOnePageReport) {
     OpenScreen();
     const std::filesystem::path path = directory.Path() / "printed.pdf";

@@ -9,7 +9,10 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <string>
+
+#include "eval/report/ClassIndex.h"
 
 namespace telvaro::eval::report {
 namespace {
@@ -113,8 +116,30 @@ void WriteFileWhole(const std::string& directory, const std::string& name,
     }
 }
 
-void WriteReportIndex(const std::string& directory, const std::vector<IndexEntry>& entries) {
-    WriteFileWhole(directory, "index.html", IndexPage(entries));
+void WriteReportIndex(const std::string& directory, const std::vector<IndexEntry>& entries,
+                      const PageFacts& facts) {
+    std::set<std::string> written;
+    for (const IndexEntry& entry : entries) written.insert(entry.FileName);
+    for (const IndexView& view : kIndexViews) {
+        WriteFileWhole(directory, view.FileName, IndexPage(entries, facts, view.Order));
+        written.insert(view.FileName);
+    }
+    // What an earlier run wrote and this one did not: only plain names of
+    // regular files, so that an edited manifest reaches nothing else.
+    std::ifstream earlier(directory + "/" + kManifestName);
+    for (std::string name; std::getline(earlier, name);) {
+        if (name.empty() || name.front() == '.' || name.find('/') != std::string::npos ||
+            name == kManifestName || written.count(name) != 0)
+            continue;
+        const std::string path = directory + "/" + name;
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            throw ReportFailure("cannot remove the earlier run's " + path + ": " + Cause());
+    }
+    std::string manifest;
+    for (const std::string& name : written) manifest += name + "\n";
+    WriteFileWhole(directory, kManifestName, manifest);
 }
 
 std::string PageFileName(std::string_view firstColumn, std::string_view unit, std::int64_t number) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "eval/report/Page.h"
 #include "eval/report/StudentReport.h"
 #include "telvaro/failure/Failure.h"
 
@@ -34,8 +35,15 @@ bool PrepareReportDirectory(const std::string& directory, bool force);
 void WriteFileWhole(const std::string& directory, const std::string& name,
                     std::string_view content);
 
-// The class's index.html.
-void WriteReportIndex(const std::string& directory, const std::vector<IndexEntry>& entries);
+// The class's index.html and its sorted views, then the manifest: the list
+// of every file this run wrote. A file the directory's earlier manifest
+// lists and this run did not write (a student no longer in the sheet) is
+// removed; a file no manifest lists is never touched.
+void WriteReportIndex(const std::string& directory, const std::vector<IndexEntry>& entries,
+                      const PageFacts& facts);
+
+// The manifest's name in the report's directory.
+inline constexpr const char* kManifestName = "manifest.txt";
 
 // The page's file name: the student's first carried column made safe (ASCII
 // letters, digits, '-', '_' and '.'; any other run of bytes one '_'; at most

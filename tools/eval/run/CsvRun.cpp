@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "eval/report/Page.h"
 #include "eval/run/Interruption.h"
 #include "eval/run/RunLines.h"
 #include "eval/run/SerialRun.h"
@@ -197,8 +198,13 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
         return 2;
     }
     if (InterruptingSignal() != 0) return 1;
+    layout.FromWorkbook = options.Workbook.has_value();
     spreadsheet::SettleDecimalMark(layout, EvidenceOf(rest, layout, options.MaxLineBytes),
                                    options.Mark);
+    // A workbook's numbers are typed: its output takes a point unless told.
+    if (layout.FromWorkbook) {
+        layout.DecimalComma = options.Mark == spreadsheet::DecimalMark::Comma;
+    }
 
     std::string head;
     // A spreadsheet that wrote the mark gets it back, so it reads the output
@@ -212,6 +218,10 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
             err << where << *clash << '\n';
             return 2;
         }
+    }
+    if (const auto missing = report::MissingPageColumn(options.Match, layout.CarriedNames)) {
+        err << where << *missing << '\n';
+        return 2;
     }
     headerWriter.AppendHeader(head, layout.CarriedNames);
     try {
@@ -230,6 +240,10 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
 
 int RunCsvSerially(spreadsheet::CsvChunker& rows, const spreadsheet::CsvLayout& layout,
                    ByteSink& out, std::ostream& err, const EvalOptions& options) {
+    // With the database a row's reply can be large (every university it
+    // lists): one thread writes after each row, so it holds one reply, not a
+    // piece's worth of them.
+    if (!options.Match.QueryOnly) rows.SetPieceRows(1);
     LineHandler handler(options.Match, options.MaxLineBytes,
                         options.Output.value_or(OutputForm::Csv), DialectOf(layout));
     std::string pending;

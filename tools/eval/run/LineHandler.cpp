@@ -129,13 +129,31 @@ bool IsBlankLine(std::string_view line) {
     return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
 }
 
+namespace {
+
+// The CSV forms that write only counts (one target's, or each category's
+// and its best few by reputation) keep no rows, unless a report wants the
+// lists or --sort names the summary's best by another key.
+MatchOptions WithRowsAsNeeded(MatchOptions options, OutputForm output) {
+    const write::CsvWriter::Form form = CsvFormOf(options, output);
+    options.KeepRows =
+        options.ReportDirectory.has_value() ||
+        (form == write::CsvWriter::Form::Summary && options.Order != UniversityOrder::Query) ||
+        (form != write::CsvWriter::Form::Summary &&
+         form != write::CsvWriter::Form::FiguresAndCount) ||
+        output == OutputForm::Json;
+    return options;
+}
+
+}  // namespace
+
 LineHandler::LineHandler(MatchOptions options, std::size_t maxLineBytes, OutputForm output,
                          write::CsvDialect dialect)
-    : runner_(options),
+    : runner_(WithRowsAsNeeded(options, output)),
       maxLineBytes_(maxLineBytes),
-      options_(options),
+      options_(WithRowsAsNeeded(options, output)),
       output_(output),
-      csv_(CsvFormOf(options, output), dialect, options) {}
+      csv_(CsvFormOf(options, output), dialect, options_) {}
 
 void LineHandler::AppendHeader(std::string& out, std::span<const std::string> carriedNames) const {
     if (output_ != OutputForm::Json) csv_.AppendHeader(out, carriedNames);
@@ -175,7 +193,12 @@ void LineHandler::ReportStudent(const RunOutcome* outcome, std::string_view mess
     entry.FileName =
         report::PageFileName(row.Carried.empty() ? std::string_view() : row.Carried.front().second,
                              row.Unit, row.Number);
-    const std::string page = report::StudentPage(row, evaluated, figures, options_, entry);
+    if (!pageFacts_) {
+        const DatabaseFacts database = ReadDatabaseFacts(options_);
+        pageFacts_ = report::PageFacts{report::RunDate(), database.Path, database.FictionalSample};
+    }
+    const std::string page =
+        report::StudentPage(row, evaluated, figures, options_, *pageFacts_, entry);
     report::WriteFileWhole(*options_.ReportDirectory, entry.FileName, page);
     reportEntries_.push_back(std::move(entry));
 }
@@ -336,7 +359,10 @@ Reply::Kind LineHandler::Answer(const json::InputLine& line, std::string& out,
         }
         if (auto* answers = std::get_if<AnswersRequest>(&read_)) {
             if (options_.ReportDirectory) reportRow_.Answers = spreadsheet::AnswersAsRead(*answers);
-            warnings_ = AnswerWarnings(*answers, true);
+            const auto pathOf = [](const std::string& screen, const checks::CheckFailure& failure) {
+                return spreadsheet::ColumnOfControl(screen, failure, true);
+            };
+            warnings_ = AnswerWarnings(*answers, pathOf);
             const AnswersRequest asRead = *answers;
             return AnswerRequest(
                 *answers, carried, LineName(number), out, failure, [&](const ScreenError* error) {
@@ -347,7 +373,7 @@ Reply::Kind LineHandler::Answer(const json::InputLine& line, std::string& out,
                     placeColumn_ =
                         spreadsheet::ColumnOfControl(error->Screen, error->Failure, true);
                     placeValue_ = spreadsheet::CutCell(entryOf(*error));
-                    placeAlso_ = OtherRefusals(asRead, true, entryOf);
+                    placeAlso_ = OtherRefusals(asRead, pathOf, entryOf);
                     place.Column = placeColumn_;
                     place.Value = placeValue_;
                     place.Also = placeAlso_;
@@ -392,7 +418,10 @@ Reply::Kind LineHandler::AnswerRow(const spreadsheet::CsvLayout& layout, const c
         return Reply::Kind::Invalid;
     }
     AnswersRequest& answers = std::get<AnswersRequest>(read);
-    warnings_ = AnswerWarnings(answers, false);
+    const auto nameOf = [&](const std::string& screen, const checks::CheckFailure& failure) {
+        return spreadsheet::ColumnOfControl(layout, screen, failure);
+    };
+    warnings_ = AnswerWarnings(answers, nameOf);
     const AnswersRequest asRead = answers;
     return AnswerRequest(
         answers, &carried, RowName(rowNumber), out, failure, [&](const ScreenError* error) {
@@ -402,11 +431,11 @@ Reply::Kind LineHandler::AnswerRow(const spreadsheet::CsvLayout& layout, const c
             const auto cellOf = [&](const ScreenError& e) {
                 return std::string(spreadsheet::CellOfControl(layout, row, e.Screen, e.Failure));
             };
-            placeColumn_ = spreadsheet::ColumnOfControl(error->Screen, error->Failure, false);
+            placeColumn_ = nameOf(error->Screen, error->Failure);
             placeValue_ = spreadsheet::CutCell(cellOf(*error));
             placeCell_ = spreadsheet::CellName(
                 spreadsheet::FieldOfControl(layout, error->Screen, error->Failure), rowNumber);
-            placeAlso_ = OtherRefusals(asRead, false, cellOf);
+            placeAlso_ = OtherRefusals(asRead, nameOf, cellOf);
             place.Column = placeColumn_;
             place.Value = placeValue_;
             place.Cell = placeCell_;

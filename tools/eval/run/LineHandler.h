@@ -137,8 +137,9 @@ class LineHandler {
     const std::vector<std::string>* lineColumnNames_ = nullptr;
     std::vector<std::string> lineCarriedNames_;
     std::string placeColumn_, placeValue_, placeCell_, placeAlso_;
-    std::vector<std::string> warnings_;  // the last answers'
-    report::StudentRow reportRow_;       // the row or line being answered, for its page
+    std::vector<std::string> warnings_;           // the last answers'
+    report::StudentRow reportRow_;                // the row or line being answered, for its page
+    std::optional<report::PageFacts> pageFacts_;  // read for the first page
     std::vector<report::IndexEntry> reportEntries_;
 };
 

@@ -9,6 +9,7 @@
 #include "eval/json/LineSplitter.h"
 #include "eval/run/Runner.h"
 #include "eval/spreadsheet/NumberCells.h"
+#include "eval/workbook/WorkbookRows.h"
 
 namespace telvaro::eval::run {
 
@@ -17,9 +18,16 @@ enum class OutputForm { Json, Csv, Summary };
 
 struct EvalOptions {
     MatchOptions Match;
-    std::string File = "-";            // "-": standard input
-    bool CsvInput = false;             // --csv, or a FILE ending in .csv
-    std::optional<OutputForm> Output;  // after parsing: set, CSV by default for CSV input
+    std::string File = "-";  // "-": standard input
+    bool CsvInput = false;   // --csv, --input csv, or a FILE ending in .csv
+    // --input xlsx|ods, or a FILE ending in .xlsx or .ods: a workbook, its
+    // first worksheet or the one --sheet names.
+    std::optional<workbook::WorkbookForm> Workbook;
+    std::optional<std::string> Sheet;
+    std::optional<OutputForm> Output;  // after parsing: set, CSV by default for sheet input
+    // --output xlsx, or --output-file NAME.xlsx: one workbook (Output is then Summary).
+    bool WorkbookOutput = false;
+    std::optional<std::string> OutputFile;  // --output-file: there, not to standard output
     spreadsheet::DecimalMark Mark = spreadsheet::DecimalMark::Unknown;  // --decimal-mark
     bool ForceReport = false;  // --force: write the report into a DIR that exists
     unsigned Jobs = 1;         // 1: the calling thread answers every line

@@ -4,6 +4,7 @@
 // university database unless only the query is wanted). The runner owns its
 // records and its connector; nothing is shared with any other runner.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,14 +20,23 @@
 namespace telvaro::eval::run {
 
 // The four screens' "Next >>" in the wizard's order, storing into `profile`:
-// the first refusal, or nothing when every screen moves on. Step 2's frame
-// flag in `answers` is set as Step 1 decides.
-std::optional<ScreenError> CheckScreens(AnswersRequest& answers, model::ApplicantProfile& profile);
+// the first refusal, or nothing when every screen moves on.
+std::optional<ScreenError> CheckScreens(const AnswersRequest& answers,
+                                        model::ApplicantProfile& profile);
 
 // Opens the database on `connector` as the desktop program does; the message
 // when it cannot be used.
 std::optional<std::string> OpenDatabase(data::DataConnector& connector,
                                         const MatchOptions& options);
+
+// Which database a run reads and whether it calls itself a fictional sample,
+// for the report's pages: opened on a connector of its own. Throws
+// DatabaseFailure when it cannot be opened.
+struct DatabaseFacts {
+    std::string Path;
+    bool FictionalSample = false;
+};
+DatabaseFacts ReadDatabaseFacts(const MatchOptions& options);
 
 // One runner per worker: it owns its records and its connector (and so its
 // database connection), and calls only pure functions besides, so runners on
@@ -40,9 +50,8 @@ class Runner {
 
     // Both throw DatabaseFailure; the first line that needs the database opens
     // it. The outcome is the runner's own, kept until the next run so that
-    // its storage serves every line. Step 2's frame flag in `answers` is set
-    // as Step 1 decides.
-    const RunOutcome& Run(AnswersRequest& answers);
+    // its storage serves every line.
+    const RunOutcome& Run(const AnswersRequest& answers);
     const RunOutcome& Run(const ProfileRequest& request);
 
     // The records as the last request left them.
@@ -63,17 +72,24 @@ class Runner {
     const RunOutcome& MatchEvaluated();
     void MatchTarget(matching::Target target, TargetMatch& match);
     void OpenDatabase();
+    void BeginReading();
+    // The database's data version in the request's read state.
+    std::int64_t DataVersion();
+    // Every university's figures in that state, one at a time.
+    void ReadFigures(const std::function<void(matching::UniversityFigures&&)>& each);
+    // A failure of the database layer as the run reports it, naming the file.
+    [[noreturn]] void FailOnDatabase(const failure::Failure& error) const;
 
     MatchOptions options_;
     model::Records records_;
     RunOutcome outcome_;
     std::unique_ptr<data::DataConnector> connector_;
-    void BeginReading();
 
     std::optional<std::vector<matching::UniversityFigures>>
         figures_;                                 // made by the first line that needs it
     std::optional<matching::FigureTable> table_;  // the same figures, for the what-if counts
     std::int64_t figuresVersion_ = 0;             // the database's data version they were read at
+    std::int64_t tableVersion_ = 0;               // and the table's
     std::optional<data::ReadTransaction> reading_;
 };
 

@@ -8,7 +8,7 @@
 #include "telvaro/checks/ScreenChecks.h"
 #include "telvaro/text/AsciiText.h"
 
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 using telvaro::model::kHighestRating;
 using telvaro::model::kLowestRating;
 
@@ -70,6 +70,8 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 constexpr std::size_t kShown = 40;
+// Between what an unreadable cell holds and how it shows.
+constexpr char kShownMark = '\x02';
 
 // An offending cell in a message: quoted, and cut short when it is long.
 std::string Quoted(std::string_view cell) {
@@ -98,7 +100,7 @@ std::string ProjectScaleText() {
 // A slider's position: a whole number from 1 to 10 in any decimal form
 // ("10.00" from a number format with decimals); an empty cell leaves the
 // slider where it starts.
-std::optional<Integer> SliderPosition(std::string_view number) {
+std::optional<Int16> SliderPosition(std::string_view number) {
     const std::string_view digits = Trimmed(number);
     if (digits.empty()) return kHighestRating;
     const std::optional<double> value = checks::RealEntry(digits);
@@ -106,7 +108,7 @@ std::optional<Integer> SliderPosition(std::string_view number) {
         *value > kHighestRating) {
         return std::nullopt;
     }
-    return static_cast<Integer>(*value);
+    return static_cast<Int16>(*value);
 }
 
 // The four percentages of Step 1 and the percentiles of Step 2, as a sheet
@@ -267,11 +269,33 @@ std::string ColumnOfControl(const std::string& screen, const checks::CheckFailur
     return jsonPath ? JsonPathOf(*column) : std::string(column->Name);
 }
 
+ColumnUse UseOfColumn(std::string_view name) {
+    for (const AnswerColumn& column : kAnswerColumns) {
+        if (!EqualsIgnoringCase(Trimmed(name), column.Name)) continue;
+        return TakesPercentSign(column) ? ColumnUse::Percentage : ColumnUse::Answer;
+    }
+    return ColumnUse::Carried;
+}
+
+std::string UnreadableCell(std::string_view holds, std::string_view shown) {
+    return kUnreadableCellMark + std::string(holds) + kShownMark + std::string(shown);
+}
+
 std::size_t FieldOfColumn(const CsvLayout& layout, std::string_view column) {
     for (std::size_t c = 0; c < kAnswerColumns.size(); ++c) {
-        if (column == kAnswerColumns[c].Name) return layout.AnswerFields[c];
+        if (EqualsIgnoringCase(Trimmed(column), kAnswerColumns[c].Name))
+            return layout.AnswerFields[c];
     }
     return kAbsentField;
+}
+
+std::string ColumnOfControl(const CsvLayout& layout, const std::string& screen,
+                            const checks::CheckFailure& failure) {
+    const AnswerColumn* column = ColumnOf(screen, failure);
+    if (!column) return {};
+    const auto c = static_cast<std::size_t>(column - kAnswerColumns.data());
+    return c < layout.AnswerNames.size() && !layout.AnswerNames[c].empty() ? layout.AnswerNames[c]
+                                                                           : column->Name;
 }
 
 std::size_t FieldOfControl(const CsvLayout& layout, const std::string& screen,
@@ -326,6 +350,8 @@ std::variant<CsvLayout, std::string> ReadCsvHeader(const csv::Record& header, ch
     for (std::size_t c = 0; c < kAnswerColumns.size(); ++c) {
         if (!found[c] && c != kCatsColumn) missing.emplace_back(kAnswerColumns[c].Name);
         layout.AnswerFields.push_back(found[c].value_or(kAbsentField));
+        layout.AnswerNames.emplace_back(found[c] ? Trimmed(header[*found[c]])
+                                                 : kAnswerColumns[c].Name);
     }
     if (missing.empty()) return layout;
     std::string message =
@@ -359,13 +385,13 @@ std::variant<AnswersRequest, InvalidLine> ReadCsvAnswers(const CsvLayout& layout
     std::optional<InvalidLine> first;
     const auto refuse = [&](const AnswerColumn& column, std::string_view cell,
                             const std::string& why) {
+        const std::string& name =
+            layout.AnswerNames[static_cast<std::size_t>(&column - kAnswerColumns.data())];
         if (!first) {
-            first = InvalidLine{
-                "column " + std::string(column.Name) + ": " + why, column.Name, CutCell(cell), {}};
+            first = InvalidLine{"column " + name + ": " + why, name, CutCell(cell), {}};
             return;
         }
-        first->Also +=
-            (first->Also.empty() ? "" : "; ") + std::string(column.Name) + "=" + CutCell(cell);
+        first->Also += (first->Also.empty() ? "" : "; ") + name + "=" + CutCell(cell);
     };
     for (std::size_t c = 0; c < kAnswerColumns.size(); ++c) {
         const AnswerColumn& column = kAnswerColumns[c];
@@ -374,6 +400,17 @@ std::variant<AnswersRequest, InvalidLine> ReadCsvAnswers(const CsvLayout& layout
         const auto expected = [&](const std::string& what) {
             refuse(column, cell, "expected " + what + ", not " + Quoted(cell));
         };
+        if (layout.FromWorkbook && cell.starts_with(kUnreadableCellMark)) {
+            const std::size_t shown = cell.find(kShownMark);
+            const std::string_view holds = cell.substr(1, shown - 1);
+            const std::string_view text =
+                shown == std::string_view::npos ? std::string_view() : cell.substr(shown + 1);
+            refuse(column, text,
+                   "the cell holds " + std::string(holds) + (text.empty() ? "" : " (") +
+                       std::string(text) + (text.empty() ? "" : ")") +
+                       ", which this column does not take");
+            continue;
+        }
         NumberCell number;
         if (IsNumberColumn(column)) {
             number = ReadNumberCell(cell, layout.Mark, TakesPercentSign(column));

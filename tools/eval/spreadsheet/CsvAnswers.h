@@ -46,12 +46,25 @@ inline constexpr std::size_t kAbsentField = static_cast<std::size_t>(-1);
 struct CsvLayout {
     char Separator = ',';
     DecimalMark Mark = DecimalMark::Unknown;  // how the number cells are read
+    bool FromWorkbook = false;                // cells may be marked unreadable (below)
     bool DecimalComma = false;                // how the output writes numbers
     std::size_t FieldCount = 0;
     std::vector<std::size_t> AnswerFields;   // the field of each answer column, in the order above
+    std::vector<std::string> AnswerNames;    // each as the header spells it (blanks aside)
     std::vector<std::size_t> CarriedFields;  // the other columns, in input order
     std::vector<std::string> CarriedNames;   // their names as the header writes them
 };
+
+// How a header's column is read: carried through, an answer, or an answer
+// that takes a percentage (Percent cells, "90%").
+enum class ColumnUse { Carried, Answer, Percentage };
+ColumnUse UseOfColumn(std::string_view name);
+
+// A workbook's cell that no answer can be (a date, a boolean, an error
+// value): what it holds and how it shows, marked so for the answer reader.
+// Only a workbook's layout honours the mark (XML cannot hold the byte).
+inline constexpr char kUnreadableCellMark = '\x01';
+std::string UnreadableCell(std::string_view holds, std::string_view shown);
 
 // The layout, or a message naming the answer columns that are missing or
 // the one named twice. `separator` is the one the header was read with.
@@ -69,6 +82,9 @@ const char* SeparatorName(char separator);
 // ("step1[0]"); empty for none.
 std::string ColumnOfControl(const std::string& screen, const checks::CheckFailure& failure,
                             bool jsonPath);
+// The same column as the sheet's header spells it.
+std::string ColumnOfControl(const CsvLayout& layout, const std::string& screen,
+                            const checks::CheckFailure& failure);
 // The cell of that column in `row` (empty when there is none).
 std::string_view CellOfControl(const CsvLayout& layout, const csv::Record& row,
                                const std::string& screen, const checks::CheckFailure& failure);

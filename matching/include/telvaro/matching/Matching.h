@@ -5,7 +5,9 @@
 // the query and the labels are pure functions of their arguments.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,16 +20,16 @@
 namespace telvaro::matching {
 
 // The kind of target the user looks at; the values are its stored codes.
-enum class Target : model::Integer { Safety = 1, MidRange = 2, LongShot = 3 };
+enum class Target : model::Int16 { Safety = 1, MidRange = 2, LongShot = 3 };
 
 // A stored code as a target: 1 safety, 3 long shot, any other mid range.
-constexpr Target TargetFromCode(model::Integer code) {
-    if (code == static_cast<model::Integer>(Target::Safety)) return Target::Safety;
-    if (code == static_cast<model::Integer>(Target::LongShot)) return Target::LongShot;
+constexpr Target TargetFromCode(model::Int16 code) {
+    if (code == static_cast<model::Int16>(Target::Safety)) return Target::Safety;
+    if (code == static_cast<model::Int16>(Target::LongShot)) return Target::LongShot;
     return Target::MidRange;
 }
-constexpr model::Integer CodeOf(Target target) {
-    return static_cast<model::Integer>(target);
+constexpr model::Int16 CodeOf(Target target) {
+    return static_cast<model::Int16>(target);
 }
 // "safety", "mid" or "long": how telvaro-eval's --target and both CSV forms
 // (telvaro-eval's, the results screen's saved list) name a target.
@@ -41,6 +43,20 @@ constexpr std::string_view TargetName(Target target) {
             break;
     }
     return "mid";
+}
+
+// The results screen's option button of a target, as the chart's regions
+// and the report's lists are captioned too.
+constexpr std::string_view TargetCaption(Target target) {
+    switch (target) {
+        case Target::Safety:
+            return "Safety Schools";
+        case Target::LongShot:
+            return "Long Shot";
+        case Target::MidRange:
+            break;
+    }
+    return "Mid range";
 }
 
 // Decimal digits, "-" before a negative value, nothing else.
@@ -64,8 +80,8 @@ struct MatchingQuery {
     std::int32_t QuantitativeLimit = 0;
     double AcceptanceLimit = 0.0;
     double ReputationLimit = 0.0;
-    std::string ExpenditureClause;
-    std::string Text;  // the complete query text
+    std::int32_t ExpenditureLimit = 0;  // compared only with MatchExpenditure
+    std::string Text;                   // the complete query text
 };
 
 // The query for one profile, its evaluation, a target and the two conditions
@@ -78,6 +94,13 @@ MatchingQuery BuildMatchingQuery(const model::ApplicantProfile& profile,
 void BuildMatchingQuery(const model::ApplicantProfile& profile,
                         const model::EvaluationResult& result, Target target, bool matchReputation,
                         bool matchExpenditure, MatchingQuery& query);
+
+// The highest limit the results screen and its printed report show: the top
+// of the test's score scale. The query itself uses the uncapped value.
+inline constexpr std::int32_t kHighestShownLimit = 800;
+constexpr std::int32_t ShownLimit(std::int32_t limit) {
+    return limit < kHighestShownLimit ? limit : kHighestShownLimit;
+}
 
 // The texts of the results screen's value labels for one run.
 struct ResultLabels {
@@ -120,6 +143,13 @@ std::string DatabaseNotOpenMessage(const data::DataConnector& connector);
 // that is no number). Touches nothing but its arguments.
 std::shared_ptr<data::Recordset> FindMatchingUniversities(const MatchingQuery& query,
                                                           const data::DataConnector* connector);
+
+// The same query (or another text in `query.Text` under its checks), its
+// rows handed to `each` one at a time as they are read and none kept: the
+// number of rows. An empty `each` only counts them. Throws MatchingError
+// as FindMatchingUniversities does.
+std::int64_t ForEachMatchingRow(const MatchingQuery& query, const data::DataConnector* connector,
+                                const std::function<void(std::span<const data::Value>)>& each);
 
 // The matching run over one program's records: builds the query from the
 // profile and the result and finds the universities on the connector, for
