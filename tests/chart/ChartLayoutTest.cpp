@@ -163,6 +163,23 @@ TEST_F(ChartLayout, MapsOntoTheDeviceAndFindsThePointUnderTheMouse) {
     EXPECT_FALSE(PointAt(layout, mapping, 12, 90, 4).has_value());
 }
 
+// Two universities on the same spot: the listed one is found, whichever the
+// table holds first, as it is the one drawn on top.
+TEST_F(ChartLayout, OnATieTheListedPointIsFound) {
+    for (const bool listedFirst : {true, false}) {
+        std::vector<UniversityFigures> figures{Figures("Listed", 700, 650, 0.5),
+                                               Figures("Analytical 710", 700, 710, 0.5)};
+        if (!listedFirst) std::swap(figures[0], figures[1]);
+        const Layout layout =
+            LayOut(records.Profile, records.Result, Target::MidRange, false, false, figures);
+        const Mapping mapping(layout, {0, 0, 200, 100});
+        const std::optional<std::size_t> hit =
+            PointAt(layout, mapping, mapping.X(700), mapping.Y(0.5), 6);
+        ASSERT_TRUE(hit.has_value()) << listedFirst;
+        EXPECT_EQ(figures[layout.Points[*hit].Row].University, "Listed") << listedFirst;
+    }
+}
+
 TEST(ChartRegion, WhollyOutsideTheAxesHasNoArea) {
     Layout layout;
     layout.X = {"", 600, 800, {}};

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -164,6 +165,34 @@ TEST(ToolsReport, TextFromTheSheetStaysText) {
                 HasSubstr("&quot;&gt;&lt;img src=x onerror=alert(1)&gt;"));
     EXPECT_THAT(ReadFile(directory + "/script_alert_1_script-row-2.html"),
                 HasSubstr("&lt;script&gt;alert(1)&lt;/script&gt;"));
+}
+
+// The database's names are text too: a copy whose universities are named in
+// markup shows the names, and no markup of theirs, on every page.
+TEST(ToolsReport, NamesFromTheDatabaseStayText) {
+    ScratchDirectory scratch;
+    const std::string database = scratch / "Uni.dat";
+    std::filesystem::copy_file(kDatabase, database);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE universitydatabase SET University = "
+                           "'<i>' || University || ' & \"Co\"</i>'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string directory = scratch / "r";
+    const ToolRun run = RunTool({"--database", database, "--report", directory, kExample}, "");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    bool named = false;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        const std::string page = ReadFile(entry.path().string());
+        EXPECT_THAT(page, Not(HasSubstr("<i>"))) << entry.path();
+        EXPECT_THAT(page, Not(HasSubstr(" & \""))) << entry.path();
+        named = named || page.find("&lt;i&gt;") != std::string::npos;
+    }
+    EXPECT_TRUE(named);
+    EXPECT_THAT(ReadFile(directory + "/index.html"), HasSubstr("&amp; &quot;Co&quot;&lt;/i&gt;"));
 }
 
 TEST(ToolsReport, AnExistingDirectoryIsRefusedUnlessForced) {
