@@ -111,6 +111,21 @@ def check_output_workbook(work):
             failures.append("answers.xlsx %s: the header is not frozen and filtered" % each.title)
     # LibreOffice opens it (a repair would fail the conversion) and reads the
     # figures as numbers: shown with its locale's decimal mark.
+    # Never to a terminal: the run is refused and writes nothing.
+    import pty
+    leader, follower = pty.openpty()
+    terminal = subprocess.run([EVAL, "--database", DATABASE, "--output", "xlsx", EXAMPLE],
+                              stdout=follower, stderr=subprocess.PIPE, text=True)
+    os.close(follower)
+    os.set_blocking(leader, False)
+    try:
+        written = os.read(leader, 4096)
+    except (BlockingIOError, OSError):
+        written = b""
+    os.close(leader)
+    if terminal.returncode != 2 or "not written to a terminal" not in terminal.stderr or written:
+        failures.append("--output xlsx to a terminal: exit status %d, %r, %d bytes written"
+                        % (terminal.returncode, terminal.stderr, len(written)))
     for locale, mark in (("en-US", "."), ("de-DE", ",")):
         out = os.path.join(work, "readback-" + locale)
         os.makedirs(out)

@@ -1,5 +1,7 @@
 #include "eval/run/WorkbookRun.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -30,6 +32,24 @@ class NamedRows final : public ByteSource {
     std::string name_;
 };
 
+// What was read ahead, then the rest.
+class FirstThenRest final : public ByteSource {
+  public:
+    FirstThenRest(std::string first, ByteSource& rest) : first_(std::move(first)), rest_(rest) {}
+    std::size_t Read(char* buffer, std::size_t size) override {
+        if (used_ == first_.size()) return rest_.Read(buffer, size);
+        const std::size_t count = std::min(size, first_.size() - used_);
+        std::memcpy(buffer, first_.data() + used_, count);
+        used_ += count;
+        return count;
+    }
+
+  private:
+    std::string first_;
+    std::size_t used_ = 0;
+    ByteSource& rest_;
+};
+
 }  // namespace
 
 int RunWorkbook(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
@@ -57,7 +77,17 @@ int RunWorkbook(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOpti
         return 2;
     }
     NamedRows named(std::move(rows), name);
-    return RunCsv(named, out, err, options);
+    // The first rows are read before the run: a fault the sheet shows at
+    // once (no sheet of that name in an .ods) is the workbook's, as above.
+    std::string first(std::size_t{1} << 16, '\0');
+    try {
+        first.resize(named.Read(first.data(), first.size()));
+    } catch (const StreamFailure& failure) {
+        err << kProgramPrefix << failure.what() << '\n';
+        return 2;
+    }
+    FirstThenRest source(std::move(first), named);
+    return RunCsv(source, out, err, options);
 }
 
 }  // namespace telvaro::eval::run
