@@ -28,7 +28,6 @@ using telvaro::model::Records;
 
 namespace telvaro::results {
 
-using matching::ComputeResultLabels;
 using matching::MatchingError;
 using matching::ResultLabels;
 using matching::Target;
@@ -314,15 +313,12 @@ void ResultsScreen::FitCaptions() {
     }
 }
 
-void ResultsScreen::ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                                std::int32_t analyticalLimit, std::int32_t quantitativeLimit) {
-    if (!IsLoaded() || !resultSet) {
+void ResultsScreen::ShowResults(const matching::MatchedUniversities& found) {
+    if (!IsLoaded() || !found.Universities) {
         return;
     }
-    const ResultLabels labels =
-        ComputeResultLabels(records_.Profile, records_.Result, analyticalLimit, quantitativeLimit,
-                            resultSet->RecordCount());
-    universityGrid_->SetDataSource(GridRowsOf(*resultSet));
+    const ResultLabels& labels = found.Labels;
+    universityGrid_->SetDataSource(GridRowsOf(*found.Universities));
     SetFigure(analyticalScoreLabel_, labels.AnalyticalScore);
     SetFigure(analyticalLimitLabel_, labels.AnalyticalLimit);
     SetFigure(quantitativeScoreLabel_, labels.QuantitativeScore);

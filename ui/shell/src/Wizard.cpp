@@ -127,9 +127,8 @@ void Wizard::EvaluateApplicant() {
 }
 
 void Wizard::ShowMatchingUniversities(Target target, bool matchReputation, bool matchExpenditure) {
-    const matching::MatchedUniversities found = matching::ShowMatchingUniversities(
-        records_, connector_.get(), target, matchReputation, matchExpenditure);
-    results_.ShowResults(found.Universities, found.AnalyticalLimit, found.QuantitativeLimit);
+    results_.ShowResults(matching::RunMatching(records_, connector_.get(), target, matchReputation,
+                                               matchExpenditure));
 }
 
 void Wizard::ReplaceResultsStep(std::function<void()> step) {

@@ -63,10 +63,9 @@ class ResultsScreen final : public toolkit::Form {
     // the program goes on.
     void ShowWithFirstMatch();
 
-    // The display step: binds the grid to the result and fills the value
-    // labels. Nothing happens while the screen is not loaded.
-    void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                     std::int32_t analyticalLimit, std::int32_t quantitativeLimit);
+    // The display step: binds the grid to the run's rows and fills the value
+    // labels with its texts. Nothing happens while the screen is not loaded.
+    void ShowResults(const matching::MatchedUniversities& found);
 
     // Where the display step learns whether the data is a fictional sample,
     // which it then says under the grid. Without one it says nothing.
