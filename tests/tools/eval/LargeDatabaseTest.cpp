@@ -1,7 +1,7 @@
 // The forms that write only counts (one target's CSV, the summary) keep no
-// university rows, so their memory does not follow the database: on 200,000
-// universities they answer every student under a limit on address space
-// far below what holding the matching rows would take. (The figures by
+// university rows, and one target's JSON writes its rows as it reads them,
+// so on 200,000 universities they answer every student under a limit on
+// address space below what holding the matching rows would take. (The figures by
 // database size and form: bench/tools/memory.sh.)
 
 #include <gmock/gmock.h>
@@ -59,6 +59,7 @@ TEST(ToolsLargeDatabase, CountingFormsAnswerEveryStudentUnderASmallMemoryLimit) 
     } cases[] = {
         {60000, {"--output", "csv"}},
         {100000, {"--output", "summary"}},
+        {100000, {"--output", "json"}},  // holds a student's reply, not also its rows
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.form));

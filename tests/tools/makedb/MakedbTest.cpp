@@ -355,16 +355,21 @@ TEST(DataMakedb, VersionAndWriteErrorsOnStandardOutput) {
 // The closing line is written before OUT is replaced: when it cannot be,
 // the run fails and OUT is as it was, with nothing left beside it.
 TEST(DataMakedb, AClosingLineThatCannotBeWrittenLeavesOutAsItWas) {
-    for (const char* redirection : {">&-", ">/dev/full", "| head -c0"}) {
-        SCOPED_TRACE(redirection);
+    // A pipe whose reader is gone before the program starts, so that its
+    // write fails however quickly it comes.
+    const std::string closedPipe =
+        "exec /usr/bin/python3 -c 'import os, subprocess, sys; r, w = os.pipe(); os.close(r); "
+        "sys.exit(subprocess.call(sys.argv[1:], stdout=w))' \"$0\" \"$1\" \"$2\"";
+    for (const std::string& command :
+         {std::string("exec \"$0\" \"$1\" \"$2\" >&-"),
+          std::string("exec \"$0\" \"$1\" \"$2\" >/dev/full"), closedPipe}) {
+        SCOPED_TRACE(command);
         fixtures::TemporaryDirectory dir;
         fixtures::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
         fixtures::WriteFile(dir / "Uni.dat", "the old database");
-        // The pipeline's status is the program's, not head's.
         const auto run = fixtures::RunProgram(
-            "/bin/bash",
-            {"-c", std::string("set -o pipefail; \"$0\" \"$1\" \"$2\" ") + redirection,
-             TELVARO_MAKEDB, (dir / "figures.csv").string(), (dir / "Uni.dat").string()});
+            "/bin/sh", {"-c", command, TELVARO_MAKEDB, (dir / "figures.csv").string(),
+                        (dir / "Uni.dat").string()});
         EXPECT_EQ(run.ExitCode, 1) << run.Err;
         EXPECT_THAT(run.Err, HasSubstr("cannot write to standard output"));
         EXPECT_EQ(fixtures::ReadFile(dir / "Uni.dat"), "the old database");

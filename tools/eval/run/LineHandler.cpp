@@ -136,12 +136,15 @@ namespace {
 // lists or --sort names the summary's best by another key.
 MatchOptions WithRowsAsNeeded(MatchOptions options, OutputForm output) {
     const write::CsvWriter::Form form = CsvFormOf(options, output);
+    // JSON for one target lists its rows as they are read again.
+    const bool streamed = output == OutputForm::Json && !options.AllTargets;
+    options.StreamRows = streamed;
     options.KeepRows =
         options.ReportDirectory.has_value() ||
         (form == write::CsvWriter::Form::Summary && options.Order != UniversityOrder::Query) ||
-        (form != write::CsvWriter::Form::Summary &&
-         form != write::CsvWriter::Form::FiguresAndCount) ||
-        output == OutputForm::Json;
+        (output == OutputForm::Json ? !streamed
+                                    : form != write::CsvWriter::Form::Summary &&
+                                          form != write::CsvWriter::Form::FiguresAndCount);
     return options;
 }
 

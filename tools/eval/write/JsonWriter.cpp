@@ -229,7 +229,7 @@ ColumnPlaces PlacesOf(const data::Recordset& rows) {
 
 // One row as an object; with every target at once its category follows the name.
 void AppendUniversity(std::string& out, const ColumnPlaces& places,
-                      const std::vector<data::Value>& row, std::string_view category = {}) {
+                      std::span<const data::Value> row, std::string_view category = {}) {
     out += '{';
     for (std::size_t c = 0; c < kGridColumns.size(); ++c) {
         if (c > 0) out += ',';
@@ -421,6 +421,21 @@ void AppendMatching(std::string& out, const TargetMatch& match, bool explain) {
         AppendInteger(out, match.Universities->RecordCount());
         Put(out, ",\"universities\":");
         AppendUniversities(out, *match.Universities);
+    } else if (match.StreamRows) {
+        // The rows were not kept: they are read again, in the same state,
+        // and written as they come. The query's columns are the grid's.
+        Put(out, ",\"count\":");
+        AppendInteger(out, match.Count);
+        Put(out, ",\"universities\":[");
+        ColumnPlaces places;
+        for (std::size_t c = 0; c < places.size(); ++c) places[c] = c;
+        bool firstRow = true;
+        match.StreamRows([&](std::span<const data::Value> row) {
+            if (!firstRow) out += ',';
+            firstRow = false;
+            AppendUniversity(out, places, row);
+        });
+        out += ']';
     }
     if (explain && match.Why) AppendWhy(out, *match.Why);
     out += '}';
