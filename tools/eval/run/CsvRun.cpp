@@ -21,7 +21,8 @@ namespace {
 constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
 constexpr std::size_t kPieceRows = 1024, kDatabasePieceRows = 16;
 // The rows read before the first is answered, for their number cells to tell
-// the decimal mark: a class or a school's sheet whole, the start of a larger one.
+// the decimal mark: a class or a school's sheet whole, the start of a larger
+// one (none at a terminal).
 constexpr std::size_t kMarkLookAheadBytes = std::size_t{4} << 20;
 
 std::string InputName(const EvalOptions& options) {
@@ -192,7 +193,9 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
     std::string rest(header.Buffered());
     rest.append(start, startUsed, std::string::npos);
     try {
-        ReadAhead(in, rest);
+        // Typed at a terminal, each row is answered as it comes: the mark is
+        // then told by what has come with the header.
+        if (!in.Typed()) ReadAhead(in, rest);
     } catch (const StreamFailure& failure) {
         err << kProgramPrefix << "cannot read the input: " << failure.what() << '\n';
         return 2;
