@@ -25,6 +25,8 @@ using matching::BuildMatchingQuery;
 using matching::FindMatchingUniversities;
 using matching::LoadUniversityFigures;
 using matching::MatchingQuery;
+using matching::Target;
+using matching::UniversityFigures;
 
 UniversityFigures Figures(std::string name, std::optional<double> quantitative,
                           std::optional<double> analytical, std::optional<double> acceptance,
