@@ -833,12 +833,15 @@ def measure_figures_and_focus_ring(results, shot):
         ratio = contrast(ink, background)
         print("desktop: %s %r on %r reads at %.2f:1" % (caption, ink, background, ratio))
         check(ratio >= 4.5, "%s reads at %.2f:1" % (caption, ratio))
+    if shot:
+        x, y, width, _ = extents(results)
+        write_png(shot.replace(".png", "-figures.png"), screen_pixels(x, y, min(width, 800), 180))
     grid = need(results, "table")
     wait_for("the grid to have the focus", lambda: has_state(grid, pyatspi.STATE_FOCUSED))
     x, y, width, height = extents(grid)
     rows = screen_pixels(x - 6, y - 6, width + 12, height + 12)
     if shot:
-        write_png(shot.replace(".png", "-results.png"), rows)
+        write_png(shot.replace(".png", "-grid.png"), rows)
     middle = (height + 12) // 2
     across = rows[middle][:8]  # from 6 pixels left of the grid to its first column
     window_colour = across[0]

@@ -213,6 +213,16 @@ QString ResultsExtras::WhyText() const {
         QStringLiteral("Why these universities\n\nShown: %1; reputation %2; research money %3.\n")
             .arg(Caption(shown_.Kind), YesNo(shown_.MatchReputation),
                  YesNo(shown_.MatchExpenditure));
+    // What each limit means, before the counts that use it.
+    const double level = LimitAsQueried(query.AcceptanceLimit);
+    text += QStringLiteral(
+                "Your limits: universities expecting a Quantitative score up to %1 and an "
+                "Analytical score up to %2 (your scores with their allowances); %3.\n")
+                .arg(query.QuantitativeLimit)
+                .arg(query.AnalyticalLimit)
+                .arg(level > 0 ? QStringLiteral("universities admitting at least %1 of applicants")
+                                     .arg(QString::fromStdString(Readable(level, Figure::Percent)))
+                               : QStringLiteral("no limit on the acceptance rate"));
     if (const std::optional<WhyCounts> why = Counts()) {
         text += QStringLiteral("Of the %1 universities in the database:\n").arg(why->Universities);
         text += QStringLiteral("  %1 expect a Quantitative score above your limit of %2\n")
