@@ -1,8 +1,9 @@
 // The forms that write only counts (one target's CSV, the summary) keep no
-// university rows, and one target's JSON writes its rows as it reads them,
-// so on 200,000 universities they answer every student under a limit on
-// address space below what holding the matching rows would take. (The figures by
-// database size and form: bench/tools/memory.sh.)
+// university rows, and the forms that list them (JSON, the every-target
+// CSV) write each as they read it, so on 200,000 universities they answer
+// every student under a limit on address space below what holding the
+// matching rows would take. (The figures by database size and form:
+// bench/tools/memory.sh.)
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -60,6 +61,7 @@ TEST(ToolsLargeDatabase, CountingFormsAnswerEveryStudentUnderASmallMemoryLimit) 
         {60000, {"--output", "csv"}},
         {100000, {"--output", "summary"}},
         {100000, {"--output", "json"}},  // holds a student's reply, not also its rows
+        {100000, {"--target", "all", "--output", "csv"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.form));
@@ -72,7 +74,7 @@ TEST(ToolsLargeDatabase, CountingFormsAnswerEveryStudentUnderASmallMemoryLimit) 
         EXPECT_EQ(run.ExitCode, 0) << run.Err;
         EXPECT_THAT(run.Out, Not(HasSubstr("not enough memory")));
         EXPECT_THAT(run.Err, HasSubstr("7 rows: 6 answered, 1 refused"));
-        if (c.form.back() == "csv") {
+        if (c.form.size() == 2 && c.form.back() == "csv") {
             EXPECT_EQ(run.Out, unlimited.Out);
         }
     }

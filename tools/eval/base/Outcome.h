@@ -77,6 +77,11 @@ struct Evaluated {
     std::vector<TargetMatch> Targets;
     // Every target at once without KeepRows: each category's count and best.
     std::optional<matching::CategorySummary> Categories;
+    // And with StreamRows: each category's universities read again in the
+    // request's read state, in the union's order, handed to the visitor
+    // (the five query columns). Throws DatabaseFailure.
+    std::function<void(matching::Target, const std::function<void(std::span<const data::Value>)>&)>
+        StreamCategory;
     // With WhatIf: safety, mid range and long shot, under the run's conditions.
     std::optional<std::array<matching::TargetAdvice, 3>> Advice;
 };

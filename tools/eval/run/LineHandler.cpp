@@ -136,15 +136,18 @@ namespace {
 // lists or --sort names the summary's best by another key.
 MatchOptions WithRowsAsNeeded(MatchOptions options, OutputForm output) {
     const write::CsvWriter::Form form = CsvFormOf(options, output);
-    // JSON for one target lists its rows as they are read again.
-    const bool streamed = output == OutputForm::Json && !options.AllTargets;
+    // JSON and the every-target CSV list their rows as they are read again
+    // (in the queries' order: another order needs them all at once); the
+    // summary and one target's CSV need only counts.
+    const bool sorted = options.AllTargets && options.Order != UniversityOrder::Query;
+    const bool streamed =
+        !sorted && (output == OutputForm::Json || form == write::CsvWriter::Form::UniversityPerRow);
+    const bool countsOnly = output != OutputForm::Json &&
+                            (form == write::CsvWriter::Form::Summary ||
+                             form == write::CsvWriter::Form::FiguresAndCount) &&
+                            !(form == write::CsvWriter::Form::Summary && sorted);
     options.StreamRows = streamed;
-    options.KeepRows =
-        options.ReportDirectory.has_value() ||
-        (form == write::CsvWriter::Form::Summary && options.Order != UniversityOrder::Query) ||
-        (output == OutputForm::Json ? !streamed
-                                    : form != write::CsvWriter::Form::Summary &&
-                                          form != write::CsvWriter::Form::FiguresAndCount);
+    options.KeepRows = options.ReportDirectory.has_value() || !(streamed || countsOnly);
     return options;
 }
 

@@ -84,6 +84,19 @@ const RunOutcome& Runner::MatchEvaluated() {
         MatchTarget(options_.TargetKind, targets[0]);
     }
     evaluated->Categories.reset();
+    evaluated->StreamCategory = nullptr;
+    if (options_.AllTargets && !options_.KeepRows && options_.StreamRows && !options_.QueryOnly) {
+        evaluated->StreamCategory = [this, &targets](matching::Target category, const auto& each) {
+            try {
+                matching::ForEachInCategory(targets[0].Query, targets[1].Query, targets[2].Query,
+                                            category, connector_.get(), each);
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const failure::Failure& error) {
+                FailOnDatabase(error);
+            }
+        };
+    }
     if (options_.AllTargets && !options_.KeepRows && !options_.QueryOnly) {
         try {
             evaluated->Categories =

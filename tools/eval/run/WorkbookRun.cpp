@@ -52,26 +52,33 @@ class FirstThenRest final : public ByteSource {
 
 }  // namespace
 
+std::optional<std::string> ReadWholeInput(ByteSource& in) {
+    std::string bytes;
+    char block[1 << 16];
+    while (const std::size_t count = in.Read(block, sizeof block)) {
+        bytes.append(block, count);
+        if (bytes.size() > kMostWorkbookBytes) return std::nullopt;
+    }
+    return bytes;
+}
+
 int RunWorkbook(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
     const std::string name = options.File == "-" ? "standard input" : options.File;
-    std::string bytes;
+    std::optional<std::string> bytes;
     try {
-        char block[1 << 16];
-        while (const std::size_t count = in.Read(block, sizeof block)) {
-            bytes.append(block, count);
-            if (bytes.size() > kMostWorkbookBytes) {
-                err << kProgramPrefix << name
-                    << ": larger than 256 MiB, far more than any class's workbook\n";
-                return 2;
-            }
-        }
+        bytes = ReadWholeInput(in);
     } catch (const StreamFailure& failure) {
         err << kProgramPrefix << "cannot read the input: " << failure.what() << '\n';
         return 2;
     }
+    if (!bytes) {
+        err << kProgramPrefix << name
+            << ": larger than 256 MiB, far more than any class's workbook\n";
+        return 2;
+    }
     std::unique_ptr<ByteSource> rows;
     try {
-        rows = workbook::OpenWorkbookRows(std::move(bytes), *options.Workbook, options.Sheet);
+        rows = workbook::OpenWorkbookRows(std::move(*bytes), *options.Workbook, options.Sheet);
     } catch (const workbook::WorkbookFault& fault) {
         err << kProgramPrefix << name << ": " << fault.what() << '\n';
         return 2;

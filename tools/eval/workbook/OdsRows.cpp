@@ -141,15 +141,8 @@ class OdsSheet final : public SheetEvents {
             return cell;
         }
         if (type_ == "float" || type_ == "percentage" || type_ == "currency") {
-            double number = 0;
-            const char* end = value_.data() + value_.size();
-            const auto parsed = std::from_chars(value_.data(), end, number);
-            if (parsed.ec != std::errc() || parsed.ptr != end) {
-                throw WorkbookFault("cell " + CellReference(column_, row_) + " holds \"" +
-                                    value_.substr(0, 40) + "\" as a number (a damaged file)");
-            }
             cell.What = SheetCell::Kind::Number;
-            cell.Number = number;
+            cell.Number = SavedNumber(value_, column_, row_);
             cell.Percent = type_ == "percentage";
             return cell;
         }

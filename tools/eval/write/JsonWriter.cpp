@@ -452,6 +452,23 @@ void AppendAllTargets(std::string& out, const Evaluated& evaluated, const MatchO
         AppendMatching(out, targets[t], options.Explain);
     }
     out += '}';
+    if (targets.size() == 3 && evaluated.StreamCategory) {
+        // Read again category by category, in the union's order.
+        ColumnPlaces places;
+        for (std::size_t c = 0; c < places.size(); ++c) places[c] = c;
+        Put(out, ",\"universities\":[");
+        bool first = true;
+        for (const matching::Target category :
+             {matching::Target::Safety, matching::Target::MidRange, matching::Target::LongShot}) {
+            evaluated.StreamCategory(category, [&](std::span<const data::Value> row) {
+                if (!first) out += ',';
+                first = false;
+                AppendUniversity(out, places, row, TargetName(category));
+            });
+        }
+        out += ']';
+        return;
+    }
     if (targets.size() != 3 || !targets[0].Universities) return;
     const ColumnPlaces places = PlacesOf(*targets[0].Universities);
     Put(out, ",\"universities\":[");
