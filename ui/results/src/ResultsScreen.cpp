@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -396,6 +397,8 @@ std::optional<QString> ResultsScreen::TryMatching(Target target, bool matchReput
         return std::nullopt;
     } catch (const MatchingError& error) {
         return QString::fromStdString(error.what());  // names the cause itself
+    } catch (const std::bad_alloc&) {
+        return QString::fromUtf8(toolkit::kOutOfMemoryPrompt);
     } catch (const std::exception& error) {
         return QStringLiteral("The matching universities could not be listed: ") +
                QString::fromStdString(error.what());

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QString>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "telvaro/checks/ScreenChecks.h"
@@ -65,6 +66,9 @@ void Wizard::Next(toolkit::Form& screen) {
         // is reported, and the program goes on.
         try {
             EvaluateApplicant();
+        } catch (const std::bad_alloc&) {
+            toolkit::MessageBox::Error(step4_.Window(),
+                                       QString::fromUtf8(toolkit::kOutOfMemoryPrompt));
         } catch (const std::exception& error) {
             toolkit::MessageBox::Error(step4_.Window(), QString::fromUtf8(error.what()));
         }
