@@ -274,6 +274,7 @@ void ResultsScreen::OnUnload() {
 }
 
 void ResultsScreen::SetConnectorSource(ConnectorSource connector) {
+    connector_ = connector;
     extras_.SetConnectorSource(std::move(connector));
 }
 
@@ -393,6 +394,9 @@ std::optional<QString> ResultsScreen::TryMatching(Target target, bool matchReput
         lastQuery_ = {target, matchReputation, matchExpenditure};
         if (run_) {
             run_(target, matchReputation, matchExpenditure);
+        } else {
+            ShowResults(matching::RunMatching(records_, connector_ ? connector_() : nullptr, target,
+                                              matchReputation, matchExpenditure));
         }
         return std::nullopt;
     } catch (const MatchingError& error) {

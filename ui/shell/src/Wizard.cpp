@@ -25,9 +25,7 @@ Wizard::Wizard(std::unique_ptr<data::DataConnector> connector)
       step2_(*this),
       step3_(*this),
       step4_(*this),
-      results_(forms_, records_, [this](Target target, bool reputation, bool expenditure) {
-          ShowMatchingUniversities(target, reputation, expenditure);
-      }) {
+      results_(forms_, records_) {
     forms_.SetAllUnloadedCallback([this] { EndProgram(); });
     results_.SetConnectorSource([this] { return connector_.get(); });
     results_.SetDatabaseDescription([this]() -> std::optional<std::string> {

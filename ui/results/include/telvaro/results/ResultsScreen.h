@@ -40,10 +40,10 @@ class DataGrid;
 
 namespace telvaro::results {
 
-// How the screen runs the matching query for a kind of target and the two
-// conditions (reputation, expenditure). It fills the screen through
-// ShowResults; it throws when the query cannot run (MatchingError names the
-// cause).
+// Another way for the screen to run the matching query for a kind of target
+// and the two conditions (reputation, expenditure), for tests. It fills the
+// screen through ShowResults; it throws when the query cannot run
+// (MatchingError names the cause).
 using MatchingRun =
     std::function<void(matching::Target target, bool matchReputation, bool matchExpenditure)>;
 
@@ -53,8 +53,11 @@ using DatabaseDescription = std::function<std::optional<std::string>()>;
 
 class ResultsScreen final : public toolkit::Form {
   public:
-    // The labels show what `records` holds when the rows arrive.
-    ResultsScreen(toolkit::FormRegistry& forms, const model::Records& records, MatchingRun run);
+    // The labels show what `records` holds when the rows arrive. Without
+    // `run` the screen runs the query itself, on the connector's connection
+    // (SetConnectorSource), and shows what the run returns.
+    ResultsScreen(toolkit::FormRegistry& forms, const model::Records& records,
+                  MatchingRun run = {});
 
     // The evaluation's last step: loads the screen (nothing when it is
     // loaded), shows it in front and runs the matching query for mid-range
@@ -108,6 +111,7 @@ class ResultsScreen final : public toolkit::Form {
 
     const model::Records& records_;
     MatchingRun run_;
+    ConnectorSource connector_;
 
     QPointer<toolkit::DataGrid> universityGrid_;
     QPointer<QLabel> analyticalScoreLabel_, analyticalLimitLabel_;
