@@ -110,6 +110,6 @@ run() {
 }
 run bundled "$build/bin/telvaro"
 run no-database "$work/bare/bin/telvaro"
-TELVARO_DESKTOP_SHOT="$build/dark-desktop.png" run dark "$build/bin/telvaro"
-XDG_DATA_HOME="$work/large" run large "$build/bin/telvaro"
+TELVARO_DESKTOP_SHOT="$build/dark-desktop.png" XDG_DATA_HOME="$work/large" \
+  run dark "$build/bin/telvaro"
 exit "$status"

@@ -7,12 +7,12 @@ window manager and the session and accessibility buses, then runs this.
 
 PROGRAM is the telvaro executable to start. SCENARIO is "bundled" (the
 program beside its bundled database), "no-database" (a copy of the program
-with no database anywhere), "dark" (the program under a dark qt6ct palette
+with no database anywhere) or "dark" (the program under a dark qt6ct palette
 and --high-contrast: its screens keep the design's colours, in shades that
 read; TELVARO_DESKTOP_SHOT names a PNG file for the screenshots, one per
-screen measured) or "large" (a database of 100,000 universities in the
-user's data directory: the report's lines at full width, a name typed
-without an ending under the PDF type).
+screen measured; on the database in the user's data directory, of 100,000
+universities as scripts/test-desktop.sh makes it, the report's lines at
+full width and a name typed without an ending under the PDF type).
 
 When TELVARO_ORCA_LOG names the debug file of a running Orca, what Orca
 speaks is checked too: every "SPEECH OUTPUT:" line of it is what it says.
@@ -81,7 +81,7 @@ class Speech:
             text = log.read().decode("utf-8", "replace")
         return [m.group(1) for m in self.LINE.finditer(text)]
 
-    def wait_for(self, what, *fragments, timeout=2 * TIMEOUT):  # it lags under load
+    def wait_for(self, what, *fragments, timeout=3 * TIMEOUT):  # it lags under load
         """Waits until what Orca has said since the mark holds every fragment
         (it may say them one utterance after another); returns all of it."""
         def said():
@@ -244,12 +244,14 @@ def wait_window(name):
 
 
 def find(root, role, name=None, nth=0):
-    matches = [
-        node
-        for node in walk(root)
-        if node.getRoleName() == role and (name is None or node.name == name)
-    ]
-    return matches[nth] if nth < len(matches) else None
+    """The nth node of that role (and name) in the tree, looked for only as
+    far as needed: a grid's cells are many."""
+    for node in walk(root):
+        if node.getRoleName() == role and (name is None or node.name == name):
+            if nth == 0:
+                return node
+            nth -= 1
+    return None
 
 
 def need(root, role, name=None, nth=0):
@@ -863,11 +865,13 @@ def scenario_dark():
     check(background == (240, 240, 240), "the welcome screen's background is %r" % (background,))
     dark = sum(1 for row in rows for pixel in row if max(pixel) < 60)
     check(dark < width * height // 5, "most of the welcome screen is dark")
-    # Under --high-contrast, through to the results.
+    # Under --high-contrast, through to the results of the database in the
+    # user's data directory (100,000 universities, as the stage makes it).
     agree_on_the_welcome_screen()
     results = walk_the_questions()
     wait_active("Your Admission Results !!")
     measure_figures_and_focus_ring(results, shot)
+    save_a_report_under_the_pdf_type(results)
 
 
 def choose_file_type(dialog, caption):
@@ -891,11 +895,9 @@ def text_of_or_empty(node):
         return ""
 
 
-def scenario_large():
-    """100,000 universities: the report's counts line whole at full width,
+def save_a_report_under_the_pdf_type(results):
+    """On 100,000 universities: the report's counts line whole at full width,
     written as a PDF for a name typed without an ending under the PDF type."""
-    agree_on_the_welcome_screen()
-    results = walk_the_questions()
     wait_active("Your Admission Results !!")
     figure(results, "No of Universities:")
     folder = tempfile.mkdtemp(prefix="telvaro-desktop-")
@@ -980,7 +982,6 @@ SCENARIOS = {
     "bundled": scenario_bundled,
     "no-database": scenario_no_database,
     "dark": scenario_dark,
-    "large": scenario_large,
 }
 
 
