@@ -125,11 +125,6 @@ const data::DataConnector* ResultsExtras::Connector() const {
     return connector_ ? connector_() : nullptr;
 }
 
-MatchingQuery ResultsExtras::Query() const {
-    return BuildMatchingQuery(records_.Profile, records_.Result, shown_.Kind,
-                              shown_.MatchReputation, shown_.MatchExpenditure);
-}
-
 std::optional<WhyCounts> ResultsExtras::Counts() const {
     try {
         return CountWhy(Query(), Connector());
@@ -194,8 +189,20 @@ void ResultsExtras::AddTo(QWidget& window, toolkit::DataGrid& grid) {
                      [this] { GridRowChanged(); });
 }
 
-void ResultsExtras::Shown(const ShownQuery& query) {
-    shown_ = query;
+MatchingQuery ResultsExtras::Query() const {
+    if (anyShown_) return query_;
+    return BuildMatchingQuery(records_.Profile, records_.Result, shown_.Kind,
+                              shown_.MatchReputation, shown_.MatchExpenditure);
+}
+
+void ResultsExtras::Shown(const ShownQuery& shown) {
+    Shown(shown, BuildMatchingQuery(records_.Profile, records_.Result, shown.Kind,
+                                    shown.MatchReputation, shown.MatchExpenditure));
+}
+
+void ResultsExtras::Shown(const ShownQuery& shown, const MatchingQuery& run) {
+    shown_ = shown;
+    query_ = run;
     anyShown_ = true;
     if (shownLine_) toolkit::SetStatusLine(shownLine_, ShownLine(shown_));
     if (whyView_) RefreshWhy();
