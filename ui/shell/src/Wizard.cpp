@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QString>
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <utility>
@@ -48,17 +49,19 @@ void Wizard::Start() {
     welcome_.Load();
 }
 
+std::array<toolkit::Form*, 5> Wizard::Order() {
+    return {&welcome_, &step1_, &step2_, &step3_, &step4_};
+}
+
 void Wizard::Next(toolkit::Form& screen) {
-    if (&screen == &welcome_) {
-        MoveOn(welcome_, step1_);
-    } else if (&screen == &step1_) {
-        MoveOn(step1_, step2_);
-        step2_.ShowPercentileEntries(checks::PercentileFrameShown(records_.Profile));
-    } else if (&screen == &step2_) {
-        MoveOn(step2_, step3_);
-    } else if (&screen == &step3_) {
-        MoveOn(step3_, step4_);
-    } else if (&screen == &step4_) {
+    const std::array<toolkit::Form*, 5> order = Order();
+    const auto at = std::find(order.begin(), order.end(), &screen);
+    if (at == order.end()) return;
+    if (at + 1 != order.end()) {
+        MoveOn(screen, **(at + 1));
+        if (&screen == &step1_)
+            step2_.ShowPercentileEntries(checks::PercentileFrameShown(records_.Profile));
+    } else {
         // Step 4 stays shown beneath the results. Nothing may escape an event
         // handler: whatever the evaluation or the results step could not do
         // is reported, and the program goes on.
@@ -74,13 +77,12 @@ void Wizard::Next(toolkit::Form& screen) {
 }
 
 void Wizard::Back(toolkit::Form& screen) {
-    toolkit::Form* previous = nullptr;
-    if (&screen == &step2_) previous = &step1_;
-    if (&screen == &step3_) previous = &step2_;
-    if (&screen == &step4_) previous = &step3_;
-    if (previous == nullptr) return;
+    const std::array<toolkit::Form*, 5> order = Order();
+    const auto at = std::find(order.begin(), order.end(), &screen);
+    // No way back from the welcome screen, nor from Step 1 to it.
+    if (at == order.end() || at - order.begin() < 2) return;
     screen.Hide();
-    previous->Show();
+    (*(at - 1))->Show();
 }
 
 void Wizard::Cancel(toolkit::Form& screen) {

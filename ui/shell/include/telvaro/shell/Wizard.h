@@ -6,6 +6,7 @@
 // EvaluateApplicant to the results screen, which runs the matching query on
 // the connector it is given (RunMatching) and shows what the run returns.
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -81,6 +82,9 @@ class Wizard {
     results::ResultsScreen& Results() { return results_; }
 
   private:
+    // The welcome screen, then the question screens in the order their
+    // checks run (checks::CheckScreensInOrder, as telvaro-eval runs them).
+    std::array<toolkit::Form*, 5> Order();
     // Hides (or, for the welcome screen, unloads) `from` and loads and shows `to`.
     void MoveOn(toolkit::Form& from, toolkit::Form& to);
 
