@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -18,6 +17,7 @@
 
 #include "RunTool.h"
 #include "eval/report/ReportFiles.h"
+#include "telvaro/fixtures/TemporaryDirectory.h"
 
 namespace telvaro::eval::test {
 namespace {
@@ -28,20 +28,6 @@ using ::testing::Not;
 
 const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
 const std::string kDatabase = TELVARO_BUNDLED_DATABASE;
-
-class ScratchDirectory {
-  public:
-    ScratchDirectory() {
-        char pattern[] = "/tmp/telvaro-report-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a scratch directory");
-        path_ = pattern;
-    }
-    ~ScratchDirectory() { std::filesystem::remove_all(path_); }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // The texts of the elements matching `pattern`'s first group, in order.
 std::vector<std::string> Matches(const std::string& text, const std::string& pattern) {
@@ -66,7 +52,7 @@ std::string Unescaped(std::string text) {
 }
 
 TEST(ToolsReport, ListsAndPointsAreTheProgramsOwnRows) {
-    ScratchDirectory scratch;
+    const fixtures::TemporaryDirectory scratch;
     const std::string directory = scratch / "class";
     const ToolRun report =
         RunTool({"--database", kDatabase, "--report", directory, "--output", "json", kExample}, "");
@@ -124,7 +110,7 @@ TEST(ToolsReport, ListsAndPointsAreTheProgramsOwnRows) {
 }
 
 TEST(ToolsReport, TextFromTheSheetStaysText) {
-    ScratchDirectory scratch;
+    const fixtures::TemporaryDirectory scratch;
     const std::string sheet = ReadFile(kExample);
     std::string hostile = sheet;
     hostile.replace(hostile.find("S01"), 3, "\"<script>alert(1)</script>\"");
@@ -143,7 +129,7 @@ TEST(ToolsReport, TextFromTheSheetStaysText) {
 }
 
 TEST(ToolsReport, AnExistingDirectoryIsRefusedUnlessForced) {
-    ScratchDirectory scratch;
+    const fixtures::TemporaryDirectory scratch;
     const std::string directory = scratch / "r";
     std::filesystem::create_directory(directory);
     const std::vector<std::string> arguments{"--database", kDatabase, "--report", directory,
@@ -165,7 +151,7 @@ TEST(ToolsReport, AnExistingDirectoryIsRefusedUnlessForced) {
 }
 
 TEST(ToolsReport, AFailureNamesThePathAndTheCause) {
-    ScratchDirectory scratch;
+    const fixtures::TemporaryDirectory scratch;
     const std::string directory = scratch / "no/such/place";
     const ToolRun run = RunTool({"--database", kDatabase, "--report", directory, kExample}, "");
     EXPECT_EQ(run.ExitCode, 1);

@@ -196,7 +196,7 @@ TEST(ToolsSpreadsheet, TheSameAnswersAsJsonAndAsCsvGiveTheSameReplies) {
             json expectedFromSheet = expected;
             if (expected.contains("error")) {
                 const std::string column = fromSpreadsheet["error"]["column"];
-                EXPECT_EQ(JsonPathOfColumn(column), expected["error"]["column"]);
+                EXPECT_EQ(JsonPathOfColumn(column), expected["error"]["column"].get<std::string>());
                 expectedFromSheet["error"]["column"] = column;
             }
             EXPECT_EQ(fromSpreadsheet, expectedFromSheet);
@@ -214,7 +214,7 @@ TEST(ToolsSpreadsheet, TheSameAnswersAsJsonAndAsCsvGiveTheSameReplies) {
             EXPECT_EQ(row, fromJsonRow);
             if (expected.contains("error")) {
                 EXPECT_EQ(row["status"], "error");
-                EXPECT_EQ(row["message"], expected["error"]["message"]);
+                EXPECT_EQ(row["message"], expected["error"]["message"].get<std::string>());
                 EXPECT_EQ(row["focus"], expected["error"]["screen"].get<std::string>() + " " +
                                             expected["error"]["focus"].get<std::string>());
                 EXPECT_EQ(row["OverallScore"], "");
@@ -332,8 +332,8 @@ TEST_P(ToolsSpreadsheetBadRow, IsInvalidAndTheRunGoesOn) {
     EXPECT_EQ(asJson.ExitCode, 2);
     const std::vector<std::string> replies = Lines(asJson.Out);
     ASSERT_EQ(replies.size(), 3u);
-    EXPECT_EQ(json::parse(replies[1])["invalid"], "row 3: " + c.Message);
-    EXPECT_EQ(json::parse(replies[1])["column"], rows[1].at("column"));
+    EXPECT_EQ(json::parse(replies[1])["invalid"].get<std::string>(), "row 3: " + c.Message);
+    EXPECT_EQ(json::parse(replies[1])["column"].get<std::string>(), rows[1].at("column"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToolsSpreadsheetBadRow, ::testing::ValuesIn(BadRows()),
