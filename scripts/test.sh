@@ -3,9 +3,9 @@
 # configure, build, and run every test through CTest; then the program on a
 # real desktop (X display, window manager, real input, the screen reader's
 # view), the source package built twice, checked, installed and purged
-# (scripts/test-package.sh), the same suite
-# built with AddressSanitizer and UBSan, and a short run (5 s) of every fuzz target
-# from its committed seeds.
+# (scripts/test-package.sh), the whole tree built again by clang with warnings
+# as errors, AddressSanitizer and UBSan and the same suite run on it, and a
+# short run (5 s) of every fuzz target from its committed seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
