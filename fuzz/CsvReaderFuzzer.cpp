@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "eval/run/ByteStreams.h"
+#include "eval/base/ByteStreams.h"
 #include "eval/run/LineHandler.h"
 #include "eval/spreadsheet/CsvAnswers.h"
 #include "eval/spreadsheet/CsvChunker.h"
@@ -64,13 +64,14 @@ std::vector<Step> ReadAll(Reader& reader, std::size_t limit) {
 // The chunker's pieces, each read by a reader of its own from its first line.
 std::vector<Step> ReadInPieces(std::string_view text, std::size_t chunk, std::size_t limit) {
     telvaro::eval::MemorySource source(text, chunk * 3);  // a few bytes at a time
-    telvaro::eval::CsvChunker chunker(source, {}, 1, false, limit, 1 + chunk * 5, chunk);
+    telvaro::eval::spreadsheet::CsvChunker chunker(source, {}, 1, false, limit, 1 + chunk * 5,
+                                                   chunk);
     std::vector<Step> steps;
-    telvaro::eval::CsvPiece piece;
+    telvaro::eval::spreadsheet::CsvPiece piece;
     for (;;) {
         const auto step = chunker.Next(piece);
-        if (step == telvaro::eval::CsvChunker::Step::End) return steps;
-        if (step == telvaro::eval::CsvChunker::Step::NeedInput) {
+        if (step == telvaro::eval::spreadsheet::CsvChunker::Step::End) return steps;
+        if (step == telvaro::eval::spreadsheet::CsvChunker::Step::NeedInput) {
             chunker.Fill();
             continue;
         }
@@ -137,20 +138,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (steps.empty() || steps[0].Result != Reader::Result::Record) return 0;
     Reader rows{std::string_view(text), options};
     Require(rows.Next() == Reader::Result::Record);
-    const auto header = telvaro::eval::ReadCsvHeader(rows.Current());
-    if (!std::holds_alternative<telvaro::eval::CsvLayout>(header)) return 0;
-    const auto& layout = std::get<telvaro::eval::CsvLayout>(header);
+    const auto header = telvaro::eval::spreadsheet::ReadCsvHeader(rows.Current());
+    if (!std::holds_alternative<telvaro::eval::spreadsheet::CsvLayout>(header)) return 0;
+    const auto& layout = std::get<telvaro::eval::spreadsheet::CsvLayout>(header);
     telvaro::eval::MatchOptions match;
     match.QueryOnly = true;
     match.AllTargets = (data[0] & 0x20) != 0;
-    telvaro::eval::LineHandler handler(match, limit, telvaro::eval::OutputForm::Csv);
+    telvaro::eval::run::LineHandler handler(match, limit, telvaro::eval::run::OutputForm::Csv);
     std::int64_t row = 1;  // the header is row 1, as the tool counts
     for (Reader::Result result = rows.Next(); result != Reader::Result::End; result = rows.Next()) {
         std::string out, failure;
         ++row;
         if (result == Reader::Result::Record) {
             const auto kind = handler.AnswerRow(layout, rows.Current(), row, out, failure);
-            Require(kind != telvaro::eval::Reply::Kind::DatabaseFailed);
+            Require(kind != telvaro::eval::run::Reply::Kind::DatabaseFailed);
         } else {
             handler.AnswerBadRow(layout, row, rows.Error(), out);
         }

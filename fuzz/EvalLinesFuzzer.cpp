@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "eval/run/ByteStreams.h"
+#include "eval/base/ByteStreams.h"
 #include "eval/run/RunLines.h"
 
 namespace {
@@ -62,7 +62,7 @@ void RequireDocumentedReply(const std::string& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    telvaro::eval::EvalOptions options;
+    telvaro::eval::run::EvalOptions options;
     options.Match.QueryOnly = true;
     // The last byte picks the kind of target and the conditions, as the
     // command's options would, and now and then a short line limit.
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     telvaro::eval::MemorySource in(input);
     telvaro::eval::StringSink out;
     std::ostringstream err;
-    const int status = telvaro::eval::RunLinesSerially(in, out, err, options);
+    const int status = telvaro::eval::run::RunLinesSerially(in, out, err, options);
     Require(status == 0 || status == 2);
     // Nothing on standard error but, when some line was refused or invalid,
     // the one line that counts them.

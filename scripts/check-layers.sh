@@ -30,7 +30,9 @@ import glob, json, os, re, sys
 # folder: (part, the parts it may include and link besides itself, Qt allowed).
 # A folder belongs to the longest entry that is a prefix of it. Every part
 # may include "version" (the generated telvaro/Version.h) and "failure" (the
-# one base of what the database layer and file access throw).
+# one base of what the database layer and file access throw). A part names
+# only parts listed before it, so no two parts can include each other; the
+# README's layer table has these rows, in this order, with these lists.
 LIBRARIES = {
     "data/failure": ("failure",  [], False),
     "model":        ("model",    [], False),
@@ -49,8 +51,23 @@ LIBRARIES = {
                                   "toolkit", "results", "shell"], True),
     "tools/process": ("process", [], False),
     "tools/makedb": ("makedb",   ["csv", "text", "process"], False),
+    # telvaro-eval is one library in layers: its shared types and byte
+    # streams at the bottom, a folder per job above them, the run on top.
+    "tools/eval/base":        ("eval/base", ["model", "checks", "data", "matching"], False),
+    "tools/eval/json":        ("eval/json", ["model", "checks", "eval/base"], False),
+    "tools/eval/spreadsheet": ("eval/spreadsheet", ["model", "checks", "text", "csv",
+                                                    "eval/base"], False),
+    "tools/eval/write":       ("eval/write", ["model", "text", "data", "matching", "eval/base"],
+                               False),
+    "tools/eval/report":      ("eval/report", ["model", "data", "matching", "chart", "eval/base",
+                                               "eval/write"], False),
+    "tools/eval/run":         ("eval/run", ["model", "checks", "text", "csv", "data", "matching",
+                                            "chart", "process", "eval/base", "eval/json",
+                                            "eval/spreadsheet", "eval/write", "eval/report"],
+                               False),
     "tools/eval":   ("eval",     ["model", "checks", "text", "csv", "data", "matching", "chart",
-                                  "process"], False),
+                                  "process", "eval/base", "eval/json", "eval/spreadsheet",
+                                  "eval/write", "eval/report", "eval/run"], False),
 }
 # Tests and benchmarks mirror the part they exercise: they may use it, what it
 # may use, and the shared test fixtures.
@@ -79,7 +96,16 @@ MIRRORS = {
 # Folders that test across the layers as a whole program does, or hold no C++.
 ANY = {"tests/faults", "tests/desktop", "fuzz"}
 FUZZ_PARTS = ["checks", "csv", "text", "eval", "makedb", "model", "data", "matching", "chart",
-              "process"]
+              "process"] + [part for part, _, _ in LIBRARIES.values() if part.startswith("eval/")]
+
+failures = []
+
+listed = set()
+for folder, (part, below, qt) in LIBRARIES.items():
+    for used in below:
+        if used not in listed:
+            failures.append(f"layer table: {part} names {used}, which is not listed before it")
+    listed.add(part)
 
 rules = {}
 by_part = {}
@@ -112,8 +138,6 @@ def rule_of(folder):
     return best
 
 
-failures = []
-
 # Every folder that holds C++ belongs to a part (and so does every target).
 SKIP = ("./.git", "./build", "./fuzz/corpus", "./docs", "./packaging", "./debian")
 for root, dirs, files in os.walk("."):
@@ -123,35 +147,77 @@ for root, dirs, files in os.walk("."):
             failures.append(f"{root[2:]}: this folder belongs to no part of the layer table")
 
 # Includes, in either form. Project headers are named by their part:
-# telvaro/<part>/..., or eval/... and makedb/... inside the tools.
-INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]((?:telvaro|eval|makedb)/[^">]*)[">]')
+# telvaro/<part>/..., or eval/<layer>/..., makedb/... and process/... inside
+# the tools.
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]((?:telvaro|eval|makedb|process)/[^">]*)[">]')
 QT_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]Q[A-Za-z]*(/|>|")')
+
+
+def part_of_header(header):
+    if header == "telvaro/Version.h":
+        return "version"
+    pieces = header.split("/")
+    if pieces[0] == "telvaro":
+        return pieces[1]
+    if pieces[0] == "eval" and len(pieces) > 2:
+        return "eval/" + pieces[1]
+    return pieces[0]
+
+
+def include_failure(path, number, line):
+    folder = rule_of(os.path.dirname(path))
+    if folder is None:
+        return None
+    part, allowed, qt = rules[folder]
+    if not qt and QT_INCLUDE.match(line):
+        return f"{path}:{number}: {folder} must not include Qt"
+    m = INCLUDE.match(line)
+    if not m or allowed is None:
+        return None
+    if part_of_header(m.group(1)) not in allowed:
+        return f"{path}:{number}: {folder} may not include {m.group(1)}"
+    return None
+
+
+# The table itself must refuse what it is for: a reader including a writer's
+# page, or the bottom layer including a job.
+for path, line in (("tools/eval/json/LineReader.cpp", '#include "eval/report/Html.h"'),
+                   ("tools/eval/base/Outcome.h", '#include "eval/run/Runner.h"'),
+                   ("tools/eval/write/CsvWriter.h", '#include <eval/run/Runner.h>')):
+    if include_failure(path, 1, line) is None:
+        failures.append(f"layer table: {path} could include {line.split()[-1]}")
+
 for root, dirs, files in os.walk("."):
     dirs[:] = [d for d in dirs if not os.path.join(root, d).startswith(SKIP)]
     for name in files:
         if not name.endswith((".cpp", ".h", ".h.in")):
             continue
         path = os.path.join(root, name)[2:]
-        folder = rule_of(os.path.dirname(path))
-        if folder is None:
-            continue
-        part, allowed, qt = rules[folder]
         with open(path, encoding="utf-8", errors="replace") as source:
             for number, line in enumerate(source, 1):
-                if not qt and QT_INCLUDE.match(line):
-                    failures.append(f"{path}:{number}: {folder} must not include Qt")
-                m = INCLUDE.match(line)
-                if not m or allowed is None:
-                    continue
-                header = m.group(1)
-                if header == "telvaro/Version.h":
-                    used = "version"
-                elif header.startswith("telvaro/"):
-                    used = header.split("/")[1]
-                else:
-                    used = header.split("/")[0]
-                if used not in allowed:
-                    failures.append(f"{path}:{number}: {folder} may not include {header}")
+                failure = include_failure(path, number, line)
+                if failure:
+                    failures.append(failure)
+
+# The README's layer table: a row per part of the table above, in its order,
+# naming what the part may include and link (Qt where it may use Qt).
+ROW = re.compile(r'^\| `([^`]+)/` \|[^|]*\|[^|]*\| ([^|]*) \|$')
+readme_rows = []
+with open("README.md", encoding="utf-8") as readme:
+    for line in readme:
+        m = ROW.match(line.rstrip("\n"))
+        if m and m.group(1) in LIBRARIES:
+            readme_rows.append((m.group(1), m.group(2)))
+if [folder for folder, _ in readme_rows] != list(LIBRARIES):
+    failures.append("README.md: the layer table's rows are not "
+                    + ", ".join(f + "/" for f in LIBRARIES) + " in this order")
+for folder, uses in readme_rows:
+    part, below, qt = LIBRARIES[folder]
+    named = set(re.findall(r'`([^`]+)`', uses))
+    if named != set(below) or ("Qt" in uses) != qt:
+        failures.append(f"README.md: the layer table's row {folder}/ says it uses {uses.strip()}; "
+                        f"the check holds {', '.join(below) or 'nothing'}"
+                        + (" and Qt" if qt else ""))
 
 # Links: every library target a target depends on, by the folder it is
 # defined in. Programs and custom targets a test waits for are not links.

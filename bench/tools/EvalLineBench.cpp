@@ -39,21 +39,21 @@ MatchOptions QueryOnly() {
 void Read(benchmark::State& state, const std::string& line) {
     ReadResult read;
     for (auto _ : state) {
-        ReadLine(line, read);
+        json::ReadLine(line, read);
         benchmark::DoNotOptimize(read);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
 }
 
-const RunOutcome& Outcome(Runner& runner, const std::string& line) {
-    ReadResult read = ReadLine(line);
+const RunOutcome& Outcome(run::Runner& runner, const std::string& line) {
+    ReadResult read = json::ReadLine(line);
     if (auto* answers = std::get_if<AnswersRequest>(&read)) return runner.Run(*answers);
     return runner.Run(std::get<ProfileRequest>(read));
 }
 
 void Run(benchmark::State& state, const std::string& line) {
-    Runner runner(QueryOnly());
-    ReadResult read = ReadLine(line);
+    run::Runner runner(QueryOnly());
+    ReadResult read = json::ReadLine(line);
     for (auto _ : state) {
         const RunOutcome& outcome = std::holds_alternative<AnswersRequest>(read)
                                         ? runner.Run(std::get<AnswersRequest>(read))
@@ -63,20 +63,20 @@ void Run(benchmark::State& state, const std::string& line) {
 }
 
 void Write(benchmark::State& state, const std::string& line) {
-    Runner runner(QueryOnly());
+    run::Runner runner(QueryOnly());
     const RunOutcome outcome = Outcome(runner, line);
     std::string out;
     for (auto _ : state) {
         out.clear();
-        AppendOutcome(out, outcome);
+        write::AppendOutcome(out, outcome);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
 }
 
 void Answer(benchmark::State& state, const std::string& line) {
-    LineHandler handler(QueryOnly());
-    InputLine input;
+    run::LineHandler handler(QueryOnly());
+    json::InputLine input;
     input.Text = line;
     input.Number = 1;
     std::string out, failure;

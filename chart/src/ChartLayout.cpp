@@ -162,6 +162,10 @@ Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, T
         lowY = std::min(lowY, region.AcceptanceLimit);
         highY = std::max(highY, region.AcceptanceLimit);
     }
+    layout.ReputationLimit = shown.Reputation;
+    layout.MatchReputation = matchReputation;
+    layout.ExpenditureLimit = shown.Expenditure;
+    layout.MatchExpenditure = matchExpenditure;
     layout.X = MakeAxis("Quantitative score expected", lowX, highX, 8, 1.0, "");
     layout.Y = MakeAxis("Acceptance rate", lowY, highY, 10, 100.0, "%");
 
@@ -220,17 +224,151 @@ std::string PointText(const UniversityFigures& u, PointState state) {
                        (u.Acceptance ? Percent(*u.Acceptance) : std::string("none")) +
                        ", reputation " + figure(u.Reputation) + ", research money " +
                        figure(u.Expenditure);
+    return text + "; " + StateText(state);
+}
+
+const char* StateText(PointState state) {
     switch (state) {
         case PointState::Listed:
-            return text + "; in the list";
+            return "in the list";
         case PointState::TurnedAwayByAnalytical:
-            return text + "; turned away by the Analytical limit";
+            return "turned away by the Analytical limit";
         case PointState::TurnedAwayByCondition:
-            return text + "; turned away by the reputation or research-money condition";
+            return "turned away by the reputation or research-money condition";
         case PointState::Outside:
             break;
     }
-    return text + "; outside the limits";
+    return "outside the limits";
+}
+
+namespace {
+
+// "Analytical 720 is 11 above the limit of 709".
+std::string Miss(const char* figure, double value, double limit, bool above, const char* limitName,
+                 bool percent = false) {
+    auto shown = [percent](double v) {
+        return percent ? Percent(v) : ExplainedNumber(std::round(v * 1e6) / 1e6);
+    };
+    const double by = above ? value - limit : limit - value;
+    const std::string distance = percent
+                                     ? ExplainedNumber(std::round(by * 100 * 1e6) / 1e6) + " points"
+                                     : ExplainedNumber(std::round(by * 1e6) / 1e6);
+    return std::string(figure) + " " + shown(value) + " is " + distance +
+           (above ? " above " : " below ") + limitName + " " + shown(limit);
+}
+
+const Region* SelectedRegion(const Layout& layout) {
+    for (const Region& region : layout.Regions)
+        if (region.Selected) return &region;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string TurnedAwayReason(const Layout& layout, const UniversityFigures& u, PointState state) {
+    const Region* region = SelectedRegion(layout);
+    if (state == PointState::Listed || !region) return {};
+    std::vector<std::string> misses;
+    if (u.Quantitative && *u.Quantitative > region->QuantitativeLimit)
+        misses.push_back(
+            Miss("Quantitative", *u.Quantitative, region->QuantitativeLimit, true, "the limit of"));
+    if (u.Acceptance && *u.Acceptance < region->AcceptanceLimit)
+        misses.push_back(Miss("acceptance rate", *u.Acceptance, region->AcceptanceLimit, false,
+                              "the limit of", true));
+    if (!u.Analytical)
+        misses.push_back("no Analytical score");
+    else if (*u.Analytical > region->AnalyticalLimit)
+        misses.push_back(
+            Miss("Analytical", *u.Analytical, region->AnalyticalLimit, true, "the limit of"));
+    if (!u.Reputation)
+        misses.push_back("no reputation rating");
+    else if (*u.Reputation < layout.ReputationLimit)
+        misses.push_back(Miss("reputation", *u.Reputation, layout.ReputationLimit, false,
+                              layout.MatchReputation ? "your level of" : "the least of"));
+    if (layout.MatchExpenditure) {
+        if (!u.Expenditure)
+            misses.push_back("no research money figure");
+        else if (*u.Expenditure < layout.ExpenditureLimit)
+            misses.push_back(Miss("research money", *u.Expenditure, layout.ExpenditureLimit, false,
+                                  "your threshold of"));
+    }
+    std::string text;
+    for (const std::string& miss : misses) text += (text.empty() ? "" : "; ") + miss;
+    return text;
+}
+
+std::string PointReading(const Layout& layout, const UniversityFigures& u, PointState state) {
+    const std::string reason = TurnedAwayReason(layout, u, state);
+    return PointText(u, state) + (reason.empty() ? "" : ": " + reason);
+}
+
+std::optional<std::size_t> MoveCursor(const Layout& layout, const Mapping& mapping,
+                                      std::optional<std::size_t> from, CursorMove move) {
+    const std::vector<Point>& points = layout.Points;
+    if (points.empty()) return std::nullopt;
+    auto x = [&](std::size_t i) { return mapping.X(points[i].Quantitative); };
+    auto y = [&](std::size_t i) { return mapping.Y(points[i].Acceptance); };
+    if (!from || *from >= points.size()) {
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (points[i].State == PointState::Listed) return i;
+        return 0;
+    }
+    if (move == CursorMove::First || move == CursorMove::Last) {
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const bool further = move == CursorMove::First ? x(i) < x(best) : x(i) > x(best);
+            if (further || (x(i) == x(best) && y(i) < y(best))) best = i;
+        }
+        return best;
+    }
+    // Along: how far the move's way a point lies; across: how far aside.
+    const std::size_t at = *from;
+    auto along = [&](std::size_t i) {
+        switch (move) {
+            case CursorMove::Left:
+                return x(at) - x(i);
+            case CursorMove::Right:
+                return x(i) - x(at);
+            case CursorMove::Up:
+                return y(at) - y(i);
+            default:
+                return y(i) - y(at);
+        }
+    };
+    auto across = [&](std::size_t i) {
+        return move == CursorMove::Left || move == CursorMove::Right ? y(i) - y(at) : x(i) - x(at);
+    };
+    // Points on the same spot are taken one after another: forwards for
+    // Right and Down, backwards for Left and Up.
+    const bool forwards = move == CursorMove::Right || move == CursorMove::Down;
+    std::optional<std::size_t> sameSpot;
+    std::optional<std::size_t> inCone, anyWay;
+    double coneBest = 0, anyBest = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i == at) continue;
+        const double a = along(i), b = across(i);
+        if (a == 0 && b == 0) {
+            if (forwards ? i > at && (!sameSpot || i < *sameSpot)
+                         : i < at && (!sameSpot || i > *sameSpot))
+                sameSpot = i;
+            continue;
+        }
+        if (a <= 0) continue;
+        // Aside counts double, so the cursor keeps to its line.
+        const double score = a * a + 4 * b * b;
+        if (std::abs(b) <= a && (!inCone || score < coneBest)) {
+            inCone = i;
+            coneBest = score;
+        }
+        if (!anyWay || score < anyBest) {
+            anyWay = i;
+            anyBest = score;
+        }
+    }
+    if (sameSpot) return sameSpot;
+    if (inCone) return inCone;
+    if (anyWay) return anyWay;
+    return at;
 }
 
 }  // namespace telvaro::chart

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "telvaro/chart/ChartLayout.h"
@@ -166,6 +167,85 @@ TEST(ChartPoint, NamesTheUniversityAndItsFigures) {
     EXPECT_EQ(PointText(kFigures[7], PointState::TurnedAwayByAnalytical),
               "No analytical: Quantitative 700, Analytical none, acceptance rate 50 %, "
               "reputation 4, research money 200; turned away by the Analytical limit");
+}
+
+TEST_F(ChartLayout, ATurnedAwayPointSaysWhichConditionAndByHowMuch) {
+    const Layout layout = Of(Target::MidRange, true, true);
+    const std::map<std::string, std::string> expected = {
+        {"On every limit", ""},
+        {"Analytical 710", "Analytical 710 is 1 above the limit of 709"},
+        {"Reputation 2.5", "reputation 2.5 is 0.5 below your level of 3"},
+        {"Expenditure 139", "research money 139 is 1 below your threshold of 140"},
+        {"Quantitative 770", "Quantitative 770 is 1 above the limit of 769"},
+        {"Acceptance 0.289", "acceptance rate 28.9 % is 0.1 points below the limit of 29 %"},
+        {"Long shot only",
+         "Quantitative 771 is 2 above the limit of 769; acceptance rate 27 % is 2 points below "
+         "the limit of 29 %"},
+        {"No analytical", "no Analytical score"},
+        {"Safety acceptance 0.435", ""},
+    };
+    for (const Point& point : layout.Points) {
+        const UniversityFigures& u = kFigures[point.Row];
+        EXPECT_EQ(TurnedAwayReason(layout, u, point.State), expected.at(u.University))
+            << u.University;
+    }
+    EXPECT_EQ(PointReading(layout, kFigures[1], PointState::TurnedAwayByAnalytical),
+              "Analytical 710: Quantitative 700, Analytical 710, acceptance rate 50 %, "
+              "reputation 4, research money 200; turned away by the Analytical limit: "
+              "Analytical 710 is 1 above the limit of 709");
+    // Without the condition, research money turns nobody away.
+    const Layout plain = Of(Target::MidRange, false, false);
+    EXPECT_EQ(TurnedAwayReason(plain, kFigures[3], PointState::Outside), "");
+}
+
+// Points on a 3 x 3 device grid, 10 units apart, and one on top of the centre.
+Layout Grid() {
+    Layout layout;
+    layout.X = {"", 0, 20, {}};
+    layout.Y = {"", 0, 20, {}};
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{
+             {0, 20}, {10, 20}, {20, 20}, {0, 10}, {10, 10}, {20, 10}, {0, 0}, {10, 0}, {20, 0}})
+        layout.Points.push_back({layout.Points.size(), x, y, PointState::Outside});
+    layout.Points.push_back({9, 10, 10, PointState::Listed});  // on the centre
+    return layout;
+}
+
+TEST(ChartCursor, ArrowsGoToTheNearestPointThatWayAndHomeEndToTheEnds) {
+    const Layout layout = Grid();
+    const Mapping mapping(layout, {0, 0, 20, 20});  // y grows downward: row 0 at the top
+    struct Case {
+        std::optional<std::size_t> from;
+        CursorMove move;
+        std::size_t to;
+    };
+    const Case cases[] = {
+        {std::nullopt, CursorMove::Right, 9},  // the first listed point
+        {4, CursorMove::Right, 9},             // the one on the same spot first
+        {9, CursorMove::Right, 5},
+        {9, CursorMove::Left, 4},  // back over the same spot
+        {4, CursorMove::Left, 3},
+        {4, CursorMove::Up, 1},
+        {4, CursorMove::Down, 9},
+        {9, CursorMove::Down, 7},
+        {0, CursorMove::Left, 0},  // nothing that way: it stays
+        {0, CursorMove::Up, 0},
+        {2, CursorMove::Down, 5},
+        {4, CursorMove::First, 0},  // leftmost, the top one first
+        {4, CursorMove::Last, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MoveCursor(layout, mapping, c.from, c.move), c.to)
+            << (c.from ? static_cast<int>(*c.from) : -1) << " " << static_cast<int>(c.move);
+    }
+    EXPECT_FALSE(MoveCursor(Layout{}, mapping, std::nullopt, CursorMove::Right).has_value());
+}
+
+TEST(ChartCursor, OutsideTheConeTheNearestPointStillCounts) {
+    Layout layout = Grid();
+    layout.Points.resize(2);
+    layout.Points[1] = {1, 10, 0, PointState::Outside};  // right and far down: out of the cone
+    const Mapping mapping(layout, {0, 0, 20, 20});
+    EXPECT_EQ(MoveCursor(layout, mapping, 0, CursorMove::Right), 1u);
 }
 
 class ChartOnBundledData : public ::testing::TestWithParam<std::tuple<Target, bool, bool>> {};

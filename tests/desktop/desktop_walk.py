@@ -479,7 +479,7 @@ def save_the_list(results):
     with open(csv_path, encoding="utf-8") as saved:
         lines = saved.read().splitlines()
     check(lines[0].startswith("OverallScore,AcceptanceLevel,") and
-          lines[0].endswith(",University,Category,Reputation,Quantitative,Analytical,Acceptance"),
+          lines[0].endswith(",University,Category,Reputation,Quantitative,Analytical,Acceptance,Shown"),
           "the CSV header reads %r" % lines[0])
     check(len(lines) == listed + 1, "%d rows saved for %d listed" % (len(lines) - 1, listed))
 

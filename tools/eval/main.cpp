@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -11,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "eval/run/ByteStreams.h"
+#include "eval/base/ByteStreams.h"
 #include "eval/run/Interruption.h"
 #include "eval/run/Options.h"
 #include "eval/run/RunLines.h"
@@ -20,10 +22,25 @@
 
 namespace {
 
+// Under a tight limit on address space the C++ runtime may have found no room
+// for its emergency exception buffer at start: the first shortage could then
+// not even be thrown, and the program would abort. A small reserve, freed by
+// the first allocation that fails, gives that shortage room to be thrown and
+// reported.
+constexpr std::size_t kReserveBytes = 16 * 1024;
+std::atomic<void*> reserve{nullptr};
+
+void ReleaseReserve() {
+    std::free(reserve.exchange(nullptr));
+    std::set_new_handler(nullptr);
+    throw std::bad_alloc();
+}
+
 // --help and --version: a text that did not reach standard output is a failure.
 int Print(const std::string& text) {
-    using namespace telvaro::eval;
-    if (WriteAll(telvaro::process::StandardDescriptor(STDOUT_FILENO), text)) return 0;
+    using telvaro::eval::run::kProgramPrefix;
+    if (telvaro::eval::WriteAll(telvaro::process::StandardDescriptor(STDOUT_FILENO), text))
+        return 0;
     std::cerr << kProgramPrefix << "cannot write the output: " << std::strerror(errno) << '\n';
     return 1;
 }
@@ -31,7 +48,14 @@ int Print(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace telvaro::eval;
+    using namespace telvaro::eval::run;
+    reserve = std::malloc(kReserveBytes);
+    if (reserve == nullptr) {
+        static constexpr char kNoRoom[] = "telvaro-eval: out of memory\n";
+        if (write(STDERR_FILENO, kNoRoom, sizeof kNoRoom - 1) < 0) return 1;  // nothing more to say
+        return 1;
+    }
+    std::set_new_handler(ReleaseReserve);
     telvaro::process::HoldStandardDescriptors();
     // SQLite's memory statistics take one process-wide lock on every
     // allocation; the workers' queries would queue on it. Nothing here reads
@@ -56,7 +80,7 @@ int main(int argc, char** argv) {
         EndIfInterrupted();
         return status;
     } catch (const std::bad_alloc&) {
-        std::cerr << kProgramPrefix << kOutOfMemory << '\n';
+        std::cerr << kProgramPrefix << telvaro::eval::kOutOfMemory << '\n';
     } catch (const std::exception& error) {
         std::cerr << kProgramPrefix << error.what() << '\n';
     } catch (...) {

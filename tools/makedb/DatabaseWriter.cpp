@@ -210,7 +210,7 @@ void DatabaseWriter::CloseDatabase() {
     db_ = nullptr;
 }
 
-void DatabaseWriter::Commit() {
+void DatabaseWriter::Finish() {
     Execute("COMMIT");
     for (sqlite3_stmt* statement : {insert_, addName_, findName_}) sqlite3_finalize(statement);
     insert_ = addName_ = findName_ = nullptr;
@@ -220,6 +220,9 @@ void DatabaseWriter::Commit() {
         throw WriteError(SystemError("cannot set permissions"));
     }
     if (fsync(file_.Descriptor()) != 0) throw WriteError(SystemError("cannot write it out"));
+}
+
+void DatabaseWriter::ReplaceTarget() {
     file_.RenameTo(target_);
     SyncDirectoryOf(target_);
 }

@@ -27,8 +27,8 @@ std::string ReplacedFile(const std::string& out);
 // Builds the database in a new file beside `target` (see ReplacedFile):
 // creates the missing directories above it, removes files that earlier runs
 // killed halfway left there, runs `schemaSql`, takes the rows one by one and
-// renames the file over `target` on Commit. Until then `target` stays as it
-// was; a writer that ends without Commit removes its file. It also remembers
+// renames the file over `target` on ReplaceTarget. Until then `target` stays
+// as it was; a writer that ends without it removes its file. It also remembers
 // the names it was given, on disk, for the duplicate check.
 class DatabaseWriter : public NameRegister {
   public:
@@ -43,9 +43,11 @@ class DatabaseWriter : public NameRegister {
     std::optional<LineNumber> Add(const std::string& key,
                                   LineNumber line) override;  // throws WriteError
     // Ends the transaction, gives the file the mode `target` had (or the
-    // usual mode for a new file), syncs it, renames it over `target` and
-    // syncs the directory, so the new database survives a power cut.
-    void Commit();
+    // usual mode for a new file) and syncs it: all but replacing `target`.
+    void Finish();
+    // Renames the finished file over `target` and syncs the directory, so
+    // the new database survives a power cut.
+    void ReplaceTarget();
 
   private:
     [[noreturn]] void Fail() const;

@@ -140,7 +140,14 @@ int Build(const std::string& csv, const std::string& out) {
             writer.Insert(*row);
             ++count;
         }
-        writer.Commit();
+        writer.Finish();
+        // The closing line is part of the run: when it cannot be written the
+        // run fails, and OUT stays as it was (the writer removes its file).
+        const std::string closing = std::string(kProgram) + ": wrote " + std::to_string(count) +
+                                    (count == 1 ? " university to " : " universities to ") + out +
+                                    "\n";
+        if (Print(closing) != 0) return 1;
+        writer.ReplaceTarget();
     } catch (const InputError& fault) {
         Complain(Where(csv, fault.Line()) + ": " + fault.what());
         return 1;
@@ -151,8 +158,7 @@ int Build(const std::string& csv, const std::string& out) {
         Complain(out + ": " + fault.what());
         return 1;
     }
-    return Print(std::string(kProgram) + ": wrote " + std::to_string(count) + " universities to " +
-                 out + "\n");
+    return 0;
 }
 
 int Run(const std::vector<std::string>& given) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "eval/run/ByteStreams.h"
+#include "eval/base/ByteStreams.h"
 #include "eval/spreadsheet/CsvChunker.h"
 #include "telvaro/csv/Reader.h"
 
@@ -50,13 +50,14 @@ std::vector<std::string> ReadInPieces(const std::string& text, std::size_t heade
     EXPECT_EQ(header.Next(), csv::Reader::Result::Record);
     // A few bytes at a time, so pieces and reads end anywhere.
     MemorySource source(std::string_view(text).substr(headerBytes), step);
-    CsvChunker chunker(source, header.Buffered(), header.Line(), header.AfterCr(), limit, 8, rows);
+    spreadsheet::CsvChunker chunker(source, header.Buffered(), header.Line(), header.AfterCr(),
+                                    limit, 8, rows);
     std::vector<std::string> out;
-    CsvPiece piece;
+    spreadsheet::CsvPiece piece;
     for (;;) {
-        const CsvChunker::Step next = chunker.Next(piece);
-        if (next == CsvChunker::Step::End) return out;
-        if (next == CsvChunker::Step::NeedInput) {
+        const spreadsheet::CsvChunker::Step next = chunker.Next(piece);
+        if (next == spreadsheet::CsvChunker::Step::End) return out;
+        if (next == spreadsheet::CsvChunker::Step::NeedInput) {
             chunker.Fill();
             continue;
         }

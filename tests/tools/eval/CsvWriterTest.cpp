@@ -30,7 +30,7 @@ TEST(CsvField, QuotedOnlyWhenItMustBeAndReadBackTheSame) {
     };
     for (const auto& c : cases) {
         std::string out;
-        AppendCsvField(out, c.Field);
+        text::AppendCsvField(out, c.Field);
         EXPECT_EQ(out, c.Written);
         const std::string line = out + ",x\n";
         csv::Reader reader{std::string_view(line)};

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "RunTool.h"
-#include "eval/run/ByteStreams.h"
+#include "eval/base/ByteStreams.h"
 #include "eval/run/LineHandler.h"
 #include "eval/run/RunLines.h"
 
@@ -34,8 +34,8 @@ MatchOptions QueryOnly() {
     return options;
 }
 
-std::string InvalidText(const Reply& reply) {
-    EXPECT_EQ(reply.What, Reply::Kind::Invalid) << reply.Text;
+std::string InvalidText(const run::Reply& reply) {
+    EXPECT_EQ(reply.What, run::Reply::Kind::Invalid) << reply.Text;
     return json::parse(reply.Text).value("invalid", std::string());
 }
 
@@ -67,7 +67,7 @@ TEST(ToolsLineFaults, LinesTheReaderRefusesAndWhy) {
         {"syntax error after a duplicate", R"({"profile": 1, "profile": 2,})",
          "not valid JSON: parse error"},
     };
-    LineHandler handler(QueryOnly());
+    run::LineHandler handler(QueryOnly());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_THAT(InvalidText(handler.Handle(c.line)), HasSubstr(c.message));
@@ -75,7 +75,7 @@ TEST(ToolsLineFaults, LinesTheReaderRefusesAndWhy) {
 }
 
 TEST(ToolsLineFaults, AMessageQuotesOnlyAShortPrefix) {
-    LineHandler handler(QueryOnly());
+    run::LineHandler handler(QueryOnly());
     const std::string longText(100000, 'x');
     for (const std::string& line : {
              "{\"answers\": \"" + longText,                           // a text that never ends
@@ -96,7 +96,7 @@ TEST(ToolsLineFaults, LongLinesAndLineEndsOneThreadAndSeveral) {
                               "\r\n" + std::string(300, ' ') + "\n" + worked;
     for (const unsigned jobs : {1u, 3u}) {
         SCOPED_TRACE(jobs);
-        EvalOptions options;
+        run::EvalOptions options;
         options.Match = QueryOnly();
         options.Jobs = jobs;
         options.MaxLineBytes = 4096;
@@ -104,7 +104,7 @@ TEST(ToolsLineFaults, LongLinesAndLineEndsOneThreadAndSeveral) {
         StringSink out;
         std::ostringstream err;
         // Lines 4 and 5 are blank (300 blanks are below the limit): no answer.
-        EXPECT_EQ(RunLines(in, out, err, options), 2);
+        EXPECT_EQ(run::RunLines(in, out, err, options), 2);
         std::istringstream written(out.Text());
         std::vector<std::string> lines;
         for (std::string line; std::getline(written, line);) lines.push_back(line);
@@ -120,14 +120,14 @@ TEST(ToolsLineFaults, LongLinesAndLineEndsOneThreadAndSeveral) {
 TEST(ToolsLineFaults, ALineAtTheLimitIsReadALineAboveItIsNot) {
     const std::string worked = WorkedLine();
     for (const bool above : {false, true}) {
-        EvalOptions options;
+        run::EvalOptions options;
         options.Match = QueryOnly();
         options.MaxLineBytes = worked.size() - (above ? 1 : 0);
         const std::string input = worked + "\n";
         MemorySource in(input);
         StringSink out;
         std::ostringstream err;
-        EXPECT_EQ(RunLines(in, out, err, options), above ? 2 : 0);
+        EXPECT_EQ(run::RunLines(in, out, err, options), above ? 2 : 0);
         EXPECT_EQ(out.Text().starts_with("{\"invalid\":\"line 1 is longer than"), above);
     }
 }

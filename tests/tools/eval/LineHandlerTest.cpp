@@ -11,7 +11,7 @@
 #include <string>
 
 #include "RunTool.h"
-#include "eval/run/ByteStreams.h"
+#include "eval/base/ByteStreams.h"
 #include "eval/run/LineHandler.h"
 #include "eval/run/RunLines.h"
 #include "telvaro/model/Records.h"
@@ -39,12 +39,12 @@ std::string WorkedLine() {
 }
 
 TEST(ToolsLineHandler, EachLineStartsFromFreshRecords) {
-    LineHandler handler(QueryOnly());
-    ASSERT_EQ(handler.Handle(WorkedLine()).What, Reply::Kind::Answered);
+    run::LineHandler handler(QueryOnly());
+    ASSERT_EQ(handler.Handle(WorkedLine()).What, run::Reply::Kind::Answered);
     ASSERT_NE(handler.LastRecords().Result, EvaluationResult{});
 
     // Stops at Step 2: Step 1 stored its fields, nothing else may be left over.
-    const Reply reply = handler.Handle(
+    const run::Reply reply = handler.Handle(
         R"({"answers": {"gre": "No", "step1": ["90", "96", "72", "5", "60"],)"
         R"( "step2": ["", "", "", "", "", "", ""],)"
         R"( "step4": {"projects": [1, 1], "yesno": ["Yes", "Yes", "Yes", "Yes", "Yes", "Yes"]}}})");
@@ -71,8 +71,8 @@ std::string Profile(const std::string& field, const std::string& value) {
 }
 
 TEST(ToolsLineHandler, ASoundProfileLineIsAnswered) {
-    LineHandler handler(QueryOnly());
-    EXPECT_EQ(handler.Handle(Profile("SubjectScore", "700")).What, Reply::Kind::Answered);
+    run::LineHandler handler(QueryOnly());
+    EXPECT_EQ(handler.Handle(Profile("SubjectScore", "700")).What, run::Reply::Kind::Answered);
 }
 
 // Each double is written as the shortest text that reads back the same double.
@@ -88,11 +88,11 @@ TEST(ToolsLineHandler, DoublesAreWrittenInTheirShortestForm) {
         {"1.7976931348623157e308", "1.7976931348623157e+308"},
         {"-0.0", "-0.0"},  // "-0" would read back as 0
     };
-    LineHandler handler(QueryOnly());
+    run::LineHandler handler(QueryOnly());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
-        const Reply reply = handler.Handle(Profile("ClassGrade", c.given));
-        ASSERT_EQ(reply.What, Reply::Kind::Answered);
+        const run::Reply reply = handler.Handle(Profile("ClassGrade", c.given));
+        ASSERT_EQ(reply.What, run::Reply::Kind::Answered);
         EXPECT_THAT(reply.Text, HasSubstr(std::string(R"("ClassGrade":)") + c.written + ","));
         EXPECT_EQ(json::parse(reply.Text)["profile"]["ClassGrade"].get<double>(),
                   std::strtod(c.given, nullptr));
@@ -119,12 +119,12 @@ TEST(ToolsLineHandler, HostileLinesAreInvalidAndNeverThrow) {
         "{\"answers\": \"" + std::string(1 << 20, 'x') + "\"}",
         "\xef\xbb\xbf{}",
     };
-    LineHandler handler(QueryOnly());
+    run::LineHandler handler(QueryOnly());
     for (const std::string& line : lines) {
         SCOPED_TRACE(line.substr(0, 60));
-        Reply reply;
+        run::Reply reply;
         EXPECT_NO_THROW(reply = handler.Handle(line));
-        EXPECT_EQ(reply.What, Reply::Kind::Invalid);
+        EXPECT_EQ(reply.What, run::Reply::Kind::Invalid);
         EXPECT_TRUE(json::accept(reply.Text)) << "the reply itself is sound JSON";
         EXPECT_TRUE(json::parse(reply.Text).contains("invalid"));
     }
@@ -133,9 +133,9 @@ TEST(ToolsLineHandler, HostileLinesAreInvalidAndNeverThrow) {
 TEST(ToolsLineHandler, ATextWithANulCharacterIsNoNumber) {
     std::string line = WorkedLine();
     line.replace(line.find("\"90\""), 4, R"("9\u00000")");
-    LineHandler handler(QueryOnly());
-    const Reply reply = handler.Handle(line);
-    EXPECT_EQ(reply.What, Reply::Kind::Answered);
+    run::LineHandler handler(QueryOnly());
+    const run::Reply reply = handler.Handle(line);
+    EXPECT_EQ(reply.What, run::Reply::Kind::Answered);
     EXPECT_EQ(
         reply.Text,
         R"x({"error":{"screen":"Form2","message":" Error in score entry (must be a valid number)",)x"
@@ -164,9 +164,9 @@ TEST(ToolsLineHandler, EscapedKeysAndTextsReadAsTheirPlainForms) {
     const std::string plain = WorkedLine();
     const std::string escaped = EscapeEveryText(plain);
     ASSERT_NE(escaped.find(R"("\u0061\u006e\u0073)"), std::string::npos);  // "ans..."
-    LineHandler handler(QueryOnly());
-    const Reply expected = handler.Handle(plain);
-    ASSERT_EQ(expected.What, Reply::Kind::Answered);
+    run::LineHandler handler(QueryOnly());
+    const run::Reply expected = handler.Handle(plain);
+    ASSERT_EQ(expected.What, run::Reply::Kind::Answered);
     EXPECT_EQ(handler.Handle(escaped).Text, expected.Text);
 }
 
@@ -183,12 +183,12 @@ TEST(ToolsLineHandler, EachReplyIsTheSameAfterAnyOtherLine) {
         EscapeEveryText(WorkedLine()),
         Profile("ClassGrade", "2.5"),
     };
-    LineHandler shared(QueryOnly());
+    run::LineHandler shared(QueryOnly());
     for (const std::string& line : lines) {
         SCOPED_TRACE(line.substr(0, 60));
-        const Reply reply = shared.Handle(line);
-        LineHandler fresh(QueryOnly());
-        const Reply alone = fresh.Handle(line);
+        const run::Reply reply = shared.Handle(line);
+        run::LineHandler fresh(QueryOnly());
+        const run::Reply alone = fresh.Handle(line);
         EXPECT_EQ(reply.What, alone.What);
         EXPECT_EQ(reply.Text, alone.Text);
     }
@@ -197,21 +197,21 @@ TEST(ToolsLineHandler, EachReplyIsTheSameAfterAnyOtherLine) {
 TEST(ToolsLineHandler, ADatabaseThatCannotOpenIsReportedOnTheFirstLineThatNeedsIt) {
     MatchOptions options;
     options.DatabasePath = "/nonexistent/telvaro/Uni.dat";
-    LineHandler handler(options);
-    EXPECT_EQ(handler.Handle(R"({"profile": {}})").What, Reply::Kind::Invalid);
-    const Reply reply = handler.Handle(WorkedLine());
-    EXPECT_EQ(reply.What, Reply::Kind::DatabaseFailed);
+    run::LineHandler handler(options);
+    EXPECT_EQ(handler.Handle(R"({"profile": {}})").What, run::Reply::Kind::Invalid);
+    const run::Reply reply = handler.Handle(WorkedLine());
+    EXPECT_EQ(reply.What, run::Reply::Kind::DatabaseFailed);
     EXPECT_THAT(reply.Text, HasSubstr("/nonexistent/telvaro/Uni.dat"));
 }
 
 TEST(ToolsLineHandler, RunLinesReadsCrLfLinesAndEndsWithTheWorstStatus) {
     const std::string input = WorkedLine() + "\r\n\r\n" + "[]\r\n" + WorkedLine() + "\r\n";
-    EvalOptions options;
+    run::EvalOptions options;
     options.Match = QueryOnly();
     MemorySource in(input);
     StringSink out;
     std::ostringstream err;
-    EXPECT_EQ(RunLinesSerially(in, out, err, options), 2);
+    EXPECT_EQ(run::RunLinesSerially(in, out, err, options), 2);
     std::istringstream written(out.Text());
     std::string first, second, third;
     std::getline(written, first);

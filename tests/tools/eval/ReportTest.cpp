@@ -168,7 +168,7 @@ TEST(ToolsReport, PageFileNames) {
              {"", 6, "row-6.html"},
              {"Tom\xC3\xA1s", 7, "Tom_s-row-7.html"},
              {std::string(80, 'a'), 8, std::string(48, 'a') + "-row-8.html"}}) {
-        EXPECT_EQ(PageFileName(first, "row", number), name) << first;
+        EXPECT_EQ(report::PageFileName(first, "row", number), name) << first;
     }
 }
 

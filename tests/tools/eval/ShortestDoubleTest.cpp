@@ -73,7 +73,7 @@ TEST(ToolsShortestDouble, WritesWhatTheLibraryWritesOrNothing) {
     for (const double value : values) {
         for (const double signedValue : {value, -value}) {
             char buffer[40];
-            const char* end = WriteShortestFraction(buffer, signedValue);
+            const char* end = write::WriteShortestFraction(buffer, signedValue);
             if (!end) continue;
             ++written;
             const std::string text(static_cast<const char*>(buffer), end);
@@ -91,7 +91,7 @@ TEST(ToolsShortestDouble, LeavesOtherValuesToTheLibrary) {
     for (const double value : {0.0, -0.0, 1.0, 3.0, 100000.0, 0.099, 1e-7, 123456.5, 0.12345,
                                3.3782608695652177, 2.0, 1e300, std::nan(""), HUGE_VAL}) {
         char buffer[40];
-        EXPECT_EQ(WriteShortestFraction(buffer, value), nullptr) << value;
+        EXPECT_EQ(write::WriteShortestFraction(buffer, value), nullptr) << value;
     }
 }
 

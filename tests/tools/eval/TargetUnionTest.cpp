@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "eval/run/TargetUnion.h"
+#include "eval/base/TargetUnion.h"
 #include "telvaro/matching/Matching.h"
 
 namespace telvaro::eval {

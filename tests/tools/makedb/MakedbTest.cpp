@@ -352,6 +352,31 @@ TEST(DataMakedb, VersionAndWriteErrorsOnStandardOutput) {
     }
 }
 
+// The closing line is written before OUT is replaced: when it cannot be,
+// the run fails and OUT is as it was, with nothing left beside it.
+TEST(DataMakedb, AClosingLineThatCannotBeWrittenLeavesOutAsItWas) {
+    for (const char* redirection : {">&-", ">/dev/full", "| head -c0"}) {
+        SCOPED_TRACE(redirection);
+        fixtures::TemporaryDirectory dir;
+        fixtures::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
+        fixtures::WriteFile(dir / "Uni.dat", "the old database");
+        // The pipeline's status is the program's, not head's.
+        const auto run = fixtures::RunProgram(
+            "/bin/bash",
+            {"-c", std::string("set -o pipefail; \"$0\" \"$1\" \"$2\" ") + redirection,
+             TELVARO_MAKEDB, (dir / "figures.csv").string(), (dir / "Uni.dat").string()});
+        EXPECT_EQ(run.ExitCode, 1) << run.Err;
+        EXPECT_THAT(run.Err, HasSubstr("cannot write to standard output"));
+        EXPECT_EQ(fixtures::ReadFile(dir / "Uni.dat"), "the old database");
+        EXPECT_EQ(EntriesOf(dir.Path()), (std::vector<std::string>{"Uni.dat", "figures.csv"}));
+    }
+    fixtures::TemporaryDirectory dir;
+    fixtures::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
+    const auto one = MakeDb({(dir / "figures.csv").string(), (dir / "Uni.dat").string()});
+    EXPECT_EQ(one.Out,
+              "telvaro-makedb: wrote 1 university to " + (dir / "Uni.dat").string() + "\n");
+}
+
 // "--" ends the options, as for telvaro-eval.
 TEST(DataMakedb, DoubleDashEndsTheOptions) {
     fixtures::TemporaryDirectory dir;

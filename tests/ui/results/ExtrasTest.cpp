@@ -9,12 +9,15 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "ScreenFixture.h"
+#include "telvaro/fixtures/RunProgram.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
 #include "telvaro/results/ChartWidget.h"
 #include "telvaro/results/ResultsExtras.h"
@@ -51,6 +54,29 @@ TEST_F(ResultsExtrasTest, AnOptionPressedAndDraggedOffIsSelectedWithTheFiguresIt
     QAccessibleInterface* count = QAccessible::queryAccessibleInterface(Find("Label10"));
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->text(QAccessible::Name), "No of Universities: 2");
+}
+
+TEST_F(ResultsExtrasTest, TheStatusLineNamesWhatTheGridShowsAfterEveryRun) {
+    OpenScreen();
+    auto shown = [this] { return Text("ShownLine"); };
+    EXPECT_EQ(shown(), "Shown: Mid range");
+    Click("Option3");
+    EXPECT_EQ(shown(), "Shown: Long Shot");
+    Click("Check1");  // no run: the grid still holds the long shots
+    EXPECT_EQ(shown(), "Shown: Long Shot");
+    Click("Check2");  // a run for mid range, "Long Shot" still selected
+    EXPECT_TRUE(Find<QRadioButton>("Option3")->isChecked());
+    EXPECT_EQ(shown(), "Shown: Mid range \u00b7 reputation and research money matched");
+    Click("Check2");  // clears it: the focus finds it checked, then the click
+    EXPECT_EQ(shown(), "Shown: Mid range \u00b7 reputation matched");
+    Click("Check1");  // clears it: the focus finds it checked
+    EXPECT_EQ(shown(), "Shown: Mid range \u00b7 reputation matched");
+    EXPECT_EQ(ShownLine({Target::Safety, false, true}),
+              "Shown: Safety Schools \u00b7 research money matched");
+    // On the buttons' line, right of them, clear of the grid.
+    const QRect line = Find("ShownLine")->geometry();
+    EXPECT_GT(line.left(), Find("PrintButton")->geometry().right());
+    EXPECT_LT(line.bottom(), Grid()->geometry().top());
 }
 
 TEST_F(ResultsExtrasTest, WhyCountsEachConditionAndTellsTheSteps) {
@@ -111,6 +137,132 @@ TEST_F(ResultsExtrasTest, TheChartDrawsEveryUniversityAndFollowsTheGrid) {
     EXPECT_EQ(chart->Layout().Points[*chart->MarkedPoint()].Quantitative, 650);
 }
 
+// The chart window opened from the results screen, its picture drawn.
+class ChartWindowTest : public ResultsExtrasTest {
+  protected:
+    ChartWidget* OpenChart() {
+        OpenScreen();
+        Click("ChartButton");
+        ChartWidget* chart = Extras().Chart();
+        EXPECT_NE(chart, nullptr);
+        if (!chart) return nullptr;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(chart->window()));
+        EXPECT_TRUE(QTest::qWaitFor([chart] { return !chart->Drawing(); }, 5000));
+        return chart;
+    }
+    std::string CursorUniversity(ChartWidget* chart) {
+        const auto point = chart->CursorPoint();
+        if (!point) return "";
+        return (*chart->Figures())[chart->Layout().Points[*point].Row].University;
+    }
+};
+
+TEST_F(ChartWindowTest, OpensAboveTheResultsWindowWithTheChartFocusedAndNamed) {
+    ChartWidget* chart = OpenChart();
+    ASSERT_NE(chart, nullptr);
+    QWidget* frame = chart->window();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(frame);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Dialog);
+    EXPECT_EQ(window->text(QAccessible::Name), "Where the universities lie");
+    ASSERT_NE(frame->windowHandle(), nullptr);
+    EXPECT_EQ(frame->windowHandle()->transientParent(), Window()->windowHandle());
+    EXPECT_TRUE(chart->hasFocus());
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(chart);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::Chart);
+    EXPECT_EQ(access->text(QAccessible::Name),
+              "Universities by Quantitative score and acceptance rate");
+    EXPECT_TRUE(access->text(QAccessible::Description).startsWith("4 of 6 universities match"));
+    EXPECT_TRUE(access->text(QAccessible::Description).contains("arrow keys"));
+}
+
+TEST_F(ChartWindowTest, TheKeyboardMovesACursorThatReadsItsPointAndEnterSelectsTheRow) {
+    ChartWidget* chart = OpenChart();
+    ASSERT_NE(chart, nullptr);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(chart);
+    ASSERT_NE(access->textInterface(), nullptr);
+    EXPECT_EQ(access->textInterface()->characterCount(), 0);  // no cursor yet
+
+    QTest::keyClick(chart, Qt::Key_Home);  // the first key: the first listed point
+    ASSERT_TRUE(chart->CursorPoint().has_value());
+    EXPECT_EQ(chart->Layout().Points[*chart->CursorPoint()].State, chart::PointState::Listed);
+    QTest::keyClick(chart, Qt::Key_Home);
+    EXPECT_EQ(CursorUniversity(chart), "");  // the nameless one, at Quantitative 500
+    QTest::keyClick(chart, Qt::Key_End);
+    EXPECT_EQ(CursorUniversity(chart), "Exley College");  // 810, outside every limit
+    const QString reading = access->text(QAccessible::Value);
+    EXPECT_TRUE(reading.startsWith("Exley College: Quantitative 810")) << reading.toStdString();
+    EXPECT_TRUE(
+        reading.contains("outside the limits: Quantitative 810 is 41 above the limit of 769"))
+        << reading.toStdString();
+    EXPECT_EQ(access->textInterface()->text(0, access->textInterface()->characterCount()), reading);
+    const QModelIndex before = Grid()->selectionModel()->currentIndex();
+    QTest::keyClick(chart, Qt::Key_Return);  // not listed: no row to select
+    EXPECT_EQ(Grid()->selectionModel()->currentIndex(), before);
+
+    QTest::keyClick(chart, Qt::Key_Left);
+    while (chart->Layout().Points[*chart->CursorPoint()].State != chart::PointState::Listed)
+        QTest::keyClick(chart, Qt::Key_Left);
+    const std::string listed = CursorUniversity(chart);
+    QTest::keyClick(chart, Qt::Key_Return);
+    const QModelIndex current = Grid()->selectionModel()->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(Grid()->CellText(current.row(), 0).toStdString(), listed);
+    EXPECT_EQ(chart->MarkedPoint(), chart->CursorPoint());
+    EXPECT_TRUE(chart->hasFocus());  // the chart keeps the keyboard
+
+    Extras().Shown({Target::LongShot, false, false});  // a new run: the cursor keeps its place
+    QTRY_VERIFY(!chart->Drawing());
+    EXPECT_EQ(CursorUniversity(chart), listed);
+}
+
+TEST_F(ChartWindowTest, EscapeAndCtrlWCloseItAndTheResultsWindowHasTheKeyboardAgain) {
+    for (const QKeyCombination keys :
+         {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        ChartWidget* chart = OpenChart();
+        ASSERT_NE(chart, nullptr);
+        QTest::keyClick(chart, keys.key(), keys.keyboardModifiers());
+        EXPECT_FALSE(chart->window()->isVisible());
+        QTRY_VERIFY(Window()->isActiveWindow());
+    }
+}
+
+TEST_F(ChartWindowTest, CtrlTabShowsTheTableOfEveryPointSortableWithItsReason) {
+    ChartWidget* chart = OpenChart();
+    ASSERT_NE(chart, nullptr);
+    QTest::keyClick(chart, Qt::Key_Tab, Qt::ControlModifier);
+    QTableView* table = chart->window()->findChild<QTableView*>("ChartTable");
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->hasFocus());
+    const QAbstractItemModel* rows = table->model();
+    ASSERT_EQ(rows->rowCount(), 6);  // every university drawn
+    QStringList headers;
+    for (int c = 0; c < rows->columnCount(); ++c)
+        headers << rows->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, (QStringList{"University", "Quantitative", "Analytical", "Acceptance",
+                                    "Reputation", "Research money", "State", "Why not listed"}));
+    table->sortByColumn(1, Qt::DescendingOrder);  // Quantitative, as numbers
+    EXPECT_EQ(rows->index(0, 0).data().toString(), "Exley College");
+    EXPECT_EQ(rows->index(0, 1).data().toString(), "810");
+    EXPECT_EQ(rows->index(0, 6).data().toString(), "outside the limits");
+    EXPECT_EQ(rows->index(0, 7).data().toString(), "Quantitative 810 is 41 above the limit of 769");
+
+    // Enter on a listed row selects it in the grid.
+    int dunmore = -1;
+    for (int r = 0; r < rows->rowCount(); ++r)
+        if (rows->index(r, 0).data().toString() == "Dunmore University") dunmore = r;
+    ASSERT_GE(dunmore, 0);
+    table->setCurrentIndex(rows->index(dunmore, 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    const QModelIndex current = Grid()->selectionModel()->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(Grid()->CellText(current.row(), 0), "Dunmore University");
+
+    QTest::keyClick(table, Qt::Key_Tab, Qt::ControlModifier);  // and back
+    EXPECT_TRUE(chart->hasFocus());
+}
+
 TEST_F(ResultsExtrasTest, ANewerRunsChartPictureSupersedesAnOlderOnes) {
     OpenScreen();
     Click("ChartButton");
@@ -138,11 +290,12 @@ TEST_F(ResultsExtrasTest, SavedCsvHoldsTheFiguresAndTheRowsInTheGridsOrder) {
     EXPECT_EQ(ReadFile(path),
               "OverallScore,AcceptanceLevel,ReputationLevel,PersonalScore,AcademicScore,"
               "AchievementScore,GradeScore,AnalyticalLimit,QuantitativeLimit,University,"
-              "Category,Reputation,Quantitative,Analytical,Acceptance\n" +
-                  figures + "Brackley College,mid,4.300000000000001,769,709,0.29\n" + figures +
-                  "Dunmore University,mid,5,765,705,0.435\n" + figures +
-                  "Fenwick University,mid,4.5,650,640,0.625\n" + figures +
-                  ",mid,2.5,500,500,0.375\n");
+              "Category,Reputation,Quantitative,Analytical,Acceptance,Shown\n" +
+                  figures +
+                  "Brackley College,mid,4.300000000000001,769,709,0.29,Shown: Mid range\n" +
+                  figures + "Dunmore University,mid,5,765,705,0.435,Shown: Mid range\n" + figures +
+                  "Fenwick University,mid,4.5,650,640,0.625,Shown: Mid range\n" + figures +
+                  ",mid,2.5,500,500,0.375,Shown: Mid range\n");
     EXPECT_TRUE(toolkit::MessageBox::TakeShownPrompts().isEmpty());
 }
 
@@ -154,6 +307,71 @@ TEST_F(ResultsExtrasTest, ANameEndingInPdfGetsTheOnePageReport) {
     EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
     EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
     EXPECT_NE(pdf.find("/Count 1"), std::string::npos);  // one page
+}
+
+TEST(ListForm, TheNamesEndingDecidesAndOtherwiseTheChosenType) {
+    struct Case {
+        const char* name;
+        ListForm chosen;
+        ListForm form;
+    };
+    const Case cases[] = {
+        {"report.pdf", ListForm::Csv, ListForm::Pdf}, {"report.PDF", ListForm::Csv, ListForm::Pdf},
+        {"list.csv", ListForm::Pdf, ListForm::Csv},   {"report", ListForm::Pdf, ListForm::Pdf},
+        {"list", ListForm::Csv, ListForm::Csv},       {"list.txt", ListForm::Pdf, ListForm::Pdf},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormOfName(c.name, c.chosen), c.form) << c.name;
+}
+
+TEST_F(ResultsExtrasTest, ThePdfTypeChosenForANameWithoutEndingWritesTheReport) {
+    OpenScreen();
+    const std::filesystem::path path = directory.Path() / "report";
+    ASSERT_TRUE(Extras().SaveListTo(QString::fromStdString(path.string()), ListForm::Pdf));
+    EXPECT_EQ(ReadFile(path).rfind("%PDF-", 0), 0u);
+}
+
+// Every word of the report as pdftotext places it: its right edge and the
+// page's width, in points.
+struct PlacedWords {
+    double PageWidth = 0;
+    std::vector<std::pair<std::string, double>> Words;
+};
+PlacedWords WordsOf(const std::filesystem::path& pdf) {
+    const fixtures::ProgramRun run =
+        fixtures::RunProgram("/usr/bin/pdftotext", {"-bbox", pdf.string(), "-"});
+    PlacedWords placed;
+    std::istringstream html(run.Out);
+    for (std::string line; std::getline(html, line);) {
+        if (const auto at = line.find("<page width=\""); at != std::string::npos)
+            placed.PageWidth = std::stod(line.substr(at + 13));
+        const auto xMax = line.find("xMax=\"");
+        const auto close = line.find("\">");
+        if (line.find("<word") != std::string::npos && xMax != std::string::npos &&
+            close != std::string::npos)
+            placed.Words.emplace_back(line.substr(close + 2, line.find("</word>") - close - 2),
+                                      std::stod(line.substr(xMax + 6)));
+    }
+    return placed;
+}
+
+TEST_F(ResultsExtrasTest, EveryLineOfTheReportWrapsWithinThePage) {
+    if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "no pdftotext";
+    OpenScreen();
+    Click("Check1");
+    Click("Check2");  // a run with both conditions: the longest counts line
+    const std::filesystem::path path = directory.Path() / "report.pdf";
+    ASSERT_TRUE(Extras().SaveListTo(QString::fromStdString(path.string())));
+    const PlacedWords placed = WordsOf(path);
+    ASSERT_GT(placed.PageWidth, 500);
+    const double right = placed.PageWidth - 15 / 25.4 * 72;  // inside the 15 mm margin
+    std::string text;
+    for (const auto& [word, xMax] : placed.Words) {
+        EXPECT_LE(xMax, right + 0.5) << word;
+        text += word + ' ';
+    }
+    for (const char* whole : {"Shown: Mid range \u00b7 reputation and research money matched",
+                              "below the research money", "listed."})
+        EXPECT_NE(text.find(whole), std::string::npos) << whole << " in " << text;
 }
 
 TEST_F(ResultsExtrasTest, PrintingPaintsTheSameOnePageReport) {

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
+#include <utility>
 
+#include "telvaro/toolkit/Accessibility.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Geometry.h"
 #include "telvaro/toolkit/Window.h"
@@ -67,6 +69,45 @@ TEST(UiToolkitAccessibility, AFigureReadsThroughTheTextInterface) {
     EXPECT_EQ(text->text(0, 3), "680");
     figure->setText("709");  // a run changes it
     EXPECT_EQ(text->text(0, text->characterCount()), "709");
+}
+
+TEST(UiToolkitAccessibility, AListsChosenAnswerReadsAsItsTextAndEachNewOneIsTold) {
+    auto window = Step1Window();
+    QComboBox* list = MakeDropDownList(window.get(), "Combo1", {"Yes", "No"},
+                                       TwipsRect(3600, 240, 1095, 315), "Have you taken the GRE?");
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(access, nullptr);
+    QAccessibleTextInterface* text = access->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 0);  // unanswered
+
+    list->setCurrentIndex(0);
+    EXPECT_EQ(text->text(0, text->characterCount()), "Yes");
+    // The answer reads as selected, which is how a screen reader learns that
+    // the new text is the answer to speak.
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(0, 3));
+    list->setCurrentIndex(1);
+    EXPECT_EQ(text->text(0, text->characterCount()), "No");
+    EXPECT_EQ(access->text(QAccessible::Name), "Have you taken the GRE?");
+}
+
+// (What a screen reader is told when these change is heard through Orca in
+// the real-desktop stage: the offscreen platform sends no such events.)
+TEST(UiToolkitAccessibility, AStatusLineReadsAsANotificationNamedByItsText) {
+    auto window = Step1Window();
+    QLabel* status = MakeStatusLine(window.get(), "ShownLine", TwipsRect(0, 0, 3000, 450));
+    SetStatusLine(status, "Shown: Mid range");
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(status);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::Notification);
+    EXPECT_EQ(access->text(QAccessible::Name), "Shown: Mid range");
+    ASSERT_NE(access->textInterface(), nullptr);
+    EXPECT_EQ(access->textInterface()->text(0, 16), "Shown: Mid range");
+    SetStatusLine(status, "Shown: Long Shot");
+    EXPECT_EQ(access->text(QAccessible::Name), "Shown: Long Shot");
+    EXPECT_EQ(status->focusPolicy(), Qt::NoFocus);
 }
 
 TEST(UiToolkitAccessibility, FormWindowsKeepTheDesignsColoursOnADarkDesktop) {

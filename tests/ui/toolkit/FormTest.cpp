@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "telvaro/toolkit/Form.h"
+#include "telvaro/toolkit/Window.h"
 
 namespace telvaro::toolkit {
 namespace {
@@ -57,6 +58,22 @@ class UiToolkitForm : public ::testing::Test {
         forms.SetAllUnloadedCallback({});
     }
 };
+
+TEST(UiToolkitWindow, AWindowOpensBesideAnotherWhereTheScreenHasRoom) {
+    const QRect screen(0, 0, 3840, 2160);
+    struct Case {
+        QRect beside;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {{100, 100, 800, 600}, {908, 100}},    // right of it
+        {{2900, 100, 800, 600}, {2132, 100}},  // no room on the right: left of it
+        {{0, 0, 3840, 2160}, {3048, 0}},       // maximized: over its right end
+        {{-50, 1900, 400, 300}, {358, 1580}},  // kept on the screen
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceBeside(c.beside, QSize(760, 580), screen), c.at) << c.beside.x();
+}
 
 TEST_F(UiToolkitForm, LoadingALoadedFormDoesNothing) {
     CountingForm form{forms};

@@ -10,11 +10,11 @@
 #include <unordered_set>
 #include <utility>
 
-#include "eval/json/PlainBytes.h"
+#include "eval/base/PlainBytes.h"
+#include "eval/base/Utf8.h"
 #include "eval/json/SyntaxError.h"
-#include "eval/json/Utf8.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::json {
 namespace {
 
 bool IsDigit(char c) {
@@ -389,4 +389,4 @@ bool JsonCursor::NextElement() {
     return true;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::json

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace telvaro::eval {
+namespace telvaro::eval::json {
 
 // Containers deeper than this are refused as soon as they open: the line's
 // object, "answers", "step4" and its arrays are all the forms need.
@@ -122,4 +122,4 @@ class JsonCursor {
     int open_ = 0;
 };
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::json

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "eval/base/RecordFields.h"
 #include "eval/json/JsonCursor.h"
-#include "eval/json/RecordFields.h"
 #include "eval/json/SyntaxError.h"
 
 using telvaro::model::ApplicantProfile;
@@ -23,7 +23,7 @@ using telvaro::model::kLastProjectChoice;
 using telvaro::model::kLowestRating;
 using telvaro::model::ToFlag;
 
-namespace telvaro::eval {
+namespace telvaro::eval::json {
 namespace {
 
 using namespace std::string_view_literals;
@@ -577,4 +577,4 @@ ReadResult ReadLine(std::string_view line) {
     return result;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::json

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-namespace telvaro::eval {
+namespace telvaro::eval::json {
 
 LineSplitter::LineSplitter(ByteSource& source, std::size_t maxLineBytes)
     : source_(source), maxLineBytes_(maxLineBytes) {}
@@ -81,4 +81,4 @@ void LineSplitter::Fill() {
     end_ += got;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::json

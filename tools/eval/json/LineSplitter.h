@@ -8,9 +8,9 @@
 #include <memory>
 #include <string_view>
 
-#include "eval/run/ByteStreams.h"
+#include "eval/base/ByteStreams.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::json {
 
 inline constexpr std::size_t kDefaultMaxLineBytes = std::size_t{1} << 20;
 
@@ -49,4 +49,4 @@ class LineSplitter {
     bool afterCr_ = false;      // the last line ended with a CR that may pair with an LF
 };
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::json

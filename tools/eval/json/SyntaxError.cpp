@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace telvaro::eval {
+namespace telvaro::eval::json {
 namespace {
 
 constexpr std::size_t kQuotedBytes = 40;
@@ -84,4 +84,4 @@ std::string SyntaxErrorMessage(std::string_view line, bool nulByte, std::size_t 
     return "not valid JSON: " + message;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::json

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace telvaro::eval {
+namespace telvaro::eval::json {
 
 // `failedAt` is the byte offset where the line's reading stopped; `nulByte`
 // says a NUL byte outside a string stopped it (the library would take that
@@ -19,4 +19,4 @@ std::string SyntaxErrorMessage(std::string_view line, bool nulByte, std::size_t 
 // a cut never splits a UTF-8 sequence).
 std::string QuotedPrefix(std::string_view text);
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::json

@@ -5,7 +5,7 @@
 #include "eval/report/Html.h"
 #include "telvaro/chart/ChartStyle.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::report {
 namespace {
 
 constexpr double kWidth = 560, kHeight = 360;
@@ -119,4 +119,4 @@ std::string ChartSvg(const chart::Layout& layout,
     return out;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::report

@@ -10,11 +10,11 @@
 
 #include "telvaro/chart/ChartLayout.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::report {
 
 const char* PointStateName(chart::PointState state);
 
 std::string ChartSvg(const chart::Layout& layout,
                      const std::vector<matching::UniversityFigures>& figures);
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::report

@@ -1,8 +1,8 @@
 #include "eval/report/Html.h"
 
-#include "eval/json/Utf8.h"
+#include "eval/base/Utf8.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::report {
 
 void AppendHtml(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
@@ -43,4 +43,4 @@ void AppendHtml(std::string& out, std::string_view text) {
     }
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::report

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace telvaro::eval {
+namespace telvaro::eval::report {
 
 // Appends `text` escaped for element content and double-quoted attributes.
 // Bytes that are not UTF-8 become U+FFFD, as in the JSON output.
@@ -18,4 +18,4 @@ inline std::string Html(std::string_view text) {
     return out;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::report

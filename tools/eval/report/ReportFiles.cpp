@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <limits>
 #include <string>
 
-namespace telvaro::eval {
+namespace telvaro::eval::report {
 namespace {
 
 std::string Cause() {
@@ -33,10 +35,40 @@ bool IsSafe(char c) {
            c == '_' || c == '.';
 }
 
+// The process's umask, read without changing it (umask(2) can only be read
+// by setting it, which would race with the workers writing pages).
+mode_t ProcessUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "Umask:") {
+            std::string octal;
+            status >> octal;
+            try {
+                return static_cast<mode_t>(std::stoul(octal, nullptr, 8) & 0777);
+            } catch (const std::exception&) {
+                break;
+            }
+        }
+        status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// A page is created as any other file: what the umask leaves of 0666. Read
+// once, by the first caller (the directory's preparation, before any worker).
+mode_t PageMode() {
+    static const mode_t mode = 0666 & ~ProcessUmask();
+    return mode;
+}
+
 }  // namespace
 
-void PrepareReportDirectory(const std::string& directory, bool force) {
-    if (::mkdir(directory.c_str(), 0777) == 0) return;
+bool PrepareReportDirectory(const std::string& directory, bool force) {
+    PageMode();
+    if (::mkdir(directory.c_str(), 0777) == 0) return true;
     if (errno != EEXIST) {
         throw ReportFailure("cannot make the report directory " + directory + ": " + Cause());
     }
@@ -50,6 +82,7 @@ void PrepareReportDirectory(const std::string& directory, bool force) {
             "the report directory " + directory +
             " exists already: choose another, or add --force to write into it");
     }
+    return false;
 }
 
 void WriteFileWhole(const std::string& directory, const std::string& name,
@@ -58,7 +91,7 @@ void WriteFileWhole(const std::string& directory, const std::string& name,
     std::string temporary = directory + "/." + name + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) throw ReportFailure("cannot write " + path + ": " + Cause());
-    const bool written = WriteAll(fd, content) && ::fchmod(fd, 0644) == 0;
+    const bool written = WriteAll(fd, content) && ::fchmod(fd, PageMode()) == 0;
     const std::string writeCause = written ? std::string() : Cause();
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
@@ -83,7 +116,9 @@ std::string PageFileName(std::string_view firstColumn, std::string_view unit, st
     for (const char c : firstColumn) {
         if (safe.size() >= kMostBytes) break;
         if (IsSafe(c)) {
-            if (safe.empty() && c == '.') continue;
+            // No leading '.' (a hidden file) or '-' (an option to the
+            // commands that list or copy the pages).
+            if (safe.empty() && (c == '.' || c == '-')) continue;
             safe += c;
         } else if (!safe.empty() && safe.back() != '_') {
             safe += '_';
@@ -94,4 +129,4 @@ std::string PageFileName(std::string_view firstColumn, std::string_view unit, st
     return (safe.empty() ? numbered : safe + "-" + numbered) + ".html";
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::report

@@ -12,7 +12,7 @@
 
 #include "eval/report/StudentReport.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::report {
 
 class ReportFailure : public std::runtime_error {
   public:
@@ -24,20 +24,21 @@ class ReportDirectoryExists : public ReportFailure {
     using ReportFailure::ReportFailure;
 };
 
-// Makes `directory` (its parent must exist). An existing directory is
-// refused unless `force`; anything else of that name always is.
-void PrepareReportDirectory(const std::string& directory, bool force);
+// Makes `directory` (its parent must exist); true when this call made it. An
+// existing directory is refused unless `force`; anything else of that name
+// always is. Pages are then written with 0666 less the umask.
+bool PrepareReportDirectory(const std::string& directory, bool force);
 
 void WriteFileWhole(const std::string& directory, const std::string& name,
                     std::string_view content);
 
 // The page's file name: the student's first carried column made safe (ASCII
 // letters, digits, '-', '_' and '.'; any other run of bytes one '_'; at most
-// 48 bytes; no leading '.'), then the row or line number, which keeps every
+// 48 bytes; no leading '.' or '-'), then the row or line number, which keeps every
 // name apart: "S01-row-2.html"; "row-2.html" when nothing is left of it.
 // The class's index.html.
 void WriteReportIndex(const std::string& directory, const std::vector<IndexEntry>& entries);
 
 std::string PageFileName(std::string_view firstColumn, std::string_view unit, std::int64_t number);
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::report

@@ -12,7 +12,7 @@
 using telvaro::model::EvaluationResult;
 using telvaro::model::ExplainedNumber;
 
-namespace telvaro::eval {
+namespace telvaro::eval::report {
 namespace {
 
 // Screen and print alike; print fits a student on one A4 page by setting
@@ -144,11 +144,11 @@ std::string StudentPage(const StudentRow& row, const Evaluated* evaluated,
         out +=
             "</section></div>\n<section><h2>How the figures were reached</h2>"
             "<div class=\"explanation\">";
-        for (const ExplainedFigure& figure : ExplainFigures(evaluated->Profile)) {
+        for (const write::ExplainedFigure& figure : write::ExplainFigures(evaluated->Profile)) {
             out += "<h3 style=\"font-size:1em;margin:.2em 0\">";
             out += figure.Name;
             out += "</h3><ol class=\"steps\">";
-            for (const ExplainedStep& step : figure.Steps) {
+            for (const write::ExplainedStep& step : figure.Steps) {
                 out += "<li>";
                 AppendHtml(out, step.Rule);
                 out += " &rarr; " + Number(step.Value) + "</li>";
@@ -258,4 +258,4 @@ std::string IndexPage(const std::vector<IndexEntry>& entries) {
     return out;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::report

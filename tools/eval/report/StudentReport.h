@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "eval/run/Runner.h"
+#include "eval/base/Outcome.h"
 #include "telvaro/matching/WhyCounts.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::report {
 
 using NamedTexts = std::vector<std::pair<std::string, std::string>>;
 
@@ -49,4 +49,4 @@ std::string StudentPage(const StudentRow& row, const Evaluated* evaluated,
 
 std::string IndexPage(const std::vector<IndexEntry>& entries);
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::report

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cerrno>
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -67,4 +67,4 @@ void EndIfInterrupted() {
     ::raise(signal);
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

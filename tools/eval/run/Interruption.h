@@ -4,7 +4,7 @@
 // process then ends by the same signal (the shell's status 130, 143 or 129).
 // A second signal ends the process at once.
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 
 // Installs the handlers; call once at start, before any thread exists.
 void CatchInterruptions();
@@ -19,4 +19,4 @@ int InterruptionFd();
 // When a signal came: restores its default action and raises it again.
 void EndIfInterrupted();
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

@@ -6,19 +6,20 @@
 #include <utility>
 #include <variant>
 
+#include "eval/base/Utf8.h"
 #include "eval/json/LineReader.h"
-#include "eval/json/Utf8.h"
 #include "eval/report/ReportFiles.h"
 #include "eval/run/RunLines.h"
 #include "eval/write/JsonWriter.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 namespace {
 
-CsvWriter::Form CsvFormOf(const MatchOptions& options, OutputForm output) {
-    if (output == OutputForm::Summary) return CsvWriter::Form::Summary;
-    if (options.AllTargets) return CsvWriter::Form::UniversityPerRow;
-    return options.QueryOnly ? CsvWriter::Form::Figures : CsvWriter::Form::FiguresAndCount;
+write::CsvWriter::Form CsvFormOf(const MatchOptions& options, OutputForm output) {
+    if (output == OutputForm::Summary) return write::CsvWriter::Form::Summary;
+    if (options.AllTargets) return write::CsvWriter::Form::UniversityPerRow;
+    return options.QueryOnly ? write::CsvWriter::Form::Figures
+                             : write::CsvWriter::Form::FiguresAndCount;
 }
 
 // How a message names the line (0: a line given whole, without a number).
@@ -37,7 +38,7 @@ std::string TooLongText(const std::string& name, std::size_t maxBytes) {
 }
 
 // A row of another width keeps the carried columns that it has.
-CarriedColumns CarriedOf(const CsvLayout& layout, const csv::Record* row) {
+CarriedColumns CarriedOf(const spreadsheet::CsvLayout& layout, const csv::Record* row) {
     CarriedColumns carried{layout.CarriedNames,
                            std::vector<std::string_view>(layout.CarriedFields.size())};
     if (!row) return carried;
@@ -128,7 +129,7 @@ bool IsBlankLine(std::string_view line) {
 }
 
 LineHandler::LineHandler(MatchOptions options, std::size_t maxLineBytes, OutputForm output,
-                         CsvDialect dialect)
+                         write::CsvDialect dialect)
     : runner_(options),
       maxLineBytes_(maxLineBytes),
       options_(options),
@@ -141,7 +142,7 @@ void LineHandler::AppendHeader(std::string& out, std::span<const std::string> ca
 
 void LineHandler::ReportStudent(const RunOutcome* outcome, std::string_view message,
                                 const CarriedColumns* carried, const FaultPlace& place) {
-    StudentRow& row = reportRow_;
+    report::StudentRow& row = reportRow_;
     row.Carried.clear();
     // The line column is the page's number already.
     if (carried) {
@@ -169,36 +170,62 @@ void LineHandler::ReportStudent(const RunOutcome* outcome, std::string_view mess
     }
     static const std::vector<matching::UniversityFigures> kNone;
     const auto& figures = evaluated ? runner_.AllUniversityFigures() : kNone;
-    IndexEntry entry;
+    report::IndexEntry entry;
     entry.FileName =
-        PageFileName(row.Carried.empty() ? std::string_view() : row.Carried.front().second,
-                     row.Unit, row.Number);
-    const std::string page = StudentPage(row, evaluated, figures, options_, entry);
-    WriteFileWhole(*options_.ReportDirectory, entry.FileName, page);
+        report::PageFileName(row.Carried.empty() ? std::string_view() : row.Carried.front().second,
+                             row.Unit, row.Number);
+    const std::string page = report::StudentPage(row, evaluated, figures, options_, entry);
+    report::WriteFileWhole(*options_.ReportDirectory, entry.FileName, page);
     reportEntries_.push_back(std::move(entry));
 }
 
 void LineHandler::AppendAnswer(std::string& out, const RunOutcome& outcome,
                                const CarriedColumns* carried, const FaultPlace& place) {
-    if (options_.ReportDirectory) ReportStudent(&outcome, {}, carried, place);
-    if (output_ != OutputForm::Json) {
-        csv_.AppendOutcome(out, carried ? *carried : CarriedColumns{}, outcome, place);
-        return;
+    const WrittenSoFar written = Written(out);
+    try {
+        if (options_.ReportDirectory) ReportStudent(&outcome, {}, carried, place);
+        if (output_ != OutputForm::Json) {
+            csv_.AppendOutcome(out, carried ? *carried : CarriedColumns{}, outcome, place);
+        } else {
+            write::AppendOutcome(out, outcome, options_, carried, place);
+            out += '\n';
+        }
+    } catch (...) {
+        TakeBack(out, written);
+        throw;
     }
-    AppendOutcome(out, outcome, options_, carried, place);
-    out += '\n';
+    // Counted by what was written, once it is.
+    ++(std::holds_alternative<ScreenError>(outcome) ? tally_.Refused : tally_.Answered);
 }
 
 void LineHandler::AppendRefusal(std::string& out, std::string_view what,
                                 const CarriedColumns* carried, const FaultPlace& place) {
-    ++tally_.Invalid;
-    if (options_.ReportDirectory) ReportStudent(nullptr, what, carried, place);
-    if (output_ != OutputForm::Json) {
-        csv_.AppendInvalid(out, carried ? *carried : CarriedColumns{}, what, place);
-        return;
+    const WrittenSoFar written = Written(out);
+    try {
+        if (options_.ReportDirectory) ReportStudent(nullptr, what, carried, place);
+        if (output_ != OutputForm::Json) {
+            csv_.AppendInvalid(out, carried ? *carried : CarriedColumns{}, what, place);
+        } else {
+            write::AppendInvalid(out, what, carried, place);
+            out += '\n';
+        }
+    } catch (...) {
+        TakeBack(out, written);
+        throw;
     }
-    AppendInvalid(out, what, carried, place);
-    out += '\n';
+    ++tally_.Invalid;
+}
+
+LineHandler::WrittenSoFar LineHandler::Written(const std::string& out) const {
+    return {out.size(), reportEntries_.size()};
+}
+
+// A reply that could not be made whole leaves neither output nor an index
+// line behind (its page, if written, is replaced by the one that follows).
+void LineHandler::TakeBack(std::string& out, const WrittenSoFar& written) {
+    out.resize(written.Output);
+    reportEntries_.erase(reportEntries_.begin() + static_cast<std::ptrdiff_t>(written.Entries),
+                         reportEntries_.end());
 }
 
 std::vector<std::string> LineHandler::LineCarriedNames() const {
@@ -226,6 +253,7 @@ const CarriedColumns* LineHandler::LineCarried(std::int64_t number, const LineCo
     lineText_ = number > 0 ? std::to_string(number) : std::string();
     lineCarried_.Names = lineCarriedNames_;
     lineCarried_.Values.assign(lineCarriedNames_.size(), std::string_view());
+    lineCleaned_.resize(lineCarriedNames_.size());
     lineCarried_.Values[0] = lineText_;
     for (const auto& [name, value] : columns) {
         const auto at = std::find(lineCarriedNames_.begin() + 1, lineCarriedNames_.end(), name);
@@ -233,7 +261,10 @@ const CarriedColumns* LineHandler::LineCarried(std::int64_t number, const LineCo
             if (unknown.empty()) unknown = name;
             continue;
         }
-        lineCarried_.Values[static_cast<std::size_t>(at - lineCarriedNames_.begin())] = value;
+        // A value the line escaped (\u0000) is cleaned as the database's
+        // texts are: the output must read back.
+        const auto index = static_cast<std::size_t>(at - lineCarriedNames_.begin());
+        lineCarried_.Values[index] = write::CleanText(value, lineCleaned_[index]);
     }
     return &lineCarried_;
 }
@@ -242,33 +273,35 @@ template <typename Request, typename PlaceOf>
 Reply::Kind LineHandler::AnswerRequest(Request& request, const CarriedColumns* carried,
                                        const std::string& name, std::string& out,
                                        std::string& failure, PlaceOf placeOf) {
-    const std::size_t start = out.size();
+    const WrittenSoFar written = Written(out);
+    // The reply, its page included, reads one state of the database; the
+    // read lock goes once it is made.
+    struct EndReading {
+        Runner& runner;
+        ~EndReading() { runner.EndReading(); }
+    } endReading{runner_};
     try {
         const RunOutcome& outcome = runner_.Run(request);
         FaultPlace place;
-        if (const auto* error = std::get_if<ScreenError>(&outcome)) {
-            place = placeOf(*error);
-            ++tally_.Refused;
-        } else {
-            ++tally_.Answered;
-        }
+        if (const auto* error = std::get_if<ScreenError>(&outcome)) place = placeOf(*error);
         AppendAnswer(out, outcome, carried, place);
         return Reply::Kind::Answered;
     } catch (const DatabaseFailure& databaseFailure) {
-        out.resize(start);
+        TakeBack(out, written);
         failure = databaseFailure.what();
         return Reply::Kind::DatabaseFailed;
     } catch (const std::bad_alloc&) {
         // One line that needs more memory than there is: that line is
         // answered as invalid and the run goes on.
-        out.resize(start);
+        TakeBack(out, written);
         out.shrink_to_fit();
         AppendRefusal(out, "not enough memory to handle " + name, carried);
         return Reply::Kind::Invalid;
     }
 }
 
-Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::string& failure) {
+Reply::Kind LineHandler::Answer(const json::InputLine& line, std::string& out,
+                                std::string& failure) {
     const auto number = static_cast<std::int64_t>(line.Number);
     static const LineColumns kNoColumns;
     std::string unknown;
@@ -281,7 +314,7 @@ Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::st
             AppendRefusal(out, TooLongText(LineName(number), maxLineBytes_), carried);
             return Reply::Kind::Invalid;
         }
-        ReadLine(line.Text, read_);
+        json::ReadLine(line.Text, read_);
         if (const auto* invalid = std::get_if<InvalidLine>(&read_)) {
             AppendRefusal(out, invalid->What, carried, {invalid->Column, invalid->Value});
             return Reply::Kind::Invalid;
@@ -299,11 +332,11 @@ Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::st
             return Reply::Kind::Invalid;
         }
         if (auto* answers = std::get_if<AnswersRequest>(&read_)) {
-            if (options_.ReportDirectory) reportRow_.Answers = AnswersAsRead(*answers);
+            if (options_.ReportDirectory) reportRow_.Answers = spreadsheet::AnswersAsRead(*answers);
             return AnswerRequest(
                 *answers, carried, LineName(number), out, failure, [&](const ScreenError& error) {
-                    placeColumn_ = ColumnOfControl(error.Screen, error.Failure, true);
-                    placeValue_ = CutCell(EntryOf(*answers, error));
+                    placeColumn_ = spreadsheet::ColumnOfControl(error.Screen, error.Failure, true);
+                    placeValue_ = spreadsheet::CutCell(EntryOf(*answers, error));
                     return FaultPlace{placeColumn_, placeValue_};
                 });
         }
@@ -315,14 +348,14 @@ Reply::Kind LineHandler::Answer(const InputLine& line, std::string& out, std::st
     }
 }
 
-Reply::Kind LineHandler::AnswerRow(const CsvLayout& layout, const csv::Record& row,
+Reply::Kind LineHandler::AnswerRow(const spreadsheet::CsvLayout& layout, const csv::Record& row,
                                    std::int64_t rowNumber, std::string& out, std::string& failure) {
     if (tally_.FirstNonUtf8Row == 0 && !IsUtf8(row)) tally_.FirstNonUtf8Row = rowNumber;
     const CarriedColumns carried = CarriedOf(layout, &row);
     const std::string start = RowName(rowNumber) + ": ";
     reportRow_.Unit = "row";
     reportRow_.Number = rowNumber;
-    if (options_.ReportDirectory) reportRow_.Answers = AnswersAsRead(layout, row);
+    if (options_.ReportDirectory) reportRow_.Answers = spreadsheet::AnswersAsRead(layout, row);
     if (row.size() != layout.FieldCount) {
         AppendRefusal(out,
                       start + std::to_string(row.size()) +
@@ -331,37 +364,45 @@ Reply::Kind LineHandler::AnswerRow(const CsvLayout& layout, const csv::Record& r
                       &carried);
         return Reply::Kind::Invalid;
     }
-    auto read = ReadCsvAnswers(layout, row);
+    auto read = spreadsheet::ReadCsvAnswers(layout, row);
     if (const auto* invalid = std::get_if<InvalidLine>(&read)) {
         AppendRefusal(out, start + invalid->What, &carried, {invalid->Column, invalid->Value});
         return Reply::Kind::Invalid;
     }
     return AnswerRequest(std::get<AnswersRequest>(read), &carried, RowName(rowNumber), out, failure,
                          [&](const ScreenError& error) {
-                             placeColumn_ = ColumnOfControl(error.Screen, error.Failure, false);
-                             placeValue_ =
-                                 CutCell(CellOfControl(layout, row, error.Screen, error.Failure));
+                             placeColumn_ =
+                                 spreadsheet::ColumnOfControl(error.Screen, error.Failure, false);
+                             placeValue_ = spreadsheet::CutCell(spreadsheet::CellOfControl(
+                                 layout, row, error.Screen, error.Failure));
                              return FaultPlace{placeColumn_, placeValue_};
                          });
 }
 
-void LineHandler::AnswerBadRow(const CsvLayout& layout, std::int64_t rowNumber,
+void LineHandler::AnswerBadRow(const spreadsheet::CsvLayout& layout, std::int64_t rowNumber,
                                std::string_view what, std::string& out) {
     const CarriedColumns carried = CarriedOf(layout, nullptr);
-    reportRow_.Unit = "row";
-    reportRow_.Number = rowNumber;
-    reportRow_.Answers.clear();
+    StartUnreadRow(rowNumber);
     AppendRefusal(out, RowName(rowNumber) + ": " + std::string(what), &carried);
 }
 
-void LineHandler::AnswerTooLongRow(const CsvLayout& layout, std::int64_t rowNumber,
+void LineHandler::AnswerTooLongRow(const spreadsheet::CsvLayout& layout, std::int64_t rowNumber,
                                    std::string& out) {
     const CarriedColumns carried = CarriedOf(layout, nullptr);
+    StartUnreadRow(rowNumber);
     AppendRefusal(out, TooLongText(RowName(rowNumber), maxLineBytes_), &carried);
 }
 
+// A row that could not be read has a page of its own, with no answers: not
+// the last row's number and answers.
+void LineHandler::StartUnreadRow(std::int64_t rowNumber) {
+    reportRow_.Unit = "row";
+    reportRow_.Number = rowNumber;
+    reportRow_.Answers.clear();
+}
+
 Reply LineHandler::Handle(std::string_view text) {
-    InputLine line;
+    json::InputLine line;
     line.Text = text;
     line.TooLong = text.size() > maxLineBytes_;
     std::string out, failure;
@@ -369,4 +410,4 @@ Reply LineHandler::Handle(std::string_view text) {
     return ReplyOf(kind, std::move(out), std::move(failure));
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

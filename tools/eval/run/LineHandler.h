@@ -19,7 +19,7 @@
 #include "eval/write/CsvWriter.h"
 #include "telvaro/csv/Reader.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 
 struct Reply {
     enum class Kind { Answered, Invalid, DatabaseFailed };
@@ -49,22 +49,23 @@ std::span<const std::string> LineColumnNames();
 
 class LineHandler {
   public:
-    LineHandler(MatchOptions options, std::size_t maxLineBytes = kDefaultMaxLineBytes,
-                OutputForm output = OutputForm::Json, CsvDialect dialect = {});
+    LineHandler(MatchOptions options, std::size_t maxLineBytes = json::kDefaultMaxLineBytes,
+                OutputForm output = OutputForm::Json, write::CsvDialect dialect = {});
 
     // Appends the line's reply and a newline (CSV with every target at once:
     // a line per university) to `out`. For DatabaseFailed it appends nothing
     // and leaves the message in `failure`.
-    Reply::Kind Answer(const InputLine& line, std::string& out, std::string& failure);
+    Reply::Kind Answer(const json::InputLine& line, std::string& out, std::string& failure);
     // The same for a spreadsheet row laid out as `layout` says (any number of
     // fields), and for a record the CSV reader could not read.
     // `rowNumber` counts records as the sheet does, the header being row 1.
-    Reply::Kind AnswerRow(const CsvLayout& layout, const csv::Record& row, std::int64_t rowNumber,
-                          std::string& out, std::string& failure);
-    void AnswerBadRow(const CsvLayout& layout, std::int64_t rowNumber, std::string_view what,
-                      std::string& out);
+    Reply::Kind AnswerRow(const spreadsheet::CsvLayout& layout, const csv::Record& row,
+                          std::int64_t rowNumber, std::string& out, std::string& failure);
+    void AnswerBadRow(const spreadsheet::CsvLayout& layout, std::int64_t rowNumber,
+                      std::string_view what, std::string& out);
     // A row longer than the limit, in the words a JSON line gets.
-    void AnswerTooLongRow(const CsvLayout& layout, std::int64_t rowNumber, std::string& out);
+    void AnswerTooLongRow(const spreadsheet::CsvLayout& layout, std::int64_t rowNumber,
+                          std::string& out);
 
     // JSON Lines to CSV: the lines' own "columns" that the header names after
     // the line column, set once the first line is read (before any line is
@@ -81,7 +82,9 @@ class LineHandler {
 
     // The report's index lines of the students answered so far; Take hands
     // them over and starts afresh.
-    std::vector<IndexEntry> TakeReportEntries() { return std::exchange(reportEntries_, {}); }
+    std::vector<report::IndexEntry> TakeReportEntries() {
+        return std::exchange(reportEntries_, {});
+    }
 
     // The count so far; Take hands it over and starts afresh.
     const RunTally& Tally() const { return tally_; }
@@ -104,6 +107,14 @@ class LineHandler {
     Reply::Kind AnswerRequest(Request& request, const CarriedColumns* carried,
                               const std::string& name, std::string& out, std::string& failure,
                               PlaceOf placeOf);
+    // How far the output and the index had come before a reply.
+    struct WrittenSoFar {
+        std::size_t Output = 0;
+        std::size_t Entries = 0;
+    };
+    WrittenSoFar Written(const std::string& out) const;
+    void TakeBack(std::string& out, const WrittenSoFar& written);
+    void StartUnreadRow(std::int64_t rowNumber);
     // The student's page, when a report is asked for.
     void ReportStudent(const RunOutcome* outcome, std::string_view message,
                        const CarriedColumns* carried, const FaultPlace& place);
@@ -118,18 +129,19 @@ class LineHandler {
     std::size_t maxLineBytes_;
     MatchOptions options_;
     OutputForm output_;
-    CsvWriter csv_;
+    write::CsvWriter csv_;
     RunTally tally_;
     std::string lineText_;
     CarriedColumns lineCarried_;
+    std::vector<std::string> lineCleaned_;  // carried values that needed cleaning
     const std::vector<std::string>* lineColumnNames_ = nullptr;
     std::vector<std::string> lineCarriedNames_;
     std::string placeColumn_, placeValue_;
-    StudentRow reportRow_;  // the row or line being answered, for its page
-    std::vector<IndexEntry> reportEntries_;
+    report::StudentRow reportRow_;  // the row or line being answered, for its page
+    std::vector<report::IndexEntry> reportEntries_;
 };
 
 // Lines made only of blanks get no reply.
 bool IsBlankLine(std::string_view line);
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

@@ -10,7 +10,7 @@
 #include "telvaro/Version.h"
 #include "telvaro/text/AsciiText.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 
 using matching::Target;
 
@@ -67,7 +67,8 @@ const char* const kUsage =
     "                        (default 3)\n"
     "  --sort KEY            with every target, list each category by reputation,\n"
     "                        quantitative or acceptance (most demanding first)\n"
-    "  --explain             add each figure's steps and each target's why-counts\n"
+    "  --explain             add each figure's steps, each target's why-counts,\n"
+    "                        what would change its list and its near misses\n"
     "  --report DIR          also write a page per student and index.html into DIR\n"
     "                        (a new directory; --force writes into one that exists)\n"
     "  --jobs N              answer lines with N workers (default: one per online\n"
@@ -295,7 +296,9 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
     }
     // The why-counts are one more query per target: only when they are shown.
     match.CountWhy = !match.QueryOnly && (match.Explain || options.Output == OutputForm::Summary);
+    // So is what would change the list, which the report's pages show too.
+    match.WhatIf = match.CountWhy || (!match.QueryOnly && match.ReportDirectory);
     return line;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

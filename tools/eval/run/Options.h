@@ -9,7 +9,7 @@
 #include "eval/json/LineSplitter.h"
 #include "eval/run/Runner.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 
 // Summary: a spreadsheet of one row per student over every target at once.
 enum class OutputForm { Json, Csv, Summary };
@@ -21,7 +21,7 @@ struct EvalOptions {
     std::optional<OutputForm> Output;  // after parsing: set, CSV by default for CSV input
     bool ForceReport = false;          // --force: write the report into a DIR that exists
     unsigned Jobs = 1;                 // 1: the calling thread answers every line
-    std::size_t MaxLineBytes = kDefaultMaxLineBytes;
+    std::size_t MaxLineBytes = json::kDefaultMaxLineBytes;
 };
 
 struct CommandLine {
@@ -43,4 +43,4 @@ extern const char* const kUsage;
 // "telvaro-eval 1.2.0"
 std::string VersionText();
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

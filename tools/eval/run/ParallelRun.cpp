@@ -24,15 +24,16 @@
 #include <utility>
 #include <vector>
 
+#include "eval/json/LineReader.h"
 #include "eval/json/LineSplitter.h"
+#include "eval/run/CsvRun.h"
 #include "eval/run/Interruption.h"
 #include "eval/run/LineHandler.h"
 #include "eval/run/Options.h"
 #include "eval/run/RunLines.h"
 #include "eval/run/ThreadMemory.h"
-#include "eval/spreadsheet/CsvRun.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 namespace {
 
 // How often the writer looks for a signal while it waits.
@@ -57,7 +58,7 @@ struct Batch {
     std::string Output;
     bool AnyInvalid = false;
     RunTally Tally;
-    std::vector<IndexEntry> Report;
+    std::vector<report::IndexEntry> Report;
     // The database could not be used (or another failure ended the run);
     // Output holds the answers of the lines before it.
     std::optional<std::string> Failure;
@@ -73,7 +74,8 @@ struct Stop {
 
 class Pipeline {
   public:
-    Pipeline(ByteSink& out, const EvalOptions& options, const CsvLayout* layout = nullptr)
+    Pipeline(ByteSink& out, const EvalOptions& options,
+             const spreadsheet::CsvLayout* layout = nullptr)
         : out_(out),
           options_(options),
           layout_(layout),
@@ -102,9 +104,16 @@ class Pipeline {
     // the run goes on with those that did, saying so on `err`; false when
     // not even one did (nothing is read then: the caller answers alone).
     bool Start(std::ostream& err) {
-        BoundThreadMemory(options_.Jobs);
         const unsigned fit = WorkersThatFit(options_.Jobs);
         std::string why = fit < options_.Jobs ? "the address-space limit" : "";
+        if (fit <= 1) {
+            // One worker beside a reader and a writer only costs the memory
+            // the one thread needs: it answers alone.
+            err << kProgramPrefix << "started 1 of " << options_.Jobs << " workers (" << why
+                << "); going on with 1\n";
+            return false;
+        }
+        BoundThreadMemory(fit);
         try {
             writer_ = std::thread([this] { WriteInOrder(); });
             while (workers_.size() < fit) workers_.emplace_back([this] { Work(); });
@@ -227,7 +236,7 @@ class Pipeline {
     void Work() {
         LineHandler handler(options_.Match, options_.MaxLineBytes,
                             options_.Output.value_or(OutputForm::Json),
-                            layout_ ? DialectOf(*layout_) : CsvDialect{});
+                            layout_ ? DialectOf(*layout_) : write::CsvDialect{});
         // Set before the first batch is handed on, read only after it.
         handler.UseLineColumnNames(&lineColumnNames_);
         for (;;) {
@@ -260,7 +269,7 @@ class Pipeline {
         std::string failure;
         batch.Output.reserve(batch.Input.size() * 4);
         if (layout_) {
-            CsvPiece piece;
+            spreadsheet::CsvPiece piece;
             piece.Text = batch.Input;
             piece.FirstLine = batch.FirstLine;
             piece.FirstRow = batch.FirstRow;
@@ -272,7 +281,7 @@ class Pipeline {
             return;
         }
         for (const Batch::Line& line : batch.Lines) {
-            InputLine input;
+            json::InputLine input;
             input.Number = line.Number;
             input.TooLong = line.TooLong;
             input.Text = std::string_view(batch.Input).substr(line.Offset, line.Length);
@@ -310,7 +319,7 @@ class Pipeline {
                 inOrder_.pop_front();
                 anyInvalid_ = anyInvalid_ || batch->AnyInvalid;
                 tally_.Add(batch->Tally);
-                for (IndexEntry& entry : batch->Report) report_.push_back(std::move(entry));
+                for (report::IndexEntry& entry : batch->Report) report_.push_back(std::move(entry));
                 room_.notify_one();
             }
             try {
@@ -328,7 +337,7 @@ class Pipeline {
 
     ByteSink& out_;
     const EvalOptions& options_;
-    const CsvLayout* layout_;  // for a spreadsheet's pieces
+    const spreadsheet::CsvLayout* layout_;  // for a spreadsheet's pieces
     const std::size_t maxInFlight_;
     int wake_[2] = {-1, -1};
 
@@ -340,8 +349,8 @@ class Pipeline {
     bool anyInvalid_ = false;
     bool abandoned_ = false;
     std::vector<std::string> lineColumnNames_;
-    RunTally tally_;                  // of the batches written
-    std::vector<IndexEntry> report_;  // their students' index lines, in order
+    RunTally tally_;                          // of the batches written
+    std::vector<report::IndexEntry> report_;  // their students' index lines, in order
     Stop stop_;
     std::size_t started_ = 0;  // workers, for the messages
 
@@ -381,7 +390,7 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
     bool headerWritten = options.Output.value_or(OutputForm::Json) == OutputForm::Json;
     const auto writeHeader = [&](std::string_view firstLine) {
         headerWritten = true;
-        if (!firstLine.empty()) pipeline.LineColumnNames() = ColumnNamesOfLine(firstLine);
+        if (!firstLine.empty()) pipeline.LineColumnNames() = json::ColumnNamesOfLine(firstLine);
         LineHandler handler(options.Match, options.MaxLineBytes,
                             options.Output.value_or(OutputForm::Json));
         if (auto clash = ClashingColumns(pipeline.LineColumnNames(), handler.ColumnNames(),
@@ -402,7 +411,7 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
     };
 
     const std::size_t batchLines = options.Match.QueryOnly ? kBatchLines : kDatabaseBatchLines;
-    LineSplitter splitter(in, options.MaxLineBytes);
+    json::LineSplitter splitter(in, options.MaxLineBytes);
     auto batch = std::make_unique<Batch>();
     const auto handOn = [&] {
         if (batch->Lines.empty()) return true;
@@ -412,14 +421,14 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
     };
     // The reading thread's own failures (memory for a batch) end the run.
     try {
-        InputLine line;
+        json::InputLine line;
         for (;;) {
-            const LineSplitter::Step step = splitter.Next(line);
-            if (step == LineSplitter::Step::End) {
+            const json::LineSplitter::Step step = splitter.Next(line);
+            if (step == json::LineSplitter::Step::End) {
                 handOn();
                 break;
             }
-            if (step == LineSplitter::Step::NeedInput) {
+            if (step == json::LineSplitter::Step::NeedInput) {
                 if (!handOn() || !Refill(splitter, pipeline)) break;
                 continue;
             }
@@ -443,17 +452,17 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
     return pipeline.Finish(err);
 }
 
-int RunCsvInParallel(CsvChunker& rows, const CsvLayout& layout, ByteSource& in, ByteSink& out,
-                     std::ostream& err, const EvalOptions& options) {
+int RunCsvInParallel(spreadsheet::CsvChunker& rows, const spreadsheet::CsvLayout& layout,
+                     ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
     Pipeline pipeline(out, options, &layout);
     if (!pipeline.Start(err)) return RunCsvSerially(rows, layout, out, err, options);
     in.CancelWhenReadable(pipeline.WakeFd());
     try {
-        CsvPiece piece;
+        spreadsheet::CsvPiece piece;
         for (;;) {
-            const CsvChunker::Step step = rows.Next(piece);
-            if (step == CsvChunker::Step::End) break;
-            if (step == CsvChunker::Step::NeedInput) {
+            const spreadsheet::CsvChunker::Step step = rows.Next(piece);
+            if (step == spreadsheet::CsvChunker::Step::End) break;
+            if (step == spreadsheet::CsvChunker::Step::NeedInput) {
                 if (!Refill(rows, pipeline)) break;
                 continue;
             }
@@ -473,4 +482,4 @@ int RunCsvInParallel(CsvChunker& rows, const CsvLayout& layout, ByteSource& in, 
     return pipeline.Finish(err);
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

@@ -11,16 +11,17 @@
 #include <ostream>
 #include <string>
 
+#include "eval/json/LineReader.h"
 #include "eval/json/LineSplitter.h"
 #include "eval/report/ReportFiles.h"
+#include "eval/run/CsvRun.h"
 #include "eval/run/Interruption.h"
 #include "eval/run/LineHandler.h"
 #include "eval/run/Runner.h"
 #include "eval/run/SerialRun.h"
-#include "eval/spreadsheet/CsvRun.h"
 #include "process/StandardDescriptors.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 
 std::string RunFailureMessage(const std::string& failure, unsigned workers) {
     if (failure != kOutOfMemory || workers <= 1) return failure;
@@ -31,7 +32,7 @@ std::string RunFailureMessage(const std::string& failure, unsigned workers) {
 int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
     LineHandler handler(options.Match, options.MaxLineBytes,
                         options.Output.value_or(OutputForm::Json));
-    LineSplitter splitter(in, options.MaxLineBytes);
+    json::LineSplitter splitter(in, options.MaxLineBytes);
     std::string pending;
     pending.reserve(kOutputBlockBytes * 2);
     // CSV output: the first line's own columns name the header's.
@@ -39,11 +40,11 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
     handler.UseLineColumnNames(&columnNames);
     bool headerWritten = options.Output.value_or(OutputForm::Json) == OutputForm::Json;
     bool clash = false;
-    const int status = RunSerially<LineSplitter, InputLine>(
-        splitter, out, err, pending, [&](const InputLine& line, std::string& failure) {
+    const int status = RunSerially<json::LineSplitter, json::InputLine>(
+        splitter, out, err, pending, [&](const json::InputLine& line, std::string& failure) {
             if (!line.TooLong && IsBlankLine(line.Text)) return ItemOutcome::Answered;
             if (!headerWritten) {
-                if (!line.TooLong) columnNames = ColumnNamesOfLine(line.Text);
+                if (!line.TooLong) columnNames = json::ColumnNamesOfLine(line.Text);
                 if (auto message = ClashingColumns(columnNames, handler.ColumnNames(),
                                                    ColumnsFrom::JsonLines)) {
                     // Before any output, as for a sheet's header.
@@ -100,12 +101,13 @@ int RunLines(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions
     return RunLinesInParallel(in, out, err, options);
 }
 
-bool FinishReport(const EvalOptions& options, std::vector<IndexEntry> entries, std::ostream& err) {
+bool FinishReport(const EvalOptions& options, std::vector<report::IndexEntry> entries,
+                  std::ostream& err) {
     if (!options.Match.ReportDirectory) return true;
     try {
-        WriteReportIndex(*options.Match.ReportDirectory, entries);
+        report::WriteReportIndex(*options.Match.ReportDirectory, entries);
         return true;
-    } catch (const ReportFailure& failure) {
+    } catch (const report::ReportFailure& failure) {
         err << kProgramPrefix << failure.what() << '\n';
         return false;
     }
@@ -113,18 +115,42 @@ bool FinishReport(const EvalOptions& options, std::vector<IndexEntry> entries, s
 
 namespace {
 
+// The report's directory as this run made it: when the run ends before
+// any page is written (a missing database, a refused header, an output that
+// cannot be written), the empty directory is removed again, so the corrected
+// run is not refused for it. A directory that was there before, or that
+// holds anything, stays.
+class MadeReportDirectory {
+  public:
+    MadeReportDirectory() = default;
+    ~MadeReportDirectory() {
+        if (!directory_.empty()) ::rmdir(directory_.c_str());
+    }
+    MadeReportDirectory(const MadeReportDirectory&) = delete;
+    MadeReportDirectory& operator=(const MadeReportDirectory&) = delete;
+
+    void Made(const std::string& directory) { directory_ = directory; }
+    // The run was completed: whatever it holds is the run's result.
+    void Keep() { directory_.clear(); }
+
+  private:
+    std::string directory_;
+};
+
 // The report's directory is made once the input is open, so a FILE that
 // cannot be read leaves nothing behind. Nothing when all is well; otherwise
 // the exit status, the message written.
-std::optional<int> PrepareReport(const EvalOptions& options, std::ostream& err) {
+std::optional<int> PrepareReport(const EvalOptions& options, std::ostream& err,
+                                 MadeReportDirectory& made) {
     if (!options.Match.ReportDirectory) return std::nullopt;
     try {
-        PrepareReportDirectory(*options.Match.ReportDirectory, options.ForceReport);
+        if (report::PrepareReportDirectory(*options.Match.ReportDirectory, options.ForceReport))
+            made.Made(*options.Match.ReportDirectory);
         return std::nullopt;
-    } catch (const ReportDirectoryExists& exists) {
+    } catch (const report::ReportDirectoryExists& exists) {
         err << kProgramPrefix << exists.what() << '\n';
         return 2;
-    } catch (const ReportFailure& failure) {
+    } catch (const report::ReportFailure& failure) {
         err << kProgramPrefix << failure.what() << '\n';
         return 1;
     }
@@ -134,10 +160,13 @@ std::optional<int> PrepareReport(const EvalOptions& options, std::ostream& err) 
 
 int RunEval(const EvalOptions& options, std::ostream& err) {
     FdSink out(process::StandardDescriptor(STDOUT_FILENO));
+    MadeReportDirectory made;
     if (options.File == "-") {
-        if (const auto status = PrepareReport(options, err)) return *status;
+        if (const auto status = PrepareReport(options, err, made)) return *status;
         FdSource in(process::StandardDescriptor(STDIN_FILENO));
-        return RunLines(in, out, err, options);
+        const int exitStatus = RunLines(in, out, err, options);
+        if (exitStatus == 0) made.Keep();
+        return exitStatus;
     }
     const int fd = ::open(options.File.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -151,14 +180,15 @@ int RunEval(const EvalOptions& options, std::ostream& err) {
         err << kProgramPrefix << "cannot read " << options.File << ": it is a directory\n";
         return 2;
     }
-    if (const auto status = PrepareReport(options, err)) {
+    if (const auto status = PrepareReport(options, err, made)) {
         ::close(fd);
         return *status;
     }
     FdSource in(fd);
     const int exitStatus = RunLines(in, out, err, options);
     ::close(fd);
+    if (exitStatus == 0) made.Keep();
     return exitStatus;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

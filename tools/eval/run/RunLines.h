@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "eval/base/ByteStreams.h"
 #include "eval/report/StudentReport.h"
-#include "eval/run/ByteStreams.h"
 #include "eval/run/Options.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 
 int RunLines(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options);
 
@@ -26,7 +26,8 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
 
 // Writes the report's index when a report is asked for; false, with the
 // message written, when it cannot be.
-bool FinishReport(const EvalOptions& options, std::vector<IndexEntry> entries, std::ostream& err);
+bool FinishReport(const EvalOptions& options, std::vector<report::IndexEntry> entries,
+                  std::ostream& err);
 
 // The command after its arguments were read: FILE or standard input to
 // standard output.
@@ -39,4 +40,4 @@ inline constexpr const char* kProgramPrefix = "telvaro-eval: ";
 // a shortage of memory names the number of workers that shared it.
 std::string RunFailureMessage(const std::string& failure, unsigned workers);
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

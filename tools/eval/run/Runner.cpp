@@ -13,7 +13,7 @@ using telvaro::model::EvaluationResult;
 using telvaro::model::IsTrue;
 using telvaro::model::Records;
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 namespace {
 
 // SQLite's words for SQLITE_NOMEM end its message; the connector's open
@@ -28,22 +28,6 @@ using matching::BuildMatchingQuery;
 using matching::ComputeResultLabels;
 using matching::FindMatchingUniversities;
 using matching::Target;
-
-std::vector<ClassifiedUniversity> ClassifiedUniversitiesOf(const Evaluated& evaluated,
-                                                           UniversityOrder order) {
-    const std::vector<TargetMatch>& targets = evaluated.Targets;
-    if (targets.size() != 3 || !targets[0].Universities || !targets[1].Universities ||
-        !targets[2].Universities) {
-        return {};
-    }
-    std::vector<ClassifiedUniversity> universities =
-        ClassifyUniversities(targets[0].Universities->Rows(), targets[1].Universities->Rows(),
-                             targets[2].Universities->Rows());
-    if (const char* column = OrderColumn(order)) {
-        OrderWithinCategories(universities, order, targets[0].Universities->ColumnIndex(column));
-    }
-    return universities;
-}
 
 Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
 
@@ -72,7 +56,21 @@ const RunOutcome& Runner::Run(const ProfileRequest& request) {
     return MatchEvaluated();
 }
 
+// The read transaction of the request (the first query takes its lock).
+void Runner::BeginReading() {
+    if (options_.QueryOnly || reading_) return;
+    OpenDatabase();
+    try {
+        reading_.emplace(connector_->GetCurrentConnection());
+    } catch (const std::exception& error) {
+        throw DatabaseFailure(std::string(error.what()) + " (database " +
+                              connector_->DatabasePath() + ")");
+    }
+}
+
 const RunOutcome& Runner::MatchEvaluated() {
+    reading_.reset();  // the last request's, if its caller did not end it
+    BeginReading();
     // The last line's targets are rebuilt in place: their query texts keep
     // their storage.
     auto* evaluated = std::get_if<Evaluated>(&outcome_);
@@ -89,6 +87,13 @@ const RunOutcome& Runner::MatchEvaluated() {
     }
     evaluated->Profile = records_.Profile;
     evaluated->Result = records_.Result;
+    evaluated->Advice.reset();
+    if (options_.WhatIf && !options_.QueryOnly) {
+        const auto& figures = AllUniversityFigures();  // a new state drops the table
+        if (!table_) table_.emplace(figures);
+        evaluated->Advice = matching::Advise(records_.Profile, options_.MatchReputation,
+                                             options_.MatchExpenditure, *table_);
+    }
     return outcome_;
 }
 
@@ -136,10 +141,14 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
 }
 
 const std::vector<matching::UniversityFigures>& Runner::AllUniversityFigures() {
-    if (figures_) return *figures_;
-    OpenDatabase();
+    BeginReading();
     try {
+        const std::int64_t version = reading_ ? reading_->DataVersion() : 0;
+        if (figures_ && version == figuresVersion_) return *figures_;
+        table_.reset();
+        figures_.reset();
         figures_ = matching::LoadUniversityFigures(connector_.get());
+        figuresVersion_ = version;
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& error) {
@@ -163,7 +172,7 @@ std::optional<std::string> OpenDatabase(data::DataConnector& connector,
 void Runner::OpenDatabase() {
     if (connector_ && IsTrue(connector_->GetConnectStatus())) return;
     connector_ = std::make_unique<data::DataConnector>();
-    if (auto failure = eval::OpenDatabase(*connector_, options_)) throw DatabaseFailure(*failure);
+    if (auto failure = run::OpenDatabase(*connector_, options_)) throw DatabaseFailure(*failure);
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

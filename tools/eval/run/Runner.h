@@ -6,77 +6,17 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "eval/json/LineReader.h"
-#include "eval/run/TargetUnion.h"
-#include "telvaro/checks/ScreenChecks.h"
+#include "eval/base/Outcome.h"
+#include "eval/base/Requests.h"
 #include "telvaro/data/Connector.h"
-#include "telvaro/data/Database.h"
-#include "telvaro/failure/Failure.h"
 #include "telvaro/matching/Matching.h"
-#include "telvaro/matching/WhyCounts.h"
+#include "telvaro/matching/WhatIf.h"
 #include "telvaro/model/Records.h"
 
-namespace telvaro::eval {
-
-struct MatchOptions {
-    matching::Target TargetKind = matching::Target::MidRange;
-    bool AllTargets = false;  // safety, mid range and long shot, TargetKind aside
-    bool MatchReputation = false;
-    bool MatchExpenditure = false;
-    bool QueryOnly = false;                   // build the query, open no database
-    std::optional<std::string> DatabasePath;  // none: the desktop program's lookup
-    // How the replies present what was found (nothing here changes a query).
-    UniversityOrder Order = UniversityOrder::Query;  // within each category of every target
-    bool Explain = false;   // the evaluation's steps and each target's why-counts
-    bool CountWhy = false;  // run the why-counting query for each target
-    unsigned Top = 3;       // a summary's best universities by reputation per category
-    std::optional<std::string> ReportDirectory;  // a page per student there, and an index
-};
-
-// A screen's "Next >>" refused the answers.
-struct ScreenError {
-    std::string Screen;  // "Form2" .. "Form5"
-    checks::CheckFailure Failure;
-};
-
-// One target's query and what it found.
-struct TargetMatch {
-    matching::MatchingQuery Query;
-    matching::ResultLabels Labels;
-    std::shared_ptr<data::Recordset> Universities;  // empty with QueryOnly
-    std::optional<matching::WhyCounts> Why;         // with CountWhy
-};
-
-struct Evaluated {
-    model::ApplicantProfile Profile;
-    model::EvaluationResult Result;
-    // The target asked for; with AllTargets safety, mid range and long shot.
-    std::vector<TargetMatch> Targets;
-};
-
-using RunOutcome = std::variant<ScreenError, Evaluated>;
-
-// Every target at once: the union of the three lists, each university with
-// its category, in `order` within each category. Empty unless the three
-// targets were matched on the database.
-std::vector<ClassifiedUniversity> ClassifiedUniversitiesOf(const Evaluated& evaluated,
-                                                           UniversityOrder order);
-
-// The database could not be opened or the query could not run; the message
-// names the cause and the database file.
-class DatabaseFailure : public failure::Failure {
-  public:
-    using Failure::Failure;
-};
-
-// The message of a DatabaseFailure whose cause was a shortage of memory, not
-// the database: the run reports it as such.
-inline constexpr const char* kOutOfMemory = "out of memory";
+namespace telvaro::eval::run {
 
 // Opens the database on `connector` as the desktop program does; the message
 // when it cannot be used.
@@ -103,9 +43,16 @@ class Runner {
     // The records as the last request left them.
     const model::Records& LastRecords() const { return records_; }
 
-    // Every university's figures, read once from the database (for the
-    // report's charts). Throws DatabaseFailure.
+    // Every university's figures (for the report's charts): read in the
+    // student's own read state, again only when another program has changed
+    // the database since they were read. Throws DatabaseFailure.
     const std::vector<matching::UniversityFigures>& AllUniversityFigures();
+
+    // Every query of one request reads one committed state of the database:
+    // a read transaction starts with the request's first query and lasts
+    // until this call (or the next request). The caller ends it once the
+    // reply is made, before it waits for more input.
+    void EndReading() { reading_.reset(); }
 
   private:
     const RunOutcome& MatchEvaluated();
@@ -116,8 +63,13 @@ class Runner {
     model::Records records_;
     RunOutcome outcome_;
     std::unique_ptr<data::DataConnector> connector_;
+    void BeginReading();
+
     std::optional<std::vector<matching::UniversityFigures>>
-        figures_;  // made by the first line that needs it
+        figures_;                                 // made by the first line that needs it
+    std::optional<matching::FigureTable> table_;  // the same figures, for the what-if counts
+    std::int64_t figuresVersion_ = 0;             // the database's data version they were read at
+    std::optional<data::ReadTransaction> reading_;
 };
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

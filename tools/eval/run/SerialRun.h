@@ -11,11 +11,11 @@
 #include <ostream>
 #include <string>
 
-#include "eval/run/ByteStreams.h"
+#include "eval/base/ByteStreams.h"
 #include "eval/run/Interruption.h"
 #include "eval/run/RunLines.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 
 inline constexpr std::size_t kOutputBlockBytes = std::size_t{1} << 17;
 
@@ -71,4 +71,4 @@ int RunSerially(Reader& reader, ByteSink& out, std::ostream& err, std::string& p
     return anyInvalid ? 2 : 0;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

@@ -12,7 +12,7 @@
 
 #include "eval/run/Options.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 namespace {
 
 // What one arena reserves as it starts, on 64-bit systems.
@@ -72,4 +72,4 @@ unsigned WorkersThatFit(unsigned wanted) {
     return static_cast<unsigned>(std::clamp<unsigned long long>(room / kWorkerBytes, 1, most));
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

@@ -5,7 +5,7 @@
 // workers under a limit on address space (ulimit -v) that alone runs out, and
 // the arenas' memory grows with the workers, not with the work.
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 
 // At most as many arenas as `threads` that can run at once (the online CPUs)
 // and as fit in half of the address-space limit, and 1 MiB stacks. Call
@@ -16,4 +16,4 @@ void BoundThreadMemory(unsigned threads);
 // with its stack, connection and batches (at least 1).
 unsigned WorkersThatFit(unsigned wanted);
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

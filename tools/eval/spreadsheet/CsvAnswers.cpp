@@ -12,7 +12,7 @@ using telvaro::model::Integer;
 using telvaro::model::kHighestRating;
 using telvaro::model::kLowestRating;
 
-namespace telvaro::eval {
+namespace telvaro::eval::spreadsheet {
 namespace {
 
 using text::EqualsIgnoringCase;
@@ -378,4 +378,4 @@ bool IsEmptyRow(const csv::Record& row) {
     return true;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::spreadsheet

@@ -29,11 +29,11 @@
 #include <variant>
 #include <vector>
 
-#include "eval/json/LineReader.h"
+#include "eval/base/Requests.h"
 #include "telvaro/checks/ScreenChecks.h"
 #include "telvaro/csv/Reader.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::spreadsheet {
 
 // The answer columns' names, in the order of the screens' controls.
 std::span<const char* const> AnswerColumnNames();
@@ -88,4 +88,4 @@ std::string CutCell(std::string_view cell);
 // Whether every field of the row is empty (a spreadsheet's trailing rows).
 bool IsEmptyRow(const csv::Record& row);
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::spreadsheet

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace telvaro::eval {
+namespace telvaro::eval::spreadsheet {
 namespace {
 
 constexpr std::size_t kReadBytes = std::size_t{1} << 18;
@@ -226,4 +226,4 @@ CsvChunker::Step CsvChunker::Next(CsvPiece& piece) {
     }
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::spreadsheet

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "eval/run/ByteStreams.h"
+#include "eval/base/ByteStreams.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::spreadsheet {
 
 struct CsvPiece {
     std::string_view Text;  // whole records; valid until the next call
@@ -80,4 +80,4 @@ class CsvChunker {
     bool ended_ = false;
 };
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::spreadsheet

@@ -6,18 +6,14 @@
 #include <optional>
 #include <string>
 
-#include "eval/json/Utf8.h"
-#include "eval/run/TargetUnion.h"
+#include "eval/base/TargetUnion.h"
+#include "eval/base/Utf8.h"
 #include "eval/write/NumberOutput.h"
 
 using telvaro::model::EvaluationResult;
 
-namespace telvaro::eval {
-namespace {
+namespace telvaro::eval::write {
 
-// A text from the database as the JSON form writes it: each broken UTF-8
-// sequence one U+FFFD; a NUL, which spreadsheet programs cut a cell at, is
-// dropped. Plain texts are passed as they are.
 std::string_view CleanText(std::string_view text, std::string& cleaned) {
     const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
         return c != '\0' && static_cast<unsigned char>(c) < 0x80;
@@ -35,6 +31,8 @@ std::string_view CleanText(std::string_view text, std::string& cleaned) {
     }
     return cleaned;
 }
+
+namespace {
 
 // What went wrong and where: the screen's message and control, and the
 // sheet's column and cell.
@@ -205,4 +203,4 @@ void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
     out += '\n';
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::write

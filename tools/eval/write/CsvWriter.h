@@ -12,13 +12,17 @@
 #include <utility>
 #include <vector>
 
-#include "eval/run/Runner.h"
-#include "eval/spreadsheet/CarriedColumns.h"
+#include "eval/base/CarriedColumns.h"
+#include "eval/base/Outcome.h"
 #include "telvaro/text/CsvField.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::write {
 
-using text::AppendCsvField;
+// A text from the database, or one a JSON line decoded, as the JSON form
+// writes it: each broken UTF-8 sequence one U+FFFD; a NUL, which spreadsheet
+// programs cut a cell at (and our own reader refuses), is dropped. Plain
+// texts are passed as they are; otherwise the result is in `cleaned`.
+std::string_view CleanText(std::string_view text, std::string& cleaned);
 
 // How the output sheet is written: as the input sheet was, so it opens with
 // the settings it was exported with.
@@ -69,7 +73,7 @@ class CsvWriter {
                        const Evaluated& evaluated) const;
     void Separate(std::string& out) const { out += dialect_.Separator; }
     void AppendField(std::string& out, std::string_view field) const {
-        AppendCsvField(out, field, dialect_.Separator);
+        text::AppendCsvField(out, field, dialect_.Separator);
     }
     void AppendNumber(std::string& out, double value) const;
     void AppendNumber(std::string& out, std::int64_t value) const;
@@ -80,4 +84,4 @@ class CsvWriter {
     MatchOptions options_;
 };
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::write

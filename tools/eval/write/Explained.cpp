@@ -9,7 +9,7 @@ using telvaro::model::OverallFigures;
 using telvaro::model::OverallStep;
 using telvaro::model::ScoreStep;
 
-namespace telvaro::eval {
+namespace telvaro::eval::write {
 namespace {
 
 std::vector<ExplainedStep> ScoreSteps(const std::vector<ScoreStep>& steps) {
@@ -61,4 +61,4 @@ std::string ExplainedText(const ExplainedFigure& figure) {
     return text;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::write

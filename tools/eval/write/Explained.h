@@ -8,7 +8,7 @@
 
 #include "telvaro/model/Records.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::write {
 
 struct ExplainedStep {
     std::string Rule;
@@ -28,4 +28,4 @@ std::vector<ExplainedFigure> ExplainFigures(const model::ApplicantProfile& profi
 // A summary's cell: "rule = value; rule = value".
 std::string ExplainedText(const ExplainedFigure& figure);
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::write

@@ -11,10 +11,10 @@
 #include <variant>
 #include <vector>
 
-#include "eval/json/PlainBytes.h"
-#include "eval/json/RecordFields.h"
-#include "eval/json/Utf8.h"
-#include "eval/run/TargetUnion.h"
+#include "eval/base/PlainBytes.h"
+#include "eval/base/RecordFields.h"
+#include "eval/base/TargetUnion.h"
+#include "eval/base/Utf8.h"
 #include "eval/write/Explained.h"
 #include "eval/write/NumberOutput.h"
 
@@ -22,7 +22,7 @@ using telvaro::model::ApplicantProfile;
 using telvaro::model::EvaluationResult;
 using telvaro::model::IsTrue;
 
-namespace telvaro::eval {
+namespace telvaro::eval::write {
 
 using matching::CodeOf;
 using matching::MatchingQuery;
@@ -411,6 +411,62 @@ void AppendExplanation(std::string& out, const ApplicantProfile& profile) {
     out += '}';
 }
 
+// What would change each target's list and its near misses, keyed by target
+// as --target names them; each change lists every profile field it sets.
+void AppendAdvice(std::string& out, const std::array<matching::TargetAdvice, 3>& advice) {
+    Put(out, ",\"what_if\":{");
+    for (std::size_t t = 0; t < advice.size(); ++t) {
+        if (t > 0) out += ',';
+        AppendKey(out, TargetName(advice[t].Kind));
+        out += '[';
+        for (std::size_t i = 0; i < advice[t].Changes.size(); ++i) {
+            const matching::ListChange& change = advice[t].Changes[i];
+            if (i > 0) out += ',';
+            Put(out, "{\"changes\":{");
+            for (std::size_t f = 0; f < change.Changes.size(); ++f) {
+                if (f > 0) out += ',';
+                const matching::FieldChange& field = change.Changes[f];
+                AppendKey(out, field.Field);
+                // As the profile writes its answers: yes/no as true or false.
+                if (field.YesNo) {
+                    out += field.Value == model::kTrue ? "true" : "false";
+                } else {
+                    AppendInteger(out, field.Value);
+                }
+            }
+            Put(out, "},\"text\":");
+            AppendString(out, change.Text);
+            Put(out, ",\"count\":");
+            AppendInteger(out, change.Count);
+            Put(out, ",\"count_now\":");
+            AppendInteger(out, change.CountNow);
+            out += '}';
+        }
+        out += ']';
+    }
+    Put(out, "},\"near_misses\":{");
+    for (std::size_t t = 0; t < advice.size(); ++t) {
+        if (t > 0) out += ',';
+        AppendKey(out, TargetName(advice[t].Kind));
+        out += '[';
+        for (std::size_t i = 0; i < advice[t].NearMisses.size(); ++i) {
+            const matching::FigureTable::Miss& miss = advice[t].NearMisses[i];
+            if (i > 0) out += ',';
+            Put(out, "{\"University\":");
+            AppendString(out, miss.University);
+            Put(out, ",\"condition\":");
+            AppendString(out, matching::ConditionName(miss.Missed));
+            Put(out, ",\"needed\":");
+            AppendDouble(out, miss.Needed);
+            Put(out, ",\"yours\":");
+            AppendDouble(out, miss.Yours);
+            out += '}';
+        }
+        out += ']';
+    }
+    out += '}';
+}
+
 void AppendMatching(std::string& out, const TargetMatch& match, bool explain) {
     if (!AppendMatchingHead(out, match)) AppendMatchingHeadByParts(out, match);
     if (match.Universities) {
@@ -502,6 +558,7 @@ struct OutcomeWriter {
             Put(out, ",\"matching\":");
             AppendMatching(out, evaluated.Targets.front(), options.Explain);
         }
+        if (options.Explain && evaluated.Advice) AppendAdvice(out, *evaluated.Advice);
         out += '}';
     }
 };
@@ -535,4 +592,4 @@ std::string WriteInvalid(std::string_view what) {
     return out;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::write

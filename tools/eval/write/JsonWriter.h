@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "eval/run/Runner.h"
-#include "eval/spreadsheet/CarriedColumns.h"
+#include "eval/base/CarriedColumns.h"
+#include "eval/base/Outcome.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::write {
 
 // With options.AllTargets the outcome holds safety, mid range and long shot,
 // written as "targets" with the union of their universities (in
@@ -27,4 +27,4 @@ void AppendInvalid(std::string& out, std::string_view what, const CarriedColumns
 std::string WriteOutcome(const RunOutcome& outcome);
 std::string WriteInvalid(std::string_view what);
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::write

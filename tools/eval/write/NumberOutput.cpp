@@ -6,7 +6,7 @@
 
 #include "eval/write/ShortestDouble.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::write {
 
 char* WriteShortestDouble(char* at, double value) {
     if (value == 0.0 && std::signbit(value)) {
@@ -33,4 +33,4 @@ void AppendShortestDouble(std::string& out, double value) {
     out.append(text, static_cast<std::size_t>(WriteShortestDouble(text, value) - text));
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::write

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace telvaro::eval {
+namespace telvaro::eval::write {
 
 // Inline: the records write some forty of them a line.
 inline char* WriteInteger(char* at, std::int64_t value) {
@@ -21,4 +21,4 @@ char* WriteShortestDouble(char* at, double value);
 void AppendInteger(std::string& out, std::int64_t value);
 void AppendShortestDouble(std::string& out, double value);
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::write

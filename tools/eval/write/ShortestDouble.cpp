@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace telvaro::eval {
+namespace telvaro::eval::write {
 namespace {
 
 constexpr int kMostFractionDigits = 4;
@@ -59,4 +59,4 @@ char* WriteShortestFraction(char* at, double value) {
     return nullptr;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::write

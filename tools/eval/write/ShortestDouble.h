@@ -3,7 +3,7 @@
 // grades entered with a few decimals ("77.7", "3.1234"). It gives exactly the
 // text std::to_chars gives, the shortest that reads back as the same double.
 
-namespace telvaro::eval {
+namespace telvaro::eval::write {
 
 // Writes the shortest text of `value` at `at` (32 bytes are enough) and
 // returns its end, when 0.1 <= |value| < 100000, the value is not whole and
@@ -11,4 +11,4 @@ namespace telvaro::eval {
 // nothing, for every other value.
 char* WriteShortestFraction(char* at, double value);
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::write

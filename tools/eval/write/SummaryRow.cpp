@@ -1,7 +1,8 @@
 // The summary: one row per student over every target at once. After the
 // figures (the mid-range target's limits, the results screen's first view),
 // how many universities each category holds, the best few of each by
-// reputation, and how many the mid-range query's conditions turn away.
+// reputation, how many the mid-range query's conditions turn away and what
+// would change the mid-range list.
 
 #include <string>
 #include <vector>
@@ -9,11 +10,12 @@
 #include "eval/write/CsvWriter.h"
 #include "eval/write/Explained.h"
 #include "eval/write/NumberOutput.h"
+#include "telvaro/matching/WhatIf.h"
 #include "telvaro/matching/WhyCounts.h"
 
 using telvaro::model::ApplicantProfile;
 
-namespace telvaro::eval {
+namespace telvaro::eval::write {
 namespace {
 
 constexpr std::array<matching::Target, 3> kCategories{
@@ -43,6 +45,8 @@ std::vector<std::string> CsvWriter::SummaryColumnNames() const {
         }
     }
     names.insert(names.end(), kWhyColumns.begin(), kWhyColumns.end());
+    for (std::size_t i = 1; i <= matching::kMostChanges; ++i)
+        names.push_back("what_if_" + std::to_string(i));
     if (options_.Explain) {
         static const ApplicantProfile kAny{};
         for (const ExplainedFigure& figure : ExplainFigures(kAny)) {
@@ -79,7 +83,9 @@ void CsvWriter::AppendSummary(std::string& out, const CarriedColumns& carried,
     for (const auto& listed : byCategory) {
         for (unsigned i = 0; i < options_.Top; ++i) {
             Separate(out);
-            if (i < listed.size()) AppendField(out, name(*listed[i]));
+            if (i >= listed.size()) continue;
+            std::string cleaned;
+            AppendField(out, CleanText(name(*listed[i]), cleaned));
         }
     }
     if (mid->Why) {
@@ -94,6 +100,13 @@ void CsvWriter::AppendSummary(std::string& out, const CarriedColumns& carried,
     } else {
         out.append(kWhyColumns.size(), dialect_.Separator);
     }
+    // What would change the mid-range list, the largest gain per step first.
+    for (std::size_t i = 0; i < matching::kMostChanges; ++i) {
+        Separate(out);
+        if (!evaluated.Advice) continue;
+        const std::vector<matching::ListChange>& changes = (*evaluated.Advice)[1].Changes;
+        if (i < changes.size()) AppendField(out, changes[i].Text);
+    }
     if (options_.Explain) {
         for (const ExplainedFigure& figure : ExplainFigures(evaluated.Profile)) {
             Separate(out);
@@ -103,4 +116,4 @@ void CsvWriter::AppendSummary(std::string& out, const CarriedColumns& carried,
     out += '\n';
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::write

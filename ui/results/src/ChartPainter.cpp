@@ -169,17 +169,36 @@ void ChartPainter::Paint(QPainter& painter, const chart::Layout& layout, const Q
 }
 
 void PaintMark(QPainter& painter, const chart::Layout& layout, const QRectF& area,
-               std::size_t pointIndex, const QColor& colour, double scale) {
+               std::size_t pointIndex, Mark mark, double scale) {
     if (pointIndex >= layout.Points.size()) return;
     const chart::Mapping mapping(layout, ChartPainter::PlotArea(area, scale));
     const chart::Point& point = layout.Points[pointIndex];
+    const QPointF centre(mapping.X(point.Quantitative), mapping.Y(point.Acceptance));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour, 2.0 * scale));
     painter.setBrush(Qt::NoBrush);
     const double radius = chart::kMarkedPointRadius * scale;
-    painter.drawEllipse(QPointF(mapping.X(point.Quantitative), mapping.Y(point.Acceptance)), radius,
-                        radius);
+    switch (mark) {
+        case Mark::SelectedRow:
+            painter.setPen(QPen(Qt::white, 5.0 * scale));
+            painter.drawEllipse(centre, radius, radius);
+            painter.setPen(QPen(Qt::black, 2.5 * scale));
+            painter.drawEllipse(centre, radius, radius);
+            break;
+        case Mark::Cursor: {
+            const double side = radius + 3 * scale;
+            const QRectF square(centre - QPointF(side, side), QSizeF(2 * side, 2 * side));
+            painter.setPen(QPen(Qt::white, 4.0 * scale));
+            painter.drawRect(square);
+            painter.setPen(QPen(Qt::black, 2.0 * scale));
+            painter.drawRect(square);
+            break;
+        }
+        case Mark::Hovered:
+            painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.5 * scale));
+            painter.drawEllipse(centre, radius - 1 * scale, radius - 1 * scale);
+            break;
+    }
     painter.restore();
 }
 

@@ -30,8 +30,12 @@ class ChartPainter {
     std::array<QImage, 4> sprites_;
 };
 
-// A ring around one point: the row selected in the grid, or the hovered one.
+// The marks drawn over the picture, each unlike any point's own mark and
+// seen on every region: the row selected in the grid (a thick black ring
+// in a white halo), the keyboard's cursor (a black square in a white halo)
+// and the hovered point (a thin dark ring).
+enum class Mark { SelectedRow, Cursor, Hovered };
 void PaintMark(QPainter& painter, const chart::Layout& layout, const QRectF& area,
-               std::size_t pointIndex, const QColor& colour, double scale = 1.0);
+               std::size_t pointIndex, Mark mark, double scale = 1.0);
 
 }  // namespace telvaro::results

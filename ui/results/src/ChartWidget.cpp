@@ -1,5 +1,6 @@
 #include "telvaro/results/ChartWidget.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -35,8 +36,9 @@ ChartWidget::ChartWidget(QWidget* parent)
       layout_(wantedLayout_) {
     setObjectName(QStringLiteral("UniversityChart"));
     setMouseTracking(true);
+    toolkit::MarkAsReadout(this, QAccessible::Chart);  // before anything asks how it reads
     setMinimumSize(360, 260);
-    setFocusPolicy(Qt::NoFocus);  // the grid is the keyboard's way to the same rows
+    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Universities by Quantitative score and acceptance rate"));
     worker_.setMaxThreadCount(1);
 }
@@ -78,22 +80,34 @@ void ChartWidget::Show(std::uint64_t generation, ChartPicture picture) {
     if (generation != wanted_) return;  // superseded by a newer run or size
     shown_ = generation;
     picture_ = std::move(picture.Image);
-    figures_ = std::move(picture.Figures);
     if (picture.Layout != layout_) {
+        // The cursor stays on its university when the new picture has it.
+        const QString before = ReadoutText();
+        std::optional<std::size_t> cursorRow;
+        if (cursor_ && figures_ == picture.Figures) cursorRow = layout_->Points[*cursor_].Row;
+        figures_ = std::move(picture.Figures);
         layout_ = std::move(picture.Layout);
         wantedLayout_ = layout_;
         layOut_ = nullptr;
         hovered_.reset();
+        cursor_.reset();
+        for (std::size_t i = 0; cursorRow && i < layout_->Points.size(); ++i)
+            if (layout_->Points[i].Row == *cursorRow) cursor_ = i;
         setAccessibleName(QString::fromStdString(layout_->AccessibleName));
-        setAccessibleDescription(QString::fromStdString(layout_->Description));
+        setAccessibleDescription(
+            QString::fromStdString(layout_->Description) +
+            QStringLiteral(" The arrow keys move from point to point, Home and End to the ends; "
+                           "Enter selects the university in the list. Ctrl+Tab shows the "
+                           "table."));
         ResolveMark();
+        if (ReadoutText() != before) toolkit::ReadoutChanged(this, before);
     }
     update();
-    if (onShown_) onShown_();
+    for (const auto& handler : onShown_) handler();
 }
 
 void ChartWidget::OnPictureShown(std::function<void()> handler) {
-    onShown_ = std::move(handler);
+    onShown_.push_back(std::move(handler));
 }
 
 void ChartWidget::MarkRow(std::optional<std::size_t> figureRow) {
@@ -136,9 +150,10 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     if (picture_.deviceIndependentSize() != QSizeF(size())) painter.fillRect(rect(), Qt::white);
     painter.drawImage(0, 0, picture_);
     const QRectF area = ShownArea();
-    if (marked_) PaintMark(painter, *layout_, area, *marked_, QColor(255, 0, 0));
     if (hovered_ && hovered_ != marked_)
-        PaintMark(painter, *layout_, area, *hovered_, QColor(0, 0, 0));
+        PaintMark(painter, *layout_, area, *hovered_, Mark::Hovered);
+    if (marked_) PaintMark(painter, *layout_, area, *marked_, Mark::SelectedRow);
+    if (cursor_ && hasFocus()) PaintMark(painter, *layout_, area, *cursor_, Mark::Cursor);
 }
 
 void ChartWidget::resizeEvent(QResizeEvent* event) {
@@ -172,6 +187,74 @@ void ChartWidget::mousePressEvent(QMouseEvent* event) {
     if (const std::optional<std::size_t> point = PointUnder(event->position())) {
         if (onClicked_) onClicked_(layout_->Points[*point].Row);
     }
+}
+
+QString ChartWidget::ReadoutText() const {
+    if (!cursor_ || !figures_ || *cursor_ >= layout_->Points.size()) return {};
+    const chart::Point& point = layout_->Points[*cursor_];
+    if (point.Row >= figures_->size()) return {};
+    return QString::fromStdString(
+        chart::PointReading(*layout_, (*figures_)[point.Row], point.State));
+}
+
+void ChartWidget::MoveCursorTo(std::optional<std::size_t> point) {
+    if (point == cursor_) return;
+    const QString before = ReadoutText();
+    cursor_ = point;
+    update();
+    toolkit::ReadoutChanged(this, before);
+}
+
+void ChartWidget::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    std::optional<chart::CursorMove> move;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            move = chart::CursorMove::Left;
+            break;
+        case Qt::Key_Right:
+            move = chart::CursorMove::Right;
+            break;
+        case Qt::Key_Up:
+            move = chart::CursorMove::Up;
+            break;
+        case Qt::Key_Down:
+            move = chart::CursorMove::Down;
+            break;
+        case Qt::Key_Home:
+            move = chart::CursorMove::First;
+            break;
+        case Qt::Key_End:
+            move = chart::CursorMove::Last;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (modifiers == Qt::NoModifier && cursor_ && onClicked_) {
+                onClicked_(layout_->Points[*cursor_].Row);
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    if (!move || modifiers != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);  // Escape and the rest go to the window
+        return;
+    }
+    const chart::Mapping mapping(*layout_, ChartPainter::PlotArea(ShownArea()));
+    // The first key puts the cursor on the first listed point.
+    MoveCursorTo(
+        chart::MoveCursor(*layout_, mapping, cursor_, cursor_ ? *move : chart::CursorMove::Right));
+}
+
+void ChartWidget::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ChartWidget::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void ChartWidget::leaveEvent(QEvent*) {

@@ -72,11 +72,11 @@ QString Number(double value) {
 }  // namespace
 
 std::string ListCsv(const EvaluationResult& result, const MatchingQuery& query,
-                    const toolkit::DataGrid& grid) {
+                    const toolkit::DataGrid& grid, const std::string& shown) {
     std::string out =
         "OverallScore,AcceptanceLevel,ReputationLevel,PersonalScore,AcademicScore,"
         "AchievementScore,GradeScore,AnalyticalLimit,QuantitativeLimit,University,Category,"
-        "Reputation,Quantitative,Analytical,Acceptance\n";
+        "Reputation,Quantitative,Analytical,Acceptance,Shown\n";
     std::string figures;
     AppendDouble(figures, result.OverallScore);
     figures += ',';
@@ -97,6 +97,8 @@ std::string ListCsv(const EvaluationResult& result, const MatchingQuery& query,
             out += ',';
             AppendVariant(out, grid.CellValue(row, column));
         }
+        out += ',';
+        text::AppendCsvField(out, shown);
         out += '\n';
     }
     return out;
@@ -155,12 +157,15 @@ void PaintListReport(QPainter& painter, const QRectF& page, double scale,
     painter.setPen(Qt::black);
 
     double y = page.top();
+    // Each line wraps at the page's width and takes the height it needs.
     auto line = [&](const QString& text, const QFont& f) {
         painter.setFont(f);
-        const double height = QFontMetricsF(f).height();
-        painter.drawText(QRectF(page.left(), y, page.width(), height),
-                         Qt::AlignLeft | Qt::AlignVCenter, text);
-        y += height * 1.15;
+        const QFontMetricsF metrics(f);
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+        const QRectF needed =
+            metrics.boundingRect(QRectF(page.left(), y, page.width(), page.height()), flags, text);
+        painter.drawText(QRectF(page.left(), y, page.width(), needed.height()), flags, text);
+        y += needed.height() + metrics.height() * 0.15;
     };
 
     line(QStringLiteral("Your Admission Results !!"), title);
@@ -175,12 +180,7 @@ void PaintListReport(QPainter& painter, const QRectF& page, double scale,
     line(QStringLiteral("Your overall score: %1 out of 100    Your acceptance level %2 %")
              .arg(Number(result.OverallScore), Number(result.AcceptanceLevel * 100)),
          font);
-    line(QStringLiteral("Probability Type: %1; reputation %2; research money %3")
-             .arg(content.ShownCaption,
-                  query.MatchReputation ? QStringLiteral("matched") : QStringLiteral("not matched"),
-                  query.MatchExpenditure ? QStringLiteral("matched")
-                                         : QStringLiteral("not matched")),
-         font);
+    line(content.Shown, font);
     if (const auto& why = content.Counts) {
         QString counts = QStringLiteral(
                              "Of %1 universities: %2 above your Quantitative limit, %3 above your "

@@ -30,9 +30,10 @@ namespace telvaro::results {
 // The figures' columns of telvaro-eval's CSV (OverallScore ...
 // QuantitativeLimit), then the columns of its one-row-per-university form
 // (University, Category, Reputation, Quantitative, Analytical, Acceptance),
-// one row per university in the grid's current order.
+// one row per university in the grid's current order, and last "Shown":
+// what the grid shows.
 std::string ListCsv(const model::EvaluationResult& result, const matching::MatchingQuery& query,
-                    const toolkit::DataGrid& grid);
+                    const toolkit::DataGrid& grid, const std::string& shown);
 
 // The grid row (in the shown order) holding this university; -1 for none.
 int GridRowOf(const toolkit::DataGrid& grid, const matching::UniversityFigures& university);
@@ -53,7 +54,7 @@ void PrintWithPreview(QWidget* parent, const PagePainter& paint);
 struct ReportContent {
     const model::Records* Applicant = nullptr;
     matching::MatchingQuery Query;
-    QString ShownCaption;
+    QString Shown;  // what the grid shows: "Shown: Mid range · reputation matched"
     std::optional<matching::WhyCounts> Counts;
     QPointer<toolkit::DataGrid> Grid;
     chart::Layout Chart;

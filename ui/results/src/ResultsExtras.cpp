@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeySequence>
+#include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,11 +16,14 @@
 #include <functional>
 #include <utility>
 
+#include "ChartWindow.h"
 #include "ListFiles.h"
 #include "telvaro/chart/ChartLayout.h"
 #include "telvaro/model/Evaluation.h"
 #include "telvaro/model/Explanation.h"
 #include "telvaro/results/ChartWidget.h"
+#include "telvaro/toolkit/Accessibility.h"
+#include "telvaro/toolkit/Anchors.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/DataGrid.h"
 #include "telvaro/toolkit/Geometry.h"
@@ -79,6 +83,24 @@ LayOutJob ChartJob(const Records& records, const ShownQuery& shown,
 }
 
 }  // namespace
+
+QString ShownLine(const ShownQuery& shown) {
+    QString line = QStringLiteral("Shown: ") + Caption(shown.Kind);
+    if (shown.MatchReputation && shown.MatchExpenditure)
+        line += QStringLiteral(" \u00b7 reputation and research money matched");
+    else if (shown.MatchReputation)
+        line += QStringLiteral(" \u00b7 reputation matched");
+    else if (shown.MatchExpenditure)
+        line += QStringLiteral(" \u00b7 research money matched");
+    return line;
+}
+
+ListForm FormOfName(const QString& path, ListForm chosen) {
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) return ListForm::Pdf;
+    if (suffix.compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0) return ListForm::Csv;
+    return chosen;
+}
 
 ResultsExtras::ResultsExtras(const Records& records) : records_(records) {}
 
@@ -144,6 +166,12 @@ void ResultsExtras::AddTo(QWidget& window, toolkit::DataGrid& grid) {
     print->setToolTip(QStringLiteral("Print the report (Ctrl+P)"));
     // After the design's tab order: grid, options, check boxes, then these.
     for (QPushButton* button : {why, chart, save, print}) button->setFocusPolicy(Qt::TabFocus);
+    // What the grid holds, since the check boxes run the mid-range query
+    // whatever option is selected. Two lines fit between the line above and
+    // the grid when the window is at its least width.
+    shownLine_ = toolkit::MakeStatusLine(&window, QStringLiteral("ShownLine"),
+                                         TwipsRect(8400, 3375, 3135, 450));
+    toolkit::GrowWithWindow(shownLine_, window.size(), toolkit::Growth::Across);
     QObject::connect(why, &QPushButton::clicked, &window, [this] { ShowWhy(); });
     QObject::connect(chart, &QPushButton::clicked, &window, [this] { ShowChart(); });
     QObject::connect(save, &QPushButton::clicked, &window, [this] { SaveList(); });
@@ -160,6 +188,7 @@ void ResultsExtras::AddTo(QWidget& window, toolkit::DataGrid& grid) {
 void ResultsExtras::Shown(const ShownQuery& query) {
     shown_ = query;
     anyShown_ = true;
+    if (shownLine_) toolkit::SetStatusLine(shownLine_, ShownLine(shown_));
     if (whyView_) RefreshWhy();
     if (chartWindow_) RefreshChart();
 }
@@ -259,21 +288,15 @@ ChartWidget* ResultsExtras::Chart() const {
 void ResultsExtras::ShowChart() {
     if (!window_) return;
     if (!chartWindow_) {
-        auto* frame = new QWidget(window_, Qt::Window);
-        frame->setObjectName(QStringLiteral("ChartWindow"));
-        frame->setWindowTitle(QStringLiteral("Where the universities lie"));
-        frame->setPalette(toolkit::DesignPalette());
-        frame->setAutoFillBackground(true);
-        frame->resize(760, 560);
-        auto* layout = new QVBoxLayout(frame);
-        chart_ = new ChartWidget(frame);
-        layout->addWidget(chart_);
-        chart_->OnPointClicked([this](std::size_t row) { PointClicked(row); });
+        auto* frame = new results::ChartWindow(
+            window_, {.PointChosen = [this](std::size_t row) { PointClicked(row); },
+                      .Save = [this](QWidget* over) { SaveList(over); },
+                      .Print = [this](QWidget* over) { Print(over); }});
+        chart_ = frame->Chart();
         chartWindow_ = frame;
     }
     RefreshChart();
-    chartWindow_->show();
-    chartWindow_->raise();
+    static_cast<results::ChartWindow*>(chartWindow_.data())->Open();
 }
 
 void ResultsExtras::RefreshChart() {
@@ -302,16 +325,16 @@ void ResultsExtras::GridRowChanged() {
 
 std::string ResultsExtras::ListCsv() const {
     if (!grid_) return {};
-    return results::ListCsv(records_.Result, Query(), *grid_);
+    return results::ListCsv(records_.Result, Query(), *grid_, ShownLine(shown_).toStdString());
 }
 
-bool ResultsExtras::SaveListTo(const QString& path) {
+bool ResultsExtras::SaveListTo(const QString& path, ListForm chosen) {
     QSaveFile file(path);
     QString cause;
     if (!file.open(QIODevice::WriteOnly)) {
         cause = file.errorString();
     } else {
-        if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) {
+        if (FormOfName(path, chosen) == ListForm::Pdf) {
             WriteReportPdf(file, std::bind_front(&ResultsExtras::PaintReport, this));
         } else {
             const std::string csv = ListCsv();
@@ -330,23 +353,32 @@ bool ResultsExtras::SaveListTo(const QString& path) {
     return false;
 }
 
-void ResultsExtras::SaveList() {
+void ResultsExtras::SaveList(QWidget* over) {
     if (!window_ || !anyShown_) return;
-    QFileDialog dialog(window_, QStringLiteral("Save list"));
+    QFileDialog dialog(over ? over : window_.data(), QStringLiteral("Save list"));
     dialog.setObjectName(QStringLiteral("SaveListDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(
-        {QStringLiteral("Spreadsheet (*.csv)"), QStringLiteral("PDF report (*.pdf)")});
+    const QString csvFilter = QStringLiteral("Spreadsheet (*.csv)");
+    const QString pdfFilter = QStringLiteral("PDF report (*.pdf)");
+    dialog.setNameFilters({csvFilter, pdfFilter});
+    // A name typed without an ending takes the chosen type's.
     dialog.setDefaultSuffix(QStringLiteral("csv"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, pdfFilter](const QString& filter) {
+                         dialog.setDefaultSuffix(filter == pdfFilter ? QStringLiteral("pdf")
+                                                                     : QStringLiteral("csv"));
+                     });
     dialog.selectFile(QStringLiteral("universities.csv"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    SaveListTo(dialog.selectedFiles().constFirst());
+    SaveListTo(dialog.selectedFiles().constFirst(),
+               dialog.selectedNameFilter() == pdfFilter ? ListForm::Pdf : ListForm::Csv);
 }
 
-void ResultsExtras::Print() {
+void ResultsExtras::Print(QWidget* over) {
     if (!window_ || !anyShown_) return;
-    PrintWithPreview(window_, std::bind_front(&ResultsExtras::PaintReport, this));
+    PrintWithPreview(over ? over : window_.data(),
+                     std::bind_front(&ResultsExtras::PaintReport, this));
 }
 
 void ResultsExtras::PrintOn(QPagedPaintDevice& printer) const {
@@ -357,7 +389,7 @@ void ResultsExtras::PaintReport(QPainter& painter, const QRectF& page, double sc
     ReportContent content;
     content.Applicant = &records_;
     content.Query = Query();
-    content.ShownCaption = Caption(shown_.Kind);
+    content.Shown = ShownLine(shown_);
     content.Counts = Counts();
     content.Grid = grid_;
     content.Chart = ChartJob(records_, shown_, Figures())();

@@ -11,9 +11,10 @@ namespace {
 
 class GrowsWithParent final : public QObject {
   public:
-    GrowsWithParent(QWidget* control, const QSize& designedClient)
+    GrowsWithParent(QWidget* control, const QSize& designedClient, Growth growth)
         : QObject(control),
           control_(control),
+          growth_(growth),
           design_(control->geometry()),
           rightMargin_(designedClient.width() - design_.x() - design_.width()),
           bottomMargin_(designedClient.height() - design_.y() - design_.height()) {
@@ -33,11 +34,15 @@ class GrowsWithParent final : public QObject {
     void Place() {
         const QSize room = control_->parentWidget()->size();
         const int width = std::max(design_.width(), room.width() - design_.x() - rightMargin_);
-        const int height = std::max(design_.height(), room.height() - design_.y() - bottomMargin_);
+        const int height =
+            growth_ == Growth::Across
+                ? design_.height()
+                : std::max(design_.height(), room.height() - design_.y() - bottomMargin_);
         control_->setGeometry(design_.x(), design_.y(), width, height);
     }
 
     QWidget* control_;  // our parent
+    Growth growth_;
     QRect design_;
     int rightMargin_;
     int bottomMargin_;
@@ -77,9 +82,9 @@ class StaysBelow final : public QObject {
 
 }  // namespace
 
-void GrowWithWindow(QWidget* control, const QSize& designedClient) {
+void GrowWithWindow(QWidget* control, const QSize& designedClient, Growth growth) {
     if (control != nullptr && control->parentWidget() != nullptr) {
-        new GrowsWithParent(control, designedClient);
+        new GrowsWithParent(control, designedClient, growth);
     }
 }
 

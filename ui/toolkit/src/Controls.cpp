@@ -136,6 +136,14 @@ QLabel* MakeFigureLabel(QWidget* parent, const QString& name, const QString& cap
     return PlaceLabel(label, name, caption, rect);
 }
 
+QLabel* MakeStatusLine(QWidget* parent, const QString& name, const QRect& rect) {
+    auto* label = new QLabel(parent);
+    MarkAsStatusLine(label);  // before anything asks how it reads
+    PlaceLabel(label, name, QString(), rect);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
 QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const QRect& rect,
                        const QString& accessibleName) {
     return Place(new QLineEdit(parent), name, rect, accessibleName);

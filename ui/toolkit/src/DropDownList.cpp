@@ -4,10 +4,16 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
+#include "telvaro/toolkit/Accessibility.h"
+
 namespace telvaro::toolkit {
 
 DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        ChosenAnswerChanged(this, answer_);
+        answer_ = currentText();
+    });
 }
 
 void DropDownList::paintEvent(QPaintEvent* event) {

@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 #include "telvaro/toolkit/Accessibility.h"
 #include "telvaro/toolkit/Fonts.h"
@@ -26,6 +27,21 @@ QPalette DesignPalette() {
     }
     palette.setColor(QPalette::Disabled, QPalette::Base, QColor(240, 240, 240));
     return palette;
+}
+
+QPoint PlaceBeside(const QRect& beside, const QSize& size, const QRect& available) {
+    constexpr int kGap = 8;
+    auto fits = [&available](const QRect& r) {
+        return r.left() >= available.left() && r.right() <= available.right();
+    };
+    QRect placed(QPoint(beside.right() + 1 + kGap, beside.top()), size);
+    if (!fits(placed)) placed.moveRight(beside.left() - 1 - kGap);
+    if (!fits(placed)) placed.moveRight(beside.right() - kGap * 4);
+    placed.moveLeft(
+        std::max(available.left(), std::min(placed.left(), available.right() + 1 - size.width())));
+    placed.moveTop(
+        std::max(available.top(), std::min(placed.top(), available.bottom() + 1 - size.height())));
+    return placed.topLeft();
 }
 
 std::unique_ptr<QWidget> MakeFormWindow(const QString& name, const QString& caption,

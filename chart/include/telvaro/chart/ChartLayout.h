@@ -68,6 +68,13 @@ struct Layout {
     std::size_t Universities = 0;  // rows laid out, drawn or not
     std::size_t Listed = 0;        // points in the grid
     std::size_t NotDrawn = 0;      // without a Quantitative score or acceptance rate
+    // The conditions besides the region's, as the query compares them: the
+    // reputation mean always (against 0 when not matched), the research
+    // money only when matched.
+    double ReputationLimit = 0.0;
+    bool MatchReputation = false;
+    double ExpenditureLimit = 0.0;
+    bool MatchExpenditure = false;
     std::string AccessibleName;
     std::string Description;  // how many universities, how many match, and the limits
 };
@@ -109,7 +116,32 @@ class Mapping {
 std::optional<std::size_t> PointAt(const Layout& layout, const Mapping& mapping, double x, double y,
                                    double radius);
 
+// A state as the chart's readings say it: "in the list", "turned away by
+// the Analytical limit", ...
+const char* StateText(PointState state);
+
 // What a point says when hovered: the university and its figures.
 std::string PointText(const UniversityFigures& figures, PointState state);
+
+// Why a point is not in the list, with the figure and how far it misses
+// ("Analytical 720 is 11 above the limit of 709"); several when several
+// conditions turn it away; empty for a listed point.
+std::string TurnedAwayReason(const Layout& layout, const UniversityFigures& figures,
+                             PointState state);
+
+// A point as the keyboard's cursor reads it: PointText, then the reason.
+std::string PointReading(const Layout& layout, const UniversityFigures& figures, PointState state);
+
+// A move of the keyboard's cursor over the points.
+enum class CursorMove { Left, Right, Up, Down, First, Last };
+
+// Where the cursor goes from point `from` (an index into layout.Points; none
+// yet: the first listed point, else the first point): for an arrow the
+// nearest point in its direction on the device, within 45 degrees of it
+// when there is one there, points on the same spot taken in order first;
+// First and Last are the leftmost and rightmost points. The cursor stays
+// where it is when nothing lies that way; nothing when there are no points.
+std::optional<std::size_t> MoveCursor(const Layout& layout, const Mapping& mapping,
+                                      std::optional<std::size_t> from, CursorMove move);
 
 }  // namespace telvaro::chart

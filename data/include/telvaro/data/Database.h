@@ -89,6 +89,27 @@ class Connection {
     ConnectCompleteHandler onConnectComplete_;
 };
 
+// Every query on `connection` from its start to its end reads one committed
+// state of the file, however another program writes it meanwhile: the first
+// query takes SQLite's read lock (or WAL snapshot) and it is held until the
+// end, so a writer's commit waits for it. Keep it short and never across a
+// wait for input. Throws DatabaseError when the connection is missing or
+// closed, or the transaction cannot start.
+class ReadTransaction {
+  public:
+    explicit ReadTransaction(const std::shared_ptr<Connection>& connection);
+    ~ReadTransaction();  // ends the transaction
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+    // How many times another connection has changed the file, as this one
+    // saw it when the transaction's reading began: equal numbers, equal data.
+    std::int64_t DataVersion() const;
+
+  private:
+    std::shared_ptr<Connection> connection_;
+};
+
 // Pulls the path out of "...;Data Source=<path>;": everything after the key
 // (matched without regard to case, at the start or after a ';') up to the
 // string's final ';', so a path that itself holds ';' survives. Data Source is

@@ -19,6 +19,7 @@
 #include "telvaro/matching/WhyCounts.h"
 #include "telvaro/model/Records.h"
 
+class QLabel;
 class QPagedPaintDevice;
 class QPainter;
 class QPlainTextEdit;
@@ -46,6 +47,16 @@ struct ShownQuery {
     bool MatchExpenditure = false;
 };
 
+// What the grid holds, as the status line, the saved list and the report
+// say it: "Shown: Mid range · reputation matched".
+QString ShownLine(const ShownQuery& shown);
+
+// The form a list is saved in.
+enum class ListForm { Csv, Pdf };
+// The form a name asks for: ".pdf" (any case) a PDF report, ".csv" CSV;
+// any other name takes the form chosen in the dialog.
+ListForm FormOfName(const QString& path, ListForm chosen);
+
 class ResultsExtras {
   public:
     explicit ResultsExtras(const model::Records& records);
@@ -65,22 +76,24 @@ class ResultsExtras {
     // What the controls do.
     void ShowWhy();
     void ShowChart();
-    void SaveList();  // asks for the file name
-    void Print();     // the print dialog, with a preview
+    // Asks for the file name, in a dialog over `over` (the results window
+    // when null).
+    void SaveList(QWidget* over = nullptr);
+    void Print(QWidget* over = nullptr);  // the print dialog, with a preview
     // What the print dialog prints: the report on `printer`.
     void PrintOn(QPagedPaintDevice& printer) const;
 
     // The explanation as the "Why?" view shows it.
     QString WhyText() const;
     // Writes the shown rows, in the grid's order, with the applicant's
-    // figures: a one-page PDF report when the name ends in ".pdf" (any
-    // case), CSV otherwise. The file is replaced only once the new one is
+    // figures, in the form the name asks for (FormOfName, CSV for a name
+    // without either ending). The file is replaced only once the new one is
     // complete. A failure shows the "Error" box with the path and the cause
     // and returns false.
-    bool SaveListTo(const QString& path);
+    bool SaveListTo(const QString& path, ListForm chosen = ListForm::Csv);
     // The list as CSV: the figures' columns of telvaro-eval's CSV, then the
     // university columns of its one-row-per-university form, one row per
-    // university shown.
+    // university shown, and last what the grid shows (ShownLine).
     std::string ListCsv() const;
     // The one-page report on a painter's device, inside `page` (device units,
     // `scale` device units per screen pixel).
@@ -107,6 +120,7 @@ class ResultsExtras {
 
     QPointer<QWidget> window_;
     QPointer<toolkit::DataGrid> grid_;
+    QPointer<QLabel> shownLine_;  // "ShownLine", right of the buttons
     QPointer<QWidget> whyView_;
     QPointer<QPlainTextEdit> whyText_;
     QPointer<QWidget> chartWindow_;

@@ -42,6 +42,10 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, 
 QLabel* MakeFigureLabel(QWidget* parent, const QString& name, const QString& caption,
                         const QRect& rect);
 
+// A line that says what the window shows, empty until SetStatusLine
+// (Accessibility.h) fills it; it wraps at its width.
+QLabel* MakeStatusLine(QWidget* parent, const QString& name, const QRect& rect);
+
 // One-line text box, empty.
 QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const QRect& rect,
                        const QString& accessibleName);

@@ -2,7 +2,8 @@
 // A drop-down list that allows selection only and always shows when it has
 // the focus. The platform style marks a focused list only after the user has
 // moved the focus with the keyboard, or not at all; when an "Error" box hands
-// the focus to a list, the user must still see where it went.
+// the focus to a list, the user must still see where it went. A screen
+// reader is told each new answer (Accessibility.h).
 
 #include <QComboBox>
 
@@ -14,6 +15,9 @@ class DropDownList final : public QComboBox {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QString answer_;  // the chosen answer a screen reader was last told
 };
 
 }  // namespace telvaro::toolkit

@@ -1,4 +1,4 @@
-#include "eval/run/ByteStreams.h"
+#include "eval/base/ByteStreams.h"
 
 #include <poll.h>
 #include <unistd.h>

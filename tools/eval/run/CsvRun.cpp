@@ -1,4 +1,4 @@
-#include "eval/spreadsheet/CsvRun.h"
+#include "eval/run/CsvRun.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +12,7 @@
 #include "telvaro/csv/Reader.h"
 #include "telvaro/text/AsciiText.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 namespace {
 
 // One thread reads pieces of this size; workers take pieces of fewer rows
@@ -45,9 +45,9 @@ std::string ReadStart(ByteSource& in, std::size_t limit) {
 
 }  // namespace
 
-bool AnswerPiece(LineHandler& handler, const CsvLayout& layout, const CsvPiece& piece,
-                 std::size_t maxRowBytes, std::string& out, std::string& failure,
-                 bool& anyInvalid) {
+bool AnswerPiece(LineHandler& handler, const spreadsheet::CsvLayout& layout,
+                 const spreadsheet::CsvPiece& piece, std::size_t maxRowBytes, std::string& out,
+                 std::string& failure, bool& anyInvalid) {
     csv::ReaderOptions options;
     options.MaxRecordBytes = maxRowBytes;
     options.FirstLine = piece.FirstLine;
@@ -69,7 +69,7 @@ bool AnswerPiece(LineHandler& handler, const CsvLayout& layout, const CsvPiece& 
             anyInvalid = true;
             continue;
         }
-        if (IsEmptyRow(reader.Current())) continue;
+        if (spreadsheet::IsEmptyRow(reader.Current())) continue;
         const Reply::Kind kind = handler.AnswerRow(layout, reader.Current(), row, out, failure);
         if (kind == Reply::Kind::DatabaseFailed) return false;
         anyInvalid = anyInvalid || kind == Reply::Kind::Invalid;
@@ -114,7 +114,7 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
     }
     csv::ReaderOptions readerOptions;
     readerOptions.MaxRecordBytes = options.MaxLineBytes;
-    readerOptions.Separator = DetectSeparator(start);
+    readerOptions.Separator = spreadsheet::DetectSeparator(start);
     std::size_t startUsed = 0;
     csv::Reader header(
         [&in, &start, &startUsed](char* buffer, std::size_t size) -> std::size_t {
@@ -148,12 +148,12 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
             err << kProgramPrefix << "cannot read the input: " << header.Error() << '\n';
             return 2;
     }
-    auto read = ReadCsvHeader(header.Current(), readerOptions.Separator);
+    auto read = spreadsheet::ReadCsvHeader(header.Current(), readerOptions.Separator);
     if (const auto* fault = std::get_if<std::string>(&read)) {
         err << where << *fault << '\n';
         return 2;
     }
-    const CsvLayout& layout = std::get<CsvLayout>(read);
+    const spreadsheet::CsvLayout& layout = std::get<spreadsheet::CsvLayout>(read);
 
     std::string head;
     // A spreadsheet that wrote the mark gets it back, so it reads the output
@@ -181,20 +181,20 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
     // what of the input's start it had not yet taken.
     std::string rest(header.Buffered());
     rest.append(start, startUsed, std::string::npos);
-    CsvChunker rows(in, rest, header.Line(), header.AfterCr(), options.MaxLineBytes, kPieceBytes,
-                    pieceRows, layout.Separator);
+    spreadsheet::CsvChunker rows(in, rest, header.Line(), header.AfterCr(), options.MaxLineBytes,
+                                 kPieceBytes, pieceRows, layout.Separator);
     if (options.Jobs <= 1) return RunCsvSerially(rows, layout, out, err, options);
     return RunCsvInParallel(rows, layout, in, out, err, options);
 }
 
-int RunCsvSerially(CsvChunker& rows, const CsvLayout& layout, ByteSink& out, std::ostream& err,
-                   const EvalOptions& options) {
+int RunCsvSerially(spreadsheet::CsvChunker& rows, const spreadsheet::CsvLayout& layout,
+                   ByteSink& out, std::ostream& err, const EvalOptions& options) {
     LineHandler handler(options.Match, options.MaxLineBytes,
                         options.Output.value_or(OutputForm::Csv), DialectOf(layout));
     std::string pending;
     pending.reserve(kOutputBlockBytes * 2);
-    const int status = RunSerially<CsvChunker, CsvPiece>(
-        rows, out, err, pending, [&](const CsvPiece& piece, std::string& failure) {
+    const int status = RunSerially<spreadsheet::CsvChunker, spreadsheet::CsvPiece>(
+        rows, out, err, pending, [&](const spreadsheet::CsvPiece& piece, std::string& failure) {
             bool invalid = false;
             if (!AnswerPiece(handler, layout, piece, options.MaxLineBytes, pending, failure,
                              invalid)) {
@@ -208,4 +208,4 @@ int RunCsvSerially(CsvChunker& rows, const CsvLayout& layout, ByteSink& out, std
     return status;
 }
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

@@ -1,4 +1,4 @@
-#include "eval/run/TargetUnion.h"
+#include "eval/base/TargetUnion.h"
 
 #include <algorithm>
 #include <array>

@@ -15,24 +15,25 @@
 #include <string_view>
 #include <vector>
 
-#include "eval/run/ByteStreams.h"
+#include "eval/base/ByteStreams.h"
 #include "eval/run/LineHandler.h"
 #include "eval/run/Options.h"
 #include "eval/spreadsheet/CsvAnswers.h"
 #include "eval/spreadsheet/CsvChunker.h"
 
-namespace telvaro::eval {
+namespace telvaro::eval::run {
 
-inline CsvDialect DialectOf(const CsvLayout& layout) {
-    return CsvDialect{layout.Separator, layout.DecimalComma};
+inline write::CsvDialect DialectOf(const spreadsheet::CsvLayout& layout) {
+    return write::CsvDialect{layout.Separator, layout.DecimalComma};
 }
 
 int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options);
 
 // Answers the records of one piece (and the record passed over after it) into
 // `out`. False when the database failed; `failure` says why.
-bool AnswerPiece(LineHandler& handler, const CsvLayout& layout, const CsvPiece& piece,
-                 std::size_t maxRowBytes, std::string& out, std::string& failure, bool& anyInvalid);
+bool AnswerPiece(LineHandler& handler, const spreadsheet::CsvLayout& layout,
+                 const spreadsheet::CsvPiece& piece, std::size_t maxRowBytes, std::string& out,
+                 std::string& failure, bool& anyInvalid);
 
 // The output columns a carried column must not be named like (ASCII case and
 // blanks aside): a message naming the clashes, or nothing.
@@ -41,9 +42,9 @@ std::optional<std::string> ClashingColumns(std::span<const std::string> carried,
                                            const std::vector<std::string>& output,
                                            ColumnsFrom from);
 
-int RunCsvSerially(CsvChunker& rows, const CsvLayout& layout, ByteSink& out, std::ostream& err,
-                   const EvalOptions& options);
-int RunCsvInParallel(CsvChunker& rows, const CsvLayout& layout, ByteSource& in, ByteSink& out,
-                     std::ostream& err, const EvalOptions& options);
+int RunCsvSerially(spreadsheet::CsvChunker& rows, const spreadsheet::CsvLayout& layout,
+                   ByteSink& out, std::ostream& err, const EvalOptions& options);
+int RunCsvInParallel(spreadsheet::CsvChunker& rows, const spreadsheet::CsvLayout& layout,
+                     ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options);
 
-}  // namespace telvaro::eval
+}  // namespace telvaro::eval::run

@@ -1,4 +1,4 @@
-#include "eval/json/RecordFields.h"
+#include "eval/base/RecordFields.h"
 
 #include <array>
 

@@ -1,0 +1,353 @@
+// The smallest changes that add universities, and the near misses.
+
+#include "telvaro/matching/WhatIf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "telvaro/model/Evaluation.h"
+#include "telvaro/model/Readable.h"
+
+using telvaro::model::ApplicantProfile;
+using telvaro::model::Evaluate;
+using telvaro::model::EvaluationResult;
+using telvaro::model::Figure;
+using telvaro::model::Integer;
+using telvaro::model::IsTrue;
+using telvaro::model::kTrue;
+using telvaro::model::Readable;
+
+namespace telvaro::matching {
+namespace {
+
+constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
+constexpr int kScoreStep = 10;
+constexpr int kHighestGreScore = 800;
+constexpr int kLowestSubjectScore = 200;
+constexpr int kHighestSubjectScore = 990;
+constexpr Integer kNoSubjectScore = -1;
+
+// An answer a student can still change before applying.
+enum class AnswerKind { GreSection, SubjectTest, YesNo };
+struct Answer {
+    AnswerKind Kind;
+    const char* Field;
+    Integer ApplicantProfile::*Member;
+    const char* PercentileField;  // GRE sections only
+    Integer ApplicantProfile::*Percentile;
+    const char* Label;
+};
+
+constexpr Answer kAnswers[] = {
+    {AnswerKind::GreSection, "VerbalScore", &ApplicantProfile::VerbalScore, "VerbalPercentile",
+     &ApplicantProfile::VerbalPercentile, "Verbal"},
+    {AnswerKind::GreSection, "QuantitativeScore", &ApplicantProfile::QuantitativeScore,
+     "QuantitativePercentile", &ApplicantProfile::QuantitativePercentile, "Quantitative"},
+    {AnswerKind::GreSection, "AnalyticalScore", &ApplicantProfile::AnalyticalScore,
+     "AnalyticalPercentile", &ApplicantProfile::AnalyticalPercentile, "Analytical"},
+    {AnswerKind::SubjectTest, "SubjectScore", &ApplicantProfile::SubjectScore, nullptr, nullptr,
+     "Subject test"},
+    {AnswerKind::YesNo, "HasPublished", &ApplicantProfile::HasPublished, nullptr, nullptr,
+     "Publishing before you apply"},
+    {AnswerKind::YesNo, "HasWorkExperience", &ApplicantProfile::HasWorkExperience, nullptr, nullptr,
+     "Work experience before you apply"},
+    {AnswerKind::YesNo, "HasTeachingOrResearch", &ApplicantProfile::HasTeachingOrResearch, nullptr,
+     nullptr, "Teaching or research before you apply"},
+};
+
+// The values an answer may take, nearest first, with how many steps of the
+// answer's scale each is away: scores in steps of 10 up to the scale's top
+// (the top itself last when the score is off the grid), a "no" as "yes".
+struct Candidate {
+    int Value;
+    int Steps;
+};
+std::vector<Candidate> CandidatesFor(const Answer& answer, const ApplicantProfile& profile) {
+    const int now = profile.*answer.Member;
+    std::vector<Candidate> values;
+    if (answer.Kind == AnswerKind::YesNo) {
+        if (!IsTrue(static_cast<Integer>(now))) values.push_back({kTrue, 1});
+        return values;
+    }
+    const bool gre = answer.Kind == AnswerKind::GreSection;
+    const int top = gre ? kHighestGreScore : kHighestSubjectScore;
+    // Without a subject test, taking one at the lowest score is the first step.
+    const int from = !gre && now == kNoSubjectScore ? kLowestSubjectScore - kScoreStep : now;
+    int steps = 1;
+    for (int value = from + kScoreStep; value < top; value += kScoreStep, ++steps)
+        values.push_back({value, steps});
+    if (from < top) values.push_back({top, steps});
+    return values;
+}
+
+std::string Universities(std::int64_t count) {
+    return std::to_string(count) + (count == 1 ? " university" : " universities");
+}
+
+struct Tried {
+    ApplicantProfile Profile;
+    std::vector<FieldChange> Changes;
+    std::string Wording;  // what changes, before the counts
+};
+
+Tried Try(const Answer& answer, const ApplicantProfile& profile, int value) {
+    Tried tried{profile, {{answer.Field, value, answer.Kind == AnswerKind::YesNo}}, {}};
+    tried.Profile.*answer.Member = static_cast<Integer>(value);
+    const int now = profile.*answer.Member;
+    switch (answer.Kind) {
+        case AnswerKind::YesNo:
+            tried.Wording = answer.Label;
+            break;
+        case AnswerKind::SubjectTest:
+            tried.Wording = std::string(answer.Label) + " " + std::to_string(value) +
+                            (now == kNoSubjectScore ? " (none entered now)"
+                                                    : " instead of " + std::to_string(now));
+            break;
+        case AnswerKind::GreSection: {
+            // A retaken section's percentile is not known before the test: we
+            // take the one the model's own percentile table gives the new score.
+            const model::GrePercentiles table = model::EstimatePercentiles(tried.Profile);
+            const Integer percentile =
+                answer.Member == &ApplicantProfile::VerbalScore         ? table.Verbal
+                : answer.Member == &ApplicantProfile::QuantitativeScore ? table.Quantitative
+                                                                        : table.Analytical;
+            if (profile.*answer.Percentile != percentile)
+                tried.Changes.push_back({answer.PercentileField, percentile, false});
+            tried.Profile.*answer.Percentile = percentile;
+            tried.Wording = std::string(answer.Label) + " " + std::to_string(value) +
+                            " instead of " + std::to_string(now) + " (percentile " +
+                            std::to_string(percentile) + ", as the model's table gives it)";
+            break;
+        }
+    }
+    return tried;
+}
+
+constexpr Target kTargets[] = {Target::Safety, Target::MidRange, Target::LongShot};
+
+struct Found {
+    ListChange Change;
+    int Steps = 1;
+    std::size_t Order = 0;  // the answer's place, for a stable order on ties
+};
+
+// The largest gain per step first, then the larger list.
+bool Better(const Found& a, const Found& b) {
+    const std::int64_t gainA = a.Change.Count - a.Change.CountNow;
+    const std::int64_t gainB = b.Change.Count - b.Change.CountNow;
+    if (gainA * b.Steps != gainB * a.Steps) return gainA * b.Steps > gainB * a.Steps;
+    if (a.Change.Count != b.Change.Count) return a.Change.Count > b.Change.Count;
+    return a.Order < b.Order;
+}
+
+double Relative(double shortfall, double limit) {
+    const double scale = std::fabs(limit);
+    return scale > 1e-9 ? shortfall / scale : shortfall;
+}
+
+std::optional<double> Number(const std::optional<double>& figure) {
+    if (!figure || !std::isfinite(*figure)) return std::nullopt;
+    return figure;
+}
+
+}  // namespace
+
+QueryLimits LimitsOf(const MatchingQuery& query, const EvaluationResult& result) {
+    return {static_cast<double>(query.QuantitativeLimit),
+            static_cast<double>(query.AnalyticalLimit),
+            LimitAsQueried(query.AcceptanceLimit),
+            LimitAsQueried(query.ReputationLimit),
+            query.MatchExpenditure,
+            static_cast<double>(result.ExpenditureThreshold)};
+}
+
+std::string_view ConditionName(Condition condition) {
+    switch (condition) {
+        case Condition::Quantitative:
+            return "Quantitative";
+        case Condition::Analytical:
+            return "Analytical";
+        case Condition::Acceptance:
+            return "Acceptance";
+        case Condition::Reputation:
+            return "Reputation";
+        case Condition::Expenditure:
+            break;
+    }
+    return "Expenditure";
+}
+
+FigureTable::FigureTable(const std::vector<UniversityFigures>& figures) {
+    for (const UniversityFigures& u : figures) {
+        const auto q = Number(u.Quantitative), a = Number(u.Analytical), acc = Number(u.Acceptance),
+                   rep = Number(u.Reputation);
+        if (!q || !a || !acc || !rep) continue;
+        names_.push_back(u.University);
+        quantitative_.push_back(*q);
+        analytical_.push_back(*a);
+        acceptance_.push_back(*acc);
+        reputation_.push_back(*rep);
+        expenditure_.push_back(Number(u.Expenditure).value_or(kEmpty));
+    }
+}
+
+std::int64_t FigureTable::Count(const QueryLimits& l) const {
+    const std::size_t n = names_.size();
+    const double *q = quantitative_.data(), *a = analytical_.data(), *acc = acceptance_.data(),
+                 *rep = reputation_.data(), *exp = expenditure_.data();
+    std::int64_t count = 0;
+    // Plain sums of comparisons, so that the compiler can vectorise them; an
+    // empty (NaN) research figure fails its comparison, as null does in SQL.
+    if (l.MatchExpenditure) {
+        for (std::size_t i = 0; i < n; ++i)
+            count += (q[i] <= l.Quantitative) & (a[i] <= l.Analytical) & (acc[i] >= l.Acceptance) &
+                     (rep[i] >= l.Reputation) & (exp[i] >= l.Expenditure);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            count += (q[i] <= l.Quantitative) & (a[i] <= l.Analytical) & (acc[i] >= l.Acceptance) &
+                     (rep[i] >= l.Reputation);
+    }
+    return count;
+}
+
+std::vector<FigureTable::Miss> FigureTable::NearMisses(const QueryLimits& l,
+                                                       std::size_t most) const {
+    struct Scored {
+        double Shortfall;
+        std::size_t Row;
+        Condition Missed;
+        double Needed, Yours;
+    };
+    std::vector<Scored> misses;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        int failed = 0;
+        Scored s{0.0, i, Condition::Quantitative, 0.0, 0.0};
+        auto check = [&](bool passes, Condition c, double needed, double yours, double shortfall) {
+            if (passes) return;
+            ++failed;
+            s = {shortfall, i, c, needed, yours};
+        };
+        check(quantitative_[i] <= l.Quantitative, Condition::Quantitative, quantitative_[i],
+              l.Quantitative, Relative(quantitative_[i] - l.Quantitative, l.Quantitative));
+        check(analytical_[i] <= l.Analytical, Condition::Analytical, analytical_[i], l.Analytical,
+              Relative(analytical_[i] - l.Analytical, l.Analytical));
+        check(acceptance_[i] >= l.Acceptance, Condition::Acceptance, acceptance_[i], l.Acceptance,
+              Relative(l.Acceptance - acceptance_[i], l.Acceptance));
+        check(reputation_[i] >= l.Reputation, Condition::Reputation, reputation_[i], l.Reputation,
+              Relative(l.Reputation - reputation_[i], l.Reputation));
+        if (l.MatchExpenditure)
+            check(expenditure_[i] >= l.Expenditure, Condition::Expenditure, expenditure_[i],
+                  l.Expenditure, Relative(l.Expenditure - expenditure_[i], l.Expenditure));
+        // An empty research figure is missed by no amount a student could make up.
+        if (failed == 1 && std::isfinite(s.Needed)) misses.push_back(s);
+    }
+    const auto order = [&](const Scored& a, const Scored& b) {
+        if (a.Shortfall != b.Shortfall) return a.Shortfall < b.Shortfall;
+        return names_[a.Row] < names_[b.Row];
+    };
+    const std::size_t kept = std::min(most, misses.size());
+    std::partial_sort(misses.begin(), misses.begin() + static_cast<std::ptrdiff_t>(kept),
+                      misses.end(), order);
+    std::vector<Miss> result;
+    for (std::size_t i = 0; i < kept; ++i)
+        result.push_back(
+            {names_[misses[i].Row], misses[i].Missed, misses[i].Needed, misses[i].Yours});
+    return result;
+}
+
+std::array<TargetAdvice, 3> Advise(const ApplicantProfile& profile, bool matchReputation,
+                                   bool matchExpenditure, const FigureTable& table) {
+    using Limits = std::array<QueryLimits, 3>;
+    const auto limitsFor = [&](const ApplicantProfile& p) {
+        const EvaluationResult r = Evaluate(p).Result;
+        Limits limits;
+        for (std::size_t t = 0; t < 3; ++t)
+            limits[t] = LimitsOf(
+                BuildMatchingQuery(p, r, kTargets[t], matchReputation, matchExpenditure), r);
+        return limits;
+    };
+    const auto countsFor = [&](const Limits& limits) -> std::array<std::int64_t, 3> {
+        return {table.Count(limits[0]), table.Count(limits[1]), table.Count(limits[2])};
+    };
+
+    const Limits now = limitsFor(profile);
+    const std::array<std::int64_t, 3> countsNow = countsFor(now);
+    std::array<TargetAdvice, 3> advice;
+    for (std::size_t t = 0; t < 3; ++t) {
+        advice[t].Kind = kTargets[t];
+        advice[t].CountNow = countsNow[t];
+        advice[t].NearMisses = table.NearMisses(now[t], kMostNearMisses);
+    }
+
+    std::array<std::vector<Found>, 3> found;
+    for (std::size_t order = 0; order < std::size(kAnswers); ++order) {
+        const Answer& answer = kAnswers[order];
+        std::array<bool, 3> done{};
+        // Many steps leave the limits as they were: count those once.
+        std::optional<std::pair<Limits, std::array<std::int64_t, 3>>> last;
+        for (const Candidate& candidate : CandidatesFor(answer, profile)) {
+            if (done[0] && done[1] && done[2]) break;
+            const Tried tried = Try(answer, profile, candidate.Value);
+            const Limits limits = limitsFor(tried.Profile);
+            if (!last || !(last->first == limits)) last = std::pair{limits, countsFor(limits)};
+            for (std::size_t t = 0; t < 3; ++t) {
+                const std::int64_t count = last->second[t];
+                if (done[t] || count <= countsNow[t]) continue;
+                done[t] = true;
+                ListChange change{tried.Changes,
+                                  tried.Wording + ": " + Universities(count) + " instead of " +
+                                      std::to_string(countsNow[t]),
+                                  count, countsNow[t]};
+                found[t].push_back({std::move(change), candidate.Steps, order});
+            }
+        }
+    }
+    for (std::size_t t = 0; t < 3; ++t) {
+        std::sort(found[t].begin(), found[t].end(), Better);
+        for (std::size_t i = 0; i < found[t].size() && i < kMostChanges; ++i)
+            advice[t].Changes.push_back(std::move(found[t][i].Change));
+    }
+    return advice;
+}
+
+ApplicantProfile Applied(ApplicantProfile profile, const std::vector<FieldChange>& changes) {
+    for (const FieldChange& change : changes)
+        for (const Answer& answer : kAnswers) {
+            if (change.Field == answer.Field)
+                profile.*answer.Member = static_cast<Integer>(change.Value);
+            else if (answer.PercentileField != nullptr && change.Field == answer.PercentileField)
+                profile.*answer.Percentile = static_cast<Integer>(change.Value);
+        }
+    return profile;
+}
+
+std::string NearMissText(const FigureTable::Miss& miss) {
+    const std::string& name = miss.University;
+    switch (miss.Missed) {
+        case Condition::Quantitative:
+        case Condition::Analytical:
+            return name + ": expects " + std::string(ConditionName(miss.Missed)) + " " +
+                   Readable(miss.Needed) + ", your limit is " + Readable(miss.Yours);
+        case Condition::Acceptance: {
+            std::string needed = Readable(miss.Needed, Figure::Percent);
+            std::string yours = Readable(miss.Yours, Figure::Percent);
+            // 28.9 % against 29 % would read "29 %" twice: one decimal then.
+            if (needed == yours) {
+                needed = Readable(miss.Needed * 100) + " %";
+                yours = Readable(miss.Yours * 100) + " %";
+            }
+            return name + ": admits " + needed + " of applicants, your limit is at least " + yours;
+        }
+        case Condition::Reputation:
+            return name + ": reputation " + Readable(miss.Needed) + ", you asked for at least " +
+                   Readable(miss.Yours);
+        case Condition::Expenditure:
+            break;
+    }
+    return name + ": research money " + Readable(miss.Needed) +
+           " per faculty member, you asked for at least " + Readable(miss.Yours);
+}
+
+}  // namespace telvaro::matching

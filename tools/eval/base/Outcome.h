@@ -1,0 +1,82 @@
+#pragma once
+// What a run is asked to match and what one request came to: the screen that
+// refused it, or the profile, its evaluation and each target's query and
+// universities. The runner makes these; the writers and the report read them.
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "eval/base/TargetUnion.h"
+#include "telvaro/checks/ScreenChecks.h"
+#include "telvaro/data/Database.h"
+#include "telvaro/failure/Failure.h"
+#include "telvaro/matching/Matching.h"
+#include "telvaro/matching/WhatIf.h"
+#include "telvaro/matching/WhyCounts.h"
+#include "telvaro/model/Records.h"
+
+namespace telvaro::eval {
+
+struct MatchOptions {
+    matching::Target TargetKind = matching::Target::MidRange;
+    bool AllTargets = false;  // safety, mid range and long shot, TargetKind aside
+    bool MatchReputation = false;
+    bool MatchExpenditure = false;
+    bool QueryOnly = false;                   // build the query, open no database
+    std::optional<std::string> DatabasePath;  // none: the desktop program's lookup
+    // How the replies present what was found (nothing here changes a query).
+    UniversityOrder Order = UniversityOrder::Query;  // within each category of every target
+    bool Explain = false;   // the evaluation's steps and each target's why-counts
+    bool CountWhy = false;  // run the why-counting query for each target
+    bool WhatIf = false;    // what would change each target's list, and its near misses
+    unsigned Top = 3;       // a summary's best universities by reputation per category
+    std::optional<std::string> ReportDirectory;  // a page per student there, and an index
+};
+
+// A screen's "Next >>" refused the answers.
+struct ScreenError {
+    std::string Screen;  // "Form2" .. "Form5"
+    checks::CheckFailure Failure;
+};
+
+// One target's query and what it found.
+struct TargetMatch {
+    matching::MatchingQuery Query;
+    matching::ResultLabels Labels;
+    std::shared_ptr<data::Recordset> Universities;  // empty with QueryOnly
+    std::optional<matching::WhyCounts> Why;         // with CountWhy
+};
+
+struct Evaluated {
+    model::ApplicantProfile Profile;
+    model::EvaluationResult Result;
+    // The target asked for; with AllTargets safety, mid range and long shot.
+    std::vector<TargetMatch> Targets;
+    // With WhatIf: safety, mid range and long shot, under the run's conditions.
+    std::optional<std::array<matching::TargetAdvice, 3>> Advice;
+};
+
+using RunOutcome = std::variant<ScreenError, Evaluated>;
+
+// Every target at once: the union of the three lists, each university with
+// its category, in `order` within each category. Empty unless the three
+// targets were matched on the database.
+std::vector<ClassifiedUniversity> ClassifiedUniversitiesOf(const Evaluated& evaluated,
+                                                           UniversityOrder order);
+
+// The database could not be opened or the query could not run; the message
+// names the cause and the database file.
+class DatabaseFailure : public failure::Failure {
+  public:
+    using Failure::Failure;
+};
+
+// The message of a DatabaseFailure whose cause was a shortage of memory, not
+// the database: the run reports it as such.
+inline constexpr const char* kOutOfMemory = "out of memory";
+
+}  // namespace telvaro::eval
