@@ -51,7 +51,7 @@ void ExpectOwnEnding(const ToolRun& run) {
 }
 
 TEST(ToolsMemoryShortage, VersionAndHelpEndWithTheProgramsOwnMessage) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TELVARO_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than any of these limits";
 #endif
     for (const long kib : Limits()) {
@@ -70,7 +70,7 @@ TEST(ToolsMemoryShortage, VersionAndHelpEndWithTheProgramsOwnMessage) {
 // Each row is counted once, by what was written for it, and has one line in
 // the index; several workers do no worse than one.
 TEST(ToolsMemoryShortage, TheClosingCountAndTheIndexHoldEachRowOnce) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TELVARO_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than any of these limits";
 #endif
     const std::regex tally(
