@@ -355,16 +355,21 @@ TEST(DataMakedb, VersionAndWriteErrorsOnStandardOutput) {
 // The closing line is written before OUT is replaced: when it cannot be,
 // the run fails and OUT is as it was, with nothing left beside it.
 TEST(DataMakedb, AClosingLineThatCannotBeWrittenLeavesOutAsItWas) {
-    for (const char* redirection : {">&-", ">/dev/full", "| head -c0"}) {
+    // The last is a pipe whose reader has gone before the program starts:
+    // a named pipe opened for reading and writing, then for writing alone,
+    // and its reading end closed (a reader like "head -c0" may still be
+    // there when the line is written, and then the write succeeds).
+    for (const char* redirection : {">&-", ">/dev/full", "3<>\"$3\" 4>\"$3\" 3<&- >&4 4>&-"}) {
         SCOPED_TRACE(redirection);
         fixtures::TemporaryDirectory dir;
+        fixtures::TemporaryDirectory pipes;
         fixtures::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
         fixtures::WriteFile(dir / "Uni.dat", "the old database");
-        // The pipeline's status is the program's, not head's.
+        ASSERT_EQ(::mkfifo((pipes / "out").c_str(), 0600), 0);
         const auto run = fixtures::RunProgram(
             "/bin/bash",
-            {"-c", std::string("set -o pipefail; \"$0\" \"$1\" \"$2\" ") + redirection,
-             TELVARO_MAKEDB, (dir / "figures.csv").string(), (dir / "Uni.dat").string()});
+            {"-c", std::string("\"$0\" \"$1\" \"$2\" ") + redirection, TELVARO_MAKEDB,
+             (dir / "figures.csv").string(), (dir / "Uni.dat").string(), (pipes / "out").string()});
         EXPECT_EQ(run.ExitCode, 1) << run.Err;
         EXPECT_THAT(run.Err, HasSubstr("cannot write to standard output"));
         EXPECT_EQ(fixtures::ReadFile(dir / "Uni.dat"), "the old database");
