@@ -3,10 +3,12 @@
 #include <QTimer>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "telvaro/shell/AppIdentity.h"
+#include "telvaro/shell/Colours.h"
 #include "telvaro/shell/CommandLine.h"
 #include "telvaro/shell/DisplayCheck.h"
 #include "telvaro/shell/Wizard.h"
@@ -39,6 +41,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     telvaro::shell::StopReportingDisplayFailure();
     telvaro::shell::IdentifyApplication();
+    if (const std::string problem = telvaro::shell::ChooseColours(request.highContrast);
+        !problem.empty())
+        std::fprintf(stderr, "telvaro: %s\n", problem.c_str());
     // The icon's images are read once the first window is up: reading them
     // before would hold that window back.
     QTimer::singleShot(0, &app, &telvaro::shell::SetApplicationIcon);
@@ -49,6 +54,9 @@ int main(int argc, char** argv) {
         telvaro::shell::Wizard wizard;
         wizard.Start();
         return QApplication::exec();
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "telvaro: out of memory\n");
+        return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "telvaro: %s\n", error.what());
         return 1;

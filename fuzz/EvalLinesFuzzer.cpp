@@ -46,12 +46,19 @@ void RequireDocumentedReply(const std::string& line) {
     if (reply.contains("invalid")) {
         Require(reply.size() == 3 + own && reply["invalid"].is_string());
         Require(reply["column"].is_string() && reply["value"].is_string());
-    } else if (reply.contains("error")) {
-        Require(reply.size() == 1 + own);
+        return;
+    }
+    // Every answer's reply ends in its warnings: a list of texts.
+    Require(reply.contains("warnings") && reply["warnings"].is_array());
+    for (const auto& warning : reply["warnings"]) Require(warning.is_string());
+    if (reply.contains("error")) {
+        Require(reply.size() == 2 + own);
         for (const char* key : {"screen", "message", "focus", "column", "value"})
             Require(reply["error"][key].is_string());
+        // The other cells at fault, only where there are any.
+        if (reply["error"].contains("also")) Require(reply["error"]["also"].is_string());
     } else {
-        Require(reply.size() == 3 + own && reply.contains("profile") && reply.contains("result"));
+        Require(reply.size() == 4 + own && reply.contains("profile") && reply.contains("result"));
         const auto& matching = reply.at("matching");
         Require(matching.at("query").is_string());
         Require(!matching.contains("count") && !matching.contains("universities"));

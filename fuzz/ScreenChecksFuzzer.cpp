@@ -77,7 +77,7 @@ void FuzzStep1(FuzzedDataProvider& input, ApplicantProfile& profile) {
 void FuzzStep2(FuzzedDataProvider& input, ApplicantProfile& profile) {
     profile.HasTakenGre = input.ConsumeBool() ? kTrue : kFalse;
     Step2Entries entries;
-    entries.PercentileFrameShown = IsTrue(profile.HasTakenGre);
+    entries.PercentileFrameShown = PercentileFrameShown(profile);
     for (auto& text : entries.Texts) text = input.ConsumeRandomLengthString(40);
     const auto failure = RunTwice(entries, profile, NextStep2);
     if (failure) {

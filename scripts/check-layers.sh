@@ -59,15 +59,19 @@ LIBRARIES = {
                                                     "eval/base"], False),
     "tools/eval/write":       ("eval/write", ["model", "text", "data", "matching", "eval/base"],
                                False),
-    "tools/eval/report":      ("eval/report", ["model", "data", "matching", "chart", "eval/base",
-                                               "eval/write"], False),
+    "tools/eval/report":      ("eval/report", ["model", "text", "data", "matching", "chart",
+                                               "eval/base", "eval/write"], False),
+    "tools/eval/workbook":    ("eval/workbook", ["model", "checks", "text", "csv", "eval/base",
+                                                  "eval/spreadsheet"], False),
     "tools/eval/run":         ("eval/run", ["model", "checks", "text", "csv", "data", "matching",
                                             "chart", "process", "eval/base", "eval/json",
-                                            "eval/spreadsheet", "eval/write", "eval/report"],
+                                            "eval/spreadsheet", "eval/write", "eval/report",
+                                            "eval/workbook"],
                                False),
     "tools/eval":   ("eval",     ["model", "checks", "text", "csv", "data", "matching", "chart",
                                   "process", "eval/base", "eval/json", "eval/spreadsheet",
-                                  "eval/write", "eval/report", "eval/run"], False),
+                                  "eval/write", "eval/report", "eval/workbook", "eval/run"],
+                     False),
 }
 # Tests and benchmarks mirror the part they exercise: they may use it, what it
 # may use, and the shared test fixtures.

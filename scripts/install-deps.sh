@@ -36,6 +36,7 @@ test_tools=(
   libbenchmark-dev jq sqlite3 time groff-base
   git lintian appstream desktop-file-utils diffoscope-minimal debootstrap locales iproute2
   chromium tidy python3-html5lib
+  libreoffice-calc-nogui python3-openpyxl
 )
 
 # The package names of FIELD in every stanza of debian/control: the first of

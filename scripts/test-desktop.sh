@@ -48,13 +48,17 @@ openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 await "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
+# Our own runtime directory, before anything starts that keeps a socket
+# there: the accessibility bus puts its own in ~/.cache without one, where
+# another session on the same account would share it and remove it.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+dbus-update-activation-environment XDG_RUNTIME_DIR
+
 # The accessibility bus must be up before the program starts, or Qt does not
 # register the program on it.
 await "the accessibility bus" dbus-send --session --print-reply --dest=org.a11y.Bus \
   /org/a11y/bus org.a11y.Bus.GetAddress
-
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 # No user's or site's copy of the database: only the one beside the program.
 export XDG_DATA_HOME="$work/data-home" XDG_DATA_DIRS="$work/data-dirs"
 mkdir -p "$XDG_DATA_HOME" "$XDG_DATA_DIRS"

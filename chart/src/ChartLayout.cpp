@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "telvaro/chart/ChartStyle.h"
+#include "telvaro/matching/Conditions.h"
 #include "telvaro/model/Explanation.h"
 
 using telvaro::model::ApplicantProfile;
@@ -17,7 +19,6 @@ namespace telvaro::chart {
 namespace {
 
 using matching::BuildMatchingQuery;
-using matching::LimitAsQueried;
 using matching::MatchingQuery;
 
 // A tick step of 1, 2, 2.5 or 5 times a power of ten giving at most `most`
@@ -54,25 +55,31 @@ struct Limits {
     double Quantitative, Analytical, Acceptance, Reputation, Expenditure;
 };
 
-Limits LimitsOf(const MatchingQuery& query, const EvaluationResult& result) {
-    return {static_cast<double>(query.QuantitativeLimit),
-            static_cast<double>(query.AnalyticalLimit), LimitAsQueried(query.AcceptanceLimit),
-            LimitAsQueried(query.ReputationLimit),
-            static_cast<double>(result.ExpenditureThreshold)};
+Limits LimitsOf(const MatchingQuery& query) {
+    using matching::ConditionKind;
+    const auto limit = [&](ConditionKind kind) {
+        return matching::LimitOf(query, matching::ConditionOf(kind));
+    };
+    return {limit(ConditionKind::Quantitative), limit(ConditionKind::Analytical),
+            limit(ConditionKind::Acceptance), limit(ConditionKind::Reputation),
+            limit(ConditionKind::Expenditure)};
 }
 
-// The matching query's conditions on one university; an empty figure passes
-// none of them.
-PointState StateOf(const UniversityFigures& u, const Limits& limits, bool matchExpenditure) {
-    const bool inRegion =
-        *u.Quantitative <= limits.Quantitative && *u.Acceptance >= limits.Acceptance;
-    if (!inRegion) return PointState::Outside;
-    if (!u.Analytical || !(*u.Analytical <= limits.Analytical))
-        return PointState::TurnedAwayByAnalytical;
-    const bool reputation = u.Reputation && *u.Reputation >= limits.Reputation;
-    const bool expenditure =
-        !matchExpenditure || (u.Expenditure && *u.Expenditure >= limits.Expenditure);
-    return reputation && expenditure ? PointState::Listed : PointState::TurnedAwayByCondition;
+// The matching query's conditions on one university, as the database answers
+// them: the region is the Quantitative and acceptance conditions, then the
+// Analytical one, then the two the user may add.
+PointState StateOf(const UniversityFigures& u, const MatchingQuery& query) {
+    using matching::ConditionKind;
+    const auto passes = [&](ConditionKind kind) {
+        const matching::Condition& condition = matching::ConditionOf(kind);
+        return !matching::Applies(query, condition) || matching::Passes(query, condition, u);
+    };
+    if (!passes(ConditionKind::Quantitative) || !passes(ConditionKind::Acceptance))
+        return PointState::Outside;
+    if (!passes(ConditionKind::Analytical)) return PointState::TurnedAwayByAnalytical;
+    return passes(ConditionKind::Reputation) && passes(ConditionKind::Expenditure)
+               ? PointState::Listed
+               : PointState::TurnedAwayByCondition;
 }
 
 int DrawOrder(PointState state) {
@@ -109,18 +116,6 @@ std::string Describe(const Layout& layout, const Region& selected) {
 
 }  // namespace
 
-const char* TargetCaption(Target target) {
-    switch (target) {
-        case Target::Safety:
-            return "Safety Schools";
-        case Target::LongShot:
-            return "Long Shot";
-        case Target::MidRange:
-            break;
-    }
-    return "Mid range";
-}
-
 Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, Target target,
               bool matchReputation, bool matchExpenditure,
               const std::vector<UniversityFigures>& figures) {
@@ -129,15 +124,17 @@ Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, T
     Layout layout;
     layout.Universities = figures.size();
 
-    Limits shown{};
+    MatchingQuery shownQuery;
     for (const Target kind : {Target::LongShot, Target::MidRange, Target::Safety}) {
-        const MatchingQuery query =
+        MatchingQuery query =
             BuildMatchingQuery(profile, result, kind, matchReputation, matchExpenditure);
-        const Limits limits = LimitsOf(query, result);
-        layout.Regions.push_back({kind, TargetCaption(kind), limits.Quantitative, limits.Analytical,
-                                  limits.Acceptance, kind == target});
-        if (kind == target) shown = limits;
+        const Limits limits = LimitsOf(query);
+        layout.Regions.push_back({kind, std::string(matching::TargetCaption(kind)),
+                                  limits.Quantitative, limits.Analytical, limits.Acceptance,
+                                  kind == target});
+        if (kind == target) shownQuery = std::move(query);
     }
+    const Limits shown = LimitsOf(shownQuery);
 
     double lowX = std::numeric_limits<double>::infinity(), highX = -lowX;
     double lowY = 0.0, highY = 1.0;  // acceptance rates are fractions: always show 0 to 100 %
@@ -148,7 +145,7 @@ Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, T
             ++layout.NotDrawn;
             continue;
         }
-        const PointState state = StateOf(u, shown, matchExpenditure);
+        const PointState state = StateOf(u, shownQuery);
         if (state == PointState::Listed) ++layout.Listed;
         layout.Points.push_back({row, *u.Quantitative, *u.Acceptance, state});
         lowX = std::min(lowX, *u.Quantitative);
@@ -159,7 +156,8 @@ Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, T
     for (const Region& region : layout.Regions) {
         lowX = std::min(lowX, region.QuantitativeLimit);
         highX = std::max(highX, region.QuantitativeLimit);
-        lowY = std::min(lowY, region.AcceptanceLimit);
+        // A limit of 0 or below lets every rate in: the axis stops at 0 %.
+        lowY = std::min(lowY, std::max(0.0, region.AcceptanceLimit));
         highY = std::max(highY, region.AcceptanceLimit);
     }
     layout.ReputationLimit = shown.Reputation;
@@ -239,6 +237,31 @@ const char* StateText(PointState state) {
             break;
     }
     return "outside the limits";
+}
+
+namespace {
+
+double Luminance(Rgb colour) {
+    auto linear = [](std::uint8_t channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.Red) + 0.7152 * linear(colour.Green) +
+           0.0722 * linear(colour.Blue);
+}
+
+}  // namespace
+
+double ContrastRatio(Rgb a, Rgb b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Rgb Blend(Rgb top, double opacity, Rgb below) {
+    auto mix = [opacity](std::uint8_t t, std::uint8_t b) {
+        return static_cast<std::uint8_t>(std::lround(t * opacity + b * (1 - opacity)));
+    };
+    return {mix(top.Red, below.Red), mix(top.Green, below.Green), mix(top.Blue, below.Blue)};
 }
 
 namespace {

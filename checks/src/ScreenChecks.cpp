@@ -70,15 +70,18 @@ std::optional<CheckFailure> NextStep1(const Step1Entries& entries, ApplicantProf
     return std::nullopt;
 }
 
-std::optional<CheckFailure> NextStep2(const Step2Entries& entries, ApplicantProfile& profile) {
+namespace {
+
+std::optional<CheckFailure> CheckStep2(const std::array<std::string, 7>& texts, bool frameShown,
+                                       ApplicantProfile& profile) {
     // Boxes 0 to 2 are the scores, 3 to 5 the percentiles (tested only while
     // their frame is shown); the subject score, box 6, is never an error.
     // Each tested box is read once.
     std::array<Integer, 6> values{};
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const bool tested = i < 3 || entries.PercentileFrameShown;
+        const bool tested = i < 3 || frameShown;
         if (!tested) continue;
-        const std::optional<Integer> value = IntegerEntry(entries.Texts[i]);
+        const std::optional<Integer> value = IntegerEntry(texts[i]);
         if (!value) return Failure(kScoreEntryMessage, "Text1", static_cast<int>(i));
         values[i] = *value;
     }
@@ -87,13 +90,19 @@ std::optional<CheckFailure> NextStep2(const Step2Entries& entries, ApplicantProf
     profile.AnalyticalScore = values[2];
     // Without the GRE the evaluation estimates the percentiles; a hidden frame
     // holds nothing that was tested, so nothing of it is stored either.
-    if (IsTrue(profile.HasTakenGre) && entries.PercentileFrameShown) {
+    if (IsTrue(profile.HasTakenGre) && frameShown) {
         profile.VerbalPercentile = values[3];
         profile.QuantitativePercentile = values[4];
         profile.AnalyticalPercentile = values[5];
     }
-    profile.SubjectScore = IntegerEntry(entries.Texts[6]).value_or(-1);
+    profile.SubjectScore = IntegerEntry(texts[6]).value_or(-1);
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CheckFailure> NextStep2(const Step2Entries& entries, ApplicantProfile& profile) {
+    return CheckStep2(entries.Texts, entries.PercentileFrameShown, profile);
 }
 
 std::optional<CheckFailure> NextStep3(const Step3Entries& entries, ApplicantProfile& profile) {
@@ -120,6 +129,26 @@ std::optional<CheckFailure> NextStep4(const Step4Entries& entries, ApplicantProf
     profile.HasTeachingOrResearch = yes(2);
     profile.CanPayFees = yes(3);
     profile.HasExtracurricular = yes(5);
+    return std::nullopt;
+}
+
+bool PercentileFrameShown(const ApplicantProfile& profile) {
+    return IsTrue(profile.HasTakenGre);
+}
+
+std::optional<ScreenRefusal> CheckScreensInOrder(const Step1Entries& step1,
+                                                 const Step2Entries& step2,
+                                                 const Step3Entries& step3,
+                                                 const Step4Entries& step4,
+                                                 ApplicantProfile& profile) {
+    if (auto failure = NextStep1(step1, profile))
+        return ScreenRefusal{"Form2", std::move(*failure)};
+    if (auto failure = CheckStep2(step2.Texts, PercentileFrameShown(profile), profile))
+        return ScreenRefusal{"Form3", std::move(*failure)};
+    if (auto failure = NextStep3(step3, profile))
+        return ScreenRefusal{"Form4", std::move(*failure)};
+    if (auto failure = NextStep4(step4, profile))
+        return ScreenRefusal{"Form5", std::move(*failure)};
     return std::nullopt;
 }
 

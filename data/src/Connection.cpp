@@ -44,8 +44,11 @@ void Connection::Open(const std::string& connectionString, const std::string& /*
         if (onConnectComplete_) onConnectComplete_(nullptr, adStatusOK, *this);
         return;
     }
-    const ErrorInfo info{error};
-    if (onConnectComplete_) onConnectComplete_(&info, adStatusErrorsOccurred, *this);
+    if (onConnectComplete_) {
+        const ErrorInfo info{error};
+        onConnectComplete_(&info, adStatusErrorsOccurred, *this);
+        return;
+    }
     throw DatabaseError(error, dataSource_, error);
 }
 

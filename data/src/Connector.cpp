@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "telvaro/data/DataFiles.h"
+#include "telvaro/failure/Failure.h"
 
 using telvaro::model::Flag;
 using telvaro::model::Integer;
@@ -62,8 +63,9 @@ void DataConnector::CloseConnection() {
 }
 
 // The password and server are accepted and ignored: the file is opened
-// without credentials. Nothing here is shown or thrown; a failed open leaves
-// its description in LastOpening for whoever reports it later.
+// without credentials. Nothing here is shown, and only a shortage of memory
+// is thrown (as std::bad_alloc); a failed open leaves its description in
+// LastOpening for whoever reports it later.
 Integer DataConnector::ConnectToDataBase(const std::string& user, const std::string& /*password*/,
                                          const std::string& /*server*/) {
     lastOpening_ = {};
@@ -71,10 +73,8 @@ Integer DataConnector::ConnectToDataBase(const std::string& user, const std::str
     try {
         OpenFile(lastOpening_.DatabasePath, user);
         return 2;
-    } catch (const std::exception& failure) {
+    } catch (const failure::Failure& failure) {
         lastOpening_.Failure = failure.what();
-    } catch (...) {
-        lastOpening_.Failure = "the database could not be opened";
     }
     return 0;
 }
@@ -99,10 +99,8 @@ DataOpening DataConnector::OpenUniversityData(const std::optional<std::string>& 
             throw DatabaseError(settings.Problem);
         }
         OpenFile(opening.DatabasePath, settings.UserName);
-    } catch (const std::exception& failure) {
+    } catch (const failure::Failure& failure) {
         opening.Failure = failure.what();
-    } catch (...) {
-        opening.Failure = "the database could not be opened";
     }
     if (opening.Failure && !opening.Searched.empty() && !opening.SettingsRefused) {
         std::error_code error;
@@ -123,12 +121,19 @@ void DataConnector::OpenFile(const std::string& path, const std::string& user) {
     if (connection_) connection_->SetConnectCompleteHandler(nullptr);
     connection_ = std::make_shared<Connection>();
     connection_->SetConnectCompleteHandler(
-        [this](const ErrorInfo*, long status, Connection&) { OnConnectComplete(status); });
+        [this](const ErrorInfo* error, long status, Connection&) {
+            OnConnectComplete(status);
+            openError_ = error != nullptr ? error->Description : std::string();
+        });
     isConnected_ = false;
+    openError_.clear();
     connection_->SetCursorLocation(adUseClient);
 
     connection_->Open(connectionString, "", "", adOptionUnspecified);
-    if (!isConnected_) throw DatabaseError("the database did not report a successful open");
+    if (!isConnected_) {
+        if (openError_.empty()) openError_ = "the database did not report a successful open";
+        throw DatabaseError(openError_, path, openError_);
+    }
     userName_ = user;
 }
 
@@ -164,7 +169,7 @@ void DataConnector::SetupTest() {
     }
     try {
         sqlTest_->AppendParameter(Command::CreateParameter("l", adVarChar, adParamInput, 20));
-    } catch (const std::exception&) {
+    } catch (const failure::Failure&) {
     }
 }
 

@@ -149,13 +149,18 @@ std::string SettingsPathBeside(const std::string& databasePath) {
     return (fs::path(databasePath).parent_path() / "telvaro.ini").string();
 }
 
+namespace {
+
 // An INI file: "[section]" lines, "key=value" lines, ';' or '#' comments.
 // Section and key names match without regard to case, blanks around names
-// and values are dropped, and a later key overrides an earlier one.
-ConnectSettings ReadConnectSettings(const std::string& path) {
-    ConnectSettings settings;
+// and values are dropped, and a later key overrides an earlier one. Gives
+// each key of the section, lowered, with its value; false with `problem`
+// when the file was refused.
+template <class Take>
+bool ReadSection(const std::string& path, const std::string& wanted, std::string& problem,
+                 Take take) {
     std::istringstream file;
-    if (!ReadSettingsText(path, file, settings.Problem)) return settings;
+    if (!ReadSettingsText(path, file, problem)) return false;
     std::string section;
     std::string line;
     while (std::getline(file, line)) {
@@ -168,15 +173,39 @@ ConnectSettings ReadConnectSettings(const std::string& path) {
             continue;
         }
         const std::size_t equals = content.find('=');
-        if (section != "database" || equals == std::string::npos) continue;
-        const std::string key = Lower(Trim(content.substr(0, equals)));
-        std::string value = Trim(content.substr(equals + 1));
+        if (section != wanted || equals == std::string::npos) continue;
+        take(Lower(Trim(content.substr(0, equals))), Trim(content.substr(equals + 1)));
+    }
+    return true;
+}
+
+}  // namespace
+
+ConnectSettings ReadConnectSettings(const std::string& path) {
+    ConnectSettings settings;
+    ReadSection(path, "database", settings.Problem, [&](const std::string& key, std::string value) {
         if (key == "username") {
             settings.UserName = std::move(value);
         } else if (key == "password") {
             settings.Password = std::move(value);
         }
-    }
+    });
+    return settings;
+}
+
+DisplaySettings ReadDisplaySettings(const std::string& path) {
+    DisplaySettings settings;
+    ReadSection(path, "display", settings.Problem, [&](const std::string& key, std::string value) {
+        if (key != "high_contrast") return;
+        const std::string word = Lower(value);
+        if (word == "true" || word == "yes" || word == "on" || word == "1") {
+            settings.HighContrast = true;
+        } else if (word == "false" || word == "no" || word == "off" || word == "0") {
+            settings.HighContrast = false;
+        } else {
+            settings.UnknownValue = value;
+        }
+    });
     return settings;
 }
 

@@ -22,7 +22,13 @@ void CloseQuietly(sqlite3* db) {
 }
 
 [[noreturn]] void Fail(sqlite3* db, int code) {
-    const std::string message = FailureMessage(db, code);
+    std::string message;
+    try {
+        message = FailureMessage(db, code);
+    } catch (...) {
+        CloseQuietly(db);
+        throw;
+    }
     CloseQuietly(db);
     throw DatabaseError(message);
 }

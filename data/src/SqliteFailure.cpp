@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <string>
 
 namespace telvaro::data::detail {
@@ -56,12 +57,15 @@ std::string FileOf(sqlite3* db) {
 
 }  // namespace
 
-std::string FailureMessage(sqlite3* db, int code) {
+std::string FailureMessage(sqlite3* db, int code, std::string* namedFile) {
     const int extended = db != nullptr ? sqlite3_extended_errcode(db) : code;
+    if ((extended & 0xFF) == SQLITE_NOMEM || (code & 0xFF) == SQLITE_NOMEM) throw std::bad_alloc();
     const std::string file = FileOf(db);
     const std::string shown = file.empty() ? "Uni.dat" : file;
+    if (namedFile != nullptr) namedFile->clear();
     if ((IsLeftUnfinished(extended) || IsLeftUnfinished(code)) &&
         !(!file.empty() && IsLockedByAnother(file))) {
+        if (namedFile != nullptr) *namedFile = shown;
         return "a change to it was left unfinished by a program that "
                "stopped halfway; roll it back by opening the file once with a program that can "
                "write it, for example: sqlite3 " +
@@ -74,6 +78,7 @@ std::string FailureMessage(sqlite3* db, int code) {
     const int primaryCode = extended & 0xFF;
     if ((primaryCode == SQLITE_READONLY || primaryCode == SQLITE_CANTOPEN) && !file.empty() &&
         IsInWalMode(file)) {
+        if (namedFile != nullptr) *namedFile = shown;
         return "it is in WAL mode, which needs its folder to be writable; "
                "rebuild it with telvaro-makedb, which never writes WAL, or switch it with: "
                "sqlite3 " +

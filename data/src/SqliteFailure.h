@@ -17,7 +17,10 @@ inline constexpr const char* kBeingChangedMessage =
 // The message for a failure with result `code` on `db` (null when the open
 // itself got no handle): the being-changed message for a busy or half-changed
 // database, else SQLite's own words, with the system's reason added for a
-// file SQLite could not open or read.
-std::string FailureMessage(sqlite3* db, int code);
+// file SQLite could not open or read. `namedFile`, when given, is set to the
+// file the message names, or emptied when it names none. A shortage of
+// memory has no message: it is thrown as std::bad_alloc, as a failed
+// allocation of ours is.
+std::string FailureMessage(sqlite3* db, int code, std::string* namedFile = nullptr);
 
 }  // namespace telvaro::data::detail

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <variant>
 
@@ -19,7 +20,9 @@ struct Finalizer {
 using StatementPtr = std::unique_ptr<sqlite3_stmt, Finalizer>;
 
 [[noreturn]] void FailWithMessageOf(sqlite3* db) {
-    throw DatabaseError(FailureMessage(db, sqlite3_extended_errcode(db)));
+    std::string namedFile;
+    const std::string message = FailureMessage(db, sqlite3_extended_errcode(db), &namedFile);
+    throw DatabaseError(message, namedFile, message);
 }
 
 StatementPtr Prepare(sqlite3* db, const char* begin, const char* end, const char** tail) {
@@ -117,7 +120,7 @@ Rows RunStatement(sqlite3* db, const std::string& text, std::span<const Paramete
     result.columns.reserve(static_cast<std::size_t>(columnCount));
     for (int column = 0; column < columnCount; ++column) {
         const char* name = sqlite3_column_name(statement.get(), column);
-        if (name == nullptr) throw DatabaseError(sqlite3_errstr(SQLITE_NOMEM));
+        if (name == nullptr) throw std::bad_alloc();  // SQLite could not allocate it
         result.columns.emplace_back(name);
     }
     for (;;) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "telvaro/matching/Conditions.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/model/Arithmetic.h"
 
@@ -23,25 +24,24 @@ constexpr double kLongShotAnalyticalFactor = 1.2;
 constexpr double kLongShotQuantitativeFactor = 1.3;
 constexpr double kLongShotAcceptanceDivisor = 1.12;
 
-// The query text is made only of these constants and of numbers formatted by
-// IntegerText and NumberText, so no outside text ever reaches the SQL. It is
-// the system's interface to the university table and stays exactly as it is,
-// blanks and letter case included.
-constexpr std::string_view kSelectUpToQuantitative =
+// The query text is made only of this constant, the conditions' pieces and
+// numbers formatted by IntegerText and NumberText, so no outside text ever
+// reaches the SQL. It is the system's interface to the university table and
+// stays exactly as it is, blanks and letter case included.
+constexpr std::string_view kSelect =
     " Select University, (reputationa + reputationr) /2  as Reputation , Quantitative , "
-    "Analytical , Acceptance from universitydatabase where    Quantitative <= ";
-constexpr std::string_view kAndAnalytical = " and Analytical <= ";
-constexpr std::string_view kAndAcceptance = " and Acceptance >= ";
-constexpr std::string_view kAndReputation = " and ((reputationa + reputationr) /2)  >= ";
-constexpr std::string_view kAndExpenditure = " And expenditureperfaculty >= ";
+    "Analytical , Acceptance from universitydatabase where    ";
 
-static_assert(kSelectUpToQuantitative.size() == 156);
-static_assert(kAndAnalytical.size() == 19);
-static_assert(kAndAcceptance.size() == 19);
-static_assert(kAndReputation.size() == 42);
-static_assert(kAndExpenditure.size() == 30);
+static_assert(kSelect.size() == 140);
 // Room for one number's text: "-1.23456789012346E+308" and any 64-bit integer fit.
 constexpr std::size_t kNumberRoom = 24;
+
+constexpr std::size_t kRoomForConditions = [] {
+    std::size_t room = 0;
+    for (const Condition& condition : kConditions)
+        room += condition.Joiner.size() + condition.Compared.size() + kNumberRoom;
+    return room;
+}();
 
 // round(adjustment op factor + score), in double precision, halves to even.
 // Scores and adjustments are 16-bit, so the result always fits 32 bits.
@@ -94,26 +94,18 @@ void BuildMatchingQuery(const ApplicantProfile& profile, const EvaluationResult&
     SetLimitsForTarget(query, profile, result);
     // Without the reputation condition the mean is compared with 0.
     query.ReputationLimit = matchReputation ? static_cast<double>(result.ReputationLevel) : 0.0;
-    query.ExpenditureClause.clear();
-    if (matchExpenditure) {
-        query.ExpenditureClause.reserve(kAndExpenditure.size() + kNumberRoom);
-        query.ExpenditureClause += kAndExpenditure;
-        AppendIntegerText(query.ExpenditureClause, result.ExpenditureThreshold);
-    }
+    query.ExpenditureLimit = result.ExpenditureThreshold;
 
     std::string& text = query.Text;
     text.clear();
-    text.reserve(kSelectUpToQuantitative.size() + kAndAnalytical.size() + kAndAcceptance.size() +
-                 kAndReputation.size() + 4 * kNumberRoom + query.ExpenditureClause.size());
-    text += kSelectUpToQuantitative;
-    AppendIntegerText(text, query.QuantitativeLimit);
-    text += kAndAnalytical;
-    AppendIntegerText(text, query.AnalyticalLimit);
-    text += kAndAcceptance;
-    AppendNumberText(text, query.AcceptanceLimit);
-    text += kAndReputation;
-    AppendNumberText(text, query.ReputationLimit);
-    text += query.ExpenditureClause;
+    text.reserve(kSelect.size() + kRoomForConditions);
+    text += kSelect;
+    for (const Condition& condition : kConditions) {
+        if (!Applies(query, condition)) continue;
+        text += condition.Joiner;
+        text += condition.Compared;
+        AppendLimitText(text, query, condition);
+    }
 }
 
 }  // namespace telvaro::matching

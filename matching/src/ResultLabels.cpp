@@ -1,6 +1,5 @@
 // The texts of the results screen's value labels for one run.
 
-#include <algorithm>
 #include <cstdint>
 
 #include "telvaro/matching/Matching.h"
@@ -9,17 +8,6 @@ using telvaro::model::ApplicantProfile;
 using telvaro::model::EvaluationResult;
 
 namespace telvaro::matching {
-namespace {
-
-// The screen shows no limit above the top of the test's score scale; the
-// query itself uses the uncapped value.
-constexpr std::int32_t kHighestShownLimit = 800;
-
-std::int32_t ShownLimit(std::int32_t limit) {
-    return std::min(limit, kHighestShownLimit);
-}
-
-}  // namespace
 
 ResultLabels ComputeResultLabels(const ApplicantProfile& profile, const EvaluationResult& result,
                                  std::int32_t analyticalLimit, std::int32_t quantitativeLimit,

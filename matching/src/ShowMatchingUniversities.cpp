@@ -29,20 +29,22 @@ std::string NotOpenMessage(const data::DataConnector& connector, bool hasConnect
     return "The university database is not open" + where + "; its connection was closed.";
 }
 
-// The name after SQLite's "no such table: " or "no such column: ", if any.
-bool NamesMissing(std::string_view message, std::string_view marker, std::string& name) {
-    const std::size_t at = message.find(marker);
+// The name after SQLite's "no such table: " or "no such column: " in its own
+// words (`sqliteCause`), if any.
+bool NamesMissing(std::string_view sqliteCause, std::string_view marker, std::string& name) {
+    const std::size_t at = sqliteCause.find(marker);
     if (at == std::string_view::npos) return false;
-    const std::string_view rest = message.substr(at + marker.size());
+    const std::string_view rest = sqliteCause.substr(at + marker.size());
     name = std::string(rest.substr(0, rest.find_first_of(" \t\r\n")));
     return true;
 }
 
-std::string QueryFailureMessage(const std::string& databaseMessage) {
+std::string QueryFailureMessage(const data::DatabaseError& error) {
+    const std::string databaseMessage = error.what();
     std::string name;
-    if (NamesMissing(databaseMessage, "no such table: ", name))
+    if (NamesMissing(error.Cause(), "no such table: ", name))
         return "The university database has no table " + name + " (" + databaseMessage + ")";
-    if (NamesMissing(databaseMessage, "no such column: ", name))
+    if (NamesMissing(error.Cause(), "no such column: ", name))
         return "The university database has no column " + name + " (" + databaseMessage + ")";
     return "The matching query could not run on the university database: " + databaseMessage;
 }
@@ -66,13 +68,15 @@ std::shared_ptr<data::Recordset> FindMatchingUniversities(const MatchingQuery& q
         throw MatchingError("The university database is not available: no connector was created.");
     const std::shared_ptr<data::Connection> connection = connector->GetCurrentConnection();
     if (!connection || !connection->IsOpen())
-        throw MatchingError(NotOpenMessage(*connector, connection != nullptr));
+        throw MatchingError(NotOpenMessage(*connector, connection != nullptr),
+                            connector->DatabasePath(),
+                            connector->LastOpening().Failure.value_or(""));
 
     try {
         resultSet->Open(query.Text, connection, data::adOpenUnspecified, data::adLockUnspecified,
                         data::adOptionUnspecified);
     } catch (const data::DatabaseError& error) {
-        throw MatchingError(QueryFailureMessage(error.what()));
+        throw MatchingError(QueryFailureMessage(error), error.Path(), error.Cause());
     }
     return resultSet;
 }

@@ -118,7 +118,7 @@ Tried Try(const Answer& answer, const ApplicantProfile& profile, int value) {
             tried.Profile.*answer.Percentile = percentile;
             tried.Wording = std::string(answer.Label) + " " + std::to_string(value) +
                             " instead of " + std::to_string(now) + " (percentile " +
-                            std::to_string(percentile) + ", as the model's table gives it)";
+                            std::to_string(percentile) + " by the model's table)";
             break;
         }
     }

@@ -6,25 +6,26 @@
 #include <string>
 #include <string_view>
 
+#include "telvaro/matching/Conditions.h"
+
 namespace telvaro::matching {
 namespace {
 
-// The five conditions of the matching query, with its number texts.
-struct Conditions {
-    std::string Quantitative, Analytical, Acceptance, Reputation, Expenditure;
-};
-
-Conditions ConditionsOf(const MatchingQuery& query) {
-    Conditions c;
-    c.Quantitative = "Quantitative <= " + IntegerText(query.QuantitativeLimit);
-    c.Analytical = "Analytical <= " + IntegerText(query.AnalyticalLimit);
-    c.Acceptance = "Acceptance >= " + NumberText(query.AcceptanceLimit);
-    c.Reputation = "((reputationa + reputationr) /2) >= " + NumberText(query.ReputationLimit);
-    // The clause is " And expenditureperfaculty >= N": its condition without the "And".
-    constexpr std::string_view kAnd = " And ";
-    if (query.MatchExpenditure && query.ExpenditureClause.size() > kAnd.size())
-        c.Expenditure = query.ExpenditureClause.substr(kAnd.size());
-    return c;
+// Each condition's count, by the name of its column in the counting query.
+const char* CountName(ConditionKind kind) {
+    switch (kind) {
+        case ConditionKind::Quantitative:
+            return "QuantitativeAbove";
+        case ConditionKind::Analytical:
+            return "AnalyticalAbove";
+        case ConditionKind::Acceptance:
+            return "AcceptanceBelow";
+        case ConditionKind::Reputation:
+            return "ReputationBelow";
+        case ConditionKind::Expenditure:
+            break;
+    }
+    return "ExpenditureBelow";
 }
 
 // Rows whose condition is not true (false or null): those it turns away.
@@ -60,17 +61,14 @@ const char* const kUniversityFiguresQuery =
     "AS Reputation, expenditureperfaculty FROM universitydatabase";
 
 std::string BuildWhyCountsQuery(const MatchingQuery& query) {
-    const Conditions c = ConditionsOf(query);
-    std::string all =
-        c.Quantitative + " and " + c.Analytical + " and " + c.Acceptance + " and " + c.Reputation;
-    if (!c.Expenditure.empty()) all += " and " + c.Expenditure;
-
     std::string text = "SELECT COUNT(*) AS Universities";
-    text += TurnedAway(c.Quantitative, "QuantitativeAbove");
-    text += TurnedAway(c.Analytical, "AnalyticalAbove");
-    text += TurnedAway(c.Acceptance, "AcceptanceBelow");
-    text += TurnedAway(c.Reputation, "ReputationBelow");
-    if (!c.Expenditure.empty()) text += TurnedAway(c.Expenditure, "ExpenditureBelow");
+    std::string all;
+    for (const Condition& condition : kConditions) {
+        if (!Applies(query, condition)) continue;
+        const std::string sql = ConditionText(query, condition);
+        text += TurnedAway(sql, CountName(condition.Kind));
+        all += (all.empty() ? "" : " and ") + sql;
+    }
     text += ", COALESCE(SUM(CASE WHEN " + all + " THEN 1 ELSE 0 END), 0) AS PassAll";
     text += " FROM universitydatabase";
     return text;

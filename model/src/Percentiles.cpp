@@ -15,8 +15,8 @@ struct PercentileBand {
 
 // Tried from the lowest band up; each section looks up its own score.
 constexpr std::array<PercentileBand, 8> kPercentileBands{{
-    // 549 or less. 550 falls between this band and the next, which starts at
-    // 551: we keep it in the lower band, as an estimate should not flatter.
+    // 550 or less. The table's lowest band ends at 549 and the next starts at
+    // 551; 550 stays in this one, as an estimate should not flatter.
     {550, 73, 70, 70},
     {580, 80, 73, 73},
     {610, 85, 77, 79},

@@ -212,6 +212,29 @@ TEST(DataSettings, ReadsUserNameAndPasswordOfTheDatabaseSection) {
     }
 }
 
+TEST(DataSettings, HighContrastIsReadFromTheDisplaySection) {
+    struct Case {
+        const char* text;
+        bool highContrast;
+        const char* unknown;
+    };
+    const Case cases[] = {
+        {"[display]\nhigh_contrast=true\n", true, ""},
+        {"[Display]\r\n High_Contrast = Yes \r\n", true, ""},
+        {"[display]\nhigh_contrast=1\nhigh_contrast=off\n", false, ""},
+        {"[database]\nhigh_contrast=true\n", false, ""},
+        {"[display]\nhigh_contrast=maybe\n", false, "maybe"},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        fixtures::TemporaryDirectory dir;
+        test::WriteFile(dir / "telvaro.ini", c.text);
+        const DisplaySettings settings = ReadDisplaySettings((dir / "telvaro.ini").string());
+        EXPECT_EQ(settings.HighContrast, c.highContrast) << c.text;
+        EXPECT_EQ(settings.UnknownValue, c.unknown) << c.text;
+    }
+}
+
 TEST(DataSettings, MissingFileGivesEmptyValues) {
     fixtures::TemporaryDirectory dir;
     const ConnectSettings settings = ReadConnectSettings((dir / "absent.ini").string());

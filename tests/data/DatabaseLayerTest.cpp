@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -111,40 +112,53 @@ TEST(DataValueText, WritesValuesAsTheRecordSetDeliversThem) {
     EXPECT_EQ(ValueText(Value{std::string("Alder")}), "Alder");
 }
 
-TEST_F(DataLayer, OpenReportsItsCompletionBeforeReturning) {
+// A failed open is told once: to the completion handler when there is one,
+// else by the exception; a successful one reaches the handler before Open
+// returns.
+TEST_F(DataLayer, OpenTellsItsCompletionOneWay) {
     struct Report {
+        int calls = 0;
         long status = 0;
         bool hadError = false;
         std::string description;
         bool wasOpen = false;
     };
     for (const bool fileExists : {true, false}) {
-        Report report;
-        Connection connection;
-        connection.SetConnectCompleteHandler([&](const ErrorInfo* error, long status,
-                                                 Connection& source) {
-            report = {status, error != nullptr, error ? error->Description : "", source.IsOpen()};
-        });
-        const fs::path path = fileExists ? path_ : dir_ / "absent.dat";
-        const std::string text = "Provider=SQLite;Data Source=" + path.string() + ";";
-        if (fileExists) {
-            connection.Open(text, "", "", adOptionUnspecified);
-            EXPECT_EQ(report.status, adStatusOK);
-            EXPECT_FALSE(report.hadError);
-            EXPECT_TRUE(report.wasOpen);
-        } else {
+        for (const bool withHandler : {true, false}) {
+            SCOPED_TRACE(std::string(fileExists ? "file" : "no file") +
+                         (withHandler ? ", handler" : ", no handler"));
+            Report report;
+            Connection connection;
+            if (withHandler) {
+                connection.SetConnectCompleteHandler(
+                    [&](const ErrorInfo* error, long status, Connection& source) {
+                        report = {report.calls + 1, status, error != nullptr,
+                                  error ? error->Description : "", source.IsOpen()};
+                    });
+            }
+            const fs::path path = fileExists ? path_ : dir_ / "absent.dat";
+            const std::string text = "Provider=SQLite;Data Source=" + path.string() + ";";
+            std::optional<std::string> thrown;
             try {
                 connection.Open(text, "", "", adOptionUnspecified);
-                ADD_FAILURE() << "opening a missing file must throw";
             } catch (const DatabaseError& error) {
-                EXPECT_EQ(report.status, adStatusErrorsOccurred);
-                EXPECT_TRUE(report.hadError);
-                EXPECT_EQ(report.description, error.what());
-                EXPECT_FALSE(report.wasOpen);
+                thrown = error.what();
+                EXPECT_EQ(error.Path(), path.string());
+                EXPECT_EQ(error.Cause(), error.what());
             }
+            EXPECT_EQ(report.calls, withHandler ? 1 : 0);
+            EXPECT_EQ(thrown.has_value(), !fileExists && !withHandler);
+            if (withHandler) {
+                EXPECT_EQ(report.status, fileExists ? adStatusOK : adStatusErrorsOccurred);
+                EXPECT_EQ(report.hadError, !fileExists);
+                EXPECT_EQ(report.wasOpen, fileExists);
+                if (!fileExists) {
+                    EXPECT_THAT(report.description, ::testing::HasSubstr("unable to open"));
+                }
+            }
+            EXPECT_EQ(connection.IsOpen(), fileExists);
+            EXPECT_EQ(connection.DataSource(), path.string());
         }
-        EXPECT_EQ(connection.IsOpen(), fileExists);
-        EXPECT_EQ(connection.DataSource(), path.string());
     }
 }
 

@@ -507,10 +507,11 @@ def click_a_chart_point(results):
     check(re.match(r"[0-9]+ of [0-9]+ universities match", description),
           "the chart describes itself as %r" % description)
     x, y, width, height = extents(chart)
-    # A filled point is pure blue at its centre.
+    # A filled point is pure blue at its centre; the key above the plot has
+    # one too, so the search starts at the bottom.
     def blue_point():
         rows = screen_pixels(x, y, width, height)
-        for r in range(3, height - 3):
+        for r in range(height - 4, 2, -1):
             for c in range(3, width - 3):
                 if rows[r][c] == (0, 0, 255) and rows[r - 1][c] == (0, 0, 255) and \
                         rows[r + 1][c] == (0, 0, 255):

@@ -273,7 +273,7 @@ TEST(WhatIf, ARetakenSectionTakesThePercentileOfTheModelsTable) {
             ASSERT_EQ(change.Changes.size(), 2u) << change.Text;
             EXPECT_EQ(change.Changes[1].Field, "QuantitativePercentile");
             EXPECT_EQ(change.Changes[1].Value, model::EstimatePercentiles(retaken).Quantitative);
-            EXPECT_NE(change.Text.find("as the model's table gives it"), std::string::npos);
+            EXPECT_NE(change.Text.find("by the model's table"), std::string::npos);
         }
     EXPECT_TRUE(sawSection);
 }

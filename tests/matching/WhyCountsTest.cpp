@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "FixtureDatabase.h"
 #include "telvaro/data/Connector.h"
 #include "telvaro/fixtures/WorkedApplicant.h"
+#include "telvaro/matching/Conditions.h"
 #include "telvaro/matching/WhyCounts.h"
 
 using telvaro::model::Records;
@@ -92,6 +95,35 @@ TEST_P(WhyCountsTest, EqualSeparateQueriesOnBoundaryRows) {
 TEST_P(WhyCountsTest, EqualSeparateQueriesOnTheBundledDatabase) {
     ConnectTo(TELVARO_BUNDLED_DATABASE);
     ExpectOneQueryEqualsSeparateOnes();
+}
+
+// Each condition as the description judges a university in memory (the
+// chart's states) is what the database answers for the same condition text.
+TEST_P(WhyCountsTest, EachConditionPassesInMemoryAsInTheDatabase) {
+    const FixtureDatabase fixture(kRows);
+    ConnectTo(fixture.Path());
+    const auto [target, reputation, expenditure] = GetParam();
+    const MatchingQuery query =
+        BuildMatchingQuery(records.Profile, records.Result, target, reputation, expenditure);
+    const std::vector<UniversityFigures> figures = LoadUniversityFigures(&connector);
+    for (const Condition& condition : kConditions) {
+        SCOPED_TRACE(std::string(condition.Compared));
+        if (!Applies(query, condition)) {
+            EXPECT_EQ(condition.Kind, ConditionKind::Expenditure);
+            EXPECT_FALSE(expenditure);
+            continue;
+        }
+        data::Recordset rows;
+        rows.Open(
+            "SELECT University FROM universitydatabase WHERE " + ConditionText(query, condition),
+            connector.GetCurrentConnection(), -1, -1, -1);
+        std::set<std::string> inDatabase;
+        for (const auto& row : rows.Rows()) inDatabase.insert(data::ValueText(row[0]));
+        std::set<std::string> inMemory;
+        for (const UniversityFigures& u : figures)
+            if (Passes(query, condition, u)) inMemory.insert(u.University);
+        EXPECT_EQ(inMemory, inDatabase);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TargetsAndConditions, WhyCountsTest,

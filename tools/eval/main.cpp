@@ -38,10 +38,12 @@ void ReleaseReserve() {
 
 // --help and --version: a text that did not reach standard output is a failure.
 int Print(const std::string& text) {
-    using telvaro::eval::run::kProgramPrefix;
     if (telvaro::eval::WriteAll(telvaro::process::StandardDescriptor(STDOUT_FILENO), text))
         return 0;
-    std::cerr << kProgramPrefix << "cannot write the output: " << std::strerror(errno) << '\n';
+    const int cause = errno;
+    if (cause == EPIPE) telvaro::eval::NoteOutputPipeClosed();
+    telvaro::eval::run::ReportWriteFailure(std::cerr, std::strerror(cause));
+    telvaro::eval::run::EndIfPipeClosed();
     return 1;
 }
 
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
     }
     std::set_new_handler(ReleaseReserve);
     telvaro::process::HoldStandardDescriptors();
+    HoldBrokenPipe();
     // SQLite's memory statistics take one process-wide lock on every
     // allocation; the workers' queries would queue on it. Nothing here reads
     // them. (Only possible before SQLite starts.)
@@ -78,14 +81,16 @@ int main(int argc, char** argv) {
         CatchInterruptions();
         const int status = RunEval(commandLine.Options, std::cerr);
         EndIfInterrupted();
+        EndIfPipeClosed();
         return status;
     } catch (const std::bad_alloc&) {
-        std::cerr << kProgramPrefix << telvaro::eval::kOutOfMemory << '\n';
+        std::cerr << kProgramPrefix << ShortageMessage(1) << '\n';
     } catch (const std::exception& error) {
         std::cerr << kProgramPrefix << error.what() << '\n';
     } catch (...) {
         std::cerr << kProgramPrefix << "an unexpected failure ended the run\n";
     }
     EndIfInterrupted();
+    EndIfPipeClosed();
     return 1;
 }

@@ -139,7 +139,7 @@ TEST(ToolsLineHandler, ATextWithANulCharacterIsNoNumber) {
     EXPECT_EQ(
         reply.Text,
         R"x({"error":{"screen":"Form2","message":" Error in score entry (must be a valid number)",)x"
-        R"x("focus":"Text1(0)","column":"step1[0]","value":"9\u00000"}})x");
+        R"x("focus":"Text1(0)","column":"step1[0]","value":"9\u00000"},"warnings":[]})x");
 }
 
 // The line with every letter and digit of its keys and texts written as a

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -44,7 +45,8 @@ std::multiset<std::string> IndexLinks(const std::string& index) {
     const std::regex href("href=\"([^\"]*)\"");
     for (auto it = std::sregex_iterator(index.begin(), index.end(), href);
          it != std::sregex_iterator(); ++it) {
-        links.insert((*it)[1]);
+        // The index's sorted views link each other.
+        if (!std::string((*it)[1]).starts_with("by-")) links.insert((*it)[1]);
     }
     return links;
 }
@@ -85,8 +87,9 @@ TEST(ToolsReportFiles, ARowOverTheLimitHasAPageOfItsOwn) {
                                     "");
         ASSERT_EQ(run.ExitCode, 2) << run.Err;
         EXPECT_EQ(FileNames(directory),
-                  (std::set<std::string>{"index.html", "row-2.html", "S01-row-3.html",
-                                         "S02-row-4.html", "row-5.html"}));
+                  (std::set<std::string>{"index.html", "by-name.html", "by-score.html",
+                                         "by-universities.html", "manifest.txt", "row-2.html",
+                                         "S01-row-3.html", "S02-row-4.html", "row-5.html"}));
         EXPECT_EQ(IndexLinks(ReadFile(directory + "/index.html")),
                   (std::multiset<std::string>{"row-2.html", "S01-row-3.html", "S02-row-4.html",
                                               "row-5.html"}));
@@ -160,6 +163,50 @@ TEST(ToolsReportFiles, PagesTakeTheUmaskAsEveryOtherFile) {
             struct stat status {};
             ASSERT_EQ(::stat((directory + "/" + name).c_str(), &status), 0);
             EXPECT_EQ(status.st_mode & 0777, mode) << name;
+        }
+    }
+}
+
+// Bidi controls in a sheet's names and in University names never reach a
+// page: not the title, not a heading, not a chart label; the names in the
+// page's text are isolated.
+TEST(ToolsReportFiles, BidiControlsAreDroppedAndNamesIsolated) {
+    const fixtures::TemporaryDirectory scratch;
+    const std::string database = (scratch / "Uni.dat").string();
+    std::filesystem::copy_file(kDatabase, database);
+    std::filesystem::permissions(database, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    // U+202E before every name, U+2066 after it.
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE universitydatabase SET University = "
+                           "char(8238) || University || char(8294)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::string sheet = ExampleRows(2);
+    sheet.replace(sheet.find("Lena Brandt"), 11, "Lena\u202EtdnarB\u2069");
+    sheet.replace(sheet.find("S01"), 3, "\u202AS01\u202C");
+    const std::string directory = (scratch / "class").string();
+    const ToolRun run = RunTool({"--database", database, "--csv", "--report", directory}, sheet);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    for (const std::string& name : FileNames(directory)) {
+        SCOPED_TRACE(name);
+        const std::string page = ReadFile(directory + "/" + name);
+        for (const char* control : {"\u202A", "\u202C", "\u202E", "\u2066", "\u2069"}) {
+            EXPECT_THAT(page, Not(HasSubstr(control)));
+        }
+        if (name == "manifest.txt") continue;
+        if (name == "index.html" || name.starts_with("by-")) {
+            EXPECT_THAT(page, HasSubstr("<a href=\"S01-row-2.html\"><bdi>Okafor, Chidi</bdi></a>"));
+            EXPECT_THAT(page, HasSubstr("<a href=\"S02-row-3.html\"><bdi>LenatdnarB</bdi></a>"));
+        } else {
+            if (name == "S02-row-3.html") {
+                EXPECT_THAT(page, HasSubstr("<bdi>LenatdnarB</bdi>"));
+            }
+            EXPECT_THAT(page, ::testing::ContainsRegex("<h1><bdi>[^<]+</bdi></h1>"));
+            EXPECT_THAT(page, ::testing::ContainsRegex("<td class=\"u\"><bdi>[^<]+</bdi></td>"));
         }
     }
 }

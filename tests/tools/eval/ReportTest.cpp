@@ -5,7 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -17,6 +20,7 @@
 
 #include "RunTool.h"
 #include "eval/report/ReportFiles.h"
+#include "telvaro/failure/Failure.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
 
 namespace telvaro::eval::test {
@@ -79,10 +83,11 @@ TEST(ToolsReport, ListsAndPointsAreTheProgramsOwnRows) {
         // Each category's list holds the universities --target all gives it.
         for (const char* category : {"safety", "mid", "long"}) {
             const std::vector<std::string> listed =
-                Matches(page, std::string("data-category=\"") + category + "\">(.*?)</ol>");
+                Matches(page, std::string("data-category=\"") + category + "\">(.*?)</tbody>");
             ASSERT_EQ(listed.size(), 1u);
             std::multiset<std::string> shown;
-            for (const std::string& name : Matches(listed[0], "<li>(.*?)</li>")) {
+            for (const std::string& name :
+                 Matches(listed[0], "<td class=\"u\"><bdi>(.*?)</bdi></td>")) {
                 shown.insert(Unescaped(name));
             }
             std::multiset<std::string> expected;
@@ -124,7 +129,11 @@ TEST(ToolsReport, TextFromTheSheetStaysText) {
         EXPECT_THAT(page, Not(HasSubstr("<img"))) << entry.path();
         EXPECT_THAT(entry.path().filename().string(), ::testing::MatchesRegex("[A-Za-z0-9._-]+"));
     }
+    // The index names each student by the name column; the first column
+    // shows on the page.
     EXPECT_THAT(ReadFile(directory + "/index.html"),
+                HasSubstr("&quot;&gt;&lt;img src=x onerror=alert(1)&gt;"));
+    EXPECT_THAT(ReadFile(directory + "/script_alert_1_script-row-2.html"),
                 HasSubstr("&lt;script&gt;alert(1)&lt;/script&gt;"));
 }
 
@@ -150,6 +159,104 @@ TEST(ToolsReport, AnExistingDirectoryIsRefusedUnlessForced) {
     }
 }
 
+// The title column heads each page and names the index's links; a hidden
+// column shows on no page and in no index, while the output keeps it.
+TEST(ToolsReport, TitleAndHiddenColumnsChooseWhatThePagesShow) {
+    const fixtures::TemporaryDirectory scratch;
+    // A column of notes after the student number.
+    std::string withNotes;
+    std::istringstream lines(ReadFile(kExample));
+    for (std::string line; std::getline(lines, line);) {
+        line.insert(line.find(','), withNotes.empty() ? ",notes" : ",Call parents");
+        withNotes += line + '\n';
+    }
+    const std::string directory = scratch / "r";
+    const ToolRun run = RunTool({"--database", kDatabase, "--csv", "--report", directory,
+                                 "--hide-column", "NOTES", "--title-column", "student"},
+                                withNotes);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_THAT(run.Out, HasSubstr("Call parents"));  // the output keeps every column
+    const std::string page = ReadFile(directory + "/S01-row-2.html");
+    EXPECT_THAT(page, HasSubstr("<h1><bdi>S01</bdi></h1>"));
+    EXPECT_THAT(page, HasSubstr("Okafor, Chidi"));  // still among the answers
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        EXPECT_THAT(ReadFile(entry.path().string()), Not(HasSubstr("Call parents")))
+            << entry.path();
+    EXPECT_THAT(ReadFile(directory + "/index.html"), HasSubstr("><bdi>S01</bdi></a>"));
+
+    // By default a column called "name" heads the page.
+    const std::string named = scratch / "n";
+    ASSERT_EQ(RunTool({"--database", kDatabase, "--report", named, kExample}, "").ExitCode, 0);
+    EXPECT_THAT(ReadFile(named + "/S01-row-2.html"),
+                HasSubstr("<h1><bdi>Okafor, Chidi</bdi></h1>"));
+    EXPECT_THAT(ReadFile(named + "/index.html"), HasSubstr("><bdi>Okafor, Chidi</bdi></a>"));
+}
+
+TEST(ToolsReport, AColumnTheSheetLacksIsRefusedBeforeAnythingIsWritten) {
+    const fixtures::TemporaryDirectory scratch;
+    const std::string directory = scratch / "r";
+    for (const char* option : {"--title-column", "--hide-column"}) {
+        const ToolRun run = RunTool(
+            {"--database", kDatabase, "--report", directory, option, "nickname", kExample}, "");
+        EXPECT_EQ(run.ExitCode, 2) << option;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_THAT(run.Err, HasSubstr(std::string(option) +
+                                       " nickname: the sheet has no column of that name"));
+        EXPECT_FALSE(std::filesystem::exists(directory));
+    }
+    const ToolRun without = RunTool({"--title-column", "name", kExample}, "");
+    EXPECT_EQ(without.ExitCode, 2);
+    EXPECT_THAT(without.Err, HasSubstr("add --report DIR"));
+}
+
+// --force into an earlier report removes the pages that run wrote and this
+// one did not; a file of the reader's own stays.
+TEST(ToolsReport, ForcedIntoAnEarlierReportRemovesOnlyItsOwnStalePages) {
+    const fixtures::TemporaryDirectory scratch;
+    const std::string directory = scratch / "r";
+    ASSERT_EQ(RunTool({"--database", kDatabase, "--report", directory, kExample}, "").ExitCode, 0);
+    ASSERT_TRUE(std::filesystem::exists(directory + "/S07-row-8.html"));
+    {
+        std::ofstream own(directory + "/my-notes.html");
+        own << "mine";
+    }
+    std::string fewer = ReadFile(kExample);
+    fewer.erase(fewer.find("\nS07"));
+    fewer += '\n';
+    const ToolRun run =
+        RunTool({"--database", kDatabase, "--csv", "--report", directory, "--force"}, fewer);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(directory + "/S07-row-8.html"));
+    EXPECT_TRUE(std::filesystem::exists(directory + "/S06-row-7.html"));
+    EXPECT_EQ(ReadFile(directory + "/my-notes.html"), "mine");
+    EXPECT_THAT(ReadFile(directory + "/manifest.txt"), Not(HasSubstr("S07")));
+}
+
+// The index counts the class first and names each refused row's column and
+// value; the sorted views hold the same students.
+TEST(ToolsReport, TheIndexTalliesTheClassAndSortsItsViews) {
+    const fixtures::TemporaryDirectory scratch;
+    const std::string directory = scratch / "r";
+    ASSERT_EQ(RunTool({"--database", kDatabase, "--report", directory, kExample}, "").ExitCode, 0);
+    const std::string index = ReadFile(directory + "/index.html");
+    EXPECT_THAT(index, HasSubstr("7 rows: 6 answered, 1 refused by a screen's check, 0 invalid."));
+    EXPECT_THAT(index, HasSubstr("(column <bdi>class_rank</bdi>, value \"<bdi>0</bdi>\")"));
+    EXPECT_LT(index.find("class=\"tally\""), index.find("<table"));
+    const auto names = [&](const std::string& view) {
+        return Matches(ReadFile(directory + "/" + view),
+                       "<td><a href=\"[^\"]*\"><bdi>([^<]*)</bdi></a>");
+    };
+    std::vector<std::string> byName = names("by-name.html");
+    ASSERT_EQ(byName.size(), 7u);
+    EXPECT_TRUE(std::is_sorted(byName.begin(), byName.end()));
+    const std::vector<std::string> byScore = names("by-score.html");
+    EXPECT_EQ(byScore.front(), "Priya Natarajan");  // the highest overall score
+    EXPECT_EQ(byScore.back(), "Amara Diallo");      // refused: no score, last
+    std::vector<std::string> rows = names("index.html");
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, byName);
+}
+
 TEST(ToolsReport, AFailureNamesThePathAndTheCause) {
     const fixtures::TemporaryDirectory scratch;
     const std::string directory = scratch / "no/such/place";
@@ -157,6 +264,27 @@ TEST(ToolsReport, AFailureNamesThePathAndTheCause) {
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err, "telvaro-eval: cannot make the report directory " + directory +
                            ": No such file or directory\n");
+}
+
+// The report's failures are the program's one kind: the catcher reads the
+// place and the reason apart from the message.
+TEST(ToolsReport, AFailureCarriesItsPathAndCause) {
+    const fixtures::TemporaryDirectory scratch;
+    const std::string directory = scratch / "no/such/place";
+    try {
+        report::PrepareReportDirectory(directory, false);
+        ADD_FAILURE() << "a directory under a missing parent was made";
+    } catch (const failure::Failure& error) {
+        EXPECT_EQ(error.Path(), directory);
+        EXPECT_EQ(error.Cause(), "No such file or directory");
+    }
+    try {
+        report::WriteFileWhole(directory, "page.html", "x");
+        ADD_FAILURE() << "a page was written into a missing directory";
+    } catch (const failure::Failure& error) {
+        EXPECT_EQ(error.Path(), directory + "/page.html");
+        EXPECT_EQ(error.Cause(), "No such file or directory");
+    }
 }
 
 TEST(ToolsReport, PageFileNames) {

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -59,6 +61,33 @@ TEST(ToolsRunFailures, OutputThatCannotBeWrittenEndsTheRunWithOneMessageAndExitO
         EXPECT_EQ(run.ExitCode, 1);
         EXPECT_EQ(run.Err,
                   std::string("telvaro-eval: cannot write the output: ") + c.reason + "\n");
+    }
+}
+
+// Where SIGPIPE is at its default, as in a shell's pipeline, a reader that
+// closes the pipe ends the run as it ends any filter: by SIGPIPE and without
+// a message, and only after the run removed the report directory it made.
+TEST(ToolsRunFailures, AClosedPipeEndsTheRunBySigpipeAsAFilter) {
+    std::string input;
+    for (int i = 0; i < 50; ++i) input += CaseText("screens");  // more than a pipe holds
+    const fixtures::TemporaryDirectory directory;
+    const std::string report = (directory / "report").string();
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"--query-only", "--jobs", "1"},
+             {"--query-only", "--jobs", "4"},
+             {"--help"},
+             {"--database", TELVARO_BUNDLED_DATABASE, "--csv", "--report", report}}) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        ToolSetup setup;
+        setup.OutputIsClosedPipe = true;
+        setup.PipeSignalKills = true;
+        const std::string sheet =
+            ReadFile(std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv");
+        const ToolRun run =
+            RunToolWith(arguments, arguments.back() == report ? sheet : input, setup);
+        EXPECT_EQ(run.Signal, SIGPIPE);
+        EXPECT_EQ(run.Err, "");
+        EXPECT_FALSE(std::filesystem::exists(report));
     }
 }
 

@@ -96,7 +96,7 @@ ToolRun RunToolWith(const std::vector<std::string>& arguments, const std::string
     struct sigaction ignore {
     }, previous{};
     if (setup.OutputIsClosedPipe) {
-        ignore.sa_handler = SIG_IGN;
+        ignore.sa_handler = setup.PipeSignalKills ? SIG_DFL : SIG_IGN;
         sigaction(SIGPIPE, &ignore, &previous);
     }
     pid_t pid = 0;

@@ -22,6 +22,7 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& in
 struct ToolSetup {
     std::string OutputPath;           // standard output goes there ("/dev/full")
     bool OutputIsClosedPipe = false;  // a pipe nobody reads, with SIGPIPE ignored
+    bool PipeSignalKills = false;     // ... or with SIGPIPE at its default, as in a shell
     long AddressSpaceKiB = 0;         // the tool's ulimit -v, if not 0
 };
 // Out stays empty unless neither output setting is given.

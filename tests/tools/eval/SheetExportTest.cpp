@@ -52,7 +52,8 @@ TEST(ToolsSheetExport, ASemicolonExportWithCellFormatsReadsAsTheCommaExport) {
         ASSERT_EQ(semicolon.ExitCode, comma.ExitCode) << semicolon.Err;
         EXPECT_EQ(semicolon.Err, comma.Err);
         EXPECT_EQ(HeaderOf(semicolon.Out),
-                  "student;name;note;status;message;focus;column;value;OverallScore;"
+                  "student;name;note;status;message;focus;column;value;cell;also;warnings;"
+                  "OverallScore;"
                   "AcceptanceLevel;ReputationLevel;PersonalScore;AcademicScore;AchievementScore;"
                   "GradeScore;AnalyticalLimit;QuantitativeLimit\n");
         const std::vector<Row> expected = CsvRows(comma.Out);
@@ -63,6 +64,9 @@ TEST(ToolsSheetExport, ASemicolonExportWithCellFormatsReadsAsTheCommaExport) {
             Row row = rows[i];
             EXPECT_EQ(row["name"], expected[i].at("name"));  // "Okafor, Chidi" needs no quotes
             row.erase("note");
+            // The note column moves the cells one to the right.
+            EXPECT_EQ(row["cell"].empty(), expected[i].at("cell").empty());
+            row["cell"] = expected[i].at("cell");
             for (auto& [name, value] : row) {
                 if (name != "message" && name != "name") value = Replaced(value, ',', '.');
             }

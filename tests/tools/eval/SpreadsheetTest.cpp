@@ -92,6 +92,24 @@ std::string JsonPathOfColumn(const std::string& name) {
     return "";
 }
 
+// A note's column names as the answers' paths name them
+// ("own_percent=720: ..." is "step1[2]=720: ...").
+std::string WithJsonPaths(const std::string& note) {
+    std::string out;
+    for (std::size_t i = 0; i < note.size();) {
+        const std::size_t end = note.find_first_not_of("abcdefghijklmnopqrstuvwxyz_", i);
+        const std::string word = note.substr(i, end == std::string::npos ? end : end - i);
+        if (word.empty()) {
+            out += note[i++];
+            continue;
+        }
+        const std::string path = JsonPathOfColumn(word);
+        out += path.empty() ? word : path;
+        i += word.size();
+    }
+    return out;
+}
+
 // The cell a spreadsheet holds for one JSON answer.
 std::string Cell(const json& answers, const AnswerColumn& column) {
     const std::string array = column.Array;
@@ -134,7 +152,10 @@ std::vector<json> AnswersLines() {
     for (const char* file : {"/screens.jsonl", "/check_failures.jsonl", "/worked_limits.jsonl"}) {
         for (const std::string& line : Lines(ReadFile(kCases + file))) {
             const json parsed = json::parse(line);
-            if (parsed.contains("answers")) answers.push_back(parsed["answers"]);
+            // A sheet reads "1,5" as a decimal comma, which a screen refuses.
+            if (parsed.contains("answers") && line.find("1,5") == std::string::npos) {
+                answers.push_back(parsed["answers"]);
+            }
         }
     }
     return answers;
@@ -192,13 +213,19 @@ TEST(ToolsSpreadsheet, TheSameAnswersAsJsonAndAsCsvGiveTheSameReplies) {
             json fromSpreadsheet = json::parse(csvReplies[i]);
             EXPECT_EQ(fromSpreadsheet["columns"], (json{{"id", "row " + std::to_string(i)}}));
             fromSpreadsheet.erase("columns");
-            // A refusal names the sheet's column or the answers' path.
+            // A refusal and a warning name the sheet's column or the answers'
+            // path; the sheet's refusals name the cell too.
             json expectedFromSheet = expected;
             if (expected.contains("error")) {
-                const std::string column = fromSpreadsheet["error"]["column"];
+                json& error = fromSpreadsheet["error"];
+                const std::string column = error["column"];
                 EXPECT_EQ(JsonPathOfColumn(column), expected["error"]["column"].get<std::string>());
                 expectedFromSheet["error"]["column"] = column;
+                EXPECT_FALSE(error.value("cell", "").empty());
+                error.erase("cell");
+                if (error.contains("also")) error["also"] = WithJsonPaths(error["also"]);
             }
+            for (json& warning : fromSpreadsheet["warnings"]) warning = WithJsonPaths(warning);
             EXPECT_EQ(fromSpreadsheet, expectedFromSheet);
 
             // The CSV output holds the same status, message, focus and figures;
@@ -211,6 +238,11 @@ TEST(ToolsSpreadsheet, TheSameAnswersAsJsonAndAsCsvGiveTheSameReplies) {
             row.erase("id");
             fromJsonRow.erase("line");
             fromJsonRow["column"] = row["column"];
+            EXPECT_EQ(fromJsonRow["cell"], "");
+            row.erase("cell");
+            fromJsonRow.erase("cell");
+            row["also"] = WithJsonPaths(row["also"]);
+            row["warnings"] = WithJsonPaths(row["warnings"]);
             EXPECT_EQ(row, fromJsonRow);
             if (expected.contains("error")) {
                 EXPECT_EQ(row["status"], "error");
@@ -558,7 +590,8 @@ TEST(ToolsSpreadsheet, EveryTargetAtOnceAgreesWithTheThreeSingleTargetRuns) {
                                         : admits("mid")  ? "mid"
                                                          : "long");
                     ASSERT_LT(csvRow, csvRows.size());
-                    EXPECT_EQ(csvRows[csvRow].at("University"), plain["University"]);
+                    EXPECT_EQ(csvRows[csvRow].at("University"),
+                              plain["University"].get<std::string>());
                     EXPECT_EQ(csvRows[csvRow].at("Category"), category);
                     ++csvRow;
                 }

@@ -110,9 +110,45 @@ TEST(ToolsWorkers, AnAddressSpaceLimitSlowsTheRunButNeverEndsIt) {
         EXPECT_TRUE(run.Out == one.Out) << "the answers differ";
         if (!run.Err.empty()) {
             EXPECT_THAT(run.Err, StartsWith("telvaro-eval: started "));
-            EXPECT_THAT(run.Err, HasSubstr("(the address-space limit); going on with "));
+            EXPECT_THAT(run.Err, ::testing::ContainsRegex("\\((the address-space limit|memory|"
+                                                          "[0-9]+ CPUs?)\\); going on with "));
             EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << "one line";
         }
+    }
+}
+
+// Whatever --jobs asks for, the run starts no more workers than the CPUs,
+// the memory and the open-file limit allow, and says so once: the answers
+// are those of one worker. (What that costs in memory: bench/tools/workers.sh.)
+TEST(ToolsWorkers, TheWorkersStartedAreBoundedAndTheBoundIsSaidOnce) {
+    std::string input;
+    for (int i = 0; i < 100; ++i) input += CaseText("screens");
+    const fixtures::TemporaryDirectory directory;
+    const std::string in = (directory / "in.jsonl").string();
+    fixtures::WriteFile(in, input);
+    const ToolRun one = RunTool({"--database", TELVARO_BUNDLED_DATABASE, "--jobs", "1", in}, "");
+    ASSERT_EQ(one.ExitCode, 0) << one.Err;
+    const struct {
+        const char* limit;
+        const char* jobs;
+        const char* why;  // the bound that must cut the request, if one must
+    } cases[] = {
+        {"", "1000", ""},
+        {"ulimit -n 24", "64", "(the open-file limit)"},
+        {"ulimit -n 40", "1024", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.limit) + " --jobs " + c.jobs);
+        const ToolRun run = fixtures::RunProgram(
+            "/bin/sh",
+            {"-c", std::string(c.limit) + (*c.limit ? "; " : "") + "exec \"$0\" \"$@\"",
+             TELVARO_EVAL_PATH, "--database", TELVARO_BUNDLED_DATABASE, "--jobs", c.jobs, in});
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_TRUE(run.Out == one.Out) << "the answers differ";
+        EXPECT_THAT(run.Err, StartsWith(std::string("telvaro-eval: started ")));
+        EXPECT_THAT(run.Err, HasSubstr(std::string(" of ") + c.jobs + " workers ("));
+        EXPECT_THAT(run.Err, HasSubstr(c.why));
+        EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << "one line";
     }
 }
 

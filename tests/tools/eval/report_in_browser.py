@@ -17,6 +17,7 @@ import html.parser
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -56,13 +57,17 @@ class Dom(html.parser.HTMLParser):
         self.links = []
         self._list = None
         self._item = None
+        self.text = ""  # what a reader sees, the steps of the explanation aside
+        self._hidden = 0
 
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
-        if tag == "ol" and "data-category" in attrs:
+        if tag in ("style", "title") or attrs.get("class") == "explanation" or self._hidden:
+            self._hidden += tag not in VOID
+        if tag == "tbody" and "data-category" in attrs:
             self._list = attrs["data-category"]
             self.lists[self._list] = []
-        elif tag == "li" and self._list:
+        elif tag == "td" and self._list and attrs.get("class") == "u":
             self._item = ""
         elif tag == "circle" and "data-university" in attrs:
             self.points.append((attrs["data-university"], attrs["data-state"]))
@@ -70,15 +75,66 @@ class Dom(html.parser.HTMLParser):
             self.links.append(attrs["href"])
 
     def handle_endtag(self, tag):
-        if tag == "ol":
+        if self._hidden:
+            self._hidden -= 1
+        if tag == "tbody":
             self._list = None
-        elif tag == "li" and self._item is not None:
+        elif tag == "td" and self._item is not None:
             self.lists[self._list].append(self._item)
             self._item = None
 
     def handle_data(self, data):
         if self._item is not None:
             self._item += data
+        if not self._hidden:
+            self.text += data + " "
+
+
+VOID = ("br", "img", "meta", "hr", "input", "link", "wbr")
+NOTICE = "The universities and figures are a fictional sample"
+RAW_DOUBLE = re.compile(r"\d\.\d{2,}")
+
+
+def reader_faults(name, dom, title, evaluated):
+    """What a student reading the page would miss: the name, the date, the
+    notice, the chart's key, the what-if section, figures rounded for reading."""
+    faults = []
+    wanted = [title, NOTICE, "Run on", "with the university database"]
+    if evaluated:
+        wanted += ["What would change your list", "limits (shown)", "fits every condition"]
+    for text in wanted:
+        if text not in dom.text:
+            faults.append("%s: does not show %r" % (name, text))
+    if not re.search(r"Run on\s+\d{4}-\d\d-\d\d", dom.text):
+        faults.append("%s: does not show the run's date" % name)
+    raw = RAW_DOUBLE.findall(dom.text)
+    if raw:
+        faults.append("%s: figures not rounded for reading: %s" % (name, raw[:5]))
+    return faults
+
+
+def pdf_pages(profile, scratch, path):
+    pdf = os.path.join(scratch, os.path.basename(path) + ".pdf")
+    browser(profile, "--no-pdf-header-footer", "--print-to-pdf=" + pdf, "file://" + path)
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
+    count = [l.split()[-1] for l in info.splitlines() if l.startswith("Pages:")]
+    return int(count[0]) if count else 0
+
+
+def large_class(sheet, path, students):
+    """The example's students again and again, each a new number and name."""
+    with open(sheet, encoding="utf-8", newline="") as source:
+        rows = list(csv.DictReader(source))
+    with open(path, "w", encoding="utf-8", newline="") as target:
+        writer = csv.DictWriter(target, fieldnames=list(rows[0].keys()))
+        writer.writeheader()
+        for i in range(students):
+            row = dict(rows[i % len(rows)])
+            row["student"] = "C%03d" % (i + 1)
+            row["name"] = "%s %d" % (row["name"], i + 1)
+            if row.get("quantitative", "").isdigit():
+                row["quantitative"] = str(min(800, int(row["quantitative"]) + 10 * (i % 7) - 30))
+            writer.writerow(row)
 
 
 def dom_of(profile, path):
@@ -114,9 +170,11 @@ def main():
         single = subprocess.run([evaluator, "--database", database, "--output", "json", sheet],
                                 capture_output=True, text=True, check=True).stdout.splitlines()
 
-        pages = sorted(name for name in os.listdir(report) if name != "index.html")
+        views = ["index.html", "by-name.html", "by-score.html", "by-universities.html"]
+        pages = sorted(name for name in os.listdir(report)
+                       if name not in views and name != "manifest.txt")
         failures = []
-        for name in ["index.html"] + pages:
+        for name in views + pages:
             text = open(os.path.join(report, name), encoding="utf-8").read()
             try:
                 html5lib.HTMLParser(strict=True).parse(text)
@@ -129,7 +187,9 @@ def main():
                 failures.append(name + ": tidy: " + tidy.stderr)
 
         index = dom_of(profile, os.path.join(report, "index.html"))
-        if sorted(index.links) != pages:
+        # A refused row is linked from the tally too.
+        index.links = sorted(set(link for link in index.links if link not in views))
+        if index.links != pages:
             failures.append("the index links %s, the pages are %s" % (index.links, pages))
 
         # Two students' pages read back as the browser built them.
@@ -149,15 +209,53 @@ def main():
             if listed != grid:
                 failures.append(page + ": the chart's listed points differ from the grid")
 
+        # Every page as the browser built it shows what a student reads alone.
+        titles = {r["student"]: r["name"] for r in rows}
+        for page in pages:
+            dom = dom_of(profile, os.path.join(report, page))
+            student = page.split("-")[0]
+            evaluated = "<svg" in open(os.path.join(report, page), encoding="utf-8").read()
+            failures += reader_faults(page, dom, titles[student], evaluated)
+
         # Each student's page prints on one A4 page.
         for page in pages:
-            pdf = os.path.join(scratch, page + ".pdf")
-            browser(profile, "--no-pdf-header-footer", "--print-to-pdf=" + pdf,
-                    "file://" + os.path.join(report, page))
-            info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
-            count = [l.split()[-1] for l in info.splitlines() if l.startswith("Pages:")]
-            if count != ["1"]:
+            count = pdf_pages(profile, scratch, os.path.join(report, page))
+            if count != 1:
                 failures.append("%s prints on %s pages" % (page, count))
+
+        # A class of 150: every page shows the same, each long list still
+        # prints on one page, and the index prints on at most four.
+        big_sheet = os.path.join(scratch, "class-150.csv")
+        big = os.path.join(scratch, "report-150")
+        large_class(sheet, big_sheet, 150)
+        run = subprocess.run([evaluator, "--database", database, "--report", big,
+                              "--target", "all", big_sheet], capture_output=True, text=True)
+        if run.returncode != 0:
+            raise SystemExit("telvaro-eval failed on 150 students: " + run.stderr)
+        big_rows = list(csv.DictReader(io.StringIO(run.stdout)))
+        big_titles = {r["student"]: r["name"] for r in big_rows}
+        listed = {}
+        for r in big_rows:
+            listed[r["student"]] = listed.get(r["student"], 0) + bool(r["University"])
+        big_pages = sorted(n for n in os.listdir(big) if n.startswith("C"))
+        if len(big_pages) != 150:
+            failures.append("150 students gave %d pages" % len(big_pages))
+        for page in big_pages:
+            path = os.path.join(big, page)
+            dom = Dom()
+            dom.feed(open(path, encoding="utf-8").read())
+            failures += reader_faults(page, dom, big_titles[page.split("-")[0]], bool(dom.points))
+        longest = max(big_pages, key=lambda p: listed.get(p.split("-")[0], 0))
+        for path in (os.path.join(big, longest), os.path.join(big, "index.html")):
+            dom = dom_of(profile, path)
+            title = "The class" if path.endswith("index.html") else big_titles[longest.split("-")[0]]
+            failures += reader_faults(os.path.basename(path), dom, title, False)
+        if pdf_pages(profile, scratch, os.path.join(big, longest)) != 1:
+            failures.append("%s (%d universities) prints on more than one page"
+                            % (longest, listed[longest.split("-")[0]]))
+        index_pages = pdf_pages(profile, scratch, os.path.join(big, "index.html"))
+        if not 1 <= index_pages <= 4:
+            failures.append("the index of 150 students prints on %d pages" % index_pages)
 
         png = os.path.join(scratch, "page.png")
         browser(profile, "--window-size=1000,1400", "--screenshot=" + png,

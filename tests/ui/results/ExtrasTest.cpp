@@ -17,10 +17,12 @@
 #include <sstream>
 
 #include "ScreenFixture.h"
+#include "telvaro/chart/ChartStyle.h"
 #include "telvaro/fixtures/RunProgram.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
 #include "telvaro/results/ChartWidget.h"
 #include "telvaro/results/ResultsExtras.h"
+#include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/DataGrid.h"
 #include "telvaro/toolkit/MessageBox.h"
 
@@ -77,6 +79,22 @@ TEST_F(ResultsExtrasTest, TheStatusLineNamesWhatTheGridShowsAfterEveryRun) {
     const QRect line = Find("ShownLine")->geometry();
     EXPECT_GT(line.left(), Find("PrintButton")->geometry().right());
     EXPECT_LT(line.bottom(), Grid()->geometry().top());
+}
+
+TEST_F(ResultsExtrasTest, UnderHighContrastTheRedFiguresReadOnTheGrey) {
+    toolkit::SetHighContrast(true);
+    OpenScreen();
+    const QColor grey = Window()->palette().color(QPalette::Window);
+    auto rgb = [](const QColor& c) {
+        return chart::Rgb{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                          static_cast<std::uint8_t>(c.blue())};
+    };
+    for (const char* figure : {"Label2", "Label4", "Label6", "Label8", "Label12", "Label15"}) {
+        const QColor text = Find(figure)->palette().color(QPalette::WindowText);
+        EXPECT_GE(chart::ContrastRatio(rgb(text), rgb(grey)), 4.5) << figure;
+    }
+    EXPECT_EQ(Find("Label4")->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+    toolkit::SetHighContrast(false);
 }
 
 TEST_F(ResultsExtrasTest, WhyCountsEachConditionAndTellsTheSteps) {
@@ -372,6 +390,21 @@ TEST_F(ResultsExtrasTest, EveryLineOfTheReportWrapsWithinThePage) {
     for (const char* whole : {"Shown: Mid range \u00b7 reputation and research money matched",
                               "below the research money", "listed."})
         EXPECT_NE(text.find(whole), std::string::npos) << whole << " in " << text;
+}
+
+// The report shows the limits as the screen does: never above 800, while
+// the query keeps the uncapped one.
+TEST_F(ResultsExtrasTest, TheReportShowsNoLimitAbove800) {
+    if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "no pdftotext";
+    records.Profile.QuantitativeScore = 800;  // its mid-range limit is 809
+    OpenScreen();
+    EXPECT_EQ(Text("Label8"), "800");
+    const std::filesystem::path path = directory.Path() / "capped.pdf";
+    ASSERT_TRUE(Extras().SaveListTo(QString::fromStdString(path.string())));
+    std::string text;
+    for (const auto& [word, xMax] : WordsOf(path).Words) text += word + ' ';
+    EXPECT_NE(text.find("Effective Quantitative 800 "), std::string::npos) << text;
+    EXPECT_NE(text.find("Effective Analytical 709 "), std::string::npos) << text;
 }
 
 TEST_F(ResultsExtrasTest, PrintingPaintsTheSameOnePageReport) {

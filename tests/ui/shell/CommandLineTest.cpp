@@ -52,6 +52,18 @@ TEST(UiShellCommandLine, TellsHelpVersionQtOptionsAndUsageErrorsApart) {
     }
 }
 
+TEST(UiShellCommandLine, HighContrastIsAskedForBeforeOrAmongQtsOptions) {
+    EXPECT_FALSE(ReadCommandLine({}).highContrast);
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--high-contrast"}, {"-platform", "xcb", "--high-contrast"}}) {
+        const StartRequest request = ReadCommandLine(args);
+        EXPECT_EQ(request.action, Action::Run);
+        EXPECT_TRUE(request.highContrast);
+    }
+    EXPECT_EQ(ReadCommandLine({"--high-contrast=yes"}).action, Action::UsageError);
+    EXPECT_NE(UsageText().find("--high-contrast"), std::string::npos);
+}
+
 TEST(UiShellCommandLine, HelpAndVersionNameTheProgram) {
     EXPECT_EQ(UsageText().rfind("Usage: telvaro [Qt options]\n", 0), 0u);
     EXPECT_EQ(VersionText(), std::string("telvaro ") + kVersion + "\n");

@@ -9,12 +9,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QSlider>
+#include <QTest>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include "telvaro/toolkit/Accessibility.h"
 #include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Geometry.h"
+#include "telvaro/toolkit/Slider.h"
 #include "telvaro/toolkit/Window.h"
 
 namespace telvaro::toolkit {
@@ -108,6 +114,67 @@ TEST(UiToolkitAccessibility, AStatusLineReadsAsANotificationNamedByItsText) {
     SetStatusLine(status, "Shown: Long Shot");
     EXPECT_EQ(access->text(QAccessible::Name), "Shown: Long Shot");
     EXPECT_EQ(status->focusPolicy(), Qt::NoFocus);
+}
+
+// The contrast ratio the accessibility guidelines reckon.
+double Contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(UiToolkitFocusRing, TwoPixelsAPixelClearOfTheFocusedControlAtThreeToOne) {
+    auto window = Step1Window();
+    QLineEdit* box = MakeTextBox(window.get(), "Text1_0", TwipsRect(3600, 1560, 1095, 285), "box");
+    QSlider* slider = MakeSlider(window.get(), "Slider1", TwipsRect(600, 3000, 3000, 600), "s");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const QColor background = window->palette().color(QPalette::Window);
+    for (QWidget* control : std::initializer_list<QWidget*>{box, slider}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        control->setFocus();
+        QTRY_VERIFY(control->hasFocus());
+        const QImage shot = window->grab().toImage();
+        const QRect at = control->geometry();
+        for (const QPoint& outside :
+             {QPoint(at.left() - 3, at.center().y()), QPoint(at.right() + 3, at.center().y()),
+              QPoint(at.center().x(), at.top() - 3), QPoint(at.center().x(), at.bottom() + 3)}) {
+            const QPoint inward((at.center() - outside).x() > 0   ? 1
+                                : (at.center() - outside).x() < 0 ? -1
+                                                                  : 0,
+                                (at.center() - outside).y() > 0   ? 1
+                                : (at.center() - outside).y() < 0 ? -1
+                                                                  : 0);
+            const QColor ring = shot.pixelColor(outside);
+            EXPECT_EQ(shot.pixelColor(outside + inward), ring);  // two pixels wide
+            EXPECT_GE(Contrast(ring, background), 3.0);          // against the window outside it
+            EXPECT_EQ(shot.pixelColor(outside + 2 * inward), background);  // and the gap inside
+            EXPECT_EQ(shot.pixelColor(outside - inward), background);
+        }
+    }
+    // Not a control of its own to a screen reader.
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(window.get());
+    for (int i = 0; i < access->childCount(); ++i)
+        EXPECT_NE(access->child(i)->object()->metaObject()->className(),
+                  std::string("QFocusFrame"));
+}
+
+TEST(UiToolkitColours, HighContrastRedReadsOnTheDesignsGrey) {
+    const QColor grey = DesignPalette().color(QPalette::Window);
+    EXPECT_EQ(Red(), QColor(255, 0, 0));  // as designed
+    EXPECT_LT(Contrast(Red(), grey), 4.5);
+    SetHighContrast(true);
+    EXPECT_GE(Contrast(Red(), grey), 4.5);
+    EXPECT_GE(Contrast(Blue(), grey), 4.5);
+    SetHighContrast(false);
+    EXPECT_EQ(Red(), QColor(255, 0, 0));
+    // White on the selection reads too.
+    EXPECT_GE(Contrast(DesignPalette().color(QPalette::Highlight), Qt::white), 4.5);
 }
 
 TEST(UiToolkitAccessibility, FormWindowsKeepTheDesignsColoursOnADarkDesktop) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -29,7 +30,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 std::size_t FdSource::Read(char* buffer, std::size_t size) {
     // Standard input closed at start: poll would wait on it for ever.
-    if (fd_ < 0) throw StreamFailure(std::strerror(EBADF));
+    if (fd_ < 0) throw StreamFailure(std::strerror(EBADF), {}, std::strerror(EBADF));
     for (;;) {
         if (cancelFd_ >= 0) {
             pollfd ready[2] = {{fd_, POLLIN, 0}, {cancelFd_, POLLIN, 0}};
@@ -52,8 +53,23 @@ std::size_t FdSource::Read(char* buffer, std::size_t size) {
     }
 }
 
+namespace {
+std::atomic<bool> outputPipeClosed{false};
+}  // namespace
+
+bool OutputPipeClosed() {
+    return outputPipeClosed.load();
+}
+
+void NoteOutputPipeClosed() {
+    outputPipeClosed = true;
+}
+
 void FdSink::Write(std::string_view bytes) {
-    if (!WriteAll(fd_, bytes)) throw StreamFailure(std::strerror(errno), {}, std::strerror(errno));
+    if (WriteAll(fd_, bytes)) return;
+    const int cause = errno;
+    if (cause == EPIPE) NoteOutputPipeClosed();
+    throw StreamFailure(std::strerror(cause), {}, std::strerror(cause));
 }
 
 std::size_t MemorySource::Read(char* buffer, std::size_t size) {

@@ -46,6 +46,10 @@ class FdSource final : public ByteSource {
     int cancelFd_ = -1;
 };
 
+// True once a write to an FdSink found its pipe closed by the reader (EPIPE).
+bool OutputPipeClosed();
+void NoteOutputPipeClosed();
+
 class FdSink final : public ByteSink {
   public:
     explicit FdSink(int fd) : fd_(fd) {}

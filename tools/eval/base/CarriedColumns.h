@@ -16,10 +16,23 @@ struct CarriedColumns {
 
 // Where a refusal or an invalid row is at fault, for a counsellor who cannot
 // map a screen's control to a column: the sheet's column name (or the
-// answers' path for JSON input) and the cell as read, cut short.
+// answers' path for JSON input), the cell as read, cut short, and its place
+// in the sheet ("C7"); the other cells at fault ("column=value; ..."). And,
+// for any reply to answers, the warnings on answers taken but odd (null for
+// a reply that has none to give: an invalid line, a profile).
 struct FaultPlace {
     std::string_view Column;
     std::string_view Value;
+    std::string_view Cell;
+    std::string_view Also;
+    const std::vector<std::string>* Warnings = nullptr;
+
+    // The warnings alone, for a reply that is not a refusal.
+    FaultPlace WarningsOnly() const {
+        FaultPlace notes;
+        notes.Warnings = Warnings;
+        return notes;
+    }
 };
 
 // What a student admitted nowhere gets in place of an empty message, so that

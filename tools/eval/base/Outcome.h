@@ -35,6 +35,11 @@ struct MatchOptions {
     bool WhatIf = false;    // what would change each target's list, and its near misses
     unsigned Top = 3;       // a summary's best universities by reputation per category
     std::optional<std::string> ReportDirectory;  // a page per student there, and an index
+    // The report's pages: the column that heads each page and names the
+    // index's links (none: one named "name" or "student name", any case, else
+    // the first), and the columns kept out of the pages and the index.
+    std::optional<std::string> TitleColumn;
+    std::vector<std::string> HiddenColumns;
 };
 
 // A screen's "Next >>" refused the answers.
@@ -69,14 +74,11 @@ std::vector<ClassifiedUniversity> ClassifiedUniversitiesOf(const Evaluated& eval
                                                            UniversityOrder order);
 
 // The database could not be opened or the query could not run; the message
-// names the cause and the database file.
+// names the cause and the database file. A shortage of memory is never one:
+// it stays std::bad_alloc.
 class DatabaseFailure : public failure::Failure {
   public:
     using Failure::Failure;
 };
-
-// The message of a DatabaseFailure whose cause was a shortage of memory, not
-// the database: the run reports it as such.
-inline constexpr const char* kOutOfMemory = "out of memory";
 
 }  // namespace telvaro::eval

@@ -37,6 +37,7 @@ struct InvalidLine {
     // The column (or answers path) at fault and its cell as read, when known.
     std::string Column;
     std::string Value;
+    std::string Also;  // the other cells at fault: "column=value; column=value"
 };
 
 using ReadResult = std::variant<AnswersRequest, ProfileRequest, InvalidLine>;

@@ -519,6 +519,7 @@ void ReadLine(std::string_view line, ReadResult& result) {
             result = InvalidLine{"nested deeper than " + std::to_string(kMaxNesting) +
                                      " levels; the forms need no more",
                                  {},
+                                 {},
                                  {}};
             return;
         case JsonCursor::Problem::Syntax:
@@ -527,11 +528,12 @@ void ReadLine(std::string_view line, ReadResult& result) {
                 SyntaxErrorMessage(line, cursor.WhatFailed() == JsonCursor::Problem::NulByte,
                                    cursor.FailedAt()),
                 {},
+                {},
                 {}};
             return;
     }
     if (cursor.HasDuplicate()) {
-        result = InvalidLine{cursor.DuplicateMessage(), {}, {}};
+        result = InvalidLine{cursor.DuplicateMessage(), {}, {}, {}};
         return;
     }
 
@@ -555,7 +557,7 @@ void ReadLine(std::string_view line, ReadResult& result) {
         // Named as a refusal names its answer: "step1[2]", "profile.ClassRank".
         std::string_view column = invalid.Path;
         if (column.starts_with("answers.")) column.remove_prefix(8);
-        result = InvalidLine{invalid.What, std::string(column), {}};
+        result = InvalidLine{invalid.What, std::string(column), {}, {}};
     }
 }
 

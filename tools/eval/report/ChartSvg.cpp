@@ -8,7 +8,8 @@
 namespace telvaro::eval::report {
 namespace {
 
-constexpr double kWidth = 560, kHeight = 360;
+constexpr double kWidth = 560, kHeight = 404;
+constexpr double kKeyTop = 350;  // the key's two rows, under the axis title
 constexpr chart::Viewport kPlot{64, 16, 472, 284};
 
 std::string Number(double value) {
@@ -27,6 +28,47 @@ std::string Colour(chart::Rgb rgb) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb.Red, rgb.Green, rgb.Blue);
     return text;
+}
+
+// The key: a swatch for each target's region (the shown one named so) and
+// a mark for each kind of point, in the colours they are drawn with.
+void AppendKey(std::string& out, const chart::Layout& layout) {
+    out += "<g class=\"key\" font-size=\"10\" fill=\"#333\">";
+    double x = kPlot.Left;
+    for (const chart::Region& region : layout.Regions) {
+        const std::string colour = Colour(chart::RegionColour(region.Kind));
+        out += "<rect x=\"" + Number(x) + "\" y=\"" + Number(kKeyTop) +
+               "\" width=\"14\" height=\"10\" fill=\"" + colour + "\" fill-opacity=\"" +
+               Opacity(region.Selected ? chart::kSelectedRegionFillOpacity
+                                       : chart::kRegionFillOpacity) +
+               "\" stroke=\"" + colour + "\" stroke-width=\"" +
+               Number(region.Selected ? 2.0 : chart::kRegionOutline) + "\"/><text x=\"" +
+               Number(x + 18) + "\" y=\"" + Number(kKeyTop + 9) + "\">";
+        AppendHtml(out, region.Label);
+        out += region.Selected ? " limits (shown)</text>" : " limits</text>";
+        x += region.Selected ? 150 : 110;
+    }
+    struct Mark {
+        chart::Rgb Colour;
+        bool Filled;
+        const char* Text;
+    };
+    const Mark marks[] = {
+        {chart::kListedColour, true, "fits every condition"},
+        {chart::kTurnedAwayColour, false, "in the region, turned away by another condition"},
+        {chart::kOtherColour, false, "outside the limits"},
+    };
+    x = kPlot.Left;
+    const double y = kKeyTop + 22;
+    for (const Mark& mark : marks) {
+        const std::string colour = Colour(mark.Colour);
+        out += "<circle cx=\"" + Number(x + 5) + "\" cy=\"" + Number(y - 3) + "\" r=\"" +
+               Number(chart::kPointRadius) + "\" fill=\"" + (mark.Filled ? colour : "none") +
+               "\" stroke=\"" + colour + "\"/><text x=\"" + Number(x + 14) + "\" y=\"" + Number(y) +
+               "\">" + mark.Text + "</text>";
+        x += mark.Filled ? 110 : (mark.Colour.Red == chart::kTurnedAwayColour.Red ? 240 : 0);
+    }
+    out += "</g>";
 }
 
 }  // namespace
@@ -91,7 +133,7 @@ std::string ChartSvg(const chart::Layout& layout,
         out += "</text>";
     }
     out += "<text stroke=\"none\" x=\"" + Number(kPlot.Left + kPlot.Width / 2) + "\" y=\"" +
-           Number(kHeight - 8) + "\" text-anchor=\"middle\">";
+           Number(bottom + 30) + "\" text-anchor=\"middle\">";
     AppendHtml(out, layout.X.Title);
     out += "</text><text stroke=\"none\" transform=\"rotate(-90)\" x=\"" +
            Number(-(kPlot.Top + kPlot.Height / 2)) + "\" y=\"14\" text-anchor=\"middle\">";
@@ -115,7 +157,9 @@ std::string ChartSvg(const chart::Layout& layout,
         AppendHtml(out, chart::PointText(university, point.State));
         out += "</title></circle>";
     }
-    out += "</g></svg>";
+    out += "</g>";
+    AppendKey(out, layout);
+    out += "</svg>";
     return out;
 }
 

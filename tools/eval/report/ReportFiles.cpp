@@ -9,7 +9,10 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <string>
+
+#include "eval/report/ClassIndex.h"
 
 namespace telvaro::eval::report {
 namespace {
@@ -70,17 +73,21 @@ bool PrepareReportDirectory(const std::string& directory, bool force) {
     PageMode();
     if (::mkdir(directory.c_str(), 0777) == 0) return true;
     if (errno != EEXIST) {
-        throw ReportFailure("cannot make the report directory " + directory + ": " + Cause());
+        const std::string cause = Cause();
+        throw ReportFailure("cannot make the report directory " + directory + ": " + cause,
+                            directory, cause);
     }
     struct stat status {};
     if (::stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
         throw ReportFailure("cannot make the report directory " + directory +
-                            ": something else of that name is there");
+                                ": something else of that name is there",
+                            directory, "something else of that name is there");
     }
     if (!force) {
         throw ReportDirectoryExists(
             "the report directory " + directory +
-            " exists already: choose another, or add --force to write into it");
+                " exists already: choose another, or add --force to write into it",
+            directory, "it exists already");
     }
     return false;
 }
@@ -90,24 +97,49 @@ void WriteFileWhole(const std::string& directory, const std::string& name,
     const std::string path = directory + "/" + name;
     std::string temporary = directory + "/." + name + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) throw ReportFailure("cannot write " + path + ": " + Cause());
+    if (fd < 0) {
+        const std::string cause = Cause();
+        throw ReportFailure("cannot write " + path + ": " + cause, path, cause);
+    }
     const bool written = WriteAll(fd, content) && ::fchmod(fd, PageMode()) == 0;
     const std::string writeCause = written ? std::string() : Cause();
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         const std::string cause = written ? Cause() : writeCause;
         ::unlink(temporary.c_str());
-        throw ReportFailure("cannot write " + path + ": " + cause);
+        throw ReportFailure("cannot write " + path + ": " + cause, path, cause);
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const std::string cause = Cause();
         ::unlink(temporary.c_str());
-        throw ReportFailure("cannot write " + path + ": " + cause);
+        throw ReportFailure("cannot write " + path + ": " + cause, path, cause);
     }
 }
 
-void WriteReportIndex(const std::string& directory, const std::vector<IndexEntry>& entries) {
-    WriteFileWhole(directory, "index.html", IndexPage(entries));
+void WriteReportIndex(const std::string& directory, const std::vector<IndexEntry>& entries,
+                      const PageFacts& facts) {
+    std::set<std::string> written;
+    for (const IndexEntry& entry : entries) written.insert(entry.FileName);
+    for (const IndexView& view : kIndexViews) {
+        WriteFileWhole(directory, view.FileName, IndexPage(entries, facts, view.Order));
+        written.insert(view.FileName);
+    }
+    // What an earlier run wrote and this one did not: only plain names of
+    // regular files, so that an edited manifest reaches nothing else.
+    std::ifstream earlier(directory + "/" + kManifestName);
+    for (std::string name; std::getline(earlier, name);) {
+        if (name.empty() || name.front() == '.' || name.find('/') != std::string::npos ||
+            name == kManifestName || written.count(name) != 0)
+            continue;
+        const std::string path = directory + "/" + name;
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            throw ReportFailure("cannot remove the earlier run's " + path + ": " + Cause());
+    }
+    std::string manifest;
+    for (const std::string& name : written) manifest += name + "\n";
+    WriteFileWhole(directory, kManifestName, manifest);
 }
 
 std::string PageFileName(std::string_view firstColumn, std::string_view unit, std::int64_t number) {

@@ -5,18 +5,21 @@
 // half a page. Failures name the path and the cause.
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "eval/report/Page.h"
 #include "eval/report/StudentReport.h"
+#include "telvaro/failure/Failure.h"
 
 namespace telvaro::eval::report {
 
-class ReportFailure : public std::runtime_error {
+// A directory or page that could not be made: Path() is it, Cause() the
+// system's reason (or what stands in the way).
+class ReportFailure : public failure::Failure {
   public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 // The directory is there already and --force was not given: a usage error.
 class ReportDirectoryExists : public ReportFailure {
@@ -32,13 +35,20 @@ bool PrepareReportDirectory(const std::string& directory, bool force);
 void WriteFileWhole(const std::string& directory, const std::string& name,
                     std::string_view content);
 
+// The class's index.html and its sorted views, then the manifest: the list
+// of every file this run wrote. A file the directory's earlier manifest
+// lists and this run did not write (a student no longer in the sheet) is
+// removed; a file no manifest lists is never touched.
+void WriteReportIndex(const std::string& directory, const std::vector<IndexEntry>& entries,
+                      const PageFacts& facts);
+
+// The manifest's name in the report's directory.
+inline constexpr const char* kManifestName = "manifest.txt";
+
 // The page's file name: the student's first carried column made safe (ASCII
 // letters, digits, '-', '_' and '.'; any other run of bytes one '_'; at most
 // 48 bytes; no leading '.' or '-'), then the row or line number, which keeps every
 // name apart: "S01-row-2.html"; "row-2.html" when nothing is left of it.
-// The class's index.html.
-void WriteReportIndex(const std::string& directory, const std::vector<IndexEntry>& entries);
-
 std::string PageFileName(std::string_view firstColumn, std::string_view unit, std::int64_t number);
 
 }  // namespace telvaro::eval::report

@@ -2,52 +2,25 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "eval/report/ChartSvg.h"
 #include "eval/report/Html.h"
 #include "eval/write/Explained.h"
 #include "telvaro/chart/ChartLayout.h"
-#include "telvaro/model/Explanation.h"
+#include "telvaro/matching/WhatIf.h"
+#include "telvaro/model/Readable.h"
+#include "telvaro/text/AsciiText.h"
 
 using telvaro::model::EvaluationResult;
-using telvaro::model::ExplainedNumber;
+using telvaro::model::Figure;
+using telvaro::model::Readable;
 
 namespace telvaro::eval::report {
 namespace {
 
-// Screen and print alike; print fits a student on one A4 page by setting
-// everything small and the lists in columns.
-constexpr const char* kStyle = R"(
-body{font-family:"Liberation Sans",Arial,sans-serif;font-size:14px;margin:1.5em;color:#111}
-h1{font-size:1.5em;margin:0 0 .3em}h2{font-size:1.1em;margin:.8em 0 .3em}
-table{border-collapse:collapse}td,th{border:1px solid #bbb;padding:2px 6px;text-align:left;vertical-align:top}
-.grid{display:flex;flex-wrap:wrap;gap:1em}.grid>section{flex:1 1 20em}
-.chart{width:100%;max-width:560px;height:auto}
-.status-error,.status-invalid{color:#b00000;font-weight:bold}
-ol.steps{margin:0;padding-left:1.4em}.steps li{margin:0}
-.lists{columns:3;column-gap:1.5em}.lists ol{margin:0 0 .5em;padding-left:2em}
-.explanation{columns:2;column-gap:1.5em}
-@page{size:A4;margin:10mm}
-@media print{body{font-size:7pt;margin:0}h1{font-size:12pt}h2{font-size:8.5pt;margin:.4em 0 .15em}
-td,th{padding:0 3px}.chart{max-width:88mm}.lists{columns:4;font-size:6pt}.explanation{font-size:6pt}
-section,.lists li{break-inside:avoid}.class-chart{max-height:none}}
-)";
-
-const char* kCategoryNames[3] = {"Safety Schools", "Mid range", "Long Shot"};
 const matching::Target kCategories[3] = {matching::Target::Safety, matching::Target::MidRange,
                                          matching::Target::LongShot};
-
-std::string Number(double value) {
-    return ExplainedNumber(value);
-}
-
-void Head(std::string& out, const std::string& title) {
-    out += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>";
-    AppendHtml(out, title);
-    out += "</title><style>";
-    out += kStyle;
-    out += "</style></head><body>\n";
-}
 
 void Table(std::string& out, const NamedTexts& rows, const char* cssClass) {
     out += "<table class=\"";
@@ -55,27 +28,295 @@ void Table(std::string& out, const NamedTexts& rows, const char* cssClass) {
     out += "\">";
     for (const auto& [name, value] : rows) {
         out += "<tr><th>";
-        AppendHtml(out, name);
+        AppendIsolatedHtml(out, name);
         out += "</th><td>";
-        AppendHtml(out, value);
+        AppendIsolatedHtml(out, value);
         out += "</td></tr>";
     }
     out += "</table>\n";
 }
 
+std::optional<double> NumberOf(const data::Value& value) {
+    if (const auto* real = std::get_if<double>(&value)) return *real;
+    if (const auto* whole = std::get_if<std::int64_t>(&value)) return static_cast<double>(*whole);
+    return std::nullopt;
+}
+
 std::string TextOf(const data::Value& value) {
     if (const auto* text = std::get_if<std::string>(&value)) return *text;
-    if (const auto* real = std::get_if<double>(&value)) return Number(*real);
-    if (const auto* whole = std::get_if<std::int64_t>(&value)) return std::to_string(*whole);
+    if (const auto number = NumberOf(value)) return Readable(*number);
     return {};
+}
+
+// The words the steps' figures go by on the page, and how their values read.
+struct FigureWords {
+    const char* Name;
+    const char* Shown;
+    Figure Kind;
+};
+constexpr FigureWords kFigureWords[] = {
+    {"PersonalScore", "Personal score", Figure::Score},
+    {"AcademicScore", "Academic score", Figure::Score},
+    {"AchievementScore", "Achievement score", Figure::Score},
+    {"GradeScore", "Grade score", Figure::Score},
+    {"AcceptanceLevel", "Acceptance level", Figure::Percent},
+    {"AnalyticalAdjustment", "Analytical allowance", Figure::Score},
+    {"QuantitativeAdjustment", "Quantitative allowance", Figure::Score},
+};
+
+const FigureWords& WordsFor(const char* name) {
+    for (const FigureWords& words : kFigureWords)
+        if (std::string_view(words.Name) == name) return words;
+    return kFigureWords[0];
+}
+
+// What the acceptance level lets in, in the page's words.
+std::string AcceptanceMeaning(double limit) {
+    if (!(limit > 0)) return "No limit on the acceptance rate: every university's rate fits.";
+    return "Universities admitting at least " + Readable(limit, Figure::Percent) +
+           " of applicants fit; a higher level leaves fewer.";
+}
+
+void AppendStatus(std::string& out, const StudentRow& row) {
+    out += "<p class=\"status-" + row.Status + "\">";
+    if (row.Status == "ok") {
+        out += "Evaluated";
+    } else {
+        out += row.Status == "error" ? "Refused by a screen's check: " : "Could not be read: ";
+        AppendIsolatedHtml(out, row.Message);
+        if (!row.Column.empty()) {
+            out += " (column ";
+            AppendIsolatedHtml(out, row.Column);
+            out += ", value \"";
+            AppendIsolatedHtml(out, row.Value);
+            out += "\")";
+        }
+    }
+    out += " &middot; " + row.Unit + " " + std::to_string(row.Number) + "</p>\n";
+}
+
+void AppendScores(std::string& out, const Evaluated& evaluated) {
+    const EvaluationResult& r = evaluated.Result;
+    const TargetMatch* mid = nullptr;
+    for (const TargetMatch& match : evaluated.Targets)
+        if (match.Query.TargetKind == matching::Target::MidRange) mid = &match;
+    const double acceptance =
+        mid ? matching::LimitAsQueried(mid->Query.AcceptanceLimit) : r.AcceptanceLevel;
+    struct Row {
+        std::string Name, Value, Meaning;
+    };
+    std::vector<Row> rows = {
+        {"Overall score", Readable(r.OverallScore) + " of 100",
+         "How the model rates the answers as a whole; higher is better."},
+        {"Acceptance level", acceptance > 0 ? Readable(acceptance, Figure::Percent) : "no limit",
+         AcceptanceMeaning(acceptance)},
+        {"Reputation level", Readable(r.ReputationLevel) + " of 5",
+         "With reputation matched, a university's mean rating must be at least this."},
+    };
+    if (mid) {
+        rows.push_back({"Quantitative limit", Readable(mid->Query.QuantitativeLimit),
+                        "The highest Quantitative score a mid-range university may expect: "
+                        "yours, " +
+                            Readable(evaluated.Profile.QuantitativeScore) +
+                            ", with an allowance of " + Readable(r.QuantitativeAdjustment) + "."});
+        rows.push_back({"Analytical limit", Readable(mid->Query.AnalyticalLimit),
+                        "The same for the Analytical score: yours, " +
+                            Readable(evaluated.Profile.AnalyticalScore) +
+                            ", with an allowance of " + Readable(r.AnalyticalAdjustment) + "."});
+    }
+    rows.push_back({"Personal score", Readable(r.PersonalScore),
+                    "From the self-assessment and extracurricular activities."});
+    rows.push_back(
+        {"Academic score", Readable(r.AcademicScore), "From the class rank and the grades."});
+    rows.push_back({"Achievement score", Readable(r.AchievementScore),
+                    "From the GRE, publications, experience and projects."});
+    rows.push_back({"Grade score", Readable(r.GradeScore), "From the two 4-point grades."});
+    out += "<table class=\"scores\">";
+    for (const Row& row : rows) {
+        out += "<tr><th>";
+        AppendHtml(out, row.Name);
+        out += "</th><td class=\"n\">";
+        AppendHtml(out, row.Value);
+        out += "</td><td class=\"meaning\">";
+        AppendHtml(out, row.Meaning);
+        out += "</td></tr>";
+    }
+    out += "</table>\n";
+}
+
+// The chart for the mid-range target, its description counting the filled
+// points as the lists below sort them.
+void AppendChart(std::string& out, const Evaluated& evaluated,
+                 const std::vector<matching::UniversityFigures>& figures,
+                 const std::vector<ClassifiedUniversity>& universities,
+                 std::optional<std::size_t> nameAt, const MatchOptions& options) {
+    chart::Layout layout =
+        chart::LayOut(evaluated.Profile, evaluated.Result, matching::Target::MidRange,
+                      options.MatchReputation, options.MatchExpenditure, figures);
+    std::map<std::string, matching::Target> categoryOf;
+    for (const ClassifiedUniversity& u : universities)
+        if (nameAt) categoryOf.emplace(TextOf((*u.Row)[*nameAt]), u.Category);
+    std::array<std::size_t, 3> filled{};
+    for (const chart::Point& point : layout.Points) {
+        if (point.State != chart::PointState::Listed) continue;
+        const auto found = categoryOf.find(figures[point.Row].University);
+        if (found != categoryOf.end())
+            ++filled[static_cast<std::size_t>(CodeOf(found->second) - 1)];
+    }
+    const chart::Region& mid = *std::find_if(layout.Regions.begin(), layout.Regions.end(),
+                                             [](const chart::Region& r) { return r.Selected; });
+    std::string description = std::to_string(layout.Listed) + " of " +
+                              std::to_string(layout.Universities) +
+                              " universities fit the Mid range limits (Quantitative up to " +
+                              Readable(mid.QuantitativeLimit) + ", Analytical up to " +
+                              Readable(mid.AnalyticalLimit) + ", acceptance rate at least " +
+                              Readable(std::max(0.0, mid.AcceptanceLimit), Figure::Percent) +
+                              ") and are drawn filled: " + std::to_string(filled[0]) +
+                              " of them are listed below as safety schools, " +
+                              std::to_string(filled[1]) + " as mid range.";
+    if (layout.NotDrawn > 0)
+        description += " " + std::to_string(layout.NotDrawn) +
+                       " without a Quantitative score or acceptance rate are not drawn.";
+    layout.Description = description;
+    out += "<h2>Universities against the mid-range limits</h2><figure style=\"margin:0\">";
+    out += ChartSvg(layout, figures);
+    out += "<figcaption class=\"meaning\">";
+    AppendHtml(out, description);
+    out += "</figcaption></figure>";
+}
+
+void AppendWhatIf(std::string& out, const std::array<matching::TargetAdvice, 3>& advice) {
+    out +=
+        "<section class=\"keep\"><h2>What would change your list</h2><p class=\"meaning\">The "
+        "smallest change of an answer you can still change that adds universities within a "
+        "target's limits (safety schools count in the mid range and long shots too), the "
+        "largest gain per step first; a retaken GRE section counts with the percentile the "
+        "model's table gives the new score. Then the universities missed by one condition "
+        "alone, the nearest first.</p><div class=\"whatif\">";
+    for (std::size_t t = 0; t < advice.size(); ++t) {
+        const matching::TargetAdvice& target = advice[t];
+        out += "<div data-target=\"";
+        out += TargetName(target.Kind);
+        out += "\"><h3>";
+        out += matching::TargetCaption(target.Kind);
+        out += " (now " + std::to_string(target.CountNow) + ")</h3><ul class=\"changes\">";
+        if (target.Changes.empty())
+            out += "<li>No single change of these answers adds a university.</li>";
+        for (const matching::ListChange& change : target.Changes) {
+            out += "<li>";
+            AppendHtml(out, change.Text);
+            out += "</li>";
+        }
+        out += "</ul>";
+        if (!target.NearMisses.empty()) {
+            out += "<h3>Near misses</h3><ul class=\"near-misses\">";
+            for (const matching::FigureTable::Miss& miss : target.NearMisses) {
+                // The university's name keeps its own direction.
+                const std::string text = matching::NearMissText(miss);
+                out += "<li>";
+                AppendIsolatedHtml(out, miss.University);
+                AppendHtml(out, std::string_view(text).substr(miss.University.size()));
+                out += "</li>";
+            }
+            out += "</ul>";
+        }
+        out += "</div>";
+    }
+    out += "</div></section>\n";
+}
+
+void AppendSteps(std::string& out, const Evaluated& evaluated) {
+    out += "<section><h2>How the figures were reached</h2><div class=\"explanation\">";
+    // The overall figures share their rules: each is written out once.
+    std::map<std::string, std::string> shown;  // rule, the figure it was first shown for
+    for (const write::ExplainedFigure& figure : write::ExplainFigures(evaluated.Profile)) {
+        const FigureWords& words = WordsFor(figure.Name);
+        out += "<h3>";
+        out += words.Shown;
+        out += "</h3>";
+        // A chain made wholly of rules shown before reads as one line.
+        const auto seen = [&](const write::ExplainedStep& step) { return shown.count(step.Rule); };
+        if (!figure.Steps.empty() && std::all_of(figure.Steps.begin(), figure.Steps.end(), seen)) {
+            std::string values;
+            for (const write::ExplainedStep& step : figure.Steps)
+                values +=
+                    (values.empty() ? "" : " &rarr; ") + Html(Readable(step.Value, words.Kind));
+            out += "<p>By the same steps as the " + Html(text::Lower(shown[figure.Steps[0].Rule])) +
+                   ": " + values + "</p>";
+            continue;
+        }
+        out += "<ol class=\"steps\">";
+        for (const write::ExplainedStep& step : figure.Steps) {
+            out += "<li>";
+            const auto [first, added] = shown.emplace(step.Rule, words.Shown);
+            if (added) {
+                AppendHtml(out, step.Rule);
+            } else {
+                out += "as for the " + Html(text::Lower(first->second));
+            }
+            out += " &rarr; " + Html(Readable(step.Value, words.Kind)) + "</li>";
+        }
+        out += "</ol>";
+    }
+    out += "</div></section>\n";
+}
+
+// Each category's universities in a compact table with the figures to look
+// them up by, best reputation first.
+void AppendLists(std::string& out, const Evaluated& evaluated,
+                 const std::vector<ClassifiedUniversity>& universities, IndexEntry& entry) {
+    const auto& rows = *evaluated.Targets.front().Universities;
+    const auto at = [&](const char* column) { return rows.ColumnIndex(column); };
+    const auto nameAt = at("University"), reputationAt = at("Reputation"),
+               quantitativeAt = at("Quantitative"), analyticalAt = at("Analytical"),
+               acceptanceAt = at("Acceptance");
+    const auto cell = [&](const std::vector<data::Value>& row, std::optional<std::size_t> place,
+                          Figure kind) {
+        if (!place || *place >= row.size()) return std::string();
+        const auto number = NumberOf(row[*place]);
+        return number ? Readable(*number, kind) : TextOf(row[*place]);
+    };
+    out +=
+        "<section><h2>Universities by category (best reputation first)</h2>"
+        "<div class=\"lists\">";
+    for (std::size_t c = 0; c < 3; ++c) {
+        std::size_t count = 0;
+        for (const ClassifiedUniversity& u : universities) count += u.Category == kCategories[c];
+        entry.Counts[c] = static_cast<std::int64_t>(count);
+        out += "<table><caption style=\"text-align:left;font-weight:bold\">";
+        out += matching::TargetCaption(kCategories[c]);
+        out += " (" + std::to_string(count) +
+               ")</caption><thead><tr><th>University</th><th class=\"n\">Rep.</th>"
+               "<th class=\"n\">Quant.</th><th class=\"n\">Anal.</th><th class=\"n\">Accept."
+               "</th></tr></thead><tbody class=\"category\" data-category=\"";
+        out += TargetName(kCategories[c]);
+        out += "\">";
+        for (const ClassifiedUniversity& u : universities) {
+            if (u.Category != kCategories[c] || !nameAt) continue;
+            const std::string name = TextOf((*u.Row)[*nameAt]);
+            if (entry.Best[c].empty()) entry.Best[c] = name;
+            out += "<tr><td class=\"u\">";
+            AppendIsolatedHtml(out, name);
+            out += "</td><td class=\"n\">" + Html(cell(*u.Row, reputationAt, Figure::Score)) +
+                   "</td><td class=\"n\">" + Html(cell(*u.Row, quantitativeAt, Figure::Score)) +
+                   "</td><td class=\"n\">" + Html(cell(*u.Row, analyticalAt, Figure::Score)) +
+                   "</td><td class=\"n\">" + Html(cell(*u.Row, acceptanceAt, Figure::Percent)) +
+                   "</td></tr>";
+        }
+        if (count == 0) out += "<tr><td colspan=\"5\">none</td></tr>";
+        out += "</tbody></table>";
+    }
+    out +=
+        "<p class=\"meaning\">Rep.: the mean of the two reputation ratings (1 to 5); Quant., "
+        "Anal.: the GRE scores the university expects; Accept.: the share of applicants it "
+        "admits.</p></div></section>\n";
 }
 
 }  // namespace
 
-std::string StudentTitle(const StudentRow& row) {
-    if (!row.Carried.empty() && !row.Carried.front().second.empty()) {
-        return row.Carried.front().second;
-    }
+std::string StudentTitle(const StudentRow& row, const MatchOptions& options) {
+    const PageColumns columns = ColumnsForPage(row.Carried, options);
+    if (!columns.Title.empty()) return columns.Title;
     std::string unit = row.Unit;
     if (!unit.empty()) unit[0] = static_cast<char>(unit[0] - 'a' + 'A');
     return unit + " " + std::to_string(row.Number);
@@ -83,31 +324,23 @@ std::string StudentTitle(const StudentRow& row) {
 
 std::string StudentPage(const StudentRow& row, const Evaluated* evaluated,
                         const std::vector<matching::UniversityFigures>& figures,
-                        const MatchOptions& options, IndexEntry& entry) {
-    const std::string title = StudentTitle(row);
+                        const MatchOptions& options, const PageFacts& facts, IndexEntry& entry) {
+    const std::string title = StudentTitle(row, options);
     entry.Title = title;
+    entry.Unit = row.Unit;
+    entry.Number = row.Number;
     entry.Status = row.Status;
     entry.Message = row.Message;
+    entry.Column = row.Column;
+    entry.Value = row.Value;
     std::string out;
-    out.reserve(64 * 1024);
-    Head(out, title + " - TELVARO");
+    out.reserve(96 * 1024);
+    AppendHead(out, title + " - TELVARO");
     out += "<h1>";
-    AppendHtml(out, title);
-    out += "</h1>\n<p class=\"status-" + row.Status + "\">";
-    if (row.Status == "ok") {
-        out += "Evaluated";
-    } else {
-        out += row.Status == "error" ? "Refused by a screen's check: " : "Could not be read: ";
-        AppendHtml(out, row.Message);
-        if (!row.Column.empty()) {
-            out += " (column ";
-            AppendHtml(out, row.Column);
-            out += ", value \"";
-            AppendHtml(out, row.Value);
-            out += "\")";
-        }
-    }
-    out += " &middot; " + row.Unit + " " + std::to_string(row.Number) + "</p>\n";
+    AppendIsolatedHtml(out, title);
+    out += "</h1>\n";
+    AppendStatus(out, row);
+    AppendRunFacts(out, facts);
 
     std::vector<ClassifiedUniversity> universities;
     if (evaluated) {
@@ -118,143 +351,27 @@ std::string StudentPage(const StudentRow& row, const Evaluated* evaluated,
         }
     }
 
-    out += "<div class=\"grid\"><section><h2>Answers as read</h2>";
-    NamedTexts answers = row.Carried;
+    out += "<div class=\"grid\">";
+    if (evaluated) {
+        entry.OverallScore = evaluated->Result.OverallScore;
+        out += "<section class=\"scores-part\"><h2>Scores</h2>";
+        AppendScores(out, *evaluated);
+        out += "</section><section class=\"chart-part\">";
+        AppendChart(out, *evaluated, figures, universities,
+                    evaluated->Targets.front().Universities->ColumnIndex("University"), options);
+        out += "</section>";
+    }
+    out += "</div>\n<section class=\"answers-part\"><h2>Answers as read</h2><div>";
+    NamedTexts answers = ColumnsForPage(row.Carried, options).Shown;
     answers.insert(answers.end(), row.Answers.begin(), row.Answers.end());
     Table(out, answers, "answers");
-    out += "</section>\n";
+    out += "</div></section>\n";
     if (evaluated) {
-        const EvaluationResult& r = evaluated->Result;
-        entry.OverallScore = Number(r.OverallScore);
-        out += "<section><h2>Scores</h2>";
-        Table(out,
-              {{"Overall score (out of 100)", Number(r.OverallScore)},
-               {"Acceptance level (higher is harder)", Number(r.AcceptanceLevel * 100) + " %"},
-               {"Reputation level", std::to_string(r.ReputationLevel)},
-               {"Personal score", std::to_string(r.PersonalScore)},
-               {"Academic score", std::to_string(r.AcademicScore)},
-               {"Achievement score", std::to_string(r.AchievementScore)},
-               {"Grade score", std::to_string(r.GradeScore)}},
-              "scores");
-        const chart::Layout layout =
-            chart::LayOut(evaluated->Profile, r, matching::Target::MidRange,
-                          options.MatchReputation, options.MatchExpenditure, figures);
-        out += "<h2>Universities against the mid-range limits</h2>";
-        out += ChartSvg(layout, figures);
-        out +=
-            "</section></div>\n<section><h2>How the figures were reached</h2>"
-            "<div class=\"explanation\">";
-        for (const write::ExplainedFigure& figure : write::ExplainFigures(evaluated->Profile)) {
-            out += "<h3 style=\"font-size:1em;margin:.2em 0\">";
-            out += figure.Name;
-            out += "</h3><ol class=\"steps\">";
-            for (const write::ExplainedStep& step : figure.Steps) {
-                out += "<li>";
-                AppendHtml(out, step.Rule);
-                out += " &rarr; " + Number(step.Value) + "</li>";
-            }
-            out += "</ol>";
-        }
-        out +=
-            "</div></section>\n<section><h2>Universities by category (best reputation first)"
-            "</h2><div class=\"lists\">";
-        const auto nameAt = evaluated->Targets.front().Universities->ColumnIndex("University");
-        for (std::size_t c = 0; c < 3; ++c) {
-            out += "<h3 style=\"font-size:1em;margin:.2em 0\">";
-            out += kCategoryNames[c];
-            std::size_t count = 0;
-            for (const ClassifiedUniversity& u : universities)
-                count += u.Category == kCategories[c];
-            out += " (" + std::to_string(count) + ")</h3><ol class=\"category\" data-category=\"";
-            out += TargetName(kCategories[c]);
-            out += "\">";
-            for (const ClassifiedUniversity& u : universities) {
-                if (u.Category != kCategories[c] || !nameAt) continue;
-                const std::string name = TextOf((*u.Row)[*nameAt]);
-                if (entry.Best[c].empty()) entry.Best[c] = name;
-                out += "<li>";
-                AppendHtml(out, name);
-                out += "</li>";
-            }
-            entry.Counts[c] = static_cast<std::int64_t>(count);
-            out += "</ol>";
-        }
-        out += "</div></section>\n";
-    } else {
-        out += "</div>\n";
+        AppendLists(out, *evaluated, universities, entry);
+        if (evaluated->Advice) AppendWhatIf(out, *evaluated->Advice);
+        AppendSteps(out, *evaluated);
     }
     out += "</body></html>\n";
-    return out;
-}
-
-std::string IndexPage(const std::vector<IndexEntry>& entries) {
-    std::string out;
-    out.reserve(entries.size() * 512 + 4096);
-    Head(out, "The class - TELVARO");
-    out += "<h1>The class</h1>\n<p>" + std::to_string(entries.size()) +
-           " students. Each name links to the student's page.</p>\n";
-    // The class chart: each student's universities per category, as bars.
-    std::int64_t most = 1;
-    for (const IndexEntry& e : entries)
-        most = std::max(most, e.Counts[0] + e.Counts[1] + e.Counts[2]);
-    constexpr double kBar = 12, kLabel = 180, kWidth = 360;
-    const double height = kBar * static_cast<double>(entries.size()) + 24;
-    out +=
-        "<h2>Universities per student and category</h2><svg class=\"class-chart\" "
-        "xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
-        std::to_string(static_cast<int>(kLabel + kWidth + 40)) + " " +
-        std::to_string(static_cast<int>(height)) +
-        "\" width=\"100%\" role=\"img\" aria-label=\"Universities per student and category\">";
-    const char* colours[3] = {"#2e7d32", "#ef6c00", "#c62828"};
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const IndexEntry& e = entries[i];
-        const double y = kBar * static_cast<double>(i);
-        out += "<g class=\"student\"><text x=\"" + std::to_string(static_cast<int>(kLabel - 4)) +
-               "\" y=\"" + Number(y + kBar - 3) + "\" font-size=\"10\" text-anchor=\"end\">";
-        AppendHtml(out, e.Title);
-        out += "</text>";
-        double x = kLabel;
-        for (std::size_t c = 0; c < 3; ++c) {
-            const double w = kWidth * static_cast<double>(e.Counts[c]) / static_cast<double>(most);
-            out += "<rect data-category=\"";
-            out += TargetName(kCategories[c]);
-            out += "\" data-count=\"" + std::to_string(e.Counts[c]) + "\" x=\"" + Number(x) +
-                   "\" y=\"" + Number(y + 1) + "\" width=\"" + Number(w) + "\" height=\"" +
-                   Number(kBar - 2) + "\" fill=\"" + colours[c] + "\"/>";
-            x += w;
-        }
-        out += "</g>";
-    }
-    out += "<text x=\"" + std::to_string(static_cast<int>(kLabel)) + "\" y=\"" +
-           Number(height - 6) +
-           "\" font-size=\"10\">green: safety, orange: mid range, red: long shot</text></svg>\n";
-    out +=
-        "<table class=\"class\"><tr><th>Student</th><th>Status</th><th>Message</th>"
-        "<th>Overall score</th><th>Safety</th><th>Mid range</th><th>Long shot</th>"
-        "<th>Best safety school</th><th>Best mid range</th><th>Best long shot</th></tr>\n";
-    for (const IndexEntry& e : entries) {
-        out += "<tr><td><a href=\"";
-        AppendHtml(out, e.FileName);
-        out += "\">";
-        AppendHtml(out, e.Title);
-        out += "</a></td><td>";
-        AppendHtml(out, e.Status);
-        out += "</td><td>";
-        AppendHtml(out, e.Message);
-        out += "</td><td>";
-        AppendHtml(out, e.OverallScore);
-        out += "</td>";
-        for (const std::int64_t count : e.Counts) {
-            out += "<td>" + (e.Status == "ok" ? std::to_string(count) : std::string()) + "</td>";
-        }
-        for (const std::string& best : e.Best) {
-            out += "<td>";
-            AppendHtml(out, best);
-            out += "</td>";
-        }
-        out += "</tr>\n";
-    }
-    out += "</table>\n</body></html>\n";
     return out;
 }
 

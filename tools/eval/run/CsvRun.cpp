@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "eval/report/Page.h"
 #include "eval/run/Interruption.h"
 #include "eval/run/RunLines.h"
 #include "eval/run/SerialRun.h"
@@ -19,6 +20,9 @@ namespace {
 // with the database, where each row takes long enough to share them out.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
 constexpr std::size_t kPieceRows = 1024, kDatabasePieceRows = 16;
+// The rows read before the first is answered, for their number cells to tell
+// the decimal mark: a class or a school's sheet whole, the start of a larger one.
+constexpr std::size_t kMarkLookAheadBytes = std::size_t{4} << 20;
 
 std::string InputName(const EvalOptions& options) {
     return options.File == "-" ? "standard input" : options.File;
@@ -41,6 +45,35 @@ std::string ReadStart(ByteSource& in, std::size_t limit) {
         start.append(block, count);
     }
     return start;
+}
+
+// Reads on until `rest` holds the look-ahead or the input has ended.
+void ReadAhead(ByteSource& in, std::string& rest) {
+    char block[1 << 16];
+    while (rest.size() < kMarkLookAheadBytes) {
+        const std::size_t count = in.Read(block, sizeof block);
+        if (count == 0) break;
+        rest.append(block, count);
+    }
+}
+
+// What the number cells of the rows in `text` say of the decimal mark (a row
+// cut short at the end counts as far as it goes).
+spreadsheet::MarkEvidence EvidenceOf(std::string_view text, const spreadsheet::CsvLayout& layout,
+                                     std::size_t maxRowBytes) {
+    csv::ReaderOptions options;
+    options.MaxRecordBytes = maxRowBytes;
+    options.SkipByteOrderMark = false;
+    options.Separator = layout.Separator;
+    csv::Reader reader(text, options);
+    spreadsheet::MarkEvidence evidence;
+    for (;;) {
+        const csv::Reader::Result result = reader.Next();
+        if (result == csv::Reader::Result::End || result == csv::Reader::Result::ReadFailed) break;
+        if (result == csv::Reader::Result::Record)
+            spreadsheet::AddMarkEvidence(layout, reader.Current(), evidence);
+    }
+    return evidence;
 }
 
 }  // namespace
@@ -127,7 +160,7 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
             try {
                 return in.Read(buffer, size);
             } catch (const StreamFailure& failure) {
-                throw csv::ReadFailure(failure.what());
+                throw csv::ReadFailure(failure.what(), failure.Path(), failure.Cause());
             }
         },
         readerOptions);
@@ -153,7 +186,25 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
         err << where << *fault << '\n';
         return 2;
     }
-    const spreadsheet::CsvLayout& layout = std::get<spreadsheet::CsvLayout>(read);
+    spreadsheet::CsvLayout& layout = std::get<spreadsheet::CsvLayout>(read);
+    // What the header reader holds unused: what it read past the header, or
+    // what of the input's start it had not yet taken; then the look-ahead.
+    std::string rest(header.Buffered());
+    rest.append(start, startUsed, std::string::npos);
+    try {
+        ReadAhead(in, rest);
+    } catch (const StreamFailure& failure) {
+        err << kProgramPrefix << "cannot read the input: " << failure.what() << '\n';
+        return 2;
+    }
+    if (InterruptingSignal() != 0) return 1;
+    layout.FromWorkbook = options.Workbook.has_value();
+    spreadsheet::SettleDecimalMark(layout, EvidenceOf(rest, layout, options.MaxLineBytes),
+                                   options.Mark);
+    // A workbook's numbers are typed: its output takes a point unless told.
+    if (layout.FromWorkbook) {
+        layout.DecimalComma = options.Mark == spreadsheet::DecimalMark::Comma;
+    }
 
     std::string head;
     // A spreadsheet that wrote the mark gets it back, so it reads the output
@@ -168,19 +219,19 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
             return 2;
         }
     }
+    if (const auto missing = report::MissingPageColumn(options.Match, layout.CarriedNames)) {
+        err << where << *missing << '\n';
+        return 2;
+    }
     headerWriter.AppendHeader(head, layout.CarriedNames);
     try {
         out.Write(head);
     } catch (const StreamFailure& failed) {
-        err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
+        ReportWriteFailure(err, failed.what());
         return 1;
     }
     const std::size_t pieceRows =
         options.Jobs > 1 && !options.Match.QueryOnly ? kDatabasePieceRows : kPieceRows;
-    // What the header reader holds unused: what it read past the header, or
-    // what of the input's start it had not yet taken.
-    std::string rest(header.Buffered());
-    rest.append(start, startUsed, std::string::npos);
     spreadsheet::CsvChunker rows(in, rest, header.Line(), header.AfterCr(), options.MaxLineBytes,
                                  kPieceBytes, pieceRows, layout.Separator);
     if (options.Jobs <= 1) return RunCsvSerially(rows, layout, out, err, options);

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "eval/base/ByteStreams.h"
+
 namespace telvaro::eval::run {
 namespace {
 
@@ -54,6 +56,31 @@ int InterruptingSignal() {
 
 int InterruptionFd() {
     return wake[0];
+}
+
+namespace {
+bool pipeSignalWanted = false;  // SIGPIPE was at its default when the run began
+}  // namespace
+
+void HoldBrokenPipe() {
+    struct sigaction previous {};
+    if (::sigaction(SIGPIPE, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) return;
+    pipeSignalWanted = true;
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+bool EndsByBrokenPipe() {
+    return pipeSignalWanted && OutputPipeClosed();
+}
+
+void EndIfPipeClosed() {
+    if (!EndsByBrokenPipe()) return;
+    ::signal(SIGPIPE, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, SIGPIPE);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(SIGPIPE);
 }
 
 void EndIfInterrupted() {

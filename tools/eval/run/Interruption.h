@@ -19,4 +19,15 @@ int InterruptionFd();
 // When a signal came: restores its default action and raises it again.
 void EndIfInterrupted();
 
+// A reader that closes the pipe (head) ends the run as it ends any filter:
+// by SIGPIPE, quietly, but only once the run has cleaned up after itself
+// (the report directory it made). Where the caller ignores SIGPIPE, a closed
+// pipe is a write failure like any other: a message and exit status 1.
+// Call once at start, before any thread exists.
+void HoldBrokenPipe();
+// The output's pipe was closed and the run is to end by SIGPIPE: no message.
+bool EndsByBrokenPipe();
+// Then restores SIGPIPE's default action and raises it.
+void EndIfPipeClosed();
+
 }  // namespace telvaro::eval::run

@@ -9,6 +9,7 @@
 #include "eval/base/Utf8.h"
 #include "eval/json/LineReader.h"
 #include "eval/report/ReportFiles.h"
+#include "eval/run/AnswerNotes.h"
 #include "eval/run/RunLines.h"
 #include "eval/write/JsonWriter.h"
 
@@ -174,7 +175,12 @@ void LineHandler::ReportStudent(const RunOutcome* outcome, std::string_view mess
     entry.FileName =
         report::PageFileName(row.Carried.empty() ? std::string_view() : row.Carried.front().second,
                              row.Unit, row.Number);
-    const std::string page = report::StudentPage(row, evaluated, figures, options_, entry);
+    if (!pageFacts_) {
+        const DatabaseFacts database = ReadDatabaseFacts(options_);
+        pageFacts_ = report::PageFacts{report::RunDate(), database.Path, database.FictionalSample};
+    }
+    const std::string page =
+        report::StudentPage(row, evaluated, figures, options_, *pageFacts_, entry);
     report::WriteFileWhole(*options_.ReportDirectory, entry.FileName, page);
     reportEntries_.push_back(std::move(entry));
 }
@@ -282,8 +288,7 @@ Reply::Kind LineHandler::AnswerRequest(Request& request, const CarriedColumns* c
     } endReading{runner_};
     try {
         const RunOutcome& outcome = runner_.Run(request);
-        FaultPlace place;
-        if (const auto* error = std::get_if<ScreenError>(&outcome)) place = placeOf(*error);
+        const FaultPlace place = placeOf(std::get_if<ScreenError>(&outcome));
         AppendAnswer(out, outcome, carried, place);
         return Reply::Kind::Answered;
     } catch (const DatabaseFailure& databaseFailure) {
@@ -316,7 +321,10 @@ Reply::Kind LineHandler::Answer(const json::InputLine& line, std::string& out,
         }
         json::ReadLine(line.Text, read_);
         if (const auto* invalid = std::get_if<InvalidLine>(&read_)) {
-            AppendRefusal(out, invalid->What, carried, {invalid->Column, invalid->Value});
+            FaultPlace place;
+            place.Column = invalid->Column;
+            place.Value = invalid->Value;
+            AppendRefusal(out, invalid->What, carried, place);
             return Reply::Kind::Invalid;
         }
         const LineColumns& columns = std::holds_alternative<AnswersRequest>(read_)
@@ -333,15 +341,31 @@ Reply::Kind LineHandler::Answer(const json::InputLine& line, std::string& out,
         }
         if (auto* answers = std::get_if<AnswersRequest>(&read_)) {
             if (options_.ReportDirectory) reportRow_.Answers = spreadsheet::AnswersAsRead(*answers);
+            warnings_ = AnswerWarnings(*answers, true);
+            const AnswersRequest asRead = *answers;
             return AnswerRequest(
-                *answers, carried, LineName(number), out, failure, [&](const ScreenError& error) {
-                    placeColumn_ = spreadsheet::ColumnOfControl(error.Screen, error.Failure, true);
-                    placeValue_ = spreadsheet::CutCell(EntryOf(*answers, error));
-                    return FaultPlace{placeColumn_, placeValue_};
+                *answers, carried, LineName(number), out, failure, [&](const ScreenError* error) {
+                    FaultPlace place;
+                    place.Warnings = &warnings_;
+                    if (!error) return place;
+                    const auto entryOf = [&](const ScreenError& e) { return EntryOf(asRead, e); };
+                    placeColumn_ =
+                        spreadsheet::ColumnOfControl(error->Screen, error->Failure, true);
+                    placeValue_ = spreadsheet::CutCell(entryOf(*error));
+                    placeAlso_ = OtherRefusals(asRead, true, entryOf);
+                    place.Column = placeColumn_;
+                    place.Value = placeValue_;
+                    place.Also = placeAlso_;
+                    return place;
                 });
         }
+        warnings_.clear();
         return AnswerRequest(std::get<ProfileRequest>(read_), carried, LineName(number), out,
-                             failure, [](const ScreenError&) { return FaultPlace{}; });
+                             failure, [&](const ScreenError*) {
+                                 FaultPlace place;
+                                 place.Warnings = &warnings_;
+                                 return place;
+                             });
     } catch (const std::bad_alloc&) {
         AppendRefusal(out, "not enough memory to handle " + LineName(number), carried);
         return Reply::Kind::Invalid;
@@ -366,17 +390,34 @@ Reply::Kind LineHandler::AnswerRow(const spreadsheet::CsvLayout& layout, const c
     }
     auto read = spreadsheet::ReadCsvAnswers(layout, row);
     if (const auto* invalid = std::get_if<InvalidLine>(&read)) {
-        AppendRefusal(out, start + invalid->What, &carried, {invalid->Column, invalid->Value});
+        placeCell_ =
+            spreadsheet::CellName(spreadsheet::FieldOfColumn(layout, invalid->Column), rowNumber);
+        AppendRefusal(out, start + invalid->What, &carried,
+                      {invalid->Column, invalid->Value, placeCell_, invalid->Also});
         return Reply::Kind::Invalid;
     }
-    return AnswerRequest(std::get<AnswersRequest>(read), &carried, RowName(rowNumber), out, failure,
-                         [&](const ScreenError& error) {
-                             placeColumn_ =
-                                 spreadsheet::ColumnOfControl(error.Screen, error.Failure, false);
-                             placeValue_ = spreadsheet::CutCell(spreadsheet::CellOfControl(
-                                 layout, row, error.Screen, error.Failure));
-                             return FaultPlace{placeColumn_, placeValue_};
-                         });
+    AnswersRequest& answers = std::get<AnswersRequest>(read);
+    warnings_ = AnswerWarnings(answers, false);
+    const AnswersRequest asRead = answers;
+    return AnswerRequest(
+        answers, &carried, RowName(rowNumber), out, failure, [&](const ScreenError* error) {
+            FaultPlace place;
+            place.Warnings = &warnings_;
+            if (!error) return place;
+            const auto cellOf = [&](const ScreenError& e) {
+                return std::string(spreadsheet::CellOfControl(layout, row, e.Screen, e.Failure));
+            };
+            placeColumn_ = spreadsheet::ColumnOfControl(error->Screen, error->Failure, false);
+            placeValue_ = spreadsheet::CutCell(cellOf(*error));
+            placeCell_ = spreadsheet::CellName(
+                spreadsheet::FieldOfControl(layout, error->Screen, error->Failure), rowNumber);
+            placeAlso_ = OtherRefusals(asRead, false, cellOf);
+            place.Column = placeColumn_;
+            place.Value = placeValue_;
+            place.Cell = placeCell_;
+            place.Also = placeAlso_;
+            return place;
+        });
 }
 
 void LineHandler::AnswerBadRow(const spreadsheet::CsvLayout& layout, std::int64_t rowNumber,

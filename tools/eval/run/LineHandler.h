@@ -136,8 +136,10 @@ class LineHandler {
     std::vector<std::string> lineCleaned_;  // carried values that needed cleaning
     const std::vector<std::string>* lineColumnNames_ = nullptr;
     std::vector<std::string> lineCarriedNames_;
-    std::string placeColumn_, placeValue_;
-    report::StudentRow reportRow_;  // the row or line being answered, for its page
+    std::string placeColumn_, placeValue_, placeCell_, placeAlso_;
+    std::vector<std::string> warnings_;           // the last answers'
+    report::StudentRow reportRow_;                // the row or line being answered, for its page
+    std::optional<report::PageFacts> pageFacts_;  // read for the first page
     std::vector<report::IndexEntry> reportEntries_;
 };
 

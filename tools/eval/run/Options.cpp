@@ -17,9 +17,12 @@ using matching::Target;
 const char* const kUsage =
     "Usage: telvaro-eval [--database PATH] [--target safety|mid|long|all]\n"
     "                    [--match-reputation] [--match-expenditure] [--query-only]\n"
-    "                    [--csv] [--output csv|json|summary] [--top N]\n"
+    "                    [--csv] [--input xlsx|ods|csv|json] [--sheet NAME]\n"
+    "                    [--decimal-mark comma|point]\n"
+    "                    [--output csv|json|summary] [--top N]\n"
     "                    [--sort reputation|quantitative|acceptance] [--explain]\n"
-    "                    [--report DIR [--force]] [--jobs N] [--max-line-bytes N]\n"
+    "                    [--report DIR [--force] [--title-column NAME]\n"
+    "                    [--hide-column NAME]...] [--jobs N] [--max-line-bytes N]\n"
     "                    [FILE]\n"
     "       telvaro-eval --help | --version\n"
     "\n"
@@ -33,7 +36,9 @@ const char* const kUsage =
     "\n"
     "With --csv, or a FILE ending in .csv, it reads a spreadsheet instead: a header\n"
     "row naming the columns in any order, then one applicant per row with the\n"
-    "screens' answers as typed. These columns must all be there (cells may be\n"
+    "screens' answers as typed; a FILE ending in .xlsx or .ods is a workbook, its\n"
+    "first sheet read the same way, each cell by its type (a Percent cell 0.9 is\n"
+    "90). These columns must all be there (cells may be\n"
     "empty):\n"
     "  gre, class_top_percent, university_top_percent, own_percent, class_rank,\n"
     "  class_size, verbal, quantitative, analytical, verbal_percentile,\n"
@@ -41,14 +46,18 @@ const char* const kUsage =
     "  speaking, writing, motivation, projects, documented_projects, published,\n"
     "  work_experience, teaching_or_research, can_pay_fees, cats, extracurricular\n"
     "(cats may be left out). Commas, semicolons or tabs between fields are told\n"
-    "from the header; with semicolons, numbers take a decimal comma, and the output\n"
-    "is written the same way. Percentages may end in %.\n"
+    "from the header, the decimal mark from the number cells (7,00 or 3.5; a\n"
+    "thousands separator is never one: 1.200 is refused where the sheet does not\n"
+    "tell it), and the output is written the same way. Percentages may end in %\n"
+    "or in a space and %.\n"
     "Lists take Yes or No (the project lists a caption: < 3, 3 to 6, ..., > 25),\n"
     "the four sliders 1 to 10 (empty: 10). Other columns, such as a name, are\n"
     "carried through. The output is then a spreadsheet too: the carried columns,\n"
-    "status (ok, error, invalid), message, focus, column, value (the cell at\n"
-    "fault), the scores and limits, count. A carried column named like an output\n"
-    "column is refused. Refused and invalid rows are counted on standard error.\n"
+    "status (ok, error, invalid), message, focus, column, value and cell (the cell\n"
+    "at fault: C7), also (the other cells at fault), warnings (answers taken but\n"
+    "odd: a percentage above 100, ...), the scores and limits, count. A carried\n"
+    "column named like an output column is refused. Refused and invalid rows are\n"
+    "counted on standard error.\n"
     "\n"
     "  --database PATH       the university database (default: the desktop\n"
     "                        program's)\n"
@@ -60,6 +69,11 @@ const char* const kUsage =
     "  --match-expenditure   add the research-money condition\n"
     "  --query-only          build the limits, query and labels; open no database\n"
     "  --csv                 read FILE as a spreadsheet whatever its name\n"
+    "  --input FORM          xlsx, ods, csv or json: read FILE in this form (by\n"
+    "                        default as its name ends; JSON Lines otherwise)\n"
+    "  --sheet NAME          the workbook's sheet to read (default: the first)\n"
+    "  --decimal-mark MARK   comma or point: the sheet's decimal mark, where its\n"
+    "                        cells do not tell it\n"
     "  --output FORM         json or csv (default: the input's form), or summary:\n"
     "                        one row per student over every target, with each\n"
     "                        category's count and best universities\n"
@@ -71,6 +85,9 @@ const char* const kUsage =
     "                        what would change its list and its near misses\n"
     "  --report DIR          also write a page per student and index.html into DIR\n"
     "                        (a new directory; --force writes into one that exists)\n"
+    "  --title-column NAME   the sheet's column that heads each page of the report\n"
+    "                        (default: \"name\" or \"student name\", else the first)\n"
+    "  --hide-column NAME    keep a column out of the report's pages (repeatable)\n"
     "  --jobs N              answer lines with N workers (default: one per online\n"
     "                        CPU, at most 8; 1 answers on the calling thread)\n"
     "  --max-line-bytes N    answer a longer line or row as invalid without reading\n"
@@ -126,8 +143,10 @@ std::optional<unsigned long long> Count(const std::string& text, unsigned long l
 constexpr unsigned long long kMostJobs = 1024;
 constexpr unsigned long long kMostTop = 50;
 
-bool EndsWithCsv(const std::string& file) {
-    return file.size() > 4 && text::EqualsIgnoringCase(file.substr(file.size() - 4), ".csv");
+bool EndsWith(const std::string& file, std::string_view ending) {
+    return file.size() > ending.size() &&
+           text::EqualsIgnoringCase(std::string_view(file).substr(file.size() - ending.size()),
+                                    ending);
 }
 
 CommandLine Usage(std::string error) {
@@ -146,6 +165,7 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
     std::optional<std::string> file;
     bool optionsEnded = false;
     bool targetGiven = false;
+    bool inputGiven = false;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -214,6 +234,23 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
             }
         } else if (name == "--csv" && !value) {
             line.Options.CsvInput = true;
+        } else if (name == "--input") {
+            const auto form = takeValue();
+            line.Options.CsvInput = form == "csv";
+            line.Options.Workbook.reset();
+            if (form == "xlsx") {
+                line.Options.Workbook = workbook::WorkbookForm::Xlsx;
+            } else if (form == "ods") {
+                line.Options.Workbook = workbook::WorkbookForm::Ods;
+            } else if (form != "csv" && form != "json") {
+                return Usage("--input must be xlsx, ods, csv or json" +
+                             (form ? ", not \"" + *form + "\"" : std::string()));
+            }
+            inputGiven = true;
+        } else if (name == "--sheet") {
+            const auto sheet = takeValue();
+            if (!sheet || sheet->empty()) return Usage("--sheet needs the NAME of a sheet");
+            line.Options.Sheet = *sheet;
         } else if (name == "--output") {
             const auto form = takeValue();
             if (form == "csv") {
@@ -225,6 +262,16 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
             } else {
                 return Usage("--output must be csv, json or summary" +
                              (form ? ", not \"" + *form + "\"" : std::string()));
+            }
+        } else if (name == "--decimal-mark") {
+            const auto mark = takeValue();
+            if (mark == "comma") {
+                line.Options.Mark = spreadsheet::DecimalMark::Comma;
+            } else if (mark == "point") {
+                line.Options.Mark = spreadsheet::DecimalMark::Point;
+            } else {
+                return Usage("--decimal-mark must be comma or point" +
+                             (mark ? ", not \"" + *mark + "\"" : std::string()));
             }
         } else if (name == "--top") {
             const auto text = takeValue();
@@ -252,6 +299,14 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
             const auto directory = takeValue();
             if (!directory || directory->empty()) return Usage("--report needs a DIR");
             match.ReportDirectory = *directory;
+        } else if (name == "--title-column" || name == "--hide-column") {
+            const auto column = takeValue();
+            if (!column || column->empty()) return Usage(name + " needs a column's NAME");
+            if (name == "--title-column") {
+                match.TitleColumn = *column;
+            } else {
+                match.HiddenColumns.push_back(*column);
+            }
         } else if (name == "--force" && !value) {
             line.Options.ForceReport = true;
         } else if (name == "--match-reputation" && !value) {
@@ -266,8 +321,17 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
     }
     EvalOptions& options = line.Options;
     if (file) options.File = *file;
-    if (EndsWithCsv(options.File)) options.CsvInput = true;
-    if (!options.Output) options.Output = options.CsvInput ? OutputForm::Csv : OutputForm::Json;
+    if (!inputGiven && !options.CsvInput) {
+        if (EndsWith(options.File, ".csv")) options.CsvInput = true;
+        if (EndsWith(options.File, ".xlsx")) options.Workbook = workbook::WorkbookForm::Xlsx;
+        if (EndsWith(options.File, ".ods")) options.Workbook = workbook::WorkbookForm::Ods;
+    }
+    if (options.CsvInput) options.Workbook.reset();
+    if (options.Sheet && !options.Workbook) {
+        return Usage("--sheet names a sheet of a workbook: the input is no .xlsx or .ods");
+    }
+    const bool sheetInput = options.CsvInput || options.Workbook;
+    if (!options.Output) options.Output = sheetInput ? OutputForm::Csv : OutputForm::Json;
     if (match.AllTargets && match.QueryOnly && options.Output == OutputForm::Csv) {
         return Usage(
             "--target all writes one CSV row per university, so it needs the database: "
@@ -291,6 +355,10 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
                 "leave out --query-only");
         match.AllTargets = true;
     }
+    if ((match.TitleColumn || !match.HiddenColumns.empty()) && !match.ReportDirectory)
+        return Usage(
+            "--title-column and --hide-column choose what the report's pages show: add "
+            "--report DIR");
     if (match.Order != UniversityOrder::Query && !match.AllTargets) {
         return Usage("--sort orders the universities of every target at once: add --target all");
     }

@@ -8,6 +8,8 @@
 
 #include "eval/json/LineSplitter.h"
 #include "eval/run/Runner.h"
+#include "eval/spreadsheet/NumberCells.h"
+#include "eval/workbook/WorkbookRows.h"
 
 namespace telvaro::eval::run {
 
@@ -16,11 +18,16 @@ enum class OutputForm { Json, Csv, Summary };
 
 struct EvalOptions {
     MatchOptions Match;
-    std::string File = "-";            // "-": standard input
-    bool CsvInput = false;             // --csv, or a FILE ending in .csv
-    std::optional<OutputForm> Output;  // after parsing: set, CSV by default for CSV input
-    bool ForceReport = false;          // --force: write the report into a DIR that exists
-    unsigned Jobs = 1;                 // 1: the calling thread answers every line
+    std::string File = "-";  // "-": standard input
+    bool CsvInput = false;   // --csv, --input csv, or a FILE ending in .csv
+    // --input xlsx|ods, or a FILE ending in .xlsx or .ods: a workbook, its
+    // first worksheet or the one --sheet names.
+    std::optional<workbook::WorkbookForm> Workbook;
+    std::optional<std::string> Sheet;
+    std::optional<OutputForm> Output;  // after parsing: set, CSV by default for sheet input
+    spreadsheet::DecimalMark Mark = spreadsheet::DecimalMark::Unknown;  // --decimal-mark
+    bool ForceReport = false;  // --force: write the report into a DIR that exists
+    unsigned Jobs = 1;         // 1: the calling thread answers every line
     std::size_t MaxLineBytes = json::kDefaultMaxLineBytes;
 };
 

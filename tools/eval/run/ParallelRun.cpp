@@ -6,6 +6,7 @@
 // the number of workers. A signal stops the run between two batches' answers.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +40,13 @@ namespace {
 // How often the writer looks for a signal while it waits.
 constexpr std::chrono::milliseconds kSignalLook{50};
 
+// Why the run stopped early.
+struct Stop {
+    enum class Kind { None, Failure, OutOfMemory, Write, Read, Usage, Interrupted };
+    Kind What = Kind::None;
+    std::string Message;  // empty for OutOfMemory
+};
+
 struct Batch {
     struct Line {
         std::size_t Offset;
@@ -59,17 +67,10 @@ struct Batch {
     bool AnyInvalid = false;
     RunTally Tally;
     std::vector<report::IndexEntry> Report;
-    // The database could not be used (or another failure ended the run);
-    // Output holds the answers of the lines before it.
-    std::optional<std::string> Failure;
+    // The database could not be used, memory ran short, or another failure
+    // ended the run; Output holds the answers of the lines before it.
+    std::optional<Stop> Failure;
     bool Done = false;
-};
-
-// Why the run stopped early.
-struct Stop {
-    enum class Kind { None, Failure, Write, Read, Usage, Interrupted };
-    Kind What = Kind::None;
-    std::string Message;
 };
 
 class Pipeline {
@@ -104,8 +105,9 @@ class Pipeline {
     // the run goes on with those that did, saying so on `err`; false when
     // not even one did (nothing is read then: the caller answers alone).
     bool Start(std::ostream& err) {
-        const unsigned fit = WorkersThatFit(options_.Jobs);
-        std::string why = fit < options_.Jobs ? "the address-space limit" : "";
+        const WorkerBound bound = WorkersToStart(options_.Jobs, DatabaseBytes());
+        const unsigned fit = bound.Count;
+        std::string why = bound.Why;
         if (fit <= 1) {
             // One worker beside a reader and a writer only costs the memory
             // the one thread needs: it answers alone.
@@ -140,6 +142,7 @@ class Pipeline {
 
     // Anything else that ends the run early, from the reading thread.
     void Abort(std::string message) { StopWith(Stop::Kind::Failure, std::move(message)); }
+    void AbortForMemory() { StopWith(Stop::Kind::OutOfMemory, {}); }
 
     // False when the run stops early and no more input is wanted.
     bool Submit(std::unique_ptr<Batch> batch) {
@@ -191,13 +194,15 @@ class Pipeline {
                 err << kProgramPrefix << "cannot read the input: " << stop_.Message << '\n';
                 return 2;
             case Stop::Kind::Failure:
-                err << kProgramPrefix
-                    << RunFailureMessage(stop_.Message, static_cast<unsigned>(started_)) << '\n';
+                err << kProgramPrefix << stop_.Message << '\n';
+                return 1;
+            case Stop::Kind::OutOfMemory:
+                err << kProgramPrefix << ShortageMessage(static_cast<unsigned>(started_)) << '\n';
                 return 1;
             case Stop::Kind::Interrupted:
                 return 1;  // the caller ends by the signal
             case Stop::Kind::Write:
-                err << kProgramPrefix << "cannot write the output: " << stop_.Message << '\n';
+                ReportWriteFailure(err, stop_.Message);
                 return 1;
             case Stop::Kind::Usage:
                 err << kProgramPrefix << stop_.Message << '\n';
@@ -207,6 +212,16 @@ class Pipeline {
     }
 
   private:
+    // The size of the database file the run reads (0 without one).
+    unsigned long long DatabaseBytes() const {
+        if (options_.Match.QueryOnly) return 0;
+        data::DataConnector probe;
+        if (OpenDatabase(probe, options_.Match)) return 0;
+        struct stat status {};
+        if (::stat(probe.DatabasePath().c_str(), &status) != 0) return 0;
+        return static_cast<unsigned long long>(status.st_size);
+    }
+
     void JoinAll() {
         started_ = std::max(started_, workers_.size());
         for (std::thread& worker : workers_) worker.join();
@@ -252,10 +267,10 @@ class Pipeline {
             try {
                 Answer(handler, *batch);
             } catch (const std::bad_alloc&) {
-                batch->Failure = kOutOfMemory;
+                batch->Failure = Stop{Stop::Kind::OutOfMemory, {}};
             } catch (const std::exception& error) {
                 // What would end a run on one thread ends this one the same way.
-                batch->Failure = error.what();
+                batch->Failure = Stop{Stop::Kind::Failure, error.what()};
             }
             batch->Tally = handler.TakeTally();
             batch->Report = handler.TakeReportEntries();
@@ -276,7 +291,7 @@ class Pipeline {
             piece.TooLongLine = batch.TooLongLine;
             if (!AnswerPiece(handler, *layout_, piece, options_.MaxLineBytes, batch.Output, failure,
                              batch.AnyInvalid)) {
-                batch.Failure = failure;
+                batch.Failure = Stop{Stop::Kind::Failure, failure};
             }
             return;
         }
@@ -287,7 +302,7 @@ class Pipeline {
             input.Text = std::string_view(batch.Input).substr(line.Offset, line.Length);
             const Reply::Kind kind = handler.Answer(input, batch.Output, failure);
             if (kind == Reply::Kind::DatabaseFailed) {
-                batch.Failure = failure;
+                batch.Failure = Stop{Stop::Kind::Failure, failure};
                 return;
             }
             batch.AnyInvalid = batch.AnyInvalid || kind == Reply::Kind::Invalid;
@@ -329,7 +344,7 @@ class Pipeline {
                 return;
             }
             if (batch->Failure) {
-                StopWith(Stop::Kind::Failure, *batch->Failure);
+                StopWith(batch->Failure->What, std::move(batch->Failure->Message));
                 return;
             }
         }
@@ -444,7 +459,7 @@ int RunLinesInParallel(ByteSource& in, ByteSink& out, std::ostream& err,
         }
         if (!headerWritten) writeHeader({});
     } catch (const std::bad_alloc&) {
-        pipeline.Abort(kOutOfMemory);
+        pipeline.AbortForMemory();
     } catch (const std::exception& error) {
         pipeline.Abort(error.what());
     }
@@ -474,7 +489,7 @@ int RunCsvInParallel(spreadsheet::CsvChunker& rows, const spreadsheet::CsvLayout
             if (!pipeline.Submit(std::move(batch))) break;
         }
     } catch (const std::bad_alloc&) {
-        pipeline.Abort(kOutOfMemory);
+        pipeline.AbortForMemory();
     } catch (const std::exception& error) {
         pipeline.Abort(error.what());
     }

@@ -19,12 +19,18 @@
 #include "eval/run/LineHandler.h"
 #include "eval/run/Runner.h"
 #include "eval/run/SerialRun.h"
+#include "eval/run/WorkbookRun.h"
 #include "process/StandardDescriptors.h"
 
 namespace telvaro::eval::run {
 
-std::string RunFailureMessage(const std::string& failure, unsigned workers) {
-    if (failure != kOutOfMemory || workers <= 1) return failure;
+void ReportWriteFailure(std::ostream& err, std::string_view cause) {
+    if (EndsByBrokenPipe()) return;
+    err << kProgramPrefix << "cannot write the output: " << cause << '\n';
+}
+
+std::string ShortageMessage(unsigned workers) {
+    if (workers <= 1) return "out of memory";
     return "out of memory with " + std::to_string(workers) +
            " workers; try --jobs 1 or a lower number";
 }
@@ -59,7 +65,7 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
             try {
                 kind = handler.Answer(line, pending, failure);
             } catch (const std::bad_alloc&) {
-                failure = kOutOfMemory;
+                failure = ShortageMessage(1);
             } catch (const std::exception& error) {
                 failure = error.what();  // ends the run as a database failure does
             }
@@ -75,7 +81,7 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
         try {
             out.Write(header);
         } catch (const StreamFailure& failed) {
-            err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
+            ReportWriteFailure(err, failed.what());
             return 1;
         }
     }
@@ -96,6 +102,7 @@ int RunLines(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions
             return 1;
         }
     }
+    if (options.Workbook) return RunWorkbook(in, out, err, options);
     if (options.CsvInput) return RunCsv(in, out, err, options);
     if (options.Jobs <= 1) return RunLinesSerially(in, out, err, options);
     return RunLinesInParallel(in, out, err, options);
@@ -105,9 +112,15 @@ bool FinishReport(const EvalOptions& options, std::vector<report::IndexEntry> en
                   std::ostream& err) {
     if (!options.Match.ReportDirectory) return true;
     try {
-        report::WriteReportIndex(*options.Match.ReportDirectory, entries);
+        const DatabaseFacts database = ReadDatabaseFacts(options.Match);
+        report::WriteReportIndex(
+            *options.Match.ReportDirectory, entries,
+            report::PageFacts{report::RunDate(), database.Path, database.FictionalSample});
         return true;
     } catch (const report::ReportFailure& failure) {
+        err << kProgramPrefix << failure.what() << '\n';
+        return false;
+    } catch (const DatabaseFailure& failure) {
         err << kProgramPrefix << failure.what() << '\n';
         return false;
     }

@@ -8,6 +8,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "eval/base/ByteStreams.h"
@@ -36,8 +37,12 @@ int RunEval(const EvalOptions& options, std::ostream& err);
 // The messages of a run that could not be completed, as written to `err`.
 inline constexpr const char* kProgramPrefix = "telvaro-eval: ";
 
-// A failure that ended the run, as its message says it (without the prefix):
-// a shortage of memory names the number of workers that shared it.
-std::string RunFailureMessage(const std::string& failure, unsigned workers);
+// "cannot write the output: <cause>" on `err`, unless a closed pipe ends
+// the run by SIGPIPE, quietly, as it ends any filter.
+void ReportWriteFailure(std::ostream& err, std::string_view cause);
+
+// The one message for a run that memory ran short for (without the prefix):
+// with several workers it names them and how to need less.
+std::string ShortageMessage(unsigned workers);
 
 }  // namespace telvaro::eval::run

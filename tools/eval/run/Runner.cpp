@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "telvaro/data/Connector.h"
+#include "telvaro/data/Description.h"
 #include "telvaro/model/Evaluation.h"
 
 using telvaro::model::ApplicantProfile;
@@ -14,15 +15,6 @@ using telvaro::model::IsTrue;
 using telvaro::model::Records;
 
 namespace telvaro::eval::run {
-namespace {
-
-// SQLite's words for SQLITE_NOMEM end its message; the connector's open
-// reports a failed allocation of ours by the exception's name.
-bool IsMemoryShortage(const std::string& message) {
-    return std::string_view(message).ends_with(kOutOfMemory) || message == "std::bad_alloc";
-}
-
-}  // namespace
 
 using matching::BuildMatchingQuery;
 using matching::ComputeResultLabels;
@@ -33,18 +25,16 @@ Runner::Runner(MatchOptions options) : options_(std::move(options)) {}
 
 Runner::~Runner() = default;
 
-const RunOutcome& Runner::Run(AnswersRequest& answers) {
+std::optional<ScreenError> CheckScreens(const AnswersRequest& answers, ApplicantProfile& profile) {
+    auto refusal = checks::CheckScreensInOrder(answers.Step1, answers.Step2, answers.Step3,
+                                               answers.Step4, profile);
+    if (!refusal) return std::nullopt;
+    return ScreenError{refusal->Form, std::move(refusal->Failure)};
+}
+
+const RunOutcome& Runner::Run(const AnswersRequest& answers) {
     records_ = Records{};
-    ApplicantProfile& profile = records_.Profile;
-    const auto refused = [this](const char* screen, checks::CheckFailure& failure) -> auto& {
-        return outcome_ = ScreenError{screen, std::move(failure)};
-    };
-    if (auto failure = checks::NextStep1(answers.Step1, profile)) return refused("Form2", *failure);
-    // Step 1 shows the "Percentile" frame exactly when the GRE was taken.
-    answers.Step2.PercentileFrameShown = IsTrue(profile.HasTakenGre);
-    if (auto failure = checks::NextStep2(answers.Step2, profile)) return refused("Form3", *failure);
-    if (auto failure = checks::NextStep3(answers.Step3, profile)) return refused("Form4", *failure);
-    if (auto failure = checks::NextStep4(answers.Step4, profile)) return refused("Form5", *failure);
+    if (auto error = CheckScreens(answers, records_.Profile)) return outcome_ = std::move(*error);
     EvaluateApplicant(records_);
     return MatchEvaluated();
 }
@@ -111,14 +101,13 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
             match.Universities = FindMatchingUniversities(match.Query, connector_.get());
         } catch (const std::bad_alloc&) {
             throw;  // one line's trouble, not the database's
-        } catch (const std::exception& error) {
+        } catch (const failure::Failure& error) {
             // The matching error names the file itself when the open failed;
             // otherwise the path is added here.
             const std::string& path = connector_->DatabasePath();
-            std::string message = error.what();
-            if (IsMemoryShortage(message)) throw DatabaseFailure(kOutOfMemory);
-            if (message.find(path) == std::string::npos) message += " (database " + path + ")";
-            throw DatabaseFailure(message);
+            if (!error.Path().empty()) throw DatabaseFailure(error.what(), path, error.Cause());
+            throw DatabaseFailure(std::string(error.what()) + " (database " + path + ")", path,
+                                  error.Cause());
         }
         if (!match.Universities) {
             throw DatabaseFailure("the matching query returned no result set (database " +
@@ -130,9 +119,10 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
                 match.Why = matching::CountWhy(match.Query, connector_.get());
             } catch (const std::bad_alloc&) {
                 throw;
-            } catch (const std::exception& error) {
-                throw DatabaseFailure(std::string(error.what()) + " (database " +
-                                      connector_->DatabasePath() + ")");
+            } catch (const failure::Failure& error) {
+                const std::string& path = connector_->DatabasePath();
+                throw DatabaseFailure(std::string(error.what()) + " (database " + path + ")", path,
+                                      error.Cause());
             }
         }
     }
@@ -151,11 +141,20 @@ const std::vector<matching::UniversityFigures>& Runner::AllUniversityFigures() {
         figuresVersion_ = version;
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (const std::exception& error) {
-        throw DatabaseFailure(std::string(error.what()) + " (database " +
-                              connector_->DatabasePath() + ")");
+    } catch (const failure::Failure& error) {
+        const std::string& path = connector_->DatabasePath();
+        throw DatabaseFailure(std::string(error.what()) + " (database " + path + ")", path,
+                              error.Cause());
     }
     return *figures_;
+}
+
+DatabaseFacts ReadDatabaseFacts(const MatchOptions& options) {
+    data::DataConnector connector;
+    if (auto failure = OpenDatabase(connector, options)) throw DatabaseFailure(*failure);
+    const std::optional<std::string> description =
+        data::ReadDescription(connector.GetCurrentConnection());
+    return {connector.DatabasePath(), description && data::DescribesFictionalSample(*description)};
 }
 
 std::optional<std::string> OpenDatabase(data::DataConnector& connector,
@@ -163,7 +162,6 @@ std::optional<std::string> OpenDatabase(data::DataConnector& connector,
     const data::DataOpening opening = connector.OpenUniversityData(options.DatabasePath);
     if (opening.Opened()) return std::nullopt;
     if (opening.SettingsRefused) return *opening.Failure;
-    if (IsMemoryShortage(*opening.Failure)) return std::string(kOutOfMemory);
     return "cannot open the university database " + opening.DatabasePath + ": " + *opening.Failure;
 }
 

@@ -18,10 +18,24 @@
 
 namespace telvaro::eval::run {
 
+// The four screens' "Next >>" in the wizard's order, storing into `profile`:
+// the first refusal, or nothing when every screen moves on.
+std::optional<ScreenError> CheckScreens(const AnswersRequest& answers,
+                                        model::ApplicantProfile& profile);
+
 // Opens the database on `connector` as the desktop program does; the message
 // when it cannot be used.
 std::optional<std::string> OpenDatabase(data::DataConnector& connector,
                                         const MatchOptions& options);
+
+// Which database a run reads and whether it calls itself a fictional sample,
+// for the report's pages: opened on a connector of its own. Throws
+// DatabaseFailure when it cannot be opened.
+struct DatabaseFacts {
+    std::string Path;
+    bool FictionalSample = false;
+};
+DatabaseFacts ReadDatabaseFacts(const MatchOptions& options);
 
 // One runner per worker: it owns its records and its connector (and so its
 // database connection), and calls only pure functions besides, so runners on
@@ -35,9 +49,8 @@ class Runner {
 
     // Both throw DatabaseFailure; the first line that needs the database opens
     // it. The outcome is the runner's own, kept until the next run so that
-    // its storage serves every line. Step 2's frame flag in `answers` is set
-    // as Step 1 decides.
-    const RunOutcome& Run(AnswersRequest& answers);
+    // its storage serves every line.
+    const RunOutcome& Run(const AnswersRequest& answers);
     const RunOutcome& Run(const ProfileRequest& request);
 
     // The records as the last request left them.

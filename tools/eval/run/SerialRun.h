@@ -54,7 +54,7 @@ int RunSerially(Reader& reader, ByteSink& out, std::ostream& err, std::string& p
             const ItemOutcome outcome = answer(item, failure);
             if (outcome == ItemOutcome::Failed) {
                 out.Write(pending);
-                err << kProgramPrefix << RunFailureMessage(failure, 1) << '\n';
+                err << kProgramPrefix << failure << '\n';
                 return 1;
             }
             anyInvalid = anyInvalid || outcome == ItemOutcome::Invalid;
@@ -65,7 +65,7 @@ int RunSerially(Reader& reader, ByteSink& out, std::ostream& err, std::string& p
         }
         out.Write(pending);
     } catch (const StreamFailure& failed) {
-        err << kProgramPrefix << "cannot write the output: " << failed.what() << '\n';
+        ReportWriteFailure(err, failed.what());
         return 1;
     }
     return anyInvalid ? 2 : 0;

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
+#include <system_error>
 
 #include "eval/run/Options.h"
 
@@ -43,7 +46,53 @@ unsigned ArenasFor(unsigned threads) {
     return static_cast<unsigned>(arenas);
 }
 
+// What the workers of one run may hold between them, so that a run stays
+// well under 100 MB whatever --jobs asks for (bench/tools/workers.sh).
+constexpr unsigned long long kWorkersBudgetBytes = 64ULL << 20;
+// A student's matching rows in memory take up to about this many times their
+// share of the database file.
+constexpr unsigned long long kRowsPerFileByte = 4;
+// A worker's descriptors: its database file, the journal SQLite looks for
+// when it takes its read lock, and the report page it writes.
+constexpr unsigned long long kWorkerDescriptors = 3;
+// Kept free for the input, the output, the reader and writer threads' pipe
+// and the index.
+constexpr unsigned long long kSpareDescriptors = 16;
+
+// How many more descriptors the open-file limit allows.
+std::optional<unsigned long long> DescriptorsFree() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    unsigned long long open = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
+         it.increment(error))
+        ++open;
+    return limit.rlim_cur > open ? limit.rlim_cur - open : 0;
+}
+
 }  // namespace
+
+WorkerBound WorkersToStart(unsigned wanted, unsigned long long databaseBytes) {
+    WorkerBound bound;
+    bound.Count = std::max(wanted, 1U);
+    const auto cut = [&](unsigned long long most, std::string why) {
+        most = std::max(most, 1ULL);
+        if (most >= bound.Count) return;
+        bound.Count = static_cast<unsigned>(most);
+        bound.Why = std::move(why);
+    };
+    const unsigned cpus = OnlineCpus();
+    cut(cpus, std::to_string(cpus) + (cpus == 1 ? " CPU" : " CPUs"));
+    cut(kWorkersBudgetBytes / (kWorkerBytes + kRowsPerFileByte * databaseBytes), "memory");
+    if (const auto free = DescriptorsFree()) {
+        cut(*free > kSpareDescriptors ? (*free - kSpareDescriptors) / kWorkerDescriptors : 0,
+            "the open-file limit");
+    }
+    cut(WorkersThatFit(wanted), "the address-space limit");
+    return bound;
+}
 
 void BoundThreadMemory(unsigned threads) {
     ::mallopt(M_ARENA_MAX, static_cast<int>(ArenasFor(threads)));

@@ -70,6 +70,8 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 constexpr std::size_t kShown = 40;
+// Between what an unreadable cell holds and how it shows.
+constexpr char kShownMark = '\x02';
 
 // An offending cell in a message: quoted, and cut short when it is long.
 std::string Quoted(std::string_view cell) {
@@ -98,8 +100,8 @@ std::string ProjectScaleText() {
 // A slider's position: a whole number from 1 to 10 in any decimal form
 // ("10.00" from a number format with decimals); an empty cell leaves the
 // slider where it starts.
-std::optional<Integer> SliderPosition(std::string_view cell) {
-    const std::string_view digits = Trimmed(cell);
+std::optional<Integer> SliderPosition(std::string_view number) {
+    const std::string_view digits = Trimmed(number);
     if (digits.empty()) return kHighestRating;
     const std::optional<double> value = checks::RealEntry(digits);
     if (!value || *value != std::floor(*value) || *value < kLowestRating ||
@@ -116,15 +118,9 @@ bool TakesPercentSign(const AnswerColumn& column) {
            (column.Kind == Control::Step2Text && column.Index >= 3 && column.Index <= 5);
 }
 
-// A number cell as the screen's box would hold it.
-std::string NumberText(std::string_view cell, const AnswerColumn& column, bool decimalComma) {
-    std::string text(cell);
-    if (TakesPercentSign(column)) {
-        const std::size_t last = text.find_last_not_of(" \t");
-        if (last != std::string::npos && text[last] == '%') text.erase(last, 1);
-    }
-    if (decimalComma) std::replace(text.begin(), text.end(), ',', '.');
-    return text;
+bool IsNumberColumn(const AnswerColumn& column) {
+    return column.Kind == Control::Step1Text || column.Kind == Control::Step2Text ||
+           column.Kind == Control::Slider;
 }
 
 // The one answer column a header may leave out: the evaluation never reads it.
@@ -273,6 +269,41 @@ std::string ColumnOfControl(const std::string& screen, const checks::CheckFailur
     return jsonPath ? JsonPathOf(*column) : std::string(column->Name);
 }
 
+ColumnUse UseOfColumn(std::string_view name) {
+    for (const AnswerColumn& column : kAnswerColumns) {
+        if (!EqualsIgnoringCase(Trimmed(name), column.Name)) continue;
+        return TakesPercentSign(column) ? ColumnUse::Percentage : ColumnUse::Answer;
+    }
+    return ColumnUse::Carried;
+}
+
+std::string UnreadableCell(std::string_view holds, std::string_view shown) {
+    return kUnreadableCellMark + std::string(holds) + kShownMark + std::string(shown);
+}
+
+std::size_t FieldOfColumn(const CsvLayout& layout, std::string_view column) {
+    for (std::size_t c = 0; c < kAnswerColumns.size(); ++c) {
+        if (column == kAnswerColumns[c].Name) return layout.AnswerFields[c];
+    }
+    return kAbsentField;
+}
+
+std::size_t FieldOfControl(const CsvLayout& layout, const std::string& screen,
+                           const checks::CheckFailure& failure) {
+    const AnswerColumn* column = ColumnOf(screen, failure);
+    if (!column) return kAbsentField;
+    return layout.AnswerFields[static_cast<std::size_t>(column - kAnswerColumns.data())];
+}
+
+std::string CellName(std::size_t field, std::int64_t row) {
+    if (field == kAbsentField) return {};
+    std::string letters;
+    for (std::size_t n = field + 1; n > 0; n = (n - 1) / 26) {
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    }
+    return letters + std::to_string(row);
+}
+
 std::string_view CellOfControl(const CsvLayout& layout, const csv::Record& row,
                                const std::string& screen, const checks::CheckFailure& failure) {
     const AnswerColumn* column = ColumnOf(screen, failure);
@@ -285,7 +316,7 @@ std::string_view CellOfControl(const CsvLayout& layout, const csv::Record& row,
 std::variant<CsvLayout, std::string> ReadCsvHeader(const csv::Record& header, char separator) {
     CsvLayout layout;
     layout.Separator = separator;
-    layout.DecimalComma = separator == ';';
+    SettleDecimalMark(layout, MarkEvidence{}, DecimalMark::Unknown);
     layout.FieldCount = header.size();
     std::vector<std::optional<std::size_t>> found(kAnswerColumns.size());
     for (std::size_t field = 0; field < header.size(); ++field) {
@@ -323,30 +354,72 @@ std::variant<CsvLayout, std::string> ReadCsvHeader(const csv::Record& header, ch
     return message;
 }
 
+void AddMarkEvidence(const CsvLayout& layout, const csv::Record& row, MarkEvidence& evidence) {
+    for (std::size_t c = 0; c < kAnswerColumns.size(); ++c) {
+        const std::size_t field = layout.AnswerFields[c];
+        if (IsNumberColumn(kAnswerColumns[c]) && field < row.size()) evidence.Add(row[field]);
+    }
+}
+
+void SettleDecimalMark(CsvLayout& layout, const MarkEvidence& evidence, DecimalMark chosen) {
+    layout.Mark = chosen != DecimalMark::Unknown ? chosen : evidence.Mark();
+    layout.DecimalComma = layout.Mark == DecimalMark::Unknown ? layout.Separator == ';'
+                                                              : layout.Mark == DecimalMark::Comma;
+}
+
 std::variant<AnswersRequest, InvalidLine> ReadCsvAnswers(const CsvLayout& layout,
                                                          const csv::Record& row) {
     AnswersRequest request;
+    std::optional<InvalidLine> first;
+    const auto refuse = [&](const AnswerColumn& column, std::string_view cell,
+                            const std::string& why) {
+        if (!first) {
+            first = InvalidLine{
+                "column " + std::string(column.Name) + ": " + why, column.Name, CutCell(cell), {}};
+            return;
+        }
+        first->Also +=
+            (first->Also.empty() ? "" : "; ") + std::string(column.Name) + "=" + CutCell(cell);
+    };
     for (std::size_t c = 0; c < kAnswerColumns.size(); ++c) {
         const AnswerColumn& column = kAnswerColumns[c];
         const std::size_t field = layout.AnswerFields[c];
         const std::string_view cell = field == kAbsentField ? std::string_view() : row[field];
-        const auto refuse = [&](const std::string& expected) {
-            return InvalidLine{"column " + std::string(column.Name) + ": expected " + expected +
-                                   ", not " + Quoted(cell),
-                               column.Name, CutCell(cell)};
+        const auto expected = [&](const std::string& what) {
+            refuse(column, cell, "expected " + what + ", not " + Quoted(cell));
         };
+        if (layout.FromWorkbook && cell.starts_with(kUnreadableCellMark)) {
+            const std::size_t shown = cell.find(kShownMark);
+            const std::string_view holds = cell.substr(1, shown - 1);
+            const std::string_view text =
+                shown == std::string_view::npos ? std::string_view() : cell.substr(shown + 1);
+            refuse(column, text,
+                   "the cell holds " + std::string(holds) + (text.empty() ? "" : " (") +
+                       std::string(text) + (text.empty() ? "" : ")") +
+                       ", which this column does not take");
+            continue;
+        }
+        NumberCell number;
+        if (IsNumberColumn(column)) {
+            number = ReadNumberCell(cell, layout.Mark, TakesPercentSign(column));
+            if (!number.Fault.empty()) {
+                refuse(column, cell, number.Fault);
+                continue;
+            }
+        }
         switch (column.Kind) {
             case Control::Step1Text:
-                request.Step1.Texts[column.Index] = NumberText(cell, column, layout.DecimalComma);
+                request.Step1.Texts[column.Index] = std::move(number.Text);
                 break;
             case Control::Step2Text:
-                request.Step2.Texts[column.Index] = NumberText(cell, column, layout.DecimalComma);
+                request.Step2.Texts[column.Index] = std::move(number.Text);
                 break;
             case Control::GreList:
             case Control::YesNoList: {
                 const auto position = ListPosition(cell, checks::kYesNoCaptions);
-                if (!position) return refuse("Yes, No or nothing");
-                if (column.Kind == Control::GreList) {
+                if (!position) {
+                    expected("Yes, No or nothing");
+                } else if (column.Kind == Control::GreList) {
                     request.Step1.GreChoice = *position;
                 } else {
                     request.Step4.YesNo[column.Index] = *position;
@@ -355,19 +428,25 @@ std::variant<AnswersRequest, InvalidLine> ReadCsvAnswers(const CsvLayout& layout
             }
             case Control::ProjectList: {
                 const auto position = ListPosition(cell, checks::kProjectScaleCaptions);
-                if (!position) return refuse("one of " + ProjectScaleText() + "or nothing");
-                request.Step4.Projects[column.Index] = *position;
+                if (!position) {
+                    expected("one of " + ProjectScaleText() + "or nothing");
+                } else {
+                    request.Step4.Projects[column.Index] = *position;
+                }
                 break;
             }
             case Control::Slider: {
-                const std::string text = NumberText(cell, column, layout.DecimalComma);
-                const auto position = SliderPosition(text);
-                if (!position) return refuse("a whole number from 1 to 10, or nothing for 10");
-                request.Step3.Sliders[column.Index] = *position;
+                const auto position = SliderPosition(number.Text);
+                if (!position) {
+                    expected("a whole number from 1 to 10, or nothing for 10");
+                } else {
+                    request.Step3.Sliders[column.Index] = *position;
+                }
                 break;
             }
         }
     }
+    if (first) return std::move(*first);
     return request;
 }
 

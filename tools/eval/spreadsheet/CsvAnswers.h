@@ -18,10 +18,11 @@
 //
 // Spreadsheet programs export with the separator and decimal mark of their
 // settings: a comma, a semicolon or a tab between fields is told from the
-// header, and with semicolons a decimal comma (3,5) in a number cell is read
-// as a decimal point.
+// header, the decimal mark from the number cells (NumberCells.h), whatever
+// the separator.
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "eval/base/Requests.h"
+#include "eval/spreadsheet/NumberCells.h"
 #include "telvaro/checks/ScreenChecks.h"
 #include "telvaro/csv/Reader.h"
 
@@ -43,12 +45,25 @@ inline constexpr std::size_t kAbsentField = static_cast<std::size_t>(-1);
 
 struct CsvLayout {
     char Separator = ',';
-    bool DecimalComma = false;  // with a semicolon separator
+    DecimalMark Mark = DecimalMark::Unknown;  // how the number cells are read
+    bool FromWorkbook = false;                // cells may be marked unreadable (below)
+    bool DecimalComma = false;                // how the output writes numbers
     std::size_t FieldCount = 0;
     std::vector<std::size_t> AnswerFields;   // the field of each answer column, in the order above
     std::vector<std::size_t> CarriedFields;  // the other columns, in input order
     std::vector<std::string> CarriedNames;   // their names as the header writes them
 };
+
+// How a header's column is read: carried through, an answer, or an answer
+// that takes a percentage (Percent cells, "90%").
+enum class ColumnUse { Carried, Answer, Percentage };
+ColumnUse UseOfColumn(std::string_view name);
+
+// A workbook's cell that no answer can be (a date, a boolean, an error
+// value): what it holds and how it shows, marked so for the answer reader.
+// Only a workbook's layout honours the mark (XML cannot hold the byte).
+inline constexpr char kUnreadableCellMark = '\x01';
+std::string UnreadableCell(std::string_view holds, std::string_view shown);
 
 // The layout, or a message naming the answer columns that are missing or
 // the one named twice. `separator` is the one the header was read with.
@@ -70,7 +85,24 @@ std::string ColumnOfControl(const std::string& screen, const checks::CheckFailur
 std::string_view CellOfControl(const CsvLayout& layout, const csv::Record& row,
                                const std::string& screen, const checks::CheckFailure& failure);
 
-// The row's answers for the screens' checks, or what is wrong with the row.
+// What the row's number cells say of the sheet's decimal mark.
+void AddMarkEvidence(const CsvLayout& layout, const csv::Record& row, MarkEvidence& evidence);
+// Settles how the number cells are read and the output written: `chosen`
+// (--decimal-mark) over what the cells say; an output mark the cells do
+// not tell follows the separator (a decimal comma with semicolons).
+void SettleDecimalMark(CsvLayout& layout, const MarkEvidence& evidence, DecimalMark chosen);
+
+// The field of an answer column in the layout (kAbsentField for none); and
+// of the column behind a screen's control.
+std::size_t FieldOfColumn(const CsvLayout& layout, std::string_view column);
+std::size_t FieldOfControl(const CsvLayout& layout, const std::string& screen,
+                           const checks::CheckFailure& failure);
+// A cell's name as spreadsheets write it: field 2 of row 7 is "C7"; empty
+// for kAbsentField.
+std::string CellName(std::size_t field, std::int64_t row);
+
+// The row's answers for the screens' checks, or what is wrong with the row:
+// the first cell at fault, and in `Also` every other one ("column=value; ...").
 // The row must have the header's number of fields.
 std::variant<AnswersRequest, InvalidLine> ReadCsvAnswers(const CsvLayout& layout,
                                                          const csv::Record& row);

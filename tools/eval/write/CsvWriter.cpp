@@ -34,9 +34,10 @@ std::string_view CleanText(std::string_view text, std::string& cleaned) {
 
 namespace {
 
-// What went wrong and where: the screen's message and control, and the
-// sheet's column and cell.
-constexpr std::array<const char*, 5> kStartColumns{"status", "message", "focus", "column", "value"};
+// What went wrong and where: the screen's message and control, the sheet's
+// column, value and cell, the other cells at fault; then the warnings.
+constexpr std::array<const char*, 8> kStartColumns{"status", "message", "focus", "column",
+                                                   "value",  "cell",    "also",  "warnings"};
 // The query's columns, in the order of the results grid; and a university's
 // row of the every-target form, with the category second.
 constexpr std::array<const char*, 5> kQueryColumns{"University", "Reputation", "Quantitative",
@@ -46,13 +47,29 @@ constexpr std::array<const char*, 6> kUniversityRowColumns{
 
 }  // namespace
 
+std::string JoinedWarnings(const std::vector<std::string>& warnings) {
+    std::string text;
+    for (const std::string& warning : warnings) {
+        if (!text.empty()) text += "; ";
+        text += warning;
+    }
+    return text;
+}
+
 void CsvWriter::AppendNumber(std::string& out, double value) const {
     Separate(out);
     if (!std::isfinite(value)) return;  // empty, as JSON's null
     const std::size_t start = out.size();
     AppendShortestDouble(out, value);
-    if (dialect_.DecimalComma)
-        std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '.', ',');
+    if (!dialect_.DecimalComma) return;
+    const auto begin = out.begin() + static_cast<std::ptrdiff_t>(start);
+    if (std::find(begin, out.end(), '.') == out.end()) return;
+    std::replace(begin, out.end(), '.', ',');
+    // Between commas a decimal comma is quoted, as spreadsheets write it.
+    if (dialect_.Separator == ',') {
+        out.insert(start, 1, '"');
+        out += '"';
+    }
 }
 
 void CsvWriter::AppendNumber(std::string& out, std::int64_t value) const {
@@ -109,10 +126,13 @@ void CsvWriter::AppendStart(std::string& out, const CarriedColumns& carried,
         Separate(out);
     }
     out += status;
-    for (const std::string_view field : {message, focus, place.Column, place.Value}) {
+    for (const std::string_view field :
+         {message, focus, place.Column, place.Value, place.Cell, place.Also}) {
         Separate(out);
         AppendField(out, field);
     }
+    Separate(out);
+    if (place.Warnings) AppendField(out, JoinedWarnings(*place.Warnings));
 }
 
 void CsvWriter::AppendEmptyRest(std::string& out) const {
@@ -154,8 +174,9 @@ void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
         return;
     }
     const Evaluated& evaluated = std::get<Evaluated>(outcome);
+    const FaultPlace notes = place.WarningsOnly();
     if (form_ == Form::Summary) {
-        AppendSummary(out, carried, evaluated);
+        AppendSummary(out, carried, evaluated, notes);
         return;
     }
     if (form_ == Form::UniversityPerRow) {
@@ -164,7 +185,7 @@ void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
             ClassifiedUniversitiesOf(evaluated, options_.Order);
         if (universities.empty()) {
             // Admitted nowhere: one row still says so, so no applicant is lost.
-            AppendStart(out, carried, "ok", kNoUniversityMessage, "", {});
+            AppendStart(out, carried, "ok", kNoUniversityMessage, "", notes);
             AppendEmptyRest(out);
             return;
         }
@@ -180,7 +201,7 @@ void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
             }
         };
         for (const ClassifiedUniversity& university : universities) {
-            AppendStart(out, carried, "ok", "", "", {});
+            AppendStart(out, carried, "ok", "", "", notes);
             appendColumn(*university.Row, 0);
             Separate(out);
             out += TargetName(university.Category);
@@ -194,7 +215,7 @@ void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
     const EvaluationResult& result = evaluated.Result;
     const TargetMatch& match = evaluated.Targets.front();
     const bool admittedNowhere = match.Universities && match.Universities->RecordCount() == 0;
-    AppendStart(out, carried, "ok", admittedNowhere ? kNoUniversityMessage : "", "", {});
+    AppendStart(out, carried, "ok", admittedNowhere ? kNoUniversityMessage : "", "", notes);
     AppendFigures(out, result, match);
     if (form_ == Form::FiguresAndCount) {
         Separate(out);

@@ -31,6 +31,9 @@ struct CsvDialect {
     bool DecimalComma = false;
 };
 
+// The warnings in one cell: "warning; warning".
+std::string JoinedWarnings(const std::vector<std::string>& warnings);
+
 class CsvWriter {
   public:
     enum class Form {
@@ -69,8 +72,8 @@ class CsvWriter {
     void AppendFigures(std::string& out, const model::EvaluationResult& result,
                        const TargetMatch& match) const;
     std::vector<std::string> SummaryColumnNames() const;
-    void AppendSummary(std::string& out, const CarriedColumns& carried,
-                       const Evaluated& evaluated) const;
+    void AppendSummary(std::string& out, const CarriedColumns& carried, const Evaluated& evaluated,
+                       const FaultPlace& notes) const;
     void Separate(std::string& out) const { out += dialect_.Separator; }
     void AppendField(std::string& out, std::string_view field) const {
         text::AppendCsvField(out, field, dialect_.Separator);

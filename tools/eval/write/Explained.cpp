@@ -4,10 +4,10 @@
 
 using telvaro::model::ApplicantProfile;
 using telvaro::model::ExplainedNumber;
-using telvaro::model::Explanation;
 using telvaro::model::OverallFigures;
 using telvaro::model::OverallStep;
 using telvaro::model::ScoreStep;
+using telvaro::model::Steps;
 
 namespace telvaro::eval::write {
 namespace {
@@ -36,7 +36,7 @@ std::vector<ExplainedStep> OverallSteps(const std::vector<OverallStep>& steps, F
 }  // namespace
 
 std::vector<ExplainedFigure> ExplainFigures(const ApplicantProfile& profile) {
-    const Explanation explanation = Explain(profile);
+    const Steps explanation = Explain(profile);
     const std::vector<OverallStep>& overall = explanation.Overall;
     return {
         {"PersonalScore", ScoreSteps(explanation.Personal)},

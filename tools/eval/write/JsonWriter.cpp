@@ -529,6 +529,25 @@ void AppendPlace(std::string& out, const FaultPlace& place) {
     AppendString(out, place.Column);
     Put(out, ",\"value\":");
     AppendString(out, place.Value);
+    // A sheet's cell, and the other cells at fault, only where there are any.
+    if (!place.Cell.empty()) {
+        Put(out, ",\"cell\":");
+        AppendString(out, place.Cell);
+    }
+    if (!place.Also.empty()) {
+        Put(out, ",\"also\":");
+        AppendString(out, place.Also);
+    }
+}
+
+void AppendWarnings(std::string& out, const FaultPlace& place) {
+    if (!place.Warnings) return;
+    Put(out, ",\"warnings\":[");
+    for (std::size_t i = 0; i < place.Warnings->size(); ++i) {
+        if (i > 0) out += ',';
+        AppendString(out, (*place.Warnings)[i]);
+    }
+    out += ']';
 }
 
 struct OutcomeWriter {
@@ -544,7 +563,9 @@ struct OutcomeWriter {
         Put(out, ",\"focus\":");
         AppendString(out, error.Failure.Control);
         AppendPlace(out, place);
-        Put(out, "}}");
+        out += '}';
+        AppendWarnings(out, place);
+        out += '}';
     }
     void operator()(const Evaluated& evaluated) const {
         Put(out, "\"profile\":");
@@ -559,6 +580,7 @@ struct OutcomeWriter {
             AppendMatching(out, evaluated.Targets.front(), options.Explain);
         }
         if (options.Explain && evaluated.Advice) AppendAdvice(out, *evaluated.Advice);
+        AppendWarnings(out, place);
         out += '}';
     }
 };

@@ -33,4 +33,12 @@ void AppendShortestDouble(std::string& out, double value) {
     out.append(text, static_cast<std::size_t>(WriteShortestDouble(text, value) - text));
 }
 
+std::string WithDecimalComma(std::string text) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == '.' && digit(text[i - 1]) && digit(text[i + 1])) text[i] = ',';
+    }
+    return text;
+}
+
 }  // namespace telvaro::eval::write

@@ -19,6 +19,10 @@ inline char* WriteInteger(char* at, std::int64_t value) {
 char* WriteShortestDouble(char* at, double value);
 
 void AppendInteger(std::string& out, std::int64_t value);
+
+// A text's numbers with a decimal comma: only a point between two digits
+// changes ("0.08" but not "rank 5. Next"), so rule texts keep their others.
+std::string WithDecimalComma(std::string text);
 void AppendShortestDouble(std::string& out, double value);
 
 }  // namespace telvaro::eval::write

@@ -57,11 +57,11 @@ std::vector<std::string> CsvWriter::SummaryColumnNames() const {
 }
 
 void CsvWriter::AppendSummary(std::string& out, const CarriedColumns& carried,
-                              const Evaluated& evaluated) const {
+                              const Evaluated& evaluated, const FaultPlace& notes) const {
     std::vector<ClassifiedUniversity> universities =
         ClassifiedUniversitiesOf(evaluated, UniversityOrder::Reputation);
     const TargetMatch* mid = MidRangeOf(evaluated);
-    AppendStart(out, carried, "ok", universities.empty() ? kNoUniversityMessage : "", "", {});
+    AppendStart(out, carried, "ok", universities.empty() ? kNoUniversityMessage : "", "", notes);
     AppendFigures(out, evaluated.Result, *mid);
     AppendNumber(out, matching::LimitAsQueried(mid->Query.AcceptanceLimit));
 
@@ -110,7 +110,9 @@ void CsvWriter::AppendSummary(std::string& out, const CarriedColumns& carried,
     if (options_.Explain) {
         for (const ExplainedFigure& figure : ExplainFigures(evaluated.Profile)) {
             Separate(out);
-            AppendField(out, ExplainedText(figure));
+            // The steps' numbers with the sheet's decimal mark, as its figures.
+            const std::string steps = ExplainedText(figure);
+            AppendField(out, dialect_.DecimalComma ? WithDecimalComma(steps) : steps);
         }
     }
     out += '\n';

@@ -37,7 +37,6 @@ ChartWidget::ChartWidget(QWidget* parent)
     setObjectName(QStringLiteral("UniversityChart"));
     setMouseTracking(true);
     toolkit::MarkAsReadout(this, QAccessible::Chart);  // before anything asks how it reads
-    setMinimumSize(360, 260);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Universities by Quantitative score and acceptance rate"));
     worker_.setMaxThreadCount(1);
@@ -100,6 +99,7 @@ void ChartWidget::Show(std::uint64_t generation, ChartPicture picture) {
                            "Enter selects the university in the list. Ctrl+Tab shows the "
                            "table."));
         ResolveMark();
+        updateGeometry();  // the key's entries may need more room
         if (ReadoutText() != before) toolkit::ReadoutChanged(this, before);
     }
     update();
@@ -140,7 +140,7 @@ QRectF ChartWidget::ShownArea() const {
 }
 
 QPointF ChartWidget::PointPosition(std::size_t pointIndex) const {
-    const chart::Mapping mapping(*layout_, ChartPainter::PlotArea(ShownArea()));
+    const chart::Mapping mapping(*layout_, ChartPainter::PlotArea(ShownArea(), font(), *layout_));
     const chart::Point& point = layout_->Points.at(pointIndex);
     return {mapping.X(point.Quantitative), mapping.Y(point.Acceptance)};
 }
@@ -162,7 +162,7 @@ void ChartWidget::resizeEvent(QResizeEvent* event) {
 }
 
 std::optional<std::size_t> ChartWidget::PointUnder(const QPointF& position) const {
-    const chart::Mapping mapping(*layout_, ChartPainter::PlotArea(ShownArea()));
+    const chart::Mapping mapping(*layout_, ChartPainter::PlotArea(ShownArea(), font(), *layout_));
     return chart::PointAt(*layout_, mapping, position.x(), position.y(), kHitRadius);
 }
 
@@ -187,6 +187,14 @@ void ChartWidget::mousePressEvent(QMouseEvent* event) {
     if (const std::optional<std::size_t> point = PointUnder(event->position())) {
         if (onClicked_) onClicked_(layout_->Points[*point].Row);
     }
+}
+
+QSize ChartWidget::minimumSizeHint() const {
+    return ChartPainter::LeastSize(font(), *layout_).toSize();
+}
+
+QSize ChartWidget::sizeHint() const {
+    return minimumSizeHint().expandedTo(QSize(720, 480));
 }
 
 QString ChartWidget::ReadoutText() const {
@@ -241,7 +249,7 @@ void ChartWidget::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);  // Escape and the rest go to the window
         return;
     }
-    const chart::Mapping mapping(*layout_, ChartPainter::PlotArea(ShownArea()));
+    const chart::Mapping mapping(*layout_, ChartPainter::PlotArea(ShownArea(), font(), *layout_));
     // The first key puts the cursor on the first listed point.
     MoveCursorTo(
         chart::MoveCursor(*layout_, mapping, cursor_, cursor_ ? *move : chart::CursorMove::Right));

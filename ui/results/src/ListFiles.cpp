@@ -17,8 +17,8 @@
 
 using telvaro::model::EvaluationResult;
 using telvaro::model::ExplainedNumber;
-using telvaro::model::Explanation;
 using telvaro::model::Records;
+using telvaro::model::Steps;
 
 namespace telvaro::results {
 namespace {
@@ -173,9 +173,9 @@ void PaintListReport(QPainter& painter, const QRectF& page, double scale,
     line(QStringLiteral("Your Analytical %1    Effective Analytical %2    Your Quantitative %3    "
                         "Effective Quantitative %4")
              .arg(records.Profile.AnalyticalScore)
-             .arg(std::min<std::int32_t>(query.AnalyticalLimit, 800))
+             .arg(matching::ShownLimit(query.AnalyticalLimit))
              .arg(records.Profile.QuantitativeScore)
-             .arg(std::min<std::int32_t>(query.QuantitativeLimit, 800)),
+             .arg(matching::ShownLimit(query.QuantitativeLimit)),
          font);
     line(QStringLiteral("Your overall score: %1 out of 100    Your acceptance level %2 %")
              .arg(Number(result.OverallScore), Number(result.AcceptanceLevel * 100)),
@@ -195,7 +195,7 @@ void PaintListReport(QPainter& painter, const QRectF& page, double scale,
             counts += QStringLiteral(", %1 below the research money").arg(*why->ExpenditureBelow);
         line(counts + QStringLiteral("; %1 listed.").arg(why->PassAll), font);
     }
-    const Explanation explanation = Explain(records.Profile);
+    const Steps explanation = Explain(records.Profile);
     line(QStringLiteral("Component scores: personal %1, academic %2, achievement %3, grade %4.")
              .arg(explanation.Personal.back().Value)
              .arg(explanation.Academic.back().Value)

@@ -10,9 +10,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -21,6 +27,7 @@
 #include "telvaro/chart/ChartLayout.h"
 #include "telvaro/model/Evaluation.h"
 #include "telvaro/model/Explanation.h"
+#include "telvaro/model/Readable.h"
 #include "telvaro/results/ChartWidget.h"
 #include "telvaro/toolkit/Accessibility.h"
 #include "telvaro/toolkit/Anchors.h"
@@ -30,11 +37,12 @@
 #include "telvaro/toolkit/MessageBox.h"
 #include "telvaro/toolkit/Window.h"
 
-using telvaro::model::ExplainedNumber;
-using telvaro::model::Explanation;
+using telvaro::model::Figure;
 using telvaro::model::OverallStep;
+using telvaro::model::Readable;
 using telvaro::model::Records;
 using telvaro::model::ScoreStep;
+using telvaro::model::Steps;
 
 namespace telvaro::results {
 namespace {
@@ -52,7 +60,8 @@ using matching::WhyCounts;
 using toolkit::TwipsRect;
 
 QString Caption(Target target) {
-    return QString::fromUtf8(chart::TargetCaption(target));
+    const std::string_view caption = matching::TargetCaption(target);
+    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
 }
 
 QString YesNo(bool value) {
@@ -60,7 +69,7 @@ QString YesNo(bool value) {
 }
 
 QString Number(double value) {
-    return QString::fromStdString(ExplainedNumber(value));
+    return QString::fromStdString(Readable(value));
 }
 
 void AppendScore(QString& text, const char* name, const std::vector<ScoreStep>& steps) {
@@ -212,9 +221,15 @@ QString ResultsExtras::WhyText() const {
         text += QStringLiteral("  %1 expect an Analytical score above your limit of %2\n")
                     .arg(why->AnalyticalAbove)
                     .arg(query.AnalyticalLimit);
-        text += QStringLiteral("  %1 accept fewer than %2 % of applicants\n")
-                    .arg(why->AcceptanceBelow)
-                    .arg(Number(LimitAsQueried(query.AcceptanceLimit) * 100));
+        const double acceptance = LimitAsQueried(query.AcceptanceLimit);
+        text += acceptance > 0
+                    ? QStringLiteral("  %1 accept fewer than %2 of applicants\n")
+                          .arg(why->AcceptanceBelow)
+                          .arg(QString::fromStdString(Readable(acceptance, Figure::Percent)))
+                    : QStringLiteral(
+                          "  %1 have no acceptance rate (your level sets no limit on "
+                          "it)\n")
+                          .arg(why->AcceptanceBelow);
         // Without the reputation condition the mean is still compared with 0,
         // which only a university without both ratings fails.
         text += query.MatchReputation
@@ -229,15 +244,19 @@ QString ResultsExtras::WhyText() const {
                         .arg(records_.Result.ExpenditureThreshold);
         text += QStringLiteral("  %1 pass every condition and are listed.\n").arg(why->PassAll);
         text += QStringLiteral(
-            "A university with an empty figure is turned away by the "
-            "condition on it.\n");
+                    "One university can be turned away by several conditions, so the counts "
+                    "above may add up to more than the %1 turned away. A university with an "
+                    "empty figure is turned away by the condition on it.\n")
+                    .arg(why->Universities - why->PassAll);
     } else {
         text += QStringLiteral(
             "The database could not say how many universities each condition "
             "turns away.\n");
     }
 
-    const Explanation explanation = Explain(records_.Profile);
+    text += WhatIfText();
+
+    const Steps explanation = Explain(records_.Profile);
     text += QStringLiteral("\nHow your figures were worked out\n");
     AppendScore(text, "Personal score", explanation.Personal);
     AppendScore(text, "Academic score", explanation.Academic);
@@ -247,6 +266,54 @@ QString ResultsExtras::WhyText() const {
     for (const OverallStep& step : explanation.Overall)
         text += QStringLiteral("  %1\n").arg(QString::fromStdString(step.Rule));
     return text;
+}
+
+QString ResultsExtras::WhatIfText() const {
+    const UniversityFiguresTable& figures = Figures();
+    if (!figures || figures->empty()) return {};
+    if (tableOf_ != figures.get()) {
+        table_ = std::make_shared<const matching::FigureTable>(*figures);
+        tableOf_ = figures.get();
+    }
+    const auto advice = matching::Advise(records_.Profile, shown_.MatchReputation,
+                                         shown_.MatchExpenditure, *table_);
+    const matching::TargetAdvice& shown = advice[static_cast<std::size_t>(CodeOf(shown_.Kind) - 1)];
+    QString text = QStringLiteral("\nWhat would change the list (%1)\n").arg(Caption(shown_.Kind));
+    text += QStringLiteral(
+        "The smallest change of an answer you can still change that adds universities, the "
+        "largest gain per step first; a retaken GRE section counts with the percentile the "
+        "model's table gives the new score.\n");
+    if (shown.Changes.empty())
+        text += QStringLiteral("  No single change of these answers adds a university.\n");
+    for (const matching::ListChange& change : shown.Changes)
+        text += QStringLiteral("  %1\n").arg(QString::fromStdString(change.Text));
+    if (!shown.NearMisses.empty()) {
+        text += QStringLiteral("Missed by one condition alone, the nearest first:\n");
+        for (const matching::FigureTable::Miss& miss : shown.NearMisses)
+            text += QStringLiteral("  %1\n").arg(QString::fromStdString(NearMissText(miss)));
+    }
+    return text;
+}
+
+QPoint PlaceBeside(const QRect& window, const QSize& view, const QRect& room) {
+    constexpr int kGap = 8;
+    int left = window.right() + 1 + kGap;
+    if (left + view.width() > room.right() + 1) {
+        left = window.left() - kGap - view.width() >= room.left()
+                   ? window.left() - kGap - view.width()
+                   : std::max(room.left(), room.right() + 1 - view.width());
+    }
+    const int top = std::clamp(window.top(), room.top(),
+                               std::max(room.top(), room.bottom() + 1 - view.height()));
+    return {left, top};
+}
+
+void ResultsExtras::PlaceWhyView() {
+    if (!window_ || !whyView_) return;
+    const QScreen* screen = window_->screen();
+    if (!screen) return;
+    whyView_->move(PlaceBeside(window_->frameGeometry(), whyView_->frameGeometry().size(),
+                               screen->availableGeometry()));
 }
 
 void ResultsExtras::ShowWhy() {
@@ -268,17 +335,43 @@ void ResultsExtras::ShowWhy() {
         close->setObjectName(QStringLiteral("WhyClose"));
         QObject::connect(close, &QPushButton::clicked, view, &QDialog::close);
         layout->addWidget(close, 0, Qt::AlignRight);
+        // The results window's keys work here too.
+        auto* saveKey = new QShortcut(QKeySequence::Save, view);
+        QObject::connect(saveKey, &QShortcut::activated, view, [this, view] { SaveList(view); });
+        auto* printKey = new QShortcut(QKeySequence::Print, view);
+        QObject::connect(printKey, &QShortcut::activated, view, [this, view] { Print(view); });
         whyView_ = view;
+        RefreshWhy();
+        PlaceWhyView();
+    } else {
+        RefreshWhy();
     }
-    RefreshWhy();
     whyView_->show();
     whyView_->raise();
     whyView_->activateWindow();
     whyText_->setFocus();
 }
 
+// The reader keeps the place: the caret and the scroll position stay where
+// they were when the text is renewed.
 void ResultsExtras::RefreshWhy() {
-    if (whyText_) whyText_->setPlainText(WhyText());
+    if (!whyText_) return;
+    const int caret = whyText_->textCursor().position();
+    const int anchor = whyText_->textCursor().anchor();
+    QScrollBar* bar = whyText_->verticalScrollBar();
+    const int scrolled = bar ? bar->value() : 0;
+    whyText_->setPlainText(WhyText());
+    QTextCursor cursor = whyText_->textCursor();
+    const int end = whyText_->document()->characterCount() - 1;
+    cursor.setPosition(std::min(anchor, end));
+    cursor.setPosition(std::min(caret, end), QTextCursor::KeepAnchor);
+    whyText_->setTextCursor(cursor);
+    // The editor scrolls its caret into view once the new text is laid out:
+    // the position is put back then too.
+    if (bar) {
+        bar->setValue(scrolled);
+        QTimer::singleShot(0, bar, [bar, scrolled] { bar->setValue(scrolled); });
+    }
 }
 
 ChartWidget* ResultsExtras::Chart() const {

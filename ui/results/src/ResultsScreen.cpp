@@ -205,14 +205,17 @@ std::unique_ptr<QWidget> ResultsScreen::CreateWindow() {
     QGroupBox* frame =
         toolkit::MakeFrame(w, QStringLiteral("Frame1"), QStringLiteral("Probability Type"),
                            TwipsRect(9600, 120, 2055, 2055));
-    safetyOption_ =
-        toolkit::MakeOptionButton(frame, QStringLiteral("Option1"),
-                                  QStringLiteral("Safety Schools"), TwipsRect(240, 480, 1575, 255));
+    const auto caption = [](Target target) {
+        const std::string_view text = matching::TargetCaption(target);
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    safetyOption_ = toolkit::MakeOptionButton(
+        frame, QStringLiteral("Option1"), caption(Target::Safety), TwipsRect(240, 480, 1575, 255));
     midRangeOption_ =
-        toolkit::MakeOptionButton(frame, QStringLiteral("Option2"), QStringLiteral("Mid range"),
+        toolkit::MakeOptionButton(frame, QStringLiteral("Option2"), caption(Target::MidRange),
                                   TwipsRect(240, 960, 1455, 255));
     longShotOption_ =
-        toolkit::MakeOptionButton(frame, QStringLiteral("Option3"), QStringLiteral("Long Shot"),
+        toolkit::MakeOptionButton(frame, QStringLiteral("Option3"), caption(Target::LongShot),
                                   TwipsRect(240, 1440, 1335, 195));
     midRangeOption_->setChecked(true);
 

@@ -57,6 +57,10 @@ StartRequest ReadCommandLine(const std::vector<std::string>& args) {
             request.action = StartRequest::Action::Version;
             return request;
         }
+        if (arg == "--high-contrast") {
+            request.highContrast = true;
+            continue;
+        }
         if (arg.size() < 2 || arg[0] != '-') {
             return UsageError("unexpected argument \"" + arg + "\"");
         }
@@ -84,8 +88,11 @@ std::string UsageText() {
            "Estimate your chances of admission to graduate school: four question\n"
            "screens, then the universities that fit.\n"
            "\n"
-           "  -h, --help     show this help and exit\n"
-           "      --version  show the version and exit\n"
+           "      --high-contrast  draw the design's colours in shades that are easier\n"
+           "                       to read (also high_contrast=true under [display]\n"
+           "                       in telvaro.ini)\n"
+           "  -h, --help           show this help and exit\n"
+           "      --version        show the version and exit\n"
            "\n"
            "Qt's standard options are taken as well, such as -platform NAME and\n"
            "-display DISPLAY. See man telvaro.\n";

@@ -79,8 +79,7 @@ void Step2Screen::NextClicked() {
     for (std::size_t index = 0; index < scoreBoxes.size(); ++index) {
         entries.Texts[index] = scoreBoxes[index]->text().toStdString();
     }
-    // The percentiles are asked for exactly when Step 1 recorded the GRE as taken.
-    entries.PercentileFrameShown = IsTrue(Profile().HasTakenGre);
+    entries.PercentileFrameShown = checks::PercentileFrameShown(Profile());
     NextUnless(checks::NextStep2(entries, Profile()));
 }
 

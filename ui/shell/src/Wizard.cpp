@@ -6,6 +6,7 @@
 #include <exception>
 #include <utility>
 
+#include "telvaro/checks/ScreenChecks.h"
 #include "telvaro/data/Description.h"
 #include "telvaro/model/Evaluation.h"
 #include "telvaro/toolkit/MessageBox.h"
@@ -53,7 +54,7 @@ void Wizard::Next(toolkit::Form& screen) {
         MoveOn(welcome_, step1_);
     } else if (&screen == &step1_) {
         MoveOn(step1_, step2_);
-        step2_.ShowPercentileEntries(IsTrue(records_.Profile.HasTakenGre));
+        step2_.ShowPercentileEntries(checks::PercentileFrameShown(records_.Profile));
     } else if (&screen == &step2_) {
         MoveOn(step2_, step3_);
     } else if (&screen == &step3_) {
@@ -82,7 +83,7 @@ void Wizard::Back(toolkit::Form& screen) {
 
 void Wizard::Cancel(toolkit::Form& screen) {
     // The welcome screen and Step 1 unload themselves, which unloads the
-    // wizard; Step 2 unloads the wizard at once.
+    // wizard; Steps 2 to 4 unload the whole wizard at once.
     if (&screen == &welcome_) {
         welcome_.Unload();
     } else if (&screen == &step1_) {

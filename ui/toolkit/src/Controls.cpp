@@ -98,11 +98,22 @@ QWidget* FindControl(const QWidget* window, const QString& group, int index) {
     return window->findChild<QWidget*>(IndexedName(group, index));
 }
 
+namespace {
+bool highContrast = false;
+}  // namespace
+
+void SetHighContrast(bool on) {
+    highContrast = on;
+}
+bool HighContrast() {
+    return highContrast;
+}
+
 QColor Blue() {
     return {0, 0, 255};
 }
 QColor Red() {
-    return {255, 0, 0};
+    return highContrast ? QColor(192, 0, 0) : QColor(255, 0, 0);
 }
 
 void SetTextColour(QWidget* control, const QColor& colour) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "telvaro/toolkit/Accessibility.h"
+#include "telvaro/toolkit/FocusRing.h"
 #include "telvaro/toolkit/Fonts.h"
 
 namespace telvaro::toolkit {
@@ -19,7 +20,8 @@ QPalette DesignPalette() {
         palette.setColor(group, QPalette::Text, Qt::black);
         palette.setColor(group, QPalette::WindowText, Qt::black);
         palette.setColor(group, QPalette::ButtonText, Qt::black);
-        palette.setColor(group, QPalette::Highlight, QColor(0, 120, 215));
+        // White on the selection reads at 5.7:1 (the usual (0, 120, 215) is 4.5 at best).
+        palette.setColor(group, QPalette::Highlight, QColor(0, 103, 192));
         palette.setColor(group, QPalette::HighlightedText, Qt::white);
         palette.setColor(group, QPalette::ToolTipBase, QColor(255, 255, 225));
         palette.setColor(group, QPalette::ToolTipText, Qt::black);
@@ -48,6 +50,7 @@ std::unique_ptr<QWidget> MakeFormWindow(const QString& name, const QString& capt
                                         const QSize& clientSize, StartPosition start) {
     auto window = std::make_unique<QWidget>();
     MarkAsFormWindow(window.get());  // before anything asks how it reads
+    ShowFocusRings();
     window->setObjectName(name);
     window->setWindowTitle(caption);
     window->setAccessibleName(caption);

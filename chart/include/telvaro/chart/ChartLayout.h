@@ -79,10 +79,6 @@ struct Layout {
     std::string Description;  // how many universities, how many match, and the limits
 };
 
-// The option button's caption of a target: "Safety Schools", "Mid range"
-// or "Long Shot".
-const char* TargetCaption(Target target);
-
 // The chart for the shown target and conditions over every university's
 // figures (LoadUniversityFigures).
 Layout LayOut(const model::ApplicantProfile& profile, const model::EvaluationResult& result,

@@ -81,4 +81,24 @@ struct Step4Entries {
 std::optional<CheckFailure> NextStep4(const Step4Entries& entries,
                                       model::ApplicantProfile& profile);
 
+// Step 2's "Percentile" frame shows exactly when Step 1 recorded the GRE as
+// taken.
+bool PercentileFrameShown(const model::ApplicantProfile& profile);
+
+// The screen that refused the answers, by its form name ("Form2" for Step 1
+// .. "Form5" for Step 4), and why.
+struct ScreenRefusal {
+    const char* Form;
+    CheckFailure Failure;
+};
+
+// The wizard's way through the question screens: each screen's "Next >>" in
+// the wizard's order on `profile`, Step 2's frame shown as Step 1 leaves it
+// (whatever `step2` says); the first refusal, or nothing when Step 4 passes.
+std::optional<ScreenRefusal> CheckScreensInOrder(const Step1Entries& step1,
+                                                 const Step2Entries& step2,
+                                                 const Step3Entries& step3,
+                                                 const Step4Entries& step4,
+                                                 model::ApplicantProfile& profile);
+
 }  // namespace telvaro::checks

@@ -60,6 +60,7 @@ class DataConnector {
     // or the one SetDatabasePath named, or the one the lookup of DataFiles.h
     // finds; the settings are read beside the file actually opened, and a
     // settings file that is no file (a directory, a pipe) refuses the open.
+    // Throws only std::bad_alloc, for a shortage of memory.
     DataOpening OpenUniversityData(const std::optional<std::string>& databasePath = {});
     void FillText(TextSink& sink, const std::string& query);
     void RollBackTransaction();
@@ -84,6 +85,7 @@ class DataConnector {
     std::shared_ptr<Command> sqlTest_;
     std::shared_ptr<Connection> connection_;
     bool isConnected_ = false;
+    std::string openError_;  // what the connection said of its last failed open
     DataOpening lastOpening_;
     std::string databasePath_;  // set by SetDatabasePath; empty: the lookup decides
 };

@@ -49,4 +49,16 @@ struct ConnectSettings {
 // prints what it read.
 ConnectSettings ReadConnectSettings(const std::string& path);
 
+// How the screens are drawn: [display] high_contrast=true (or yes, on, 1)
+// draws the design's colours in shades that read at 4.5:1; false, no, off
+// or 0, or no such key, draws them as designed.
+struct DisplaySettings {
+    bool HighContrast = false;
+    // Why the file was refused, as ConnectSettings has it.
+    std::string Problem;
+    // A value of high_contrast that is none of those words; empty when none.
+    std::string UnknownValue;
+};
+DisplaySettings ReadDisplaySettings(const std::string& path);
+
 }  // namespace telvaro::data

@@ -70,8 +70,9 @@ class Connection {
     void SetConnectCompleteHandler(ConnectCompleteHandler handler);
 
     // connectionString: "Provider=...;Data Source=<path>;". The file is opened
-    // read-only and nothing is ever written beside it. Synchronous. On failure
-    // the handler gets status adStatusErrorsOccurred and Open throws.
+    // read-only and nothing is ever written beside it. Synchronous. A failure
+    // is told one way: to the handler (status adStatusErrorsOccurred, the
+    // error's description) when one is set, else by a DatabaseError.
     void Open(const std::string& connectionString, const std::string& userId,
               const std::string& password, long options);
     void Close();  // harmless when not open

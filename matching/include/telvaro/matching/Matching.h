@@ -43,6 +43,20 @@ constexpr std::string_view TargetName(Target target) {
     return "mid";
 }
 
+// The results screen's option button of a target, as the chart's regions
+// and the report's lists are captioned too.
+constexpr std::string_view TargetCaption(Target target) {
+    switch (target) {
+        case Target::Safety:
+            return "Safety Schools";
+        case Target::LongShot:
+            return "Long Shot";
+        case Target::MidRange:
+            break;
+    }
+    return "Mid range";
+}
+
 // Decimal digits, "-" before a negative value, nothing else.
 std::string IntegerText(std::int64_t value);
 // A double rounded to 15 significant digits, trailing zeros dropped, "." as
@@ -64,8 +78,8 @@ struct MatchingQuery {
     std::int32_t QuantitativeLimit = 0;
     double AcceptanceLimit = 0.0;
     double ReputationLimit = 0.0;
-    std::string ExpenditureClause;
-    std::string Text;  // the complete query text
+    std::int32_t ExpenditureLimit = 0;  // compared only with MatchExpenditure
+    std::string Text;                   // the complete query text
 };
 
 // The query for one profile, its evaluation, a target and the two conditions
@@ -78,6 +92,13 @@ MatchingQuery BuildMatchingQuery(const model::ApplicantProfile& profile,
 void BuildMatchingQuery(const model::ApplicantProfile& profile,
                         const model::EvaluationResult& result, Target target, bool matchReputation,
                         bool matchExpenditure, MatchingQuery& query);
+
+// The highest limit the results screen and its printed report show: the top
+// of the test's score scale. The query itself uses the uncapped value.
+inline constexpr std::int32_t kHighestShownLimit = 800;
+constexpr std::int32_t ShownLimit(std::int32_t limit) {
+    return limit < kHighestShownLimit ? limit : kHighestShownLimit;
+}
 
 // The texts of the results screen's value labels for one run.
 struct ResultLabels {
@@ -103,6 +124,8 @@ struct MatchedUniversities {
 };
 
 // A query that cannot run: the message names the cause in plain words.
+// Path() is the database file when the message names it, and empty when it
+// does not; Cause() is the database's own words, if any.
 class MatchingError : public failure::Failure {
   public:
     using Failure::Failure;

@@ -8,12 +8,18 @@
 // 16-bit entry can overflow them. An empty class (ClassSize 0, which the
 // Step 1 screen refuses) gives an infinite or NaN rank ratio: well defined,
 // and compared like any other ratio (NaN meets no rank condition).
+//
+// The score and evaluation functions take an optional recorder (Steps, in
+// Explanation.h): given one, each rule that applies records its words and
+// the value after it; without one nothing is recorded and no text is made.
 
 #include <functional>
 
 #include "telvaro/model/Records.h"
 
 namespace telvaro::model {
+
+struct Steps;
 
 // The three GRE percentiles the evaluation works with.
 struct GrePercentiles {
@@ -32,25 +38,28 @@ GrePercentiles EstimatePercentiles(const ApplicantProfile& profile);
 GrePercentiles PercentilesToUse(const ApplicantProfile& profile);
 
 Integer ScoreCommunication(const ApplicantProfile& profile);
-Integer ScorePersonal(const ApplicantProfile& profile);
-Integer ScoreAcademic(const ApplicantProfile& profile);
-Integer ScoreGrades(const ApplicantProfile& profile);
+Integer ScorePersonal(const ApplicantProfile& profile, Steps* steps = nullptr);
+Integer ScoreAcademic(const ApplicantProfile& profile, Steps* steps = nullptr);
+Integer ScoreGrades(const ApplicantProfile& profile, Steps* steps = nullptr);
 
 // The achievement score, and the academic score corrected where the GRE
 // percentiles and the class rank tell different stories. Uses the percentiles
-// of PercentilesToUse.
+// of PercentilesToUse. A correction is recorded in both chains, the academic
+// one after the steps ScoreAcademic recorded.
 struct AchievementScores {
     Integer Achievement = 0;
     Integer Academic = 0;  // the academic score given, corrected
 };
-AchievementScores ScoreAchievement(const ApplicantProfile& profile, Integer academic);
+AchievementScores ScoreAchievement(const ApplicantProfile& profile, Integer academic,
+                                   Steps* steps = nullptr);
 
 // The second half of the evaluation on component scores already known
 // (academic as ScoreAchievement corrected it): the four scores, their scaled
 // sum, the score band, the reputation rule and the personal corrections. Reads
 // only AnalyticalScore and QuantitativeScore of the profile.
 EvaluationResult CombineComponentScores(const ApplicantProfile& profile, Integer personal,
-                                        Integer academic, Integer achievement, Integer grade);
+                                        Integer academic, Integer achievement, Integer grade,
+                                        Steps* steps = nullptr);
 
 // The whole evaluation of one profile.
 struct Evaluation {
@@ -59,7 +68,7 @@ struct Evaluation {
 
     bool operator==(const Evaluation&) const = default;
 };
-Evaluation Evaluate(const ApplicantProfile& profile);
+Evaluation Evaluate(const ApplicantProfile& profile, Steps* steps = nullptr);
 
 // The evaluation over a run's records: evaluates the profile, stores the
 // percentiles it used in the profile (the estimate, without the GRE) and the

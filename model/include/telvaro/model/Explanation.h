@@ -1,8 +1,9 @@
 #pragma once
-// The evaluation told step by step: for each component score and for the
-// overall figures, the rules that applied in plain words and the value after
-// each. A pure function of the profile, like Evaluate; the last step of each
-// chain is exactly what Evaluate gives.
+// The evaluation told step by step. The rules record their own steps as they
+// run: hand Evaluate (or any score function) a Steps and each rule that
+// applies adds its words and the value after it; without one nothing is
+// recorded. The last step of each chain is therefore exactly what Evaluate
+// gives.
 
 #include <cstdint>
 #include <string>
@@ -17,6 +18,8 @@ namespace telvaro::model {
 struct ScoreStep {
     std::string Rule;
     std::int32_t Value = 0;
+
+    bool operator==(const ScoreStep&) const = default;
 };
 
 // The figures the overall evaluation works on, as they stand after a step.
@@ -35,19 +38,25 @@ struct OverallFigures {
 struct OverallStep {
     std::string Rule;
     OverallFigures Figures;
+
+    bool operator==(const OverallStep&) const = default;
 };
 
+// The recorder: one chain a component score and one for the overall figures.
 // Each chain starts from its starting value. Academic ends at the score as
 // the achievement rules corrected it; Overall ends at the stored results.
-struct Explanation {
+struct Steps {
     std::vector<ScoreStep> Personal;
     std::vector<ScoreStep> Academic;
     std::vector<ScoreStep> Achievement;
     std::vector<ScoreStep> Grade;
     std::vector<OverallStep> Overall;
+
+    bool operator==(const Steps&) const = default;
 };
 
-Explanation Explain(const ApplicantProfile& profile);
+// Evaluate with a recorder.
+Steps Explain(const ApplicantProfile& profile);
 
 // A real as the explanation writes it: at most 15 significant digits, "."
 // as the point whatever the locale (0.29 * 1.5 reads 0.435).

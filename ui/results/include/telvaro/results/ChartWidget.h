@@ -81,6 +81,10 @@ class ChartWidget final : public QWidget, public toolkit::Readout {
     // state and why it is turned away; empty without a cursor.
     QString ReadoutText() const override;
 
+    // Room for the key and a useful plot in the widget's font.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
     // Where a point of the layout is drawn, in widget coordinates.
     QPointF PointPosition(std::size_t pointIndex) const;
 

@@ -7,7 +7,10 @@
 // controls sit on the line of the count, right of it; no design control
 // moves.
 
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -16,6 +19,7 @@
 
 #include "telvaro/data/Connector.h"
 #include "telvaro/matching/Matching.h"
+#include "telvaro/matching/WhatIf.h"
 #include "telvaro/matching/WhyCounts.h"
 #include "telvaro/model/Records.h"
 
@@ -56,6 +60,12 @@ enum class ListForm { Csv, Pdf };
 // The form a name asks for: ".pdf" (any case) a PDF report, ".csv" CSV;
 // any other name takes the form chosen in the dialog.
 ListForm FormOfName(const QString& path, ListForm chosen);
+
+// Where the "Why?" view opens: beside the results window `window` (frame,
+// screen coordinates), where its buttons and grid stay in sight: to its
+// right, else to its left, else at the right edge of `room` (the screen's
+// free area), never above or below it.
+QPoint PlaceBeside(const QRect& window, const QSize& view, const QRect& room);
 
 class ResultsExtras {
   public:
@@ -109,6 +119,8 @@ class ResultsExtras {
     std::optional<matching::WhyCounts> Counts() const;  // nothing when the database cannot say
     const UniversityFiguresTable& Figures() const;
     void RefreshWhy();
+    QString WhatIfText() const;  // the shown target's changes and near misses
+    void PlaceWhyView();
     void RefreshChart();
     void PointClicked(std::size_t figureRow);
     void GridRowChanged();
@@ -129,6 +141,9 @@ class ResultsExtras {
     // Every university's figures, read once per connector.
     mutable const data::DataConnector* figuresFrom_ = nullptr;
     mutable UniversityFiguresTable figures_;
+    // The same figures laid out for the what-if counts.
+    mutable std::shared_ptr<const matching::FigureTable> table_;
+    mutable const void* tableOf_ = nullptr;
 };
 
 }  // namespace telvaro::results

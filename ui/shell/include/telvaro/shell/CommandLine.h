@@ -13,6 +13,7 @@ struct StartRequest {
     Action action = Action::Run;
     std::string error;          // for UsageError: what was wrong
     bool namesDisplay = false;  // -platform or -display was given
+    bool highContrast = false;  // --high-contrast
 };
 
 // args are the arguments after the program's name.

@@ -30,9 +30,15 @@ QString IndexedName(const QString& group, int index);
 // null when there is none.
 QWidget* FindControl(const QWidget* window, const QString& group, int index = -1);
 
-// The designed colours: pure blue and pure red.
+// The designed colours: pure blue and pure red. With high contrast on, red
+// is a darker shade that reads at 4.5:1 on the design's grey (pure red
+// reads at 3.5:1); blue reads at 7.5:1 as it is.
 QColor Blue();
 QColor Red();
+// Chosen at start-up (telvaro --high-contrast, or high_contrast in the
+// settings), before any window is made.
+void SetHighContrast(bool on);
+bool HighContrast();
 void SetTextColour(QWidget* control, const QColor& colour);
 
 // Plain text, top left, wrapped at the label's width as designed.

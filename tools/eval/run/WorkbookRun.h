@@ -1,0 +1,18 @@
+#pragma once
+// A whole run over a workbook (.xlsx, .ods): the file read whole (a ZIP
+// archive is read from its end), its sheet's rows streamed into the
+// spreadsheet run, which answers them as it answers a CSV sheet's.
+
+#include <iosfwd>
+
+#include "eval/base/ByteStreams.h"
+#include "eval/run/Options.h"
+
+namespace telvaro::eval::run {
+
+// What a workbook file may be: far more than any class's.
+inline constexpr std::size_t kMostWorkbookBytes = std::size_t{256} << 20;
+
+int RunWorkbook(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options);
+
+}  // namespace telvaro::eval::run
