@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0) {
         const std::uint8_t pick = data[size - 1];
         options.Match.TargetKind =
-            telvaro::matching::TargetFromCode(static_cast<telvaro::model::Integer>(1 + pick % 3));
+            telvaro::matching::TargetFromCode(static_cast<telvaro::model::Int16>(1 + pick % 3));
         options.Match.MatchReputation = (pick & 0x10) != 0;
         options.Match.MatchExpenditure = (pick & 0x20) != 0;
         if (pick & 0x40) options.MaxLineBytes = 64 + pick % 64;

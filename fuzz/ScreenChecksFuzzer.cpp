@@ -14,7 +14,7 @@
 
 using telvaro::model::ApplicantProfile;
 using telvaro::model::Flag;
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 using telvaro::model::IsTrue;
 using telvaro::model::kFalse;
 using telvaro::model::kTrue;
@@ -90,7 +90,7 @@ void FuzzStep2(FuzzedDataProvider& input, ApplicantProfile& profile) {
 
 void FuzzStep3(FuzzedDataProvider& input, ApplicantProfile& profile) {
     Step3Entries entries;
-    for (auto& slider : entries.Sliders) slider = input.ConsumeIntegralInRange<Integer>(1, 10);
+    for (auto& slider : entries.Sliders) slider = input.ConsumeIntegralInRange<Int16>(1, 10);
     Require(!RunTwice(entries, profile, NextStep3));
     Require(profile.LiteratureRating == entries.Sliders[0]);
     Require(profile.MotivationRating == entries.Sliders[3]);

@@ -89,6 +89,7 @@ MIRRORS = {
     "tests/ui/walk":      "shell",
     "tests/tools/eval":   "eval",
     "tests/tools/makedb": ["makedb", "data"],
+    "tests/tools/process": "process",
     "bench/model":        "model",
     "bench/data":         "data",
     "bench/matching":     "matching",

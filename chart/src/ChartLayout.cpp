@@ -10,6 +10,7 @@
 #include "telvaro/chart/ChartStyle.h"
 #include "telvaro/matching/Conditions.h"
 #include "telvaro/model/Explanation.h"
+#include "telvaro/model/Readable.h"
 
 using telvaro::model::ApplicantProfile;
 using telvaro::model::EvaluationResult;
@@ -100,13 +101,19 @@ std::string Percent(double fraction) {
     return ExplainedNumber(std::round(fraction * 100 * 1e6) / 1e6) + " %";
 }
 
+// An acceptance limit as a person reads it: 0 or below lets every rate in.
+std::string AcceptanceLimitText(double limit) {
+    return limit > 0 ? "acceptance rate at least " + model::Readable(limit, model::Figure::Percent)
+                     : "no limit on the acceptance rate";
+}
+
 std::string Describe(const Layout& layout, const Region& selected) {
     std::string text = std::to_string(layout.Listed) + " of " +
                        std::to_string(layout.Universities) + " universities match the " +
                        selected.Label + " limits: Quantitative up to " +
-                       ExplainedNumber(selected.QuantitativeLimit) + ", Analytical up to " +
-                       ExplainedNumber(selected.AnalyticalLimit) + ", acceptance rate at least " +
-                       Percent(selected.AcceptanceLimit) + ".";
+                       model::Readable(selected.QuantitativeLimit) + ", Analytical up to " +
+                       model::Readable(selected.AnalyticalLimit) + ", " +
+                       AcceptanceLimitText(selected.AcceptanceLimit) + ".";
     if (layout.NotDrawn > 0)
         text += " " + std::to_string(layout.NotDrawn) +
                 " without a Quantitative score or acceptance rate are not drawn.";
@@ -215,11 +222,12 @@ std::optional<std::size_t> PointAt(const Layout& layout, const Mapping& mapping,
 
 std::string PointText(const UniversityFigures& u, PointState state) {
     auto figure = [](const std::optional<double>& value) {
-        return value ? ExplainedNumber(*value) : std::string("none");
+        return value ? model::Readable(*value) : std::string("none");
     };
     std::string text = u.University + ": Quantitative " + figure(u.Quantitative) + ", Analytical " +
                        figure(u.Analytical) + ", acceptance rate " +
-                       (u.Acceptance ? Percent(*u.Acceptance) : std::string("none")) +
+                       (u.Acceptance ? model::Readable(*u.Acceptance, model::Figure::Percent)
+                                     : std::string("none")) +
                        ", reputation " + figure(u.Reputation) + ", research money " +
                        figure(u.Expenditure);
     return text + "; " + StateText(state);

@@ -10,7 +10,7 @@
 
 #include "telvaro/model/Arithmetic.h"
 
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 using telvaro::model::RoundToInt16;
 
 namespace telvaro::checks {
@@ -164,7 +164,7 @@ std::optional<double> RealEntry(std::string_view text) {
     return RealValue(text, shape);
 }
 
-std::optional<Integer> IntegerEntry(std::string_view text) {
+std::optional<Int16> IntegerEntry(std::string_view text) {
     text = TrimBlanks(text);
     NumberShape shape;
     if (!ReadShape(text, shape)) return std::nullopt;
@@ -176,7 +176,7 @@ std::optional<Integer> IntegerEntry(std::string_view text) {
         for (const char c : shape.wholeDigits) value = value * 10 + (c - '0');
         if (shape.negative) value = -value;
         if (value < INT16_MIN || value > INT16_MAX) return std::nullopt;
-        return static_cast<Integer>(value);
+        return static_cast<Int16>(value);
     }
     const std::optional<double> value = RealValue(text, shape);
     if (!value) return std::nullopt;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 using telvaro::model::ApplicantProfile;
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 using telvaro::model::IsTrue;
 using telvaro::model::ToFlag;
 
@@ -42,9 +42,9 @@ std::optional<CheckFailure> NextStep1(const Step1Entries& entries, ApplicantProf
         if (!value) return Failure(kScoreEntryMessage, "Text1", static_cast<int>(i));
         reals[i] = *value;
     }
-    std::array<Integer, 2> integers{};
+    std::array<Int16, 2> integers{};
     for (std::size_t i = 0; i < integers.size(); ++i) {
-        const std::optional<Integer> value = IntegerEntry(entries.Texts[reals.size() + i]);
+        const std::optional<Int16> value = IntegerEntry(entries.Texts[reals.size() + i]);
         if (!value) return Failure(kScoreEntryMessage, "Text1", static_cast<int>(reals.size() + i));
         integers[i] = *value;
     }
@@ -77,11 +77,11 @@ std::optional<CheckFailure> CheckStep2(const std::array<std::string, 7>& texts, 
     // Boxes 0 to 2 are the scores, 3 to 5 the percentiles (tested only while
     // their frame is shown); the subject score, box 6, is never an error.
     // Each tested box is read once.
-    std::array<Integer, 6> values{};
+    std::array<Int16, 6> values{};
     for (std::size_t i = 0; i < values.size(); ++i) {
         const bool tested = i < 3 || frameShown;
         if (!tested) continue;
-        const std::optional<Integer> value = IntegerEntry(texts[i]);
+        const std::optional<Int16> value = IntegerEntry(texts[i]);
         if (!value) return Failure(kScoreEntryMessage, "Text1", static_cast<int>(i));
         values[i] = *value;
     }
@@ -115,8 +115,8 @@ std::optional<CheckFailure> NextStep3(const Step3Entries& entries, ApplicantProf
 
 std::optional<CheckFailure> NextStep4(const Step4Entries& entries, ApplicantProfile& profile) {
     // The project answers are not tested and stay stored when a check fails.
-    profile.ProjectCountChoice = static_cast<Integer>(entries.Projects[0]);
-    profile.DocumentedProjectChoice = static_cast<Integer>(entries.Projects[1]);
+    profile.ProjectCountChoice = static_cast<Int16>(entries.Projects[0]);
+    profile.DocumentedProjectChoice = static_cast<Int16>(entries.Projects[1]);
 
     // The four questions below the lines first, then the extracurricular one
     // (index 5); the cats question (index 4) is never read.

@@ -9,7 +9,7 @@
 #include "telvaro/failure/Failure.h"
 
 using telvaro::model::Flag;
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 using telvaro::model::ToFlag;
 
 namespace telvaro::data {
@@ -52,7 +52,7 @@ Flag DataConnector::GetConnectStatus() const {
     return ToFlag(isConnected_);
 }
 
-Integer DataConnector::GetSessionStatus() const {
+Int16 DataConnector::GetSessionStatus() const {
     return 1;
 }
 
@@ -66,8 +66,8 @@ void DataConnector::CloseConnection() {
 // without credentials. Nothing here is shown, and only a shortage of memory
 // is thrown (as std::bad_alloc); a failed open leaves its description in
 // LastOpening for whoever reports it later.
-Integer DataConnector::ConnectToDataBase(const std::string& user, const std::string& /*password*/,
-                                         const std::string& /*server*/) {
+Int16 DataConnector::ConnectToDataBase(const std::string& user, const std::string& /*password*/,
+                                       const std::string& /*server*/) {
     lastOpening_ = {};
     lastOpening_.DatabasePath = databasePath_.empty() ? UniversityDatabasePath() : databasePath_;
     try {

@@ -22,6 +22,11 @@ void Recordset::Open(const std::string& source, const std::shared_ptr<Connection
     Load(std::move(result.columns), std::move(result.rows));
 }
 
+std::int64_t ForEachRow(const std::string& source, const std::shared_ptr<Connection>& connection,
+                        const std::function<void(std::span<const Value>)>& each) {
+    return detail::StreamStatement(detail::OpenHandleOf(connection), source, each);
+}
+
 void Recordset::Load(std::vector<std::string> columns, std::vector<std::vector<Value>> rows) {
     columns_ = std::move(columns);
     rows_ = std::move(rows);

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -103,7 +104,9 @@ sqlite3* OpenHandleOf(const std::shared_ptr<Connection>& connection) {
     return connection->Handle();
 }
 
-Rows RunStatement(sqlite3* db, const std::string& text, std::span<const Parameter> parameters) {
+namespace {
+
+StatementPtr PrepareOne(sqlite3* db, const std::string& text) {
     if (text.size() > static_cast<std::size_t>(INT_MAX)) {
         throw DatabaseError("the command text is too long");
     }
@@ -113,6 +116,33 @@ Rows RunStatement(sqlite3* db, const std::string& text, std::span<const Paramete
     StatementPtr statement = Prepare(db, begin, end, &tail);
     if (!statement) throw DatabaseError("the command text holds no SQL statement");
     RequireNothingAfter(db, tail, end);
+    return statement;
+}
+
+}  // namespace
+
+std::int64_t StreamStatement(sqlite3* db, const std::string& text,
+                             const std::function<void(std::span<const Value>)>& each) {
+    StatementPtr statement = PrepareOne(db, text);
+    const int columnCount = sqlite3_column_count(statement.get());
+    std::vector<Value> row(static_cast<std::size_t>(columnCount));
+    std::int64_t count = 0;
+    for (;;) {
+        const int rc = sqlite3_step(statement.get());
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) FailWithMessageOf(db);
+        ++count;
+        if (!each) continue;
+        for (int column = 0; column < columnCount; ++column) {
+            row[static_cast<std::size_t>(column)] = ColumnValue(statement.get(), column);
+        }
+        each(row);
+    }
+    return count;
+}
+
+Rows RunStatement(sqlite3* db, const std::string& text, std::span<const Parameter> parameters) {
+    StatementPtr statement = PrepareOne(db, text);
     Bind(db, statement.get(), parameters);
 
     Rows result;

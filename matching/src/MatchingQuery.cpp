@@ -10,7 +10,7 @@
 
 using telvaro::model::ApplicantProfile;
 using telvaro::model::EvaluationResult;
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 using telvaro::model::RoundHalfEven;
 
 namespace telvaro::matching {
@@ -45,7 +45,7 @@ constexpr std::size_t kRoomForConditions = [] {
 
 // round(adjustment op factor + score), in double precision, halves to even.
 // Scores and adjustments are 16-bit, so the result always fits 32 bits.
-std::int32_t Scaled(double scaledAdjustment, Integer score) {
+std::int32_t Scaled(double scaledAdjustment, Int16 score) {
     return static_cast<std::int32_t>(RoundHalfEven(scaledAdjustment + static_cast<double>(score)));
 }
 

@@ -55,23 +55,43 @@ std::string DatabaseNotOpenMessage(const data::DataConnector& connector) {
     return NotOpenMessage(connector, connector.GetCurrentConnection() != nullptr);
 }
 
-std::shared_ptr<data::Recordset> FindMatchingUniversities(const MatchingQuery& query,
-                                                          const data::DataConnector* connector) {
+namespace {
+
+// The open connection a query of `query`'s runs on; MatchingError when there
+// is none, or the limits could not make a query.
+std::shared_ptr<data::Connection> ConnectionFor(const MatchingQuery& query,
+                                                const data::DataConnector* connector) {
     // The evaluation never yields such a level; a query with one would fail
     // with a misleading "no such column".
     if (!std::isfinite(query.AcceptanceLimit))
         throw MatchingError("The acceptance level is not a finite number (" +
                             NumberText(query.AcceptanceLimit) + "); no query was run.");
-
-    auto resultSet = std::make_shared<data::Recordset>();
     if (connector == nullptr)
         throw MatchingError("The university database is not available: no connector was created.");
-    const std::shared_ptr<data::Connection> connection = connector->GetCurrentConnection();
+    std::shared_ptr<data::Connection> connection = connector->GetCurrentConnection();
     if (!connection || !connection->IsOpen())
         throw MatchingError(NotOpenMessage(*connector, connection != nullptr),
                             connector->DatabasePath(),
                             connector->LastOpening().Failure.value_or(""));
+    return connection;
+}
 
+}  // namespace
+
+std::int64_t ForEachMatchingRow(const MatchingQuery& query, const data::DataConnector* connector,
+                                const std::function<void(std::span<const data::Value>)>& each) {
+    const std::shared_ptr<data::Connection> connection = ConnectionFor(query, connector);
+    try {
+        return data::ForEachRow(query.Text, connection, each);
+    } catch (const data::DatabaseError& error) {
+        throw MatchingError(QueryFailureMessage(error), error.Path(), error.Cause());
+    }
+}
+
+std::shared_ptr<data::Recordset> FindMatchingUniversities(const MatchingQuery& query,
+                                                          const data::DataConnector* connector) {
+    const std::shared_ptr<data::Connection> connection = ConnectionFor(query, connector);
+    auto resultSet = std::make_shared<data::Recordset>();
     try {
         resultSet->Open(query.Text, connection, data::adOpenUnspecified, data::adLockUnspecified,
                         data::adOptionUnspecified);

@@ -14,7 +14,7 @@ using telvaro::model::ApplicantProfile;
 using telvaro::model::Evaluate;
 using telvaro::model::EvaluationResult;
 using telvaro::model::Figure;
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 using telvaro::model::IsTrue;
 using telvaro::model::kTrue;
 using telvaro::model::Readable;
@@ -27,18 +27,31 @@ constexpr int kScoreStep = 10;
 constexpr int kHighestGreScore = 800;
 constexpr int kLowestSubjectScore = 200;
 constexpr int kHighestSubjectScore = 990;
-constexpr Integer kNoSubjectScore = -1;
+constexpr Int16 kNoSubjectScore = -1;
 
 // An answer a student can still change before applying.
 enum class AnswerKind { GreSection, SubjectTest, YesNo };
 struct Answer {
     AnswerKind Kind;
     const char* Field;
-    Integer ApplicantProfile::*Member;
-    const char* PercentileField;  // GRE sections only
-    Integer ApplicantProfile::*Percentile;
+    Int16 ApplicantProfile::*Member;  // scores
+    const char* PercentileField;      // GRE sections only
+    Int16 ApplicantProfile::*Percentile;
     const char* Label;
+    model::Flag ApplicantProfile::*YesNo = nullptr;  // yes/no answers
 };
+
+// The answer's value as a number: a score, or a yes/no answer's stored -1/0.
+int ValueOf(const Answer& answer, const ApplicantProfile& profile) {
+    if (answer.YesNo != nullptr) return model::Stored(profile.*answer.YesNo);
+    return profile.*answer.Member;
+}
+void SetValue(const Answer& answer, ApplicantProfile& profile, int value) {
+    if (answer.YesNo != nullptr)
+        profile.*answer.YesNo = model::FlagFromStored(static_cast<Int16>(value));
+    else
+        profile.*answer.Member = static_cast<Int16>(value);
+}
 
 constexpr Answer kAnswers[] = {
     {AnswerKind::GreSection, "VerbalScore", &ApplicantProfile::VerbalScore, "VerbalPercentile",
@@ -49,12 +62,12 @@ constexpr Answer kAnswers[] = {
      "AnalyticalPercentile", &ApplicantProfile::AnalyticalPercentile, "Analytical"},
     {AnswerKind::SubjectTest, "SubjectScore", &ApplicantProfile::SubjectScore, nullptr, nullptr,
      "Subject test"},
-    {AnswerKind::YesNo, "HasPublished", &ApplicantProfile::HasPublished, nullptr, nullptr,
-     "Publishing before you apply"},
-    {AnswerKind::YesNo, "HasWorkExperience", &ApplicantProfile::HasWorkExperience, nullptr, nullptr,
-     "Work experience before you apply"},
-    {AnswerKind::YesNo, "HasTeachingOrResearch", &ApplicantProfile::HasTeachingOrResearch, nullptr,
-     nullptr, "Teaching or research before you apply"},
+    {AnswerKind::YesNo, "HasPublished", nullptr, nullptr, nullptr, "Publishing before you apply",
+     &ApplicantProfile::HasPublished},
+    {AnswerKind::YesNo, "HasWorkExperience", nullptr, nullptr, nullptr,
+     "Work experience before you apply", &ApplicantProfile::HasWorkExperience},
+    {AnswerKind::YesNo, "HasTeachingOrResearch", nullptr, nullptr, nullptr,
+     "Teaching or research before you apply", &ApplicantProfile::HasTeachingOrResearch},
 };
 
 // The values an answer may take, nearest first, with how many steps of the
@@ -65,12 +78,12 @@ struct Candidate {
     int Steps;
 };
 std::vector<Candidate> CandidatesFor(const Answer& answer, const ApplicantProfile& profile) {
-    const int now = profile.*answer.Member;
     std::vector<Candidate> values;
     if (answer.Kind == AnswerKind::YesNo) {
-        if (!IsTrue(static_cast<Integer>(now))) values.push_back({kTrue, 1});
+        if (!IsTrue(profile.*answer.YesNo)) values.push_back({model::Stored(kTrue), 1});
         return values;
     }
+    const int now = ValueOf(answer, profile);
     const bool gre = answer.Kind == AnswerKind::GreSection;
     const int top = gre ? kHighestGreScore : kHighestSubjectScore;
     // Without a subject test, taking one at the lowest score is the first step.
@@ -94,8 +107,8 @@ struct Tried {
 
 Tried Try(const Answer& answer, const ApplicantProfile& profile, int value) {
     Tried tried{profile, {{answer.Field, value, answer.Kind == AnswerKind::YesNo}}, {}};
-    tried.Profile.*answer.Member = static_cast<Integer>(value);
-    const int now = profile.*answer.Member;
+    SetValue(answer, tried.Profile, value);
+    const int now = ValueOf(answer, profile);
     switch (answer.Kind) {
         case AnswerKind::YesNo:
             tried.Wording = answer.Label;
@@ -109,10 +122,10 @@ Tried Try(const Answer& answer, const ApplicantProfile& profile, int value) {
             // A retaken section's percentile is not known before the test: we
             // take the one the model's own percentile table gives the new score.
             const model::GrePercentiles table = model::EstimatePercentiles(tried.Profile);
-            const Integer percentile =
-                answer.Member == &ApplicantProfile::VerbalScore         ? table.Verbal
-                : answer.Member == &ApplicantProfile::QuantitativeScore ? table.Quantitative
-                                                                        : table.Analytical;
+            const Int16 percentile = answer.Member == &ApplicantProfile::VerbalScore ? table.Verbal
+                                     : answer.Member == &ApplicantProfile::QuantitativeScore
+                                         ? table.Quantitative
+                                         : table.Analytical;
             if (profile.*answer.Percentile != percentile)
                 tried.Changes.push_back({answer.PercentileField, percentile, false});
             tried.Profile.*answer.Percentile = percentile;
@@ -180,17 +193,19 @@ std::string_view ConditionName(Condition condition) {
 }
 
 FigureTable::FigureTable(const std::vector<UniversityFigures>& figures) {
-    for (const UniversityFigures& u : figures) {
-        const auto q = Number(u.Quantitative), a = Number(u.Analytical), acc = Number(u.Acceptance),
-                   rep = Number(u.Reputation);
-        if (!q || !a || !acc || !rep) continue;
-        names_.push_back(u.University);
-        quantitative_.push_back(*q);
-        analytical_.push_back(*a);
-        acceptance_.push_back(*acc);
-        reputation_.push_back(*rep);
-        expenditure_.push_back(Number(u.Expenditure).value_or(kEmpty));
-    }
+    for (const UniversityFigures& u : figures) Add(u);
+}
+
+void FigureTable::Add(const UniversityFigures& u) {
+    const auto q = Number(u.Quantitative), a = Number(u.Analytical), acc = Number(u.Acceptance),
+               rep = Number(u.Reputation);
+    if (!q || !a || !acc || !rep) return;
+    names_.push_back(u.University);
+    quantitative_.push_back(*q);
+    analytical_.push_back(*a);
+    acceptance_.push_back(*acc);
+    reputation_.push_back(*rep);
+    expenditure_.push_back(Number(u.Expenditure).value_or(kEmpty));
 }
 
 std::int64_t FigureTable::Count(const QueryLimits& l) const {
@@ -316,9 +331,9 @@ ApplicantProfile Applied(ApplicantProfile profile, const std::vector<FieldChange
     for (const FieldChange& change : changes)
         for (const Answer& answer : kAnswers) {
             if (change.Field == answer.Field)
-                profile.*answer.Member = static_cast<Integer>(change.Value);
+                SetValue(answer, profile, change.Value);
             else if (answer.PercentileField != nullptr && change.Field == answer.PercentileField)
-                profile.*answer.Percentile = static_cast<Integer>(change.Value);
+                profile.*answer.Percentile = static_cast<Int16>(change.Value);
         }
     return profile;
 }

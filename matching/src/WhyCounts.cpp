@@ -2,7 +2,10 @@
 
 #include "telvaro/matching/WhyCounts.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,6 +59,61 @@ std::shared_ptr<data::Recordset> Run(const MatchingQuery& query, std::string tex
 
 }  // namespace
 
+namespace {
+
+// All the query's conditions joined, as the matching query joins them.
+std::string AllOf(const MatchingQuery& query) {
+    std::string all;
+    for (const Condition& condition : kConditions) {
+        if (!Applies(query, condition)) continue;
+        all += (all.empty() ? "" : " and ") + ConditionText(query, condition);
+    }
+    return "(" + all + ")";
+}
+
+}  // namespace
+
+std::string BuildCategoriesQuery(const MatchingQuery& safety, const MatchingQuery& midRange,
+                                 const MatchingQuery& longShot) {
+    const std::string s = AllOf(safety), m = AllOf(midRange), l = AllOf(longShot);
+    return "SELECT University, (reputationa + reputationr) /2 AS Reputation, CASE WHEN " + s +
+           " THEN 0 WHEN " + m + " THEN 1 ELSE 2 END AS Category FROM universitydatabase WHERE " +
+           s + " OR " + m + " OR " + l;
+}
+
+CategorySummary SummarizeCategories(const MatchingQuery& safety, const MatchingQuery& midRange,
+                                    const MatchingQuery& longShot, unsigned top,
+                                    const data::DataConnector* connector) {
+    struct Candidate {
+        double Reputation;
+        std::string Name;
+    };
+    // The best so far of each category, best first: a later row takes a
+    // place only with a higher reputation, so ties stay in table order.
+    std::array<std::vector<Candidate>, 3> best;
+    CategorySummary summary;
+    MatchingQuery run = midRange;
+    run.Text = BuildCategoriesQuery(safety, midRange, longShot);
+    ForEachMatchingRow(run, connector, [&](std::span<const data::Value> row) {
+        const std::optional<double> category = NumberIn(row[2]);
+        const auto c = static_cast<std::size_t>(category ? std::clamp(*category, 0.0, 2.0) : 2.0);
+        ++summary.Counts[c];
+        if (top == 0) return;
+        const double reputation = NumberIn(row[1]).value_or(-HUGE_VAL);
+        std::vector<Candidate>& kept = best[c];
+        if (kept.size() >= top && reputation <= kept.back().Reputation) return;
+        auto at = std::find_if(kept.begin(), kept.end(),
+                               [&](const Candidate& k) { return reputation > k.Reputation; });
+        const auto* text = std::get_if<std::string>(&row[0]);
+        kept.insert(at, Candidate{reputation, text ? *text : data::ValueText(row[0])});
+        if (kept.size() > top) kept.pop_back();
+    });
+    for (std::size_t c = 0; c < best.size(); ++c) {
+        for (Candidate& k : best[c]) summary.Best[c].push_back(std::move(k.Name));
+    }
+    return summary;
+}
+
 const char* const kUniversityFiguresQuery =
     "SELECT University, Quantitative, Analytical, Acceptance, (reputationa + reputationr) /2 "
     "AS Reputation, expenditureperfaculty FROM universitydatabase";
@@ -90,13 +148,12 @@ WhyCounts CountWhy(const MatchingQuery& query, const data::DataConnector* connec
     return why;
 }
 
-std::vector<UniversityFigures> LoadUniversityFigures(const data::DataConnector* connector) {
+void ForEachUniversityFigures(const data::DataConnector* connector,
+                              const std::function<void(UniversityFigures&&)>& each) {
     // Any finite query will do for the connection checks and messages.
-    const std::shared_ptr<data::Recordset> rows =
-        Run(MatchingQuery{}, kUniversityFiguresQuery, connector);
-    std::vector<UniversityFigures> figures;
-    figures.reserve(rows->Rows().size());
-    for (const std::vector<data::Value>& row : rows->Rows()) {
+    MatchingQuery run;
+    run.Text = kUniversityFiguresQuery;
+    ForEachMatchingRow(run, connector, [&](std::span<const data::Value> row) {
         UniversityFigures f;
         f.University = data::ValueText(row[0]);
         f.Quantitative = NumberIn(row[1]);
@@ -104,8 +161,14 @@ std::vector<UniversityFigures> LoadUniversityFigures(const data::DataConnector* 
         f.Acceptance = NumberIn(row[3]);
         f.Reputation = NumberIn(row[4]);
         f.Expenditure = NumberIn(row[5]);
-        figures.push_back(std::move(f));
-    }
+        each(std::move(f));
+    });
+}
+
+std::vector<UniversityFigures> LoadUniversityFigures(const data::DataConnector* connector) {
+    std::vector<UniversityFigures> figures;
+    ForEachUniversityFigures(connector,
+                             [&](UniversityFigures&& f) { figures.push_back(std::move(f)); });
     return figures;
 }
 

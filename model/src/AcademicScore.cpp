@@ -77,9 +77,9 @@ void AddRankBand(ScoreChain& chain, double rankRatio) {
 
 // A top rank in a small class counts for less.
 constexpr double kSmallClassTopRatio = 0.07;  // below
-constexpr Integer kSmallClassSize = 50;       // below
+constexpr Int16 kSmallClassSize = 50;         // below
 
-void AddClassSize(ScoreChain& chain, double rankRatio, Integer classSize) {
+void AddClassSize(ScoreChain& chain, double rankRatio, Int16 classSize) {
     if (rankRatio < kSmallClassTopRatio && classSize < kSmallClassSize)
         return chain.Add(-1, [] {
             return Words() + "top " + RankPercent(kSmallClassTopRatio) +
@@ -121,7 +121,7 @@ void AddOwnPercent(ScoreChain& chain, double own) {
 
 }  // namespace
 
-Integer ScoreAcademic(const ApplicantProfile& profile, Steps* steps) {
+Int16 ScoreAcademic(const ApplicantProfile& profile, Steps* steps) {
     ScoreChain chain(steps, &Steps::Academic);
     const WideInteger greTotal =
         WideInteger{profile.VerbalScore} + profile.QuantitativeScore + profile.AnalyticalScore;
@@ -151,7 +151,7 @@ Integer ScoreAcademic(const ApplicantProfile& profile, Steps* steps) {
     AddRankBand(chain, rankRatio);
     AddClassSize(chain, rankRatio, profile.ClassSize);
     AddOwnPercent(chain, profile.OwnPercent);
-    return static_cast<Integer>(chain.Value());  // every step adds a small constant: -1 to 35
+    return static_cast<Int16>(chain.Value());  // every step adds a small constant: -1 to 35
 }
 
 }  // namespace telvaro::model

@@ -5,6 +5,7 @@
 #include "ScoreChain.h"
 #include "telvaro/model/Arithmetic.h"
 #include "telvaro/model/Evaluation.h"
+#include "telvaro/model/Readable.h"
 
 namespace telvaro::model {
 namespace {
@@ -15,9 +16,9 @@ constexpr WideInteger kWorkExperiencePoints = 5;
 constexpr WideInteger kTeachingOrResearchPoints = 10;
 constexpr WideInteger kFeesPoints = 4;
 
-constexpr Integer kPercentileAverageForBonus = 77;  // above: add 2
-constexpr Integer kPairAverageForBonus = 83;        // above: add 6
-constexpr Integer kSubjectScoreForBonus = 680;      // above: add 2; -1 (none entered) never is
+constexpr Int16 kPercentileAverageForBonus = 77;  // above: add 2
+constexpr Int16 kPairAverageForBonus = 83;        // above: add 6
+constexpr Int16 kSubjectScoreForBonus = 680;      // above: add 2; -1 (none entered) never is
 
 void AddStartingPoints(ScoreChain& chain, const ApplicantProfile& profile) {
     if (IsTrue(profile.HasPublished))
@@ -94,8 +95,7 @@ AcademicCorrection CorrectionFor(double pairAverage, double rankRatio) {
 
 }  // namespace
 
-AchievementScores ScoreAchievement(const ApplicantProfile& profile, Integer academic,
-                                   Steps* steps) {
+AchievementScores ScoreAchievement(const ApplicantProfile& profile, Int16 academic, Steps* steps) {
     ScoreChain chain(steps, &Steps::Achievement);
     AddStartingPoints(chain, profile);
 
@@ -111,15 +111,16 @@ AchievementScores ScoreAchievement(const ApplicantProfile& profile, Integer acad
     const double percentileAverage = percentileSum / 3.0;
     if (percentileAverage > kPercentileAverageForBonus)
         chain.Add(2, [percentileAverage] {
-            return Words() + "GRE percentiles averaging " + ExplainedNumber(percentileAverage) +
-                   ", above " + Whole(kPercentileAverageForBonus);
+            return Words() + "GRE percentiles averaging " +
+                   Readable(percentileAverage, Figure::Average) + ", above " +
+                   Whole(kPercentileAverageForBonus);
         });
 
     const double pairAverage =
         (WideInteger{percentiles.Quantitative} + percentiles.Analytical) / 2.0;
     if (pairAverage > kPairAverageForBonus)
         chain.Add(6, [pairAverage] {
-            return PairAveraging(ExplainedNumber(pairAverage) + ", above " +
+            return PairAveraging(Readable(pairAverage, Figure::Average) + ", above " +
                                  Whole(kPairAverageForBonus));
         });
 
@@ -131,12 +132,12 @@ AchievementScores ScoreAchievement(const ApplicantProfile& profile, Integer acad
             2, [] { return Words() + "subject GRE score above " + Whole(kSubjectScoreForBonus); });
 
     // The same correction moves the academic score, as a step of its chain.
-    const Integer correctedAcademic = SaturateToInt16(WideInteger{academic} + correction.Academic);
+    const Int16 correctedAcademic = SaturateToInt16(WideInteger{academic} + correction.Academic);
     if (steps != nullptr && correction.Rule != nullptr)
         steps->Academic.push_back(
             {correction.Rule() + ": " + Signed(correction.Academic), correctedAcademic});
     // Every step adds a small constant: the achievement score is 4 to 50.
-    return {static_cast<Integer>(chain.Value()), correctedAcademic};
+    return {static_cast<Int16>(chain.Value()), correctedAcademic};
 }
 
 }  // namespace telvaro::model

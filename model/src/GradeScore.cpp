@@ -13,15 +13,15 @@ constexpr double kStrongUniversityGap = 0.32;  // university grade more than thi
 constexpr double kStrongUniversityGrade = 3.32;  // above
 constexpr WideInteger kStrongUniversityStart = 7;
 // The same grade against both in a large class: start from 5; else from 3.
-constexpr Integer kLargeClass = 80;  // above
+constexpr Int16 kLargeClass = 80;  // above
 constexpr WideInteger kLargeClassStart = 5;
 constexpr WideInteger kOtherStart = 3;
 
 // Only a class grade of at least 3.5 earns class-size points.
 constexpr double kClassGradeForSizePoints = 3.5;
-constexpr Integer kMiddleClassAbove = 40;  // and below 60: 3
-constexpr Integer kMiddleClassBelow = 60;
-constexpr Integer kBigClassAbove = 65;  // 4
+constexpr Int16 kMiddleClassAbove = 40;  // and below 60: 3
+constexpr Int16 kMiddleClassBelow = 60;
+constexpr Int16 kBigClassAbove = 65;  // 4
 
 constexpr WideInteger kPublicationPoints = 4;
 
@@ -53,7 +53,7 @@ std::string GradeInAClass(const std::string& classes) {
 }
 
 // A grade that is no number at all (never from the Step 1 screen) earns none.
-void AddClassSizePoints(ScoreChain& chain, double classGrade, Integer classSize) {
+void AddClassSizePoints(ScoreChain& chain, double classGrade, Int16 classSize) {
     if (!(classGrade >= kClassGradeForSizePoints)) return;
     if (classSize > kMiddleClassAbove && classSize < kMiddleClassBelow)
         return chain.Add(3, [] {
@@ -67,13 +67,13 @@ void AddClassSizePoints(ScoreChain& chain, double classGrade, Integer classSize)
 
 }  // namespace
 
-Integer ScoreGrades(const ApplicantProfile& profile, Steps* steps) {
+Int16 ScoreGrades(const ApplicantProfile& profile, Steps* steps) {
     ScoreChain chain(steps, &Steps::Grade);
     AddBasePoints(chain, profile);
     AddClassSizePoints(chain, profile.ClassGrade, profile.ClassSize);
     if (IsTrue(profile.HasPublished))
         chain.Add(kPublicationPoints, [] { return std::string("published"); });
-    return static_cast<Integer>(chain.Value());  // 3 to 15
+    return static_cast<Int16>(chain.Value());  // 3 to 15
 }
 
 }  // namespace telvaro::model

@@ -8,6 +8,7 @@
 #include "ScoreChain.h"
 #include "telvaro/model/Arithmetic.h"
 #include "telvaro/model/Evaluation.h"
+#include "telvaro/model/Readable.h"
 
 namespace telvaro::model {
 namespace {
@@ -20,6 +21,14 @@ constexpr WideInteger kStartingExpenditureThreshold = 100;
 
 std::string SignedNumber(double value) {
     return (value < 0 ? "" : "+") + ExplainedNumber(value);
+}
+
+// The acceptance level reads as the percentage the screens show.
+std::string Percent(double level) {
+    return Readable(level, Figure::Percent);
+}
+std::string SignedPercent(double change) {
+    return (change < 0 ? "" : "+") + Percent(change);
 }
 
 // Out of line and cold, as the score chains' (ScoreChain.h): the rule gets
@@ -110,7 +119,7 @@ void ApplyBand(OverallChain& chain) {
     f.QuantitativeAdjustment = band.QuantitativeAdjustment;
     chain.Record([row](const OverallFigures& f) {
         return Words() + "overall score " + BandRange(row) + ": acceptance level " +
-               ExplainedNumber(f.AcceptanceLevel) + ", " + Allowances(f);
+               Percent(f.AcceptanceLevel) + ", " + Allowances(f);
     });
 }
 
@@ -128,8 +137,8 @@ constexpr double kCappedReputation = 4.3;
 
 // Uses only the entered scores and two component scores, none of which the
 // corrections change.
-void ApplyReputation(OverallChain& chain, const ApplicantProfile& profile, Integer grade,
-                     Integer personal) {
+void ApplyReputation(OverallChain& chain, const ApplicantProfile& profile, Int16 grade,
+                     Int16 personal) {
     double& reputation = chain.Figures().Reputation;
     const WideInteger sum = WideInteger{grade} + personal;
     reputation = static_cast<double>(sum) * kReputationPerPoint + kReputationBase;
@@ -204,18 +213,18 @@ void Apply(const Change<T>& change, T& value, T quantitative) {
     }
 }
 
-// "acceptance level 0.39" for a value set, "acceptance level -0.06" for a
-// change.
+// "acceptance level 39 %" for a value set, "acceptance level -6 %" for a
+// change; the allowances and the research money limit in points.
 template <typename T>
-std::string Told(const char* figure, const Change<T>& change) {
+std::string Told(const char* figure, const Change<T>& change, bool percent = false) {
     using How = typename Change<T>::How;
     const double amount = static_cast<double>(change.Amount);
     const std::string name(figure);
     switch (change.Kind) {
         case How::Set:
-            return name + " " + ExplainedNumber(amount);
+            return name + " " + (percent ? Percent(amount) : ExplainedNumber(amount));
         case How::Add:
-            return name + " " + SignedNumber(amount);
+            return name + " " + (percent ? SignedPercent(amount) : SignedNumber(amount));
         case How::FollowQuantitative:
             return name + " " + ExplainedNumber(amount < 0 ? -amount : amount) +
                    (amount < 0 ? " below it" : " above it");
@@ -226,7 +235,7 @@ std::string Told(const char* figure, const Change<T>& change) {
 }
 
 std::string Told(const Effects& e) {
-    std::string text = Told("acceptance level", e.AcceptanceLevel);
+    std::string text = Told("acceptance level", e.AcceptanceLevel, true);
     using How = Change<WideInteger>::How;
     const bool same =
         e.Quantitative.Kind == e.Analytical.Kind && e.Quantitative.Amount == e.Analytical.Amount;
@@ -235,8 +244,7 @@ std::string Told(const Effects& e) {
     else if (!same)
         text += ", " + Told("quantitative allowance", e.Quantitative) + ", " +
                 Told("analytical allowance", e.Analytical);
-    if (e.Expenditure.Kind != How::Keep)
-        text += ", " + Told("expenditure threshold", e.Expenditure);
+    if (e.Expenditure.Kind != How::Keep) text += ", " + Told("research money limit", e.Expenditure);
     return text;
 }
 
@@ -304,8 +312,7 @@ class Range {
 // the acceptance level and the two allowances; the academic ones also move the
 // expenditure threshold. An outstanding achievement score overrides the band
 // row and the two personal-score corrections before it.
-void ApplyCorrections(OverallChain& chain, Integer personal, Integer academic,
-                      Integer achievement) {
+void ApplyCorrections(OverallChain& chain, Int16 personal, Int16 academic, Int16 achievement) {
     using R = Range;
     // Weak personal score; the analytical allowance follows the new
     // quantitative one.
@@ -373,8 +380,8 @@ void ApplyCorrections(OverallChain& chain, Integer personal, Integer academic,
 
 }  // namespace
 
-EvaluationResult CombineComponentScores(const ApplicantProfile& profile, Integer personal,
-                                        Integer academic, Integer achievement, Integer grade,
+EvaluationResult CombineComponentScores(const ApplicantProfile& profile, Int16 personal,
+                                        Int16 academic, Int16 achievement, Int16 grade,
                                         Steps* steps) {
     OverallChain chain(steps);
     OverallFigures& f = chain.Figures();
@@ -385,7 +392,7 @@ EvaluationResult CombineComponentScores(const ApplicantProfile& profile, Integer
         return Words() + "component scores " + Whole(academic) + " + " + Whole(personal) + " + " +
                Whole(achievement) + " + " + Whole(grade) + " = " + Whole(componentSum) +
                ", times " + Whole(kScaledTo) + "/" + Whole(kScaledFrom) + ": overall score " +
-               ExplainedNumber(f.OverallScore) + "; expenditure threshold starts from " +
+               Readable(f.OverallScore) + "; research money limit starts from " +
                Whole(kStartingExpenditureThreshold);
     });
     ApplyBand(chain);
@@ -399,8 +406,8 @@ EvaluationResult CombineComponentScores(const ApplicantProfile& profile, Integer
     f.Reputation = RoundToInt16(f.Reputation).value_or(0);
     chain.Record([](const OverallFigures& f) {
         return Words() + "reputation rounded: reputation level " + ExplainedNumber(f.Reputation) +
-               "; acceptance level " + ExplainedNumber(f.AcceptanceLevel) + ", " + Allowances(f) +
-               ", expenditure threshold " + Whole(f.ExpenditureThreshold);
+               "; acceptance level " + Percent(f.AcceptanceLevel) + ", " + Allowances(f) +
+               ", research money limit " + Whole(f.ExpenditureThreshold);
     });
 
     EvaluationResult result;
@@ -409,19 +416,19 @@ EvaluationResult CombineComponentScores(const ApplicantProfile& profile, Integer
     result.AchievementScore = achievement;
     result.GradeScore = grade;
     result.AcceptanceLevel = f.AcceptanceLevel;
-    result.ExpenditureThreshold = static_cast<Integer>(f.ExpenditureThreshold);
-    result.ReputationLevel = static_cast<Integer>(f.Reputation);
+    result.ExpenditureThreshold = static_cast<Int16>(f.ExpenditureThreshold);
+    result.ReputationLevel = static_cast<Int16>(f.Reputation);
     result.OverallScore = f.OverallScore;
-    result.AnalyticalAdjustment = static_cast<Integer>(f.AnalyticalAdjustment);
-    result.QuantitativeAdjustment = static_cast<Integer>(f.QuantitativeAdjustment);
+    result.AnalyticalAdjustment = static_cast<Int16>(f.AnalyticalAdjustment);
+    result.QuantitativeAdjustment = static_cast<Int16>(f.QuantitativeAdjustment);
     return result;
 }
 
 Evaluation Evaluate(const ApplicantProfile& profile, Steps* steps) {
-    const Integer personal = ScorePersonal(profile, steps);
-    const Integer academic = ScoreAcademic(profile, steps);
+    const Int16 personal = ScorePersonal(profile, steps);
+    const Int16 academic = ScoreAcademic(profile, steps);
     const AchievementScores achievement = ScoreAchievement(profile, academic, steps);
-    const Integer grade = ScoreGrades(profile, steps);
+    const Int16 grade = ScoreGrades(profile, steps);
     return {CombineComponentScores(profile, personal, achievement.Academic, achievement.Achievement,
                                    grade, steps),
             PercentilesToUse(profile)};

@@ -7,10 +7,10 @@ namespace {
 
 // Scores up to HighestScore take the band's three percentiles.
 struct PercentileBand {
-    Integer HighestScore;
-    Integer Verbal;
-    Integer Quantitative;
-    Integer Analytical;
+    Int16 HighestScore;
+    Int16 Verbal;
+    Int16 Quantitative;
+    Int16 Analytical;
 };
 
 // Tried from the lowest band up; each section looks up its own score.
@@ -27,7 +27,7 @@ constexpr std::array<PercentileBand, 8> kPercentileBands{{
     {INT16_MAX, 97, 98, 98},  // 736 or more, without upper limit
 }};
 
-const PercentileBand& BandFor(Integer score) {
+const PercentileBand& BandFor(Int16 score) {
     for (const PercentileBand& band : kPercentileBands) {
         if (score <= band.HighestScore) return band;
     }

@@ -8,25 +8,25 @@ namespace telvaro::model {
 namespace {
 
 constexpr WideInteger kExtracurricularPoints = 3;
-constexpr Integer kVerbalForHeadStart = 560;  // above: communication starts with 2
+constexpr Int16 kVerbalForHeadStart = 560;  // above: communication starts with 2
 constexpr WideInteger kVerbalHeadStart = 2;
 
 // The rating scales' bands: below the low bound, from it up to the middle
 // bound, above that.
-constexpr Integer kLiteratureLowBelow = 3;
-constexpr Integer kLiteratureMiddleUpTo = 5;
-constexpr Integer kSpeakingLowUpTo = 4;
-constexpr Integer kSpeakingMiddleUpTo = 6;
-constexpr Integer kWritingLowBelow = 3;
-constexpr Integer kWritingMiddleUpTo = 5;
+constexpr Int16 kLiteratureLowBelow = 3;
+constexpr Int16 kLiteratureMiddleUpTo = 5;
+constexpr Int16 kSpeakingLowUpTo = 4;
+constexpr Int16 kSpeakingMiddleUpTo = 6;
+constexpr Int16 kWritingLowBelow = 3;
+constexpr Int16 kWritingMiddleUpTo = 5;
 
 // A publication lifts a strong writer to the top and a weak total by one.
 constexpr WideInteger kCommunicationForTop = 7;  // at least, with the writing below
-constexpr Integer kWritingForTop = 4;            // at least
+constexpr Int16 kWritingForTop = 4;              // at least
 constexpr WideInteger kTopCommunication = 12;
 constexpr WideInteger kCommunicationForLift = 5;  // at most: add 1
 
-void AddLiterature(ScoreChain& chain, Integer literature) {
+void AddLiterature(ScoreChain& chain, Int16 literature) {
     if (literature < kLiteratureLowBelow)
         return chain.Add(1, [] {
             return Words() + "literature rating below " + Whole(kLiteratureLowBelow) +
@@ -43,7 +43,7 @@ void AddLiterature(ScoreChain& chain, Integer literature) {
     });
 }
 
-void AddSpeaking(ScoreChain& chain, Integer speaking) {
+void AddSpeaking(ScoreChain& chain, Int16 speaking) {
     if (speaking <= kSpeakingLowUpTo)
         return chain.Add(0, [] {
             return Words() + "speaking rating " + Whole(kSpeakingLowUpTo) +
@@ -62,7 +62,7 @@ void AddSpeaking(ScoreChain& chain, Integer speaking) {
 // Good writing counts in full only when the grasp of the literature keeps up:
 // the middle band wants literature out of its low band, the top band wants
 // literature at least at the top of its middle band.
-void AddWriting(ScoreChain& chain, Integer writing, Integer literature) {
+void AddWriting(ScoreChain& chain, Int16 writing, Int16 literature) {
     if (writing < kWritingLowBelow)
         return chain.Add(1, [] {
             return Words() + "writing rating below " + Whole(kWritingLowBelow) + ": communication";
@@ -118,14 +118,14 @@ void AddCommunication(ScoreChain& chain, const ApplicantProfile& profile) {
 
 }  // namespace
 
-Integer ScoreCommunication(const ApplicantProfile& profile) {
+Int16 ScoreCommunication(const ApplicantProfile& profile) {
     ScoreChain chain(nullptr, &Steps::Personal);
     AddCommunication(chain, profile);
     // Each step adds at most 3, so the total stays within 0 to 12.
-    return static_cast<Integer>(chain.Value());
+    return static_cast<Int16>(chain.Value());
 }
 
-Integer ScorePersonal(const ApplicantProfile& profile, Steps* steps) {
+Int16 ScorePersonal(const ApplicantProfile& profile, Steps* steps) {
     ScoreChain chain(steps, &Steps::Personal);
     if (IsTrue(profile.HasExtracurricular))
         chain.Set(kExtracurricularPoints, [] {
@@ -138,11 +138,11 @@ Integer ScorePersonal(const ApplicantProfile& profile, Steps* steps) {
 
     // The motivation rating is 1 to 10 from its slider; any stray value tops
     // out rather than wrapping the score round.
-    const Integer motivation = profile.MotivationRating;
+    const Int16 motivation = profile.MotivationRating;
     chain.Set(SaturateToInt16(chain.Value() + motivation), [motivation] {
         return Words() + "motivation rating " + Whole(motivation) + ": " + Signed(motivation);
     });
-    return static_cast<Integer>(chain.Value());
+    return static_cast<Int16>(chain.Value());
 }
 
 }  // namespace telvaro::model

@@ -6,7 +6,7 @@
 
 #include "telvaro/checks/NumberEntry.h"
 
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 
 namespace telvaro::checks {
 namespace {
@@ -67,7 +67,7 @@ TEST(ChecksNumberEntry, ANumberTooSmallForADoubleIsZero) {
 
 struct IntegerCase {
     std::string text;
-    std::optional<Integer> value;
+    std::optional<Int16> value;
 };
 
 TEST(ChecksNumberEntry, IntegerFieldsRoundHalfToEvenAndMustFit16Bits) {

@@ -8,7 +8,7 @@ namespace telvaro::checks {
 
 inline model::ApplicantProfile SentinelProfile() {
     model::ApplicantProfile p;
-    p.HasTakenGre = 7;
+    p.HasTakenGre = model::FlagFromStored(7);
     p.ClassTopPercent = -111.0;
     p.UniversityTopPercent = -112.0;
     p.OwnPercent = -113.0;
@@ -27,11 +27,11 @@ inline model::ApplicantProfile SentinelProfile() {
     p.SpeakingRating = -126;
     p.WritingRating = -127;
     p.MotivationRating = -128;
-    p.CanPayFees = 7;
-    p.HasPublished = 7;
-    p.HasWorkExperience = 7;
-    p.HasExtracurricular = 7;
-    p.HasTeachingOrResearch = 7;
+    p.CanPayFees = model::FlagFromStored(7);
+    p.HasPublished = model::FlagFromStored(7);
+    p.HasWorkExperience = model::FlagFromStored(7);
+    p.HasExtracurricular = model::FlagFromStored(7);
+    p.HasTeachingOrResearch = model::FlagFromStored(7);
     p.ProjectCountChoice = -129;
     p.DocumentedProjectChoice = -130;
     return p;

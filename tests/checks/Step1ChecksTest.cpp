@@ -8,7 +8,7 @@
 #include "telvaro/checks/ScreenChecks.h"
 
 using telvaro::model::ApplicantProfile;
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 using telvaro::model::kFalse;
 using telvaro::model::kTrue;
 
@@ -30,7 +30,7 @@ Step1Entries With(int index, std::string text) {
     return entries;
 }
 
-ApplicantProfile StoredUpToRank(ApplicantProfile p, Integer rank, Integer size) {
+ApplicantProfile StoredUpToRank(ApplicantProfile p, Int16 rank, Int16 size) {
     p.HasTakenGre = kTrue;
     p.ClassTopPercent = 90;
     p.UniversityTopPercent = 96;
@@ -61,7 +61,7 @@ TEST(ChecksStep1, NoStoresFalse) {
 TEST(ChecksStep1, RankAndStudentsAreRoundedHalfToEven) {
     struct Case {
         std::string rank;
-        Integer stored;
+        Int16 stored;
     };
     for (const Case& c : {Case{"0.6", 1}, Case{"2.5", 2}, Case{"3.5", 4}, Case{" 5e0 ", 5}}) {
         SCOPED_TRACE(c.rank);

@@ -8,7 +8,7 @@
 
 using telvaro::model::ApplicantProfile;
 using telvaro::model::Flag;
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 using telvaro::model::kFalse;
 using telvaro::model::kTrue;
 
@@ -61,7 +61,8 @@ TEST(ChecksStep2, PercentilesAreStoredOnlyWhenShownAndTheGreWasTaken) {
     };
     for (const Case& c : {Case{kTrue, true, true}, Case{kTrue, false, false},
                           Case{kFalse, true, false}, Case{kFalse, false, false}}) {
-        SCOPED_TRACE(testing::Message() << "GRE " << c.hasTakenGre << " frame " << c.frameShown);
+        SCOPED_TRACE(testing::Message()
+                     << "GRE " << IsTrue(c.hasTakenGre) << " frame " << c.frameShown);
         ApplicantProfile profile = AfterStep1(c.hasTakenGre);
         const Step2Entries entries{{"560", "720", "680", "75", "82", "79", ""}, c.frameShown};
         EXPECT_EQ(NextStep2(entries, profile), std::nullopt);
@@ -82,7 +83,7 @@ TEST(ChecksStep2, ScoresRoundHalfToEven) {
 TEST(ChecksStep2, SubjectScoreThatIsNoNumberIsMinusOne) {
     struct Case {
         std::string text;
-        Integer stored;
+        Int16 stored;
     };
     const Case cases[] = {{"", -1},       {"abc", -1},   {"0", 0},      {"-1", -1},
                           {"700.5", 700}, {"40000", -1}, {"1e999", -1}, {" 720 ", 720}};

@@ -7,7 +7,7 @@
 #include "telvaro/checks/ScreenChecks.h"
 
 using telvaro::model::ApplicantProfile;
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 using telvaro::model::kFalse;
 using telvaro::model::kTrue;
 
@@ -33,7 +33,7 @@ TEST(ChecksStep3, StoresTheFourSliderPositions) {
     EXPECT_EQ(profile, expected);
 }
 
-ApplicantProfile WithProjects(Integer count, Integer documented) {
+ApplicantProfile WithProjects(Int16 count, Int16 documented) {
     ApplicantProfile p = SentinelProfile();
     p.ProjectCountChoice = count;
     p.DocumentedProjectChoice = documented;
@@ -98,8 +98,8 @@ TEST(ChecksStep4, FirstUnansweredListThenExtracurricularProjectsKept) {
         const CheckFailure expected{kYesNoMessage, "Combo2(" + std::to_string(c.failingList) + ")",
                                     "Combo2", c.failingList};
         EXPECT_EQ(NextStep4(c.entries, profile), expected);
-        EXPECT_EQ(profile, WithProjects(static_cast<Integer>(c.entries.Projects[0]),
-                                        static_cast<Integer>(c.entries.Projects[1])));
+        EXPECT_EQ(profile, WithProjects(static_cast<Int16>(c.entries.Projects[0]),
+                                        static_cast<Int16>(c.entries.Projects[1])));
     }
 }
 

@@ -12,7 +12,8 @@
 using telvaro::model::ApplicantProfile;
 using telvaro::model::EvaluationResult;
 using telvaro::model::Flag;
-using telvaro::model::Integer;
+using telvaro::model::FlagFromStored;
+using telvaro::model::Int16;
 using telvaro::model::IsTrue;
 using telvaro::model::kFalse;
 using telvaro::model::kTrue;
@@ -59,7 +60,7 @@ TEST(MatchingQueryPieces, HaveTheirExactLengths) {
 // converted as the records are read.
 struct WorkedCall {
     const char* name;
-    Integer type;
+    Int16 type;
     Flag reputation;
     Flag expenditure;
     std::int32_t analyticalLimit;
@@ -89,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WorkedCall{"LongShotReputation", 3, kTrue, kFalse, 711, 772,
                                  QueryText("772", "711", "0.258928571428571", "3", "")},
                       // Only -1 is true: 1 adds no condition.
-                      WorkedCall{"FlagsOfOneCountAsFalse", 1, 1, 1, 705, 765,
-                                 QueryText("765", "705", "0.435", "0", "")},
+                      WorkedCall{"FlagsOfOneCountAsFalse", 1, FlagFromStored(1), FlagFromStored(1),
+                                 705, 765, QueryText("765", "705", "0.435", "0", "")},
                       // Any kind of target other than 1 and 3 is mid range.
                       WorkedCall{"ZeroIsMidRange", 0, kFalse, kFalse, 709, 769,
                                  QueryText("769", "709", "0.29", "0", "")},
@@ -103,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct LimitCase {
     const char* name;
     Target type;
-    Integer score;
-    Integer adjustment;
+    Int16 score;
+    Int16 adjustment;
     std::int32_t limit;
 };
 

@@ -19,7 +19,7 @@
 using telvaro::model::ApplicantProfile;
 using telvaro::model::Evaluate;
 using telvaro::model::EvaluationResult;
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 using telvaro::model::Records;
 
 namespace telvaro::matching {
@@ -38,17 +38,17 @@ class RandomProfiles {
         p.ClassTopPercent = Pick(7000, 10000) / 100.0;
         p.UniversityTopPercent = Pick(7000, 10000) / 100.0;
         p.OwnPercent = Pick(5000, 7000) / 100.0;
-        p.ClassSize = static_cast<Integer>(Pick(5, 120));
-        p.ClassRank = static_cast<Integer>(Pick(1, p.ClassSize));
+        p.ClassSize = static_cast<Int16>(Pick(5, 120));
+        p.ClassRank = static_cast<Int16>(Pick(1, p.ClassSize));
         p.ClassGrade = p.OwnPercent / p.ClassTopPercent * 4;
         p.UniversityGrade = p.OwnPercent / p.UniversityTopPercent * 4;
         p.VerbalScore = Score();
         p.QuantitativeScore = Score();
         p.AnalyticalScore = Score();
-        p.VerbalPercentile = static_cast<Integer>(Pick(40, 99));
-        p.QuantitativePercentile = static_cast<Integer>(Pick(40, 99));
-        p.AnalyticalPercentile = static_cast<Integer>(Pick(40, 99));
-        p.SubjectScore = Pick(0, 2) == 0 ? -1 : static_cast<Integer>(Pick(400, 990));
+        p.VerbalPercentile = static_cast<Int16>(Pick(40, 99));
+        p.QuantitativePercentile = static_cast<Int16>(Pick(40, 99));
+        p.AnalyticalPercentile = static_cast<Int16>(Pick(40, 99));
+        p.SubjectScore = Pick(0, 2) == 0 ? -1 : static_cast<Int16>(Pick(400, 990));
         p.LiteratureRating = Rating();
         p.SpeakingRating = Rating();
         p.WritingRating = Rating();
@@ -58,8 +58,8 @@ class RandomProfiles {
         p.HasWorkExperience = YesNo();
         p.HasExtracurricular = YesNo();
         p.HasTeachingOrResearch = YesNo();
-        p.ProjectCountChoice = static_cast<Integer>(Pick(-1, 6));
-        p.DocumentedProjectChoice = static_cast<Integer>(Pick(-1, 6));
+        p.ProjectCountChoice = static_cast<Int16>(Pick(-1, 6));
+        p.DocumentedProjectChoice = static_cast<Int16>(Pick(-1, 6));
         return p;
     }
 
@@ -67,10 +67,10 @@ class RandomProfiles {
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
     model::Flag YesNo() { return model::ToFlag(Pick(0, 1) == 1); }
     // Mostly on the grid of ten, now and then off it.
-    Integer Score() {
-        return static_cast<Integer>(Pick(0, 3) == 0 ? Pick(450, 800) : 10 * Pick(45, 80));
+    Int16 Score() {
+        return static_cast<Int16>(Pick(0, 3) == 0 ? Pick(450, 800) : 10 * Pick(45, 80));
     }
-    Integer Rating() { return static_cast<Integer>(Pick(1, 10)); }
+    Int16 Rating() { return static_cast<Int16>(Pick(1, 10)); }
 
     std::mt19937_64 random_;
 };
@@ -269,7 +269,7 @@ TEST(WhatIf, ARetakenSectionTakesThePercentileOfTheModelsTable) {
             if (change.Changes.front().Field != "QuantitativeScore") continue;
             sawSection = true;
             ApplicantProfile retaken = profile;
-            retaken.QuantitativeScore = static_cast<Integer>(change.Changes.front().Value);
+            retaken.QuantitativeScore = static_cast<Int16>(change.Changes.front().Value);
             ASSERT_EQ(change.Changes.size(), 2u) << change.Text;
             EXPECT_EQ(change.Changes[1].Field, "QuantitativePercentile");
             EXPECT_EQ(change.Changes[1].Value, model::EstimatePercentiles(retaken).Quantitative);

@@ -5,10 +5,10 @@ namespace {
 
 struct AcademicCase {
     const char* what;
-    Integer verbal, quantitative, analytical;
-    Integer rank, size;
+    Int16 verbal, quantitative, analytical;
+    Int16 rank, size;
     double ownPercent;
-    Integer expected;
+    Int16 expected;
 };
 
 void PrintTo(const AcademicCase& c, std::ostream* out) {

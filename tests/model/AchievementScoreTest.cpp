@@ -5,11 +5,11 @@ namespace {
 
 struct AchievementCase {
     const char* what;
-    Integer verbalP, quantitativeP, analyticalP;
-    Integer rank, size;
-    Integer subject;
-    Integer expected;          // the achievement score
-    Integer expectedAcademic;  // AcademicScore after the correction, from 20
+    Int16 verbalP, quantitativeP, analyticalP;
+    Int16 rank, size;
+    Int16 subject;
+    Int16 expected;          // the achievement score
+    Int16 expectedAcademic;  // AcademicScore after the correction, from 20
 };
 
 void PrintTo(const AchievementCase& c, std::ostream* out) {

@@ -5,9 +5,9 @@ namespace {
 
 struct CommunicationCase {
     const char* what;
-    Integer verbal, literature, speaking, writing;
+    Int16 verbal, literature, speaking, writing;
     bool published;
-    Integer expected;
+    Int16 expected;
 };
 
 void PrintTo(const CommunicationCase& c, std::ostream* out) {
@@ -47,17 +47,17 @@ INSTANTIATE_TEST_SUITE_P(
 // Over every rating the screens allow, the score stays 2 to 12 and never 11.
 TEST(ModelCommunicationRange, NeverElevenOverAllRatings) {
     ApplicantProfile profile;
-    for (Integer verbal : {560, 561}) {
+    for (Int16 verbal : {560, 561}) {
         for (bool published : {false, true}) {
-            for (Integer literature = 1; literature <= 10; ++literature) {
-                for (Integer speaking = 1; speaking <= 10; ++speaking) {
-                    for (Integer writing = 1; writing <= 10; ++writing) {
+            for (Int16 literature = 1; literature <= 10; ++literature) {
+                for (Int16 speaking = 1; speaking <= 10; ++speaking) {
+                    for (Int16 writing = 1; writing <= 10; ++writing) {
                         profile.VerbalScore = verbal;
                         profile.HasPublished = ToFlag(published);
                         profile.LiteratureRating = literature;
                         profile.SpeakingRating = speaking;
                         profile.WritingRating = writing;
-                        const Integer score = ScoreCommunication(profile);
+                        const Int16 score = ScoreCommunication(profile);
                         ASSERT_GE(score, 2);
                         ASSERT_LE(score, 12);
                         ASSERT_NE(score, 11) << literature << "," << speaking << "," << writing;

@@ -65,7 +65,7 @@ TEST(Explanation, OverallStepsNameTheCorrections) {
     ASSERT_GE(rules.size(), 4u);
     EXPECT_EQ(rules[1].rfind("overall score ", 0), 0u) << rules[1];
     EXPECT_NE(std::find(rules.begin(), rules.end(),
-                        "outstanding achievement score, above 35: acceptance level 0.12, "
+                        "outstanding achievement score, above 35: acceptance level 12 %, "
                         "allowances 23"),
               rules.end());
     EXPECT_EQ(rules.back().rfind("reputation rounded: reputation level ", 0), 0u);
@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                   &Steps::Achievement,
                   {"not published: starts from 6 (6)", "work experience: +5 (11)",
                    "can pay the first semester's fees: +4 (15)",
-                   "GRE percentiles averaging 88.3333333333333, above 77: +2 (17)",
+                   "GRE percentiles averaging 88.3, above 77: +2 (17)",
                    "Quantitative and Analytical percentiles averaging 90, above 83: +6 (23)",
                    "top 9 % of the class, Quantitative and Analytical percentiles averaging above "
                    "89: +5 (28)",
@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"published: starts from 16 (16)", "teaching or research experience: +10 (26)",
                    "no GRE taken, percentiles estimated from the scores: Verbal 73, Quantitative "
                    "80, Analytical 79 (26)",
-                   "GRE percentiles averaging 77.3333333333333, above 77: +2 (28)",
+                   "GRE percentiles averaging 77.3, above 77: +2 (28)",
                    "top 6 % of the class, Quantitative and Analytical percentiles averaging 80 or "
                    "less: -2 (26)"}},
         // The same correction, in the academic chain.
@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                   &Steps::Achievement,
                   {"not published: starts from 6 (6)", "work experience: +5 (11)",
                    "can pay the first semester's fees: +4 (15)",
-                   "GRE percentiles averaging 83.6666666666667, above 77: +2 (17)",
+                   "GRE percentiles averaging 83.7, above 77: +2 (17)",
                    "top 6 % of the class, Quantitative and Analytical percentiles averaging above "
                    "80 and below 85: -1 (16)"}},
         ChainCase{"lower rank, high percentiles",
@@ -368,8 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
 // cases take every correction and each reputation rule.
 struct OverallCase {
     const char* Name;
-    Integer Personal, Academic, Achievement, Grade;
-    Integer AnalyticalScore, QuantitativeScore;
+    Int16 Personal, Academic, Achievement, Grade;
+    Int16 AnalyticalScore, QuantitativeScore;
     std::vector<std::string> Expected;
 };
 
@@ -406,17 +406,17 @@ INSTANTIATE_TEST_SUITE_P(
             700,
             760,
             {"component scores 28 + 20 + 22 + 11 = 81, times 100/130: overall score "
-             "62.3076923076923; expenditure threshold starts from 100",
-             "overall score 61 to 82: acceptance level 0.29, analytical allowance 9, quantitative "
+             "62.3; research money limit starts from 100",
+             "overall score 61 to 82: acceptance level 29 %, analytical allowance 9, quantitative "
              "allowance 9",
              "grade and personal scores together 31, times 0.125, plus 0.7: reputation 4.575",
              "Analytical and Quantitative together 1460, below 1510, with reputation above 4.37: "
              "reputation -1.33",
-             "good personal score, 18 to 21: acceptance level 0.3, quantitative allowance +2, "
+             "good personal score, 18 to 21: acceptance level 30 %, quantitative allowance +2, "
              "analytical allowance 1 above it",
-             "strong achievement score, 21 to 24: acceptance level -0.06",
-             "reputation rounded: reputation level 3; acceptance level 0.24, analytical allowance "
-             "12, quantitative allowance 11, expenditure threshold 100"}},
+             "strong achievement score, 21 to 24: acceptance level -6 %",
+             "reputation rounded: reputation level 3; acceptance level 24 %, analytical allowance "
+             "12, quantitative allowance 11, research money limit 100"}},
         OverallCase{
             "outstanding achievement, top academic, reputation capped",
             24,
@@ -426,18 +426,18 @@ INSTANTIATE_TEST_SUITE_P(
             780,
             790,
             {"component scores 36 + 24 + 38 + 15 = 113, times 100/130: overall score "
-             "86.9230769230769; expenditure threshold starts from 100",
-             "overall score 83 to 98: acceptance level 0.29, analytical allowance 12, "
+             "86.9; research money limit starts from 100",
+             "overall score 83 to 98: acceptance level 29 %, analytical allowance 12, "
              "quantitative allowance 10",
              "grade and personal scores together 39, times 0.125, plus 0.7: reputation 5.575",
              "reputation 5 or more: reputation 4.3",
-             "outstanding achievement score, above 35: acceptance level 0.12, allowances 23",
-             "high academic score, 30 or more, with achievement above 20: acceptance level -0.09, "
-             "quantitative allowance +5, analytical allowance +4, expenditure threshold +28",
-             "top academic score, 35 or more, with achievement above 23: acceptance level -0.06, "
-             "quantitative allowance +6, analytical allowance +5, expenditure threshold +70",
-             "reputation rounded: reputation level 4; acceptance level -0.03, analytical "
-             "allowance 32, quantitative allowance 34, expenditure threshold 198"}},
+             "outstanding achievement score, above 35: acceptance level 12 %, allowances 23",
+             "high academic score, 30 or more, with achievement above 20: acceptance level -9 %, "
+             "quantitative allowance +5, analytical allowance +4, research money limit +28",
+             "top academic score, 35 or more, with achievement above 23: acceptance level -6 %, "
+             "quantitative allowance +6, analytical allowance +5, research money limit +70",
+             "reputation rounded: reputation level 4; acceptance level -3 %, analytical "
+             "allowance 32, quantitative allowance 34, research money limit 198"}},
         OverallCase{
             "weak personal and academic",
             9,
@@ -447,15 +447,15 @@ INSTANTIATE_TEST_SUITE_P(
             520,
             610,
             {"component scores 18 + 9 + 12 + 5 = 44, times 100/130: overall score "
-             "33.8461538461538; expenditure threshold starts from 100",
-             "overall score below 50: acceptance level 0.45, analytical allowance 5, quantitative "
+             "33.8; research money limit starts from 100",
+             "overall score below 50: acceptance level 45 %, analytical allowance 5, quantitative "
              "allowance 7",
              "grade and personal scores together 14, times 0.125, plus 0.7: reputation 2.45",
-             "weak personal score, below 11: acceptance level 0.39, quantitative allowance -12, "
+             "weak personal score, below 11: acceptance level 39 %, quantitative allowance -12, "
              "analytical allowance 11 below it",
-             "weak academic score: acceptance level +0.07, allowances -3",
-             "reputation rounded: reputation level 2; acceptance level 0.46, analytical allowance "
-             "-19, quantitative allowance -8, expenditure threshold 100"}},
+             "weak academic score: acceptance level +7 %, allowances -3",
+             "reputation rounded: reputation level 2; acceptance level 46 %, analytical allowance "
+             "-19, quantitative allowance -8, research money limit 100"}},
         OverallCase{
             "middling academic, both middling corrections",
             23,
@@ -465,20 +465,20 @@ INSTANTIATE_TEST_SUITE_P(
             700,
             800,
             {"component scores 25 + 23 + 40 + 10 = 98, times 100/130: overall score "
-             "75.3846153846154; expenditure threshold starts from 100",
-             "overall score 61 to 82: acceptance level 0.29, analytical allowance 9, quantitative "
+             "75.4; research money limit starts from 100",
+             "overall score 61 to 82: acceptance level 29 %, analytical allowance 9, quantitative "
              "allowance 9",
              "grade and personal scores together 33, times 0.125, plus 0.7: reputation 4.825",
              "Analytical and Quantitative together 1500, below 1510, with reputation above 4.37: "
              "reputation -1.33",
-             "outstanding achievement score, above 35: acceptance level 0.12, allowances 23",
+             "outstanding achievement score, above 35: acceptance level 12 %, allowances 23",
              "middling academic score, 20 to 29, with achievement above 23: acceptance level "
-             "-0.2, quantitative allowance +4, analytical allowance +3, expenditure threshold 140",
+             "-20 %, quantitative allowance +4, analytical allowance +3, research money limit 140",
              "middling academic score, 20 to 29, with achievement above 16 and personal above 22: "
-             "acceptance level -0.18, quantitative allowance +4, analytical allowance +3, "
-             "expenditure threshold +20",
-             "reputation rounded: reputation level 3; acceptance level -0.26, analytical "
-             "allowance 29, quantitative allowance 31, expenditure threshold 160"}},
+             "acceptance level -18 %, quantitative allowance +4, analytical allowance +3, "
+             "research money limit +20",
+             "reputation rounded: reputation level 3; acceptance level -26 %, analytical "
+             "allowance 29, quantitative allowance 31, research money limit 160"}},
         OverallCase{
             "good academic, weak achievement",
             15,
@@ -488,14 +488,14 @@ INSTANTIATE_TEST_SUITE_P(
             700,
             800,
             {"component scores 27 + 15 + 11 + 8 = 61, times 100/130: overall score "
-             "46.9230769230769; expenditure threshold starts from 100",
-             "overall score below 50: acceptance level 0.45, analytical allowance 5, quantitative "
+             "46.9; research money limit starts from 100",
+             "overall score below 50: acceptance level 45 %, analytical allowance 5, quantitative "
              "allowance 7",
              "grade and personal scores together 23, times 0.125, plus 0.7: reputation 3.575",
-             "good academic score, 25 to 29, with achievement below 12: acceptance level +0.04, "
-             "allowances -3, expenditure threshold -10",
-             "reputation rounded: reputation level 4; acceptance level 0.49, analytical allowance "
-             "2, quantitative allowance 4, expenditure threshold 90"}},
+             "good academic score, 25 to 29, with achievement below 12: acceptance level +4 %, "
+             "allowances -3, research money limit -10",
+             "reputation rounded: reputation level 4; acceptance level 49 %, analytical allowance "
+             "2, quantitative allowance 4, research money limit 90"}},
         OverallCase{
             "high academic, modest achievement",
             15,
@@ -505,14 +505,14 @@ INSTANTIATE_TEST_SUITE_P(
             700,
             800,
             {"component scores 31 + 15 + 18 + 8 = 72, times 100/130: overall score "
-             "55.3846153846154; expenditure threshold starts from 100",
-             "overall score 50 to 60: acceptance level 0.35, analytical allowance 8, quantitative "
+             "55.4; research money limit starts from 100",
+             "overall score 50 to 60: acceptance level 35 %, analytical allowance 8, quantitative "
              "allowance 9",
              "grade and personal scores together 23, times 0.125, plus 0.7: reputation 3.575",
-             "high academic score, 30 or more, with achievement below 19: acceptance level -0.06, "
-             "allowances +3, expenditure threshold -3",
-             "reputation rounded: reputation level 4; acceptance level 0.29, analytical allowance "
-             "11, quantitative allowance 12, expenditure threshold 97"}},
+             "high academic score, 30 or more, with achievement below 19: acceptance level -6 %, "
+             "allowances +3, research money limit -3",
+             "reputation rounded: reputation level 4; acceptance level 29 %, analytical allowance "
+             "11, quantitative allowance 12, research money limit 97"}},
         OverallCase{
             "very strong achievement, middling academic",
             15,
@@ -522,42 +522,42 @@ INSTANTIATE_TEST_SUITE_P(
             700,
             800,
             {"component scores 22 + 15 + 30 + 8 = 75, times 100/130: overall score "
-             "57.6923076923077; expenditure threshold starts from 100",
-             "overall score 50 to 60: acceptance level 0.35, analytical allowance 8, quantitative "
+             "57.7; research money limit starts from 100",
+             "overall score 50 to 60: acceptance level 35 %, analytical allowance 8, quantitative "
              "allowance 9",
              "grade and personal scores together 23, times 0.125, plus 0.7: reputation 3.575",
-             "very strong achievement score, 25 to 35: acceptance level -0.04",
+             "very strong achievement score, 25 to 35: acceptance level -4 %",
              "middling academic score, 20 to 29, with achievement above 23: acceptance level "
-             "-0.2, quantitative allowance +4, analytical allowance +3, expenditure threshold 140",
-             "reputation rounded: reputation level 4; acceptance level 0.11, analytical allowance "
-             "11, quantitative allowance 13, expenditure threshold 140"}}));
+             "-20 %, quantitative allowance +4, analytical allowance +3, research money limit 140",
+             "reputation rounded: reputation level 4; acceptance level 11 %, analytical allowance "
+             "11, quantitative allowance 13, research money limit 140"}}));
 
 // Each row of the band table names its own range; personal, academic and
 // achievement 15, 15 and 15 take no correction.
 TEST(Explanation, BandStepNamesTheRowsRange) {
-    const std::vector<std::pair<Integer, std::string>> rows{
+    const std::vector<std::pair<Int16, std::string>> rows{
         {64,
-         "overall score below 50: acceptance level 0.45, analytical allowance 5, "
+         "overall score below 50: acceptance level 45 %, analytical allowance 5, "
          "quantitative allowance 7"},
         {65,
-         "overall score 50 to 60: acceptance level 0.35, analytical allowance 8, "
+         "overall score 50 to 60: acceptance level 35 %, analytical allowance 8, "
          "quantitative allowance 9"},
         {80,
-         "overall score 61 to 82: acceptance level 0.29, analytical allowance 9, "
+         "overall score 61 to 82: acceptance level 29 %, analytical allowance 9, "
          "quantitative allowance 9"},
         {108,
-         "overall score 83 to 98: acceptance level 0.29, analytical allowance 12, "
+         "overall score 83 to 98: acceptance level 29 %, analytical allowance 12, "
          "quantitative allowance 10"},
         {129,
-         "overall score 99 to 110: acceptance level 0.3, analytical allowance 15, "
+         "overall score 99 to 110: acceptance level 30 %, analytical allowance 15, "
          "quantitative allowance 14"},
         {144,
-         "overall score above 110: acceptance level 0.21, analytical allowance 17, "
+         "overall score above 110: acceptance level 21 %, analytical allowance 17, "
          "quantitative allowance 16"},
     };
     for (const auto& [componentSum, expected] : rows) {
         Steps steps;
-        CombineComponentScores(ApplicantProfile{}, 15, static_cast<Integer>(componentSum - 45), 15,
+        CombineComponentScores(ApplicantProfile{}, 15, static_cast<Int16>(componentSum - 45), 15,
                                15, &steps);
         ASSERT_GE(steps.Overall.size(), 2u);
         EXPECT_EQ(steps.Overall[1].Rule, expected) << "component sum " << componentSum;
@@ -577,8 +577,8 @@ class RandomProfiles {
         p.ClassTopPercent = Percent();
         p.UniversityTopPercent = Percent();
         p.OwnPercent = Pick(0, 3) == 0 ? 73.8 + Pick(-20, 20) / 100.0 : Percent();
-        p.ClassRank = wild ? Any() : static_cast<Integer>(Pick(0, 120));
-        p.ClassSize = wild ? Any() : static_cast<Integer>(Pick(0, 120));
+        p.ClassRank = wild ? Any() : static_cast<Int16>(Pick(0, 120));
+        p.ClassSize = wild ? Any() : static_cast<Int16>(Pick(0, 120));
         p.ClassGrade = Pick(0, 4) == 0 ? 3.5 : p.OwnPercent / p.ClassTopPercent * 4;
         p.UniversityGrade =
             Pick(0, 6) == 0 ? p.ClassGrade : p.OwnPercent / p.UniversityTopPercent * 4;
@@ -588,7 +588,7 @@ class RandomProfiles {
         p.VerbalPercentile = Percentile(wild);
         p.QuantitativePercentile = Percentile(wild);
         p.AnalyticalPercentile = Percentile(wild);
-        p.SubjectScore = wild ? Any() : static_cast<Integer>(Pick(-1, 990));
+        p.SubjectScore = wild ? Any() : static_cast<Int16>(Pick(-1, 990));
         p.LiteratureRating = Rating(wild);
         p.SpeakingRating = Rating(wild);
         p.WritingRating = Rating(wild);
@@ -603,14 +603,14 @@ class RandomProfiles {
 
   private:
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-    Integer Any() { return static_cast<Integer>(Pick(INT16_MIN, INT16_MAX)); }
+    Int16 Any() { return static_cast<Int16>(Pick(INT16_MIN, INT16_MAX)); }
     telvaro::model::Flag Flag() {
         return static_cast<telvaro::model::Flag>(Pick(0, 5) == 0 ? 1 : -Pick(0, 1));
     }
     double Percent() { return Pick(0, 10000) / 100.0; }
-    Integer Score(bool wild) { return wild ? Any() : static_cast<Integer>(10 * Pick(20, 80)); }
-    Integer Percentile(bool wild) { return wild ? Any() : static_cast<Integer>(Pick(0, 100)); }
-    Integer Rating(bool wild) { return wild ? Any() : static_cast<Integer>(Pick(1, 10)); }
+    Int16 Score(bool wild) { return wild ? Any() : static_cast<Int16>(10 * Pick(20, 80)); }
+    Int16 Percentile(bool wild) { return wild ? Any() : static_cast<Int16>(Pick(0, 100)); }
+    Int16 Rating(bool wild) { return wild ? Any() : static_cast<Int16>(Pick(1, 10)); }
 
     std::mt19937_64 random_;
 };

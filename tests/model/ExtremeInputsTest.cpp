@@ -15,7 +15,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Every integer field of the profile set to one value, every real to another.
-ApplicantProfile Filled(Integer integer, Flag flag, double real) {
+ApplicantProfile Filled(Int16 integer, Flag flag, double real) {
     ApplicantProfile p;
     p.HasTakenGre = flag;
     p.ClassTopPercent = p.UniversityTopPercent = p.OwnPercent = real;
@@ -40,7 +40,7 @@ void PrintTo(const ExtremeCase& c, std::ostream* out) {
     *out << c.what;
 }
 
-ApplicantProfile EmptyClass(Integer rank) {
+ApplicantProfile EmptyClass(Int16 rank) {
     ApplicantProfile p = Filled(700, kTrue, 80);
     p.ClassRank = rank;
     p.ClassSize = 0;
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtremeCase{"all integers INT16_MIN", Filled(INT16_MIN, kTrue, 0)},
                       ExtremeCase{"INT16_MAX without GRE", Filled(INT16_MAX, kFalse, 1e308)},
                       ExtremeCase{"INT16_MIN without GRE", Filled(INT16_MIN, kFalse, -1e308)},
-                      ExtremeCase{"flags holding 1", Filled(INT16_MAX, 1, 90)},
+                      ExtremeCase{"flags holding 1", Filled(INT16_MAX, FlagFromStored(1), 90)},
                       ExtremeCase{"reals NaN", Filled(600, kTrue, kNaN)},
                       ExtremeCase{"reals infinite", Filled(INT16_MIN, kTrue, kInf)},
                       ExtremeCase{"empty class, rank 1", EmptyClass(1)},

@@ -8,9 +8,9 @@ namespace {
 struct GradeCase {
     const char* what;
     double classGrade, universityGrade;
-    Integer size;
+    Int16 size;
     bool published;
-    Integer expected;
+    Int16 expected;
 };
 
 void PrintTo(const GradeCase& c, std::ostream* out) {

@@ -51,14 +51,14 @@ TEST_F(ModelOverallExamples, C) {
 
 // Personal 12, academic 20 and achievement 12 trigger no correction, so the
 // band row shows through; the grade score makes up the component sum.
-Integer GradeForSum(int componentSum, int personal, int academic, int achievement) {
-    return static_cast<Integer>(componentSum - personal - academic - achievement);
+Int16 GradeForSum(int componentSum, int personal, int academic, int achievement) {
+    return static_cast<Int16>(componentSum - personal - academic - achievement);
 }
 
 struct BandCase {
     int componentSum;
     double acceptance;
-    Integer analytical, quantitative;
+    Int16 analytical, quantitative;
 };
 
 void PrintTo(const BandCase& c, std::ostream* out) {
@@ -100,8 +100,8 @@ TEST_F(ModelScoreBandBounds, SomeSumsGiveWholeOverallValues) {
 
 struct ReputationCase {
     int gradePlusPersonal;
-    Integer analyticalScore, quantitativeScore;
-    Integer level;
+    Int16 analyticalScore, quantitativeScore;
+    Int16 level;
 };
 
 void PrintTo(const ReputationCase& c, std::ostream* out) {
@@ -115,7 +115,7 @@ TEST_P(ModelReputation, Level) {
     profile.AnalyticalScore = c.analyticalScore;
     profile.QuantitativeScore = c.quantitativeScore;
     result =
-        CombineComponentScores(profile, 12, 20, 12, static_cast<Integer>(c.gradePlusPersonal - 12));
+        CombineComponentScores(profile, 12, 20, 12, static_cast<Int16>(c.gradePlusPersonal - 12));
     EXPECT_EQ(result.ReputationLevel, c.level);
 }
 
@@ -132,10 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct CorrectionCase {
     const char* what;
-    Integer personal, academic, achievement;
+    Int16 personal, academic, achievement;
     int componentSum;
     double acceptance;
-    Integer analytical, quantitative, expenditure;
+    Int16 analytical, quantitative, expenditure;
 };
 
 void PrintTo(const CorrectionCase& c, std::ostream* out) {

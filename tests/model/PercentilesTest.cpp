@@ -4,8 +4,8 @@ namespace telvaro::model::test {
 namespace {
 
 struct PercentileCase {
-    Integer verbalScore, quantitativeScore, analyticalScore;
-    Integer verbal, quantitative, analytical;  // the expected percentiles
+    Int16 verbalScore, quantitativeScore, analyticalScore;
+    Int16 verbal, quantitative, analytical;  // the expected percentiles
 };
 
 void PrintTo(const PercentileCase& c, std::ostream* out) {

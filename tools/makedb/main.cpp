@@ -18,6 +18,7 @@
 #include "makedb/Schema.h"
 #include "makedb/TemporaryFile.h"
 #include "makedb/UniversityTable.h"
+#include "process/Arguments.h"
 #include "process/StandardDescriptors.h"
 #include "telvaro/Version.h"
 
@@ -162,17 +163,16 @@ int Build(const std::string& csv, const std::string& out) {
 }
 
 int Run(const std::vector<std::string>& given) {
-    // "--" ends the options: what follows are file names, even "--help".
+    // Every other argument is a file name, even one that starts with '-'.
     std::vector<std::string> arguments;
-    bool optionsEnded = false;
-    for (const std::string& argument : given) {
-        if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && (argument == "--help" || argument == "-h")) return Print(UsageText());
-        if (!optionsEnded && argument == "--version") {
-            return Print(std::string(kProgram) + " " + telvaro::kVersion + "\n");
+    telvaro::process::Arguments scan(given);
+    for (auto kind = scan.Next(); kind != telvaro::process::Arguments::Kind::End;
+         kind = scan.Next()) {
+        const std::string& argument = scan.Argument();
+        if (kind == telvaro::process::Arguments::Kind::Option) {
+            if (argument == "--help" || argument == "-h") return Print(UsageText());
+            if (argument == "--version")
+                return Print(std::string(kProgram) + " " + telvaro::kVersion + "\n");
         }
         arguments.push_back(argument);
     }

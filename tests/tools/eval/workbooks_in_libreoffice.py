@@ -4,7 +4,7 @@ and a German locale, each answered cell for cell as the comma CSV of the same
 class is; and telvaro-eval's own workbook (--output xlsx, when the program
 writes it) read back typed by python3-openpyxl and by LibreOffice.
 
-    workbooks_in_libreoffice.py TELVARO-EVAL SOURCE-DIR
+    workbooks_in_libreoffice.py TELVARO-EVAL SOURCE-DIR [DATABASE]
 
 LibreOffice takes its locale from its profile (one per run, in a temporary
 folder: parallel runs do not share one), so no system locale is needed.
@@ -18,6 +18,7 @@ import sys
 import tempfile
 
 EVAL, SOURCE = sys.argv[1], sys.argv[2]
+DATABASE = sys.argv[3] if len(sys.argv) > 3 else None
 EXAMPLE = os.path.join(SOURCE, "docs", "class-example.csv")
 TYPED = os.path.join(SOURCE, "tests", "tools", "eval", "workbooks", "typed-class.xlsx")
 LOCALES = ["en-US", "de-DE"]
@@ -76,6 +77,51 @@ def same_cells(name, text, expected):
                 failures.append("%s row %d, %s: %r, not %r" % (name, number, column, cell, value))
 
 
+def check_output_workbook(work):
+    """--output xlsx: typed cells as openpyxl and LibreOffice in both locales
+    read them."""
+    import openpyxl
+    book_path = os.path.join(work, "answers.xlsx")
+    run = subprocess.run([EVAL, "--database", DATABASE, "--explain", "--output-file", book_path,
+                          EXAMPLE], capture_output=True, text=True)
+    summary = subprocess.run([EVAL, "--database", DATABASE, "--explain", "--output", "summary",
+                              EXAMPLE], capture_output=True, text=True).stdout
+    if run.returncode != 0:
+        failures.append("--output-file answers.xlsx: exit status %d: %s" % (run.returncode, run.stderr))
+        return 0
+    book = openpyxl.load_workbook(book_path)
+    if book.sheetnames != ["Summary", "Universities", "Refused", "Steps"]:
+        failures.append("answers.xlsx: sheets %s" % book.sheetnames)
+    sheet = book["Summary"]
+    header = [c.value for c in sheet[1]]
+    for number, reference in enumerate(rows(summary), start=2):
+        for column in ("OverallScore", "AcceptanceLevel", "safety_count", "AnalyticalLimit"):
+            cell = sheet.cell(row=number, column=header.index(column) + 1)
+            if not reference[column]:
+                continue
+            if cell.data_type != "n" or cell.value != float(reference[column]):
+                failures.append("answers.xlsx %s%d: %r, not the number %s"
+                                % (column, number, cell.value, reference[column]))
+        level = sheet.cell(row=number, column=header.index("AcceptanceLevel") + 1)
+        if reference["AcceptanceLevel"] and "%" not in level.number_format:
+            failures.append("answers.xlsx: AcceptanceLevel is not Percent-styled")
+    for each in book.worksheets:
+        if each.freeze_panes != "A2" or not each.auto_filter.ref:
+            failures.append("answers.xlsx %s: the header is not frozen and filtered" % each.title)
+    # LibreOffice opens it (a repair would fail the conversion) and reads the
+    # figures as numbers: shown with its locale's decimal mark.
+    for locale, mark in (("en-US", "."), ("de-DE", ",")):
+        out = os.path.join(work, "readback-" + locale)
+        os.makedirs(out)
+        soffice(profile(work, locale), "csv:Text - txt - csv (StarCalc):59,34,76,1,,0,false,true,true",
+                out, book_path)
+        shown = rows(open(os.path.join(out, "answers.csv"), encoding="utf-8").read())
+        score = shown[0]["OverallScore"]
+        if mark not in score or ("." if mark == "," else ",") in score:
+            failures.append("answers.xlsx in %s: OverallScore shows %r, not a number" % (locale, score))
+    return 1
+
+
 def main():
     work = tempfile.mkdtemp()
     checked = []
@@ -118,6 +164,8 @@ def main():
                 if name.endswith("typed.csv") and locale == "de-DE" and "1.200" not in open(
                         os.path.join(out, name), encoding="utf-8").read():
                     failures.append(label + ": the German export has no 1.200 to read")
+        if DATABASE:
+            checked.extend(["answers.xlsx"] * check_output_workbook(work))
     finally:
         shutil.rmtree(work)
     for failure in failures:

@@ -11,7 +11,7 @@
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/toolkit/DataGrid.h"
 
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 
 namespace telvaro::results::test {
 namespace {
@@ -74,7 +74,7 @@ TEST_F(ResultsScreenDisplay, EachKindOfTargetShowsItsLimitsAndRows) {
 // limit (816 lets Exley's 810 in).
 TEST_F(ResultsScreenDisplay, LimitsAbove800ShowAs800) {
     struct Case {
-        Integer analytical, analyticalAdjustment, quantitative, quantitativeAdjustment;
+        Int16 analytical, analyticalAdjustment, quantitative, quantitativeAdjustment;
         const char *label2, *label4, *label6, *label8;
         bool exleyListed;
     };

@@ -8,8 +8,12 @@
 #include <QShortcut>
 #include <QTest>
 #include <QTextCursor>
+#include <filesystem>
+#include <regex>
 
 #include "ScreenFixture.h"
+#include "telvaro/fixtures/RunProgram.h"
+#include "telvaro/fixtures/TemporaryDirectory.h"
 #include "telvaro/results/ResultsExtras.h"
 
 namespace telvaro::results::test {
@@ -62,6 +66,24 @@ TEST_F(WhyViewTest, TakesTheResultsWindowsKeys) {
         keys.push_back(shortcut->key());
     EXPECT_NE(std::find(keys.begin(), keys.end(), QKeySequence(QKeySequence::Save)), keys.end());
     EXPECT_NE(std::find(keys.begin(), keys.end(), QKeySequence(QKeySequence::Print)), keys.end());
+}
+
+// The saved PDF tells the same: what would change the list, figures rounded
+// for reading.
+TEST_F(WhyViewTest, TheSavedReportSaysWhatWouldChangeTheList) {
+    if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "no pdftotext";
+    OpenScreen();
+    const fixtures::TemporaryDirectory directory;
+    const std::filesystem::path path = directory.Path() / "report.pdf";
+    ASSERT_TRUE(Screen().Extras().SaveListTo(QString::fromStdString(path.string())));
+    const fixtures::ProgramRun text =
+        fixtures::RunProgram("/usr/bin/pdftotext", {path.string(), "-"});
+    ASSERT_EQ(text.ExitCode, 0) << text.Err;
+    EXPECT_NE(text.Out.find("What would change the list"), std::string::npos) << text.Out;
+    EXPECT_NE(text.Out.find("universities admitting at least 29 % of applicants fit"),
+              std::string::npos)
+        << text.Out;
+    EXPECT_FALSE(std::regex_search(text.Out, std::regex("\\d\\.\\d{5,}"))) << text.Out;
 }
 
 // Beside the window, where its buttons and grid stay in sight.

@@ -5,7 +5,7 @@
 #include "WizardFixture.h"
 
 using telvaro::model::ApplicantProfile;
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 using telvaro::model::kFalse;
 using telvaro::model::kTrue;
 
@@ -113,7 +113,7 @@ TEST_F(UiShellStep1, TheWorkedExampleIsStoredAndStep2AsksForPercentiles) {
 TEST_F(UiShellStep1, RanksRoundHalfToEven) {
     struct Case {
         const char* entry;
-        Integer stored;
+        Int16 stored;
     };
     for (const Case c : {Case{"0.6", 1}, Case{"2.5", 2}, Case{"3.5", 4}, Case{" 7 ", 7}}) {
         FillStep1(0, {"90", "96", "72", c.entry, "60"});

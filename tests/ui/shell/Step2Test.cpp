@@ -2,7 +2,7 @@
 #include "WizardFixture.h"
 
 using telvaro::model::ApplicantProfile;
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 
 namespace telvaro::shell::test {
 namespace {
@@ -66,9 +66,9 @@ TEST_F(UiShellStep2, StoresTheScoresAndPercentilesWithTheGre) {
     Click(Step2().nextButton);
     const ApplicantProfile& p = Profile();
     EXPECT_EQ((std::array{p.VerbalScore, p.QuantitativeScore, p.AnalyticalScore}),
-              (std::array<Integer, 3>{560, 720, 680}));
+              (std::array<Int16, 3>{560, 720, 680}));
     EXPECT_EQ((std::array{p.VerbalPercentile, p.QuantitativePercentile, p.AnalyticalPercentile}),
-              (std::array<Integer, 3>{75, 82, 79}));
+              (std::array<Int16, 3>{75, 82, 79}));
     EXPECT_EQ(p.SubjectScore, -1);
 }
 
@@ -95,8 +95,8 @@ TEST_F(UiShellStep2, SubjectScoresAndRoundingAsStored) {
     struct Case {
         const char* verbal;
         const char* subject;
-        Integer verbalStored;
-        Integer subjectStored;
+        Int16 verbalStored;
+        Int16 subjectStored;
     };
     for (const Case c :
          {Case{"650.5", "", 650, -1}, Case{"651.5", "abc", 652, -1}, Case{"560", "0", 560, 0},

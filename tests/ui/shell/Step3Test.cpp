@@ -2,7 +2,7 @@
 #include "WizardFixture.h"
 
 using telvaro::model::ApplicantProfile;
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 
 namespace telvaro::shell::test {
 namespace {
@@ -16,7 +16,7 @@ class UiShellStep3 : public WizardTest {
         PassStep2();
         ASSERT_TRUE(IsShown(Step3()));
     }
-    std::array<Integer, 4> Ratings() {
+    std::array<Int16, 4> Ratings() {
         const ApplicantProfile& p = Profile();
         return {p.LiteratureRating, p.SpeakingRating, p.WritingRating, p.MotivationRating};
     }
@@ -29,7 +29,7 @@ TEST_F(UiShellStep3, OpensWithEverySliderAtTenAndStoresThat) {
         EXPECT_EQ(slider->value(), 10);
     }
     Click(Step3().nextButton);
-    EXPECT_EQ(Ratings(), (std::array<Integer, 4>{10, 10, 10, 10}));
+    EXPECT_EQ(Ratings(), (std::array<Int16, 4>{10, 10, 10, 10}));
     EXPECT_TRUE(IsShown(Step4()));
 }
 
@@ -42,7 +42,7 @@ TEST_F(UiShellStep3, StoresThePositionsTheUserSet) {
     QTest::keyClick(Step3().ratingSliders[3], Qt::Key_Left);
     QTest::keyClick(Step3().ratingSliders[3], Qt::Key_Left);
     Click(Step3().nextButton);
-    EXPECT_EQ(Ratings(), (std::array<Integer, 4>{1, 5, 10, 8}));
+    EXPECT_EQ(Ratings(), (std::array<Int16, 4>{1, 5, 10, 8}));
 }
 
 TEST_F(UiShellStep3, LaterVisitsDoNotResetTheSliders) {

@@ -34,6 +34,10 @@ struct MatchOptions {
     bool CountWhy = false;  // run the why-counting query for each target
     bool WhatIf = false;    // what would change each target's list, and its near misses
     unsigned Top = 3;       // a summary's best universities by reputation per category
+    // False when the replies need only each target's count (and, with every
+    // target, each category's count and best): then no row is kept, so the
+    // memory does not follow the database.
+    bool KeepRows = true;
     std::optional<std::string> ReportDirectory;  // a page per student there, and an index
     // The report's pages: the column that heads each page and names the
     // index's links (none: one named "name" or "student name", any case, else
@@ -52,7 +56,8 @@ struct ScreenError {
 struct TargetMatch {
     matching::MatchingQuery Query;
     matching::ResultLabels Labels;
-    std::shared_ptr<data::Recordset> Universities;  // empty with QueryOnly
+    std::shared_ptr<data::Recordset> Universities;  // empty with QueryOnly or without KeepRows
+    std::int64_t Count = 0;                         // the query's rows, kept or not
     std::optional<matching::WhyCounts> Why;         // with CountWhy
 };
 
@@ -61,6 +66,8 @@ struct Evaluated {
     model::EvaluationResult Result;
     // The target asked for; with AllTargets safety, mid range and long shot.
     std::vector<TargetMatch> Targets;
+    // Every target at once without KeepRows: each category's count and best.
+    std::optional<matching::CategorySummary> Categories;
     // With WhatIf: safety, mid range and long shot, under the run's conditions.
     std::optional<std::array<matching::TargetAdvice, 3>> Advice;
 };

@@ -4,7 +4,7 @@
 
 using telvaro::model::ApplicantProfile;
 using telvaro::model::EvaluationResult;
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 using telvaro::model::kHighestRating;
 using telvaro::model::kLastProjectChoice;
 using telvaro::model::kLowestRating;
@@ -16,11 +16,10 @@ namespace {
 using P = ApplicantProfile;
 using R = EvaluationResult;
 
-constexpr ProfileField Flag(const char* name, Integer P::*member) {
-    return {name, FieldKind::Flag, member, nullptr};
+constexpr ProfileField Flag(const char* name, model::Flag P::*member) {
+    return {name, FieldKind::Flag, nullptr, nullptr, -32768, 32767, member};
 }
-constexpr ProfileField Int(const char* name, Integer P::*member, int min = -32768,
-                           int max = 32767) {
+constexpr ProfileField Int(const char* name, Int16 P::*member, int min = -32768, int max = 32767) {
     return {name, FieldKind::Integer, member, nullptr, min, max};
 }
 constexpr ProfileField Real(const char* name, double P::*member) {
@@ -61,7 +60,7 @@ constexpr std::array kProfileFields{
     Int("DocumentedProjectChoice", &P::DocumentedProjectChoice, kChoiceMin, kChoiceMax),
 };
 
-constexpr ResultField IntResult(const char* name, Integer R::*member) {
+constexpr ResultField IntResult(const char* name, Int16 R::*member) {
     return {name, FieldKind::Integer, member, nullptr};
 }
 constexpr ResultField RealResult(const char* name, double R::*member) {

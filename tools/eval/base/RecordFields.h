@@ -14,17 +14,18 @@ enum class FieldKind { Flag, Integer, Real };
 struct ProfileField {
     const char* Name;
     FieldKind Kind;
-    model::Integer model::ApplicantProfile::*IntegerMember = nullptr;  // flags and integers
+    model::Int16 model::ApplicantProfile::*IntegerMember = nullptr;
     double model::ApplicantProfile::*RealMember = nullptr;
     // Integers only: what a screen can produce.
     int Min = -32768;
     int Max = 32767;
+    model::Flag model::ApplicantProfile::*FlagMember = nullptr;
 };
 
 struct ResultField {
     const char* Name;
     FieldKind Kind;
-    model::Integer model::EvaluationResult::*IntegerMember = nullptr;
+    model::Int16 model::EvaluationResult::*IntegerMember = nullptr;
     double model::EvaluationResult::*RealMember = nullptr;
 };
 

@@ -17,7 +17,7 @@
 #include "eval/json/SyntaxError.h"
 
 using telvaro::model::ApplicantProfile;
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 using telvaro::model::kHighestRating;
 using telvaro::model::kLastProjectChoice;
 using telvaro::model::kLowestRating;
@@ -370,7 +370,7 @@ void CheckAnswers(const AnswersValues& answers, AnswersRequest& request) {
             const auto value =
                 WholeNumber(answers.Step3.Elements[i], kLowestRating, kHighestRating);
             if (!value) Refuse(At(step3, i), RangeText(kLowestRating, kHighestRating));
-            request.Step3.Sliders[i] = static_cast<Integer>(*value);
+            request.Step3.Sliders[i] = static_cast<Int16>(*value);
         }
     }
 
@@ -412,12 +412,12 @@ void CheckProfile(const ProfileValues& values, ProfileRequest& request) {
                 if (value.What != Kind::True && value.What != Kind::False) {
                     Refuse(where(field), "expected true or false");
                 }
-                profile.*field.IntegerMember = ToFlag(value.What == Kind::True);
+                profile.*field.FlagMember = ToFlag(value.What == Kind::True);
                 break;
             case FieldKind::Integer: {
                 const auto n = WholeNumber(value, field.Min, field.Max);
                 if (!n) Refuse(where(field), RangeText(field.Min, field.Max));
-                profile.*field.IntegerMember = static_cast<Integer>(*n);
+                profile.*field.IntegerMember = static_cast<Int16>(*n);
                 break;
             }
             case FieldKind::Real:

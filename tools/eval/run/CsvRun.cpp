@@ -240,6 +240,10 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
 
 int RunCsvSerially(spreadsheet::CsvChunker& rows, const spreadsheet::CsvLayout& layout,
                    ByteSink& out, std::ostream& err, const EvalOptions& options) {
+    // With the database a row's reply can be large (every university it
+    // lists): one thread writes after each row, so it holds one reply, not a
+    // piece's worth of them.
+    if (!options.Match.QueryOnly) rows.SetPieceRows(1);
     LineHandler handler(options.Match, options.MaxLineBytes,
                         options.Output.value_or(OutputForm::Csv), DialectOf(layout));
     std::string pending;

@@ -129,13 +129,28 @@ bool IsBlankLine(std::string_view line) {
     return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
 }
 
+namespace {
+
+// The CSV forms that write only counts (one target's, or each category's
+// and its best few) keep no rows, unless a report wants the lists.
+MatchOptions WithRowsAsNeeded(MatchOptions options, OutputForm output) {
+    const write::CsvWriter::Form form = CsvFormOf(options, output);
+    options.KeepRows = options.ReportDirectory.has_value() ||
+                       (form != write::CsvWriter::Form::Summary &&
+                        form != write::CsvWriter::Form::FiguresAndCount) ||
+                       output == OutputForm::Json;
+    return options;
+}
+
+}  // namespace
+
 LineHandler::LineHandler(MatchOptions options, std::size_t maxLineBytes, OutputForm output,
                          write::CsvDialect dialect)
-    : runner_(options),
+    : runner_(WithRowsAsNeeded(options, output)),
       maxLineBytes_(maxLineBytes),
-      options_(options),
+      options_(WithRowsAsNeeded(options, output)),
       output_(output),
-      csv_(CsvFormOf(options, output), dialect, options) {}
+      csv_(CsvFormOf(options, output), dialect, options_) {}
 
 void LineHandler::AppendHeader(std::string& out, std::span<const std::string> carriedNames) const {
     if (output_ != OutputForm::Json) csv_.AppendHeader(out, carriedNames);

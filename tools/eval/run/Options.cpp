@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "process/Arguments.h"
 #include "telvaro/Version.h"
 #include "telvaro/text/AsciiText.h"
 
@@ -19,7 +20,8 @@ const char* const kUsage =
     "                    [--match-reputation] [--match-expenditure] [--query-only]\n"
     "                    [--csv] [--input xlsx|ods|csv|json] [--sheet NAME]\n"
     "                    [--decimal-mark comma|point]\n"
-    "                    [--output csv|json|summary] [--top N]\n"
+    "                    [--output csv|json|summary|xlsx] [--output-file NAME]\n"
+    "                    [--top N]\n"
     "                    [--sort reputation|quantitative|acceptance] [--explain]\n"
     "                    [--report DIR [--force] [--title-column NAME]\n"
     "                    [--hide-column NAME]...] [--jobs N] [--max-line-bytes N]\n"
@@ -76,7 +78,11 @@ const char* const kUsage =
     "                        cells do not tell it\n"
     "  --output FORM         json or csv (default: the input's form), or summary:\n"
     "                        one row per student over every target, with each\n"
-    "                        category's count and best universities\n"
+    "                        category's count and best universities; or xlsx:\n"
+    "                        one workbook (Summary, Universities, Refused, with\n"
+    "                        --explain Steps) of typed cells, never to a terminal\n"
+    "  --output-file NAME    write the output to NAME (a NAME ending in .xlsx:\n"
+    "                        the workbook, unless --output says otherwise)\n"
     "  --top N               the summary's best universities per category\n"
     "                        (default 3)\n"
     "  --sort KEY            with every target, list each category by reputation,\n"
@@ -158,167 +164,230 @@ CommandLine Usage(std::string error) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned defaultJobs) {
+namespace {
+
+// What the options said so far.
+struct Reading {
     CommandLine line;
-    line.Options.Jobs = defaultJobs;
-    MatchOptions& match = line.Options.Match;
     std::optional<std::string> file;
-    bool optionsEnded = false;
     bool targetGiven = false;
     bool inputGiven = false;
+};
 
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
-        if (!isOption || (!optionsEnded && argument == "--")) {
-            if (isOption) {
-                optionsEnded = true;
-                continue;
-            }
-            if (file)
-                return Usage("more than one FILE given: \"" + *file + "\", \"" + argument + "\"");
-            file = argument;
-            continue;
-        }
-        // "--name=value" and "--name value" alike for the two options with a value.
-        std::string name = argument;
-        std::optional<std::string> value;
-        if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
-            name = argument.substr(0, equals);
-            value = argument.substr(equals + 1);
-        }
-        const auto takeValue = [&]() -> std::optional<std::string> {
-            if (value) return value;
-            if (i + 1 < arguments.size()) return arguments[++i];
-            return std::nullopt;
-        };
-        if ((name == "--help" || name == "-h") && !value) {
-            line.What = CommandLine::Action::Help;
-            return line;
-        } else if (name == "--version" && !value) {
-            line.What = CommandLine::Action::Version;
-            return line;
-        } else if (name == "--jobs") {
-            const auto text = takeValue();
-            if (!text) return Usage("--jobs needs a number of workers");
-            const auto jobs = Count(*text, 1, kMostJobs);
-            if (!jobs)
-                return Usage("--jobs must be a whole number from 1 to " +
-                             std::to_string(kMostJobs) + ", not \"" + *text + "\"");
-            line.Options.Jobs = static_cast<unsigned>(*jobs);
-        } else if (name == "--max-line-bytes") {
-            const auto text = takeValue();
-            if (!text) return Usage("--max-line-bytes needs a number of bytes");
-            // At most 1 GiB: a line is held whole in memory.
-            const auto bytes = Count(*text, 1, std::size_t{1} << 30);
-            if (!bytes)
-                return Usage(
-                    "--max-line-bytes must be a whole number from 1 to 1073741824, not \"" + *text +
-                    "\"");
-            line.Options.MaxLineBytes = static_cast<std::size_t>(*bytes);
-        } else if (name == "--database") {
-            const auto path = takeValue();
-            if (!path || path->empty()) return Usage("--database needs a PATH");
-            match.DatabasePath = *path;
-        } else if (name == "--target") {
-            const auto kind = takeValue();
-            if (!kind) return Usage("--target needs one of safety, mid, long, all");
-            targetGiven = true;
-            match.AllTargets = *kind == "all";
-            if (!match.AllTargets) {
-                const auto target = TargetOf(*kind);
-                if (!target)
-                    return Usage("--target must be safety, mid, long or all, not \"" + *kind +
-                                 "\"");
-                match.TargetKind = *target;
-            }
-        } else if (name == "--csv" && !value) {
-            line.Options.CsvInput = true;
-        } else if (name == "--input") {
-            const auto form = takeValue();
-            line.Options.CsvInput = form == "csv";
-            line.Options.Workbook.reset();
-            if (form == "xlsx") {
-                line.Options.Workbook = workbook::WorkbookForm::Xlsx;
-            } else if (form == "ods") {
-                line.Options.Workbook = workbook::WorkbookForm::Ods;
-            } else if (form != "csv" && form != "json") {
-                return Usage("--input must be xlsx, ods, csv or json" +
-                             (form ? ", not \"" + *form + "\"" : std::string()));
-            }
-            inputGiven = true;
-        } else if (name == "--sheet") {
-            const auto sheet = takeValue();
-            if (!sheet || sheet->empty()) return Usage("--sheet needs the NAME of a sheet");
-            line.Options.Sheet = *sheet;
-        } else if (name == "--output") {
-            const auto form = takeValue();
-            if (form == "csv") {
-                line.Options.Output = OutputForm::Csv;
-            } else if (form == "json") {
-                line.Options.Output = OutputForm::Json;
-            } else if (form == "summary") {
-                line.Options.Output = OutputForm::Summary;
-            } else {
-                return Usage("--output must be csv, json or summary" +
-                             (form ? ", not \"" + *form + "\"" : std::string()));
-            }
-        } else if (name == "--decimal-mark") {
-            const auto mark = takeValue();
-            if (mark == "comma") {
-                line.Options.Mark = spreadsheet::DecimalMark::Comma;
-            } else if (mark == "point") {
-                line.Options.Mark = spreadsheet::DecimalMark::Point;
-            } else {
-                return Usage("--decimal-mark must be comma or point" +
-                             (mark ? ", not \"" + *mark + "\"" : std::string()));
-            }
-        } else if (name == "--top") {
-            const auto text = takeValue();
-            if (!text) return Usage("--top needs a number of universities");
-            const auto top = Count(*text, 1, kMostTop);
-            if (!top)
-                return Usage("--top must be a whole number from 1 to " + std::to_string(kMostTop) +
-                             ", not \"" + *text + "\"");
-            match.Top = static_cast<unsigned>(*top);
-        } else if (name == "--sort") {
-            const auto key = takeValue();
-            if (key == "reputation") {
-                match.Order = UniversityOrder::Reputation;
-            } else if (key == "quantitative") {
-                match.Order = UniversityOrder::Quantitative;
-            } else if (key == "acceptance") {
-                match.Order = UniversityOrder::Acceptance;
-            } else {
-                return Usage("--sort must be reputation, quantitative or acceptance" +
-                             (key ? ", not \"" + *key + "\"" : std::string()));
-            }
-        } else if (name == "--explain" && !value) {
-            match.Explain = true;
-        } else if (name == "--report") {
-            const auto directory = takeValue();
-            if (!directory || directory->empty()) return Usage("--report needs a DIR");
-            match.ReportDirectory = *directory;
-        } else if (name == "--title-column" || name == "--hide-column") {
-            const auto column = takeValue();
-            if (!column || column->empty()) return Usage(name + " needs a column's NAME");
-            if (name == "--title-column") {
-                match.TitleColumn = *column;
-            } else {
-                match.HiddenColumns.push_back(*column);
-            }
-        } else if (name == "--force" && !value) {
-            line.Options.ForceReport = true;
-        } else if (name == "--match-reputation" && !value) {
-            match.MatchReputation = true;
-        } else if (name == "--match-expenditure" && !value) {
-            match.MatchExpenditure = true;
-        } else if (name == "--query-only" && !value) {
-            match.QueryOnly = true;
-        } else {
-            return Usage("unknown option \"" + argument + "\"");
-        }
+// An option's effect on the reading: nothing, or the usage error it makes.
+using Refusal = std::optional<std::string>;
+using OptionRule = Refusal (*)(Reading& reading, const std::string& value);
+
+struct OptionEntry {
+    const char* Name;
+    const char* Missing;  // the error when the value is missing; null for an option without one
+    OptionRule Apply;
+};
+
+std::string Not(const std::optional<std::string>& given) {
+    return given ? ", not \"" + *given + "\"" : std::string();
+}
+
+Refusal Jobs(Reading& r, const std::string& text) {
+    const auto jobs = Count(text, 1, kMostJobs);
+    if (!jobs)
+        return "--jobs must be a whole number from 1 to " + std::to_string(kMostJobs) + ", not \"" +
+               text + "\"";
+    r.line.Options.Jobs = static_cast<unsigned>(*jobs);
+    return std::nullopt;
+}
+
+Refusal MaxLineBytes(Reading& r, const std::string& text) {
+    // At most 1 GiB: a line is held whole in memory.
+    const auto bytes = Count(text, 1, std::size_t{1} << 30);
+    if (!bytes)
+        return "--max-line-bytes must be a whole number from 1 to 1073741824, not \"" + text + "\"";
+    r.line.Options.MaxLineBytes = static_cast<std::size_t>(*bytes);
+    return std::nullopt;
+}
+
+Refusal Database(Reading& r, const std::string& path) {
+    if (path.empty()) return "--database needs a PATH";
+    r.line.Options.Match.DatabasePath = path;
+    return std::nullopt;
+}
+
+Refusal TargetKind(Reading& r, const std::string& kind) {
+    MatchOptions& match = r.line.Options.Match;
+    r.targetGiven = true;
+    match.AllTargets = kind == "all";
+    if (match.AllTargets) return std::nullopt;
+    const auto target = TargetOf(kind);
+    if (!target) return "--target must be safety, mid, long or all, not \"" + kind + "\"";
+    match.TargetKind = *target;
+    return std::nullopt;
+}
+
+Refusal Input(Reading& r, const std::optional<std::string>& form) {
+    EvalOptions& options = r.line.Options;
+    options.CsvInput = form == "csv";
+    options.Workbook.reset();
+    if (form == "xlsx") {
+        options.Workbook = workbook::WorkbookForm::Xlsx;
+    } else if (form == "ods") {
+        options.Workbook = workbook::WorkbookForm::Ods;
+    } else if (form != "csv" && form != "json") {
+        return "--input must be xlsx, ods, csv or json" + Not(form);
     }
+    r.inputGiven = true;
+    return std::nullopt;
+}
+
+Refusal Sheet(Reading& r, const std::string& sheet) {
+    if (sheet.empty()) return "--sheet needs the NAME of a sheet";
+    r.line.Options.Sheet = sheet;
+    return std::nullopt;
+}
+
+Refusal Output(Reading& r, const std::optional<std::string>& form) {
+    if (form == "csv") {
+        r.line.Options.Output = OutputForm::Csv;
+        r.line.Options.WorkbookOutput = false;
+    } else if (form == "json") {
+        r.line.Options.Output = OutputForm::Json;
+    } else if (form == "summary") {
+        r.line.Options.Output = OutputForm::Summary;
+    } else if (form == "xlsx") {
+        r.line.Options.Output = OutputForm::Summary;
+        r.line.Options.WorkbookOutput = true;
+    } else {
+        return "--output must be csv, json, summary or xlsx" + Not(form);
+    }
+    return std::nullopt;
+}
+
+Refusal Mark(Reading& r, const std::optional<std::string>& mark) {
+    if (mark == "comma") {
+        r.line.Options.Mark = spreadsheet::DecimalMark::Comma;
+    } else if (mark == "point") {
+        r.line.Options.Mark = spreadsheet::DecimalMark::Point;
+    } else {
+        return "--decimal-mark must be comma or point" + Not(mark);
+    }
+    return std::nullopt;
+}
+
+Refusal Top(Reading& r, const std::string& text) {
+    const auto top = Count(text, 1, kMostTop);
+    if (!top)
+        return "--top must be a whole number from 1 to " + std::to_string(kMostTop) + ", not \"" +
+               text + "\"";
+    r.line.Options.Match.Top = static_cast<unsigned>(*top);
+    return std::nullopt;
+}
+
+Refusal Sort(Reading& r, const std::optional<std::string>& key) {
+    MatchOptions& match = r.line.Options.Match;
+    if (key == "reputation") {
+        match.Order = UniversityOrder::Reputation;
+    } else if (key == "quantitative") {
+        match.Order = UniversityOrder::Quantitative;
+    } else if (key == "acceptance") {
+        match.Order = UniversityOrder::Acceptance;
+    } else {
+        return "--sort must be reputation, quantitative or acceptance" + Not(key);
+    }
+    return std::nullopt;
+}
+
+Refusal OutputFile(Reading& r, const std::string& path) {
+    if (path.empty()) return "--output-file needs a NAME";
+    r.line.Options.OutputFile = path;
+    return std::nullopt;
+}
+
+Refusal Report(Reading& r, const std::string& directory) {
+    if (directory.empty()) return "--report needs a DIR";
+    r.line.Options.Match.ReportDirectory = directory;
+    return std::nullopt;
+}
+
+Refusal TitleColumn(Reading& r, const std::string& column) {
+    if (column.empty()) return "--title-column needs a column's NAME";
+    r.line.Options.Match.TitleColumn = column;
+    return std::nullopt;
+}
+
+Refusal HideColumn(Reading& r, const std::string& column) {
+    if (column.empty()) return "--hide-column needs a column's NAME";
+    r.line.Options.Match.HiddenColumns.push_back(column);
+    return std::nullopt;
+}
+
+// The options whose value is checked as the option reads it, missing or not.
+using FreeRule = Refusal (*)(Reading& reading, const std::optional<std::string>& value);
+struct FreeEntry {
+    const char* Name;
+    FreeRule Apply;
+};
+constexpr FreeEntry kChoiceOptions[] = {
+    {"--input", Input}, {"--output", Output}, {"--decimal-mark", Mark}, {"--sort", Sort}};
+
+constexpr OptionEntry kValueOptions[] = {
+    {"--jobs", "--jobs needs a number of workers", Jobs},
+    {"--max-line-bytes", "--max-line-bytes needs a number of bytes", MaxLineBytes},
+    {"--database", "--database needs a PATH", Database},
+    {"--target", "--target needs one of safety, mid, long, all", TargetKind},
+    {"--sheet", "--sheet needs the NAME of a sheet", Sheet},
+    {"--top", "--top needs a number of universities", Top},
+    {"--output-file", "--output-file needs a NAME", OutputFile},
+    {"--report", "--report needs a DIR", Report},
+    {"--title-column", "--title-column needs a column's NAME", TitleColumn},
+    {"--hide-column", "--hide-column needs a column's NAME", HideColumn},
+};
+
+// The options without a value: the flag they set.
+bool* FlagOf(Reading& r, const std::string& name) {
+    EvalOptions& options = r.line.Options;
+    if (name == "--csv") return &options.CsvInput;
+    if (name == "--explain") return &options.Match.Explain;
+    if (name == "--force") return &options.ForceReport;
+    if (name == "--match-reputation") return &options.Match.MatchReputation;
+    if (name == "--match-expenditure") return &options.Match.MatchExpenditure;
+    if (name == "--query-only") return &options.Match.QueryOnly;
+    return nullptr;
+}
+
+// One option; Help and Version end the reading at once.
+Refusal ReadOption(Reading& r, process::Arguments& arguments) {
+    const std::string& name = arguments.Name();
+    const bool bare = !arguments.HasInlineValue();
+    if ((name == "--help" || name == "-h") && bare) {
+        r.line.What = CommandLine::Action::Help;
+        return std::nullopt;
+    }
+    if (name == "--version" && bare) {
+        r.line.What = CommandLine::Action::Version;
+        return std::nullopt;
+    }
+    for (const OptionEntry& option : kValueOptions) {
+        if (name != option.Name) continue;
+        const std::optional<std::string> value = arguments.TakeValue();
+        if (!value) return option.Missing;
+        return option.Apply(r, *value);
+    }
+    for (const FreeEntry& option : kChoiceOptions) {
+        if (name == option.Name) return option.Apply(r, arguments.TakeValue());
+    }
+    if (bool* flag = FlagOf(r, name); flag && bare) {
+        *flag = true;
+        return std::nullopt;
+    }
+    return "unknown option \"" + arguments.Argument() + "\"";
+}
+
+// What holds only for the options together, once all are read.
+CommandLine Settle(Reading r) {
+    CommandLine& line = r.line;
+    const std::optional<std::string>& file = r.file;
+    const bool inputGiven = r.inputGiven;
+    const bool targetGiven = r.targetGiven;
+    MatchOptions& match = line.Options.Match;
     EvalOptions& options = line.Options;
     if (file) options.File = *file;
     if (!inputGiven && !options.CsvInput) {
@@ -330,6 +399,11 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
     if (options.Sheet && !options.Workbook) {
         return Usage("--sheet names a sheet of a workbook: the input is no .xlsx or .ods");
     }
+    // A file named .xlsx is written as a workbook unless the form is given.
+    if (options.OutputFile && EndsWith(*options.OutputFile, ".xlsx") && !options.Output) {
+        options.Output = OutputForm::Summary;
+        options.WorkbookOutput = true;
+    }
     const bool sheetInput = options.CsvInput || options.Workbook;
     if (!options.Output) options.Output = sheetInput ? OutputForm::Csv : OutputForm::Json;
     if (match.AllTargets && match.QueryOnly && options.Output == OutputForm::Csv) {
@@ -338,12 +412,12 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
             "leave out --query-only, or add --output json");
     }
     if (options.Output == OutputForm::Summary) {
+        const std::string form = options.WorkbookOutput ? "--output xlsx" : "--output summary";
         if (targetGiven && !match.AllTargets)
-            return Usage("--output summary counts every target at once: leave out --target");
+            return Usage(form + " counts every target at once: leave out --target");
         if (match.QueryOnly)
-            return Usage(
-                "--output summary counts universities, so it needs the database: "
-                "leave out --query-only");
+            return Usage(form +
+                         " counts universities, so it needs the database: leave out --query-only");
         match.AllTargets = true;
     }
     if (match.ReportDirectory) {
@@ -367,6 +441,26 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned de
     // So is what would change the list, which the report's pages show too.
     match.WhatIf = match.CountWhy || (!match.QueryOnly && match.ReportDirectory);
     return line;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const std::string> arguments, unsigned defaultJobs) {
+    Reading reading;
+    reading.line.Options.Jobs = defaultJobs;
+    process::Arguments scan(arguments);
+    for (auto kind = scan.Next(); kind != process::Arguments::Kind::End; kind = scan.Next()) {
+        if (kind == process::Arguments::Kind::Operand) {
+            if (reading.file)
+                return Usage("more than one FILE given: \"" + *reading.file + "\", \"" +
+                             scan.Argument() + "\"");
+            reading.file = scan.Argument();
+            continue;
+        }
+        if (auto error = ReadOption(reading, scan)) return Usage(std::move(*error));
+        if (reading.line.What != CommandLine::Action::Run) return std::move(reading.line);
+    }
+    return Settle(std::move(reading));
 }
 
 }  // namespace telvaro::eval::run

@@ -25,6 +25,9 @@ struct EvalOptions {
     std::optional<workbook::WorkbookForm> Workbook;
     std::optional<std::string> Sheet;
     std::optional<OutputForm> Output;  // after parsing: set, CSV by default for sheet input
+    // --output xlsx, or --output-file NAME.xlsx: one workbook (Output is then Summary).
+    bool WorkbookOutput = false;
+    std::optional<std::string> OutputFile;  // --output-file: there, not to standard output
     spreadsheet::DecimalMark Mark = spreadsheet::DecimalMark::Unknown;  // --decimal-mark
     bool ForceReport = false;  // --force: write the report into a DIR that exists
     unsigned Jobs = 1;         // 1: the calling thread answers every line

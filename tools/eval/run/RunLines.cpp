@@ -19,6 +19,7 @@
 #include "eval/run/LineHandler.h"
 #include "eval/run/Runner.h"
 #include "eval/run/SerialRun.h"
+#include "eval/run/WorkbookOutput.h"
 #include "eval/run/WorkbookRun.h"
 #include "process/StandardDescriptors.h"
 
@@ -171,13 +172,47 @@ std::optional<int> PrepareReport(const EvalOptions& options, std::ostream& err,
 
 }  // namespace
 
+namespace {
+
+// Into the workbook, the file --output-file names, or standard output.
+int RunInto(ByteSource& in, std::ostream& err, const EvalOptions& options) {
+    if (options.WorkbookOutput) return WriteWorkbookOutput(in, err, options);
+    if (!options.OutputFile) {
+        FdSink out(process::StandardDescriptor(STDOUT_FILENO));
+        return RunLines(in, out, err, options);
+    }
+    const int fd =
+        ::open(options.OutputFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        err << kProgramPrefix << "cannot write " << *options.OutputFile << ": "
+            << std::strerror(errno) << '\n';
+        return 1;
+    }
+    FdSink out(fd);
+    const int status = RunLines(in, out, err, options);
+    if (::close(fd) != 0 && status != 1) {
+        err << kProgramPrefix << "cannot write " << *options.OutputFile << ": "
+            << std::strerror(errno) << '\n';
+        return 1;
+    }
+    return status;
+}
+
+}  // namespace
+
 int RunEval(const EvalOptions& options, std::ostream& err) {
-    FdSink out(process::StandardDescriptor(STDOUT_FILENO));
+    if (options.WorkbookOutput && !options.OutputFile &&
+        ::isatty(process::StandardDescriptor(STDOUT_FILENO))) {
+        err << kProgramPrefix
+            << "a workbook is not written to a terminal: add --output-file NAME.xlsx, or send "
+               "the output to a file (see telvaro-eval --help)\n";
+        return 2;
+    }
     MadeReportDirectory made;
     if (options.File == "-") {
         if (const auto status = PrepareReport(options, err, made)) return *status;
         FdSource in(process::StandardDescriptor(STDIN_FILENO));
-        const int exitStatus = RunLines(in, out, err, options);
+        const int exitStatus = RunInto(in, err, options);
         if (exitStatus == 0) made.Keep();
         return exitStatus;
     }
@@ -198,7 +233,7 @@ int RunEval(const EvalOptions& options, std::ostream& err) {
         return *status;
     }
     FdSource in(fd);
-    const int exitStatus = RunLines(in, out, err, options);
+    const int exitStatus = RunInto(in, err, options);
     ::close(fd);
     if (exitStatus == 0) made.Keep();
     return exitStatus;

@@ -1,5 +1,8 @@
 #include "eval/run/Runner.h"
 
+#include <algorithm>
+#include <functional>
+#include <limits>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -52,10 +55,15 @@ void Runner::BeginReading() {
     OpenDatabase();
     try {
         reading_.emplace(connector_->GetCurrentConnection());
-    } catch (const std::exception& error) {
-        throw DatabaseFailure(std::string(error.what()) + " (database " +
-                              connector_->DatabasePath() + ")");
+    } catch (const failure::Failure& error) {
+        FailOnDatabase(error);
     }
+}
+
+void Runner::FailOnDatabase(const failure::Failure& error) const {
+    const std::string& path = connector_->DatabasePath();
+    throw DatabaseFailure(std::string(error.what()) + " (database " + path + ")", path,
+                          error.Cause());
 }
 
 const RunOutcome& Runner::MatchEvaluated() {
@@ -75,12 +83,34 @@ const RunOutcome& Runner::MatchEvaluated() {
         targets.resize(1);
         MatchTarget(options_.TargetKind, targets[0]);
     }
+    evaluated->Categories.reset();
+    if (options_.AllTargets && !options_.KeepRows && !options_.QueryOnly) {
+        try {
+            evaluated->Categories =
+                matching::SummarizeCategories(targets[0].Query, targets[1].Query, targets[2].Query,
+                                              options_.Top, connector_.get());
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const failure::Failure& error) {
+            FailOnDatabase(error);
+        }
+    }
     evaluated->Profile = records_.Profile;
     evaluated->Result = records_.Result;
     evaluated->Advice.reset();
     if (options_.WhatIf && !options_.QueryOnly) {
-        const auto& figures = AllUniversityFigures();  // a new state drops the table
-        if (!table_) table_.emplace(figures);
+        const std::int64_t version = DataVersion();
+        if (!table_ || tableVersion_ != version) {
+            table_.reset();
+            if (options_.ReportDirectory) {
+                table_.emplace(AllUniversityFigures());  // the chart's, read once for both
+            } else {
+                // The table is all that needs keeping: filled as the rows are read.
+                table_.emplace(std::vector<matching::UniversityFigures>{});
+                ReadFigures([this](matching::UniversityFigures&& u) { table_->Add(u); });
+            }
+            tableVersion_ = version;
+        }
         evaluated->Advice = matching::Advise(records_.Profile, options_.MatchReputation,
                                              options_.MatchExpenditure, *table_);
     }
@@ -91,6 +121,7 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
     const ApplicantProfile& profile = records_.Profile;
     const EvaluationResult& result = records_.Result;
     match.Universities.reset();
+    match.Count = 0;
     match.Why.reset();
     BuildMatchingQuery(profile, result, target, options_.MatchReputation, options_.MatchExpenditure,
                        match.Query);
@@ -98,7 +129,11 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
     if (!options_.QueryOnly) {
         OpenDatabase();
         try {
-            match.Universities = FindMatchingUniversities(match.Query, connector_.get());
+            if (options_.KeepRows) {
+                match.Universities = FindMatchingUniversities(match.Query, connector_.get());
+            } else {
+                match.Count = matching::ForEachMatchingRow(match.Query, connector_.get(), {});
+            }
         } catch (const std::bad_alloc&) {
             throw;  // one line's trouble, not the database's
         } catch (const failure::Failure& error) {
@@ -109,11 +144,13 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
             throw DatabaseFailure(std::string(error.what()) + " (database " + path + ")", path,
                                   error.Cause());
         }
-        if (!match.Universities) {
+        if (options_.KeepRows && !match.Universities) {
             throw DatabaseFailure("the matching query returned no result set (database " +
                                   connector_->DatabasePath() + ")");
         }
-        universityCount = match.Universities->RecordCount();
+        if (match.Universities) match.Count = match.Universities->RecordCount();
+        universityCount = static_cast<std::int32_t>(
+            std::min<std::int64_t>(match.Count, std::numeric_limits<std::int32_t>::max()));
         if (options_.CountWhy) {
             try {
                 match.Why = matching::CountWhy(match.Query, connector_.get());
@@ -130,23 +167,37 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
                                        match.Query.QuantitativeLimit, universityCount);
 }
 
-const std::vector<matching::UniversityFigures>& Runner::AllUniversityFigures() {
+std::int64_t Runner::DataVersion() {
     BeginReading();
     try {
-        const std::int64_t version = reading_ ? reading_->DataVersion() : 0;
-        if (figures_ && version == figuresVersion_) return *figures_;
-        table_.reset();
-        figures_.reset();
-        figures_ = matching::LoadUniversityFigures(connector_.get());
-        figuresVersion_ = version;
+        return reading_ ? reading_->DataVersion() : 0;
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const failure::Failure& error) {
-        const std::string& path = connector_->DatabasePath();
-        throw DatabaseFailure(std::string(error.what()) + " (database " + path + ")", path,
-                              error.Cause());
+        FailOnDatabase(error);
     }
+}
+
+const std::vector<matching::UniversityFigures>& Runner::AllUniversityFigures() {
+    const std::int64_t version = DataVersion();
+    if (figures_ && version == figuresVersion_) return *figures_;
+    figures_.reset();
+    std::vector<matching::UniversityFigures> figures;
+    ReadFigures([&](matching::UniversityFigures&& u) { figures.push_back(std::move(u)); });
+    figures_ = std::move(figures);
+    figuresVersion_ = version;
     return *figures_;
+}
+
+void Runner::ReadFigures(const std::function<void(matching::UniversityFigures&&)>& each) {
+    BeginReading();
+    try {
+        matching::ForEachUniversityFigures(connector_.get(), each);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const failure::Failure& error) {
+        FailOnDatabase(error);
+    }
 }
 
 DatabaseFacts ReadDatabaseFacts(const MatchOptions& options) {

@@ -4,6 +4,7 @@
 // university database unless only the query is wanted). The runner owns its
 // records and its connector; nothing is shared with any other runner.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,17 +72,24 @@ class Runner {
     const RunOutcome& MatchEvaluated();
     void MatchTarget(matching::Target target, TargetMatch& match);
     void OpenDatabase();
+    void BeginReading();
+    // The database's data version in the request's read state.
+    std::int64_t DataVersion();
+    // Every university's figures in that state, one at a time.
+    void ReadFigures(const std::function<void(matching::UniversityFigures&&)>& each);
+    // A failure of the database layer as the run reports it, naming the file.
+    [[noreturn]] void FailOnDatabase(const failure::Failure& error) const;
 
     MatchOptions options_;
     model::Records records_;
     RunOutcome outcome_;
     std::unique_ptr<data::DataConnector> connector_;
-    void BeginReading();
 
     std::optional<std::vector<matching::UniversityFigures>>
         figures_;                                 // made by the first line that needs it
     std::optional<matching::FigureTable> table_;  // the same figures, for the what-if counts
     std::int64_t figuresVersion_ = 0;             // the database's data version they were read at
+    std::int64_t tableVersion_ = 0;               // and the table's
     std::optional<data::ReadTransaction> reading_;
 };
 

@@ -8,7 +8,7 @@
 #include "telvaro/checks/ScreenChecks.h"
 #include "telvaro/text/AsciiText.h"
 
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 using telvaro::model::kHighestRating;
 using telvaro::model::kLowestRating;
 
@@ -100,7 +100,7 @@ std::string ProjectScaleText() {
 // A slider's position: a whole number from 1 to 10 in any decimal form
 // ("10.00" from a number format with decimals); an empty cell leaves the
 // slider where it starts.
-std::optional<Integer> SliderPosition(std::string_view number) {
+std::optional<Int16> SliderPosition(std::string_view number) {
     const std::string_view digits = Trimmed(number);
     if (digits.empty()) return kHighestRating;
     const std::optional<double> value = checks::RealEntry(digits);
@@ -108,7 +108,7 @@ std::optional<Integer> SliderPosition(std::string_view number) {
         *value > kHighestRating) {
         return std::nullopt;
     }
-    return static_cast<Integer>(*value);
+    return static_cast<Int16>(*value);
 }
 
 // The four percentages of Step 1 and the percentiles of Step 2, as a sheet

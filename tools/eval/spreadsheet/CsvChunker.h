@@ -42,6 +42,8 @@ class CsvChunker {
     // may first hand on what it has, as the read may wait).
     Step Next(CsvPiece& piece);
     void Fill();  // StreamFailure from the source passes through
+    // Pieces of at most `rows` records from the next one on.
+    void SetPieceRows(std::size_t rows) { pieceRows_ = rows; }
 
   private:
     // Plain: a field's start or an unquoted field (told apart by the byte

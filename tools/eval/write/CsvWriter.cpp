@@ -214,12 +214,13 @@ void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
     }
     const EvaluationResult& result = evaluated.Result;
     const TargetMatch& match = evaluated.Targets.front();
-    const bool admittedNowhere = match.Universities && match.Universities->RecordCount() == 0;
+    const bool matched = !options_.QueryOnly;
+    const bool admittedNowhere = matched && match.Count == 0;
     AppendStart(out, carried, "ok", admittedNowhere ? kNoUniversityMessage : "", "", notes);
     AppendFigures(out, result, match);
     if (form_ == Form::FiguresAndCount) {
         Separate(out);
-        if (match.Universities) AppendInteger(out, match.Universities->RecordCount());
+        if (matched) AppendInteger(out, match.Count);
     }
     out += '\n';
 }

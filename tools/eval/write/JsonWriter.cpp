@@ -180,7 +180,7 @@ void AppendProfile(std::string& out, const ApplicantProfile& profile) {
                  [](char* at, const ProfileField& field, const ApplicantProfile& record) {
                      switch (field.Kind) {
                          case FieldKind::Flag:
-                             return WriteBool(at, IsTrue(record.*field.IntegerMember));
+                             return WriteBool(at, IsTrue(record.*field.FlagMember));
                          case FieldKind::Integer:
                              return WriteInteger(at, record.*field.IntegerMember);
                          case FieldKind::Real:
@@ -429,7 +429,7 @@ void AppendAdvice(std::string& out, const std::array<matching::TargetAdvice, 3>&
                 AppendKey(out, field.Field);
                 // As the profile writes its answers: yes/no as true or false.
                 if (field.YesNo) {
-                    out += field.Value == model::kTrue ? "true" : "false";
+                    out += field.Value == model::Stored(model::kTrue) ? "true" : "false";
                 } else {
                     AppendInteger(out, field.Value);
                 }

@@ -4,6 +4,7 @@
 // reputation, how many the mid-range query's conditions turn away and what
 // would change the mid-range list.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -58,34 +59,42 @@ std::vector<std::string> CsvWriter::SummaryColumnNames() const {
 
 void CsvWriter::AppendSummary(std::string& out, const CarriedColumns& carried,
                               const Evaluated& evaluated, const FaultPlace& notes) const {
-    std::vector<ClassifiedUniversity> universities =
-        ClassifiedUniversitiesOf(evaluated, UniversityOrder::Reputation);
-    const TargetMatch* mid = MidRangeOf(evaluated);
-    AppendStart(out, carried, "ok", universities.empty() ? kNoUniversityMessage : "", "", notes);
-    AppendFigures(out, evaluated.Result, *mid);
-    AppendNumber(out, matching::LimitAsQueried(mid->Query.AcceptanceLimit));
-
-    const auto name = [&](const ClassifiedUniversity& university) -> std::string {
-        const auto place = evaluated.Targets.front().Universities->ColumnIndex("University");
-        if (!place || *place >= university.Row->size()) return {};
-        const auto* text = std::get_if<std::string>(&(*university.Row)[*place]);
-        return text ? *text : std::string();
-    };
-    std::array<std::vector<const ClassifiedUniversity*>, kCategories.size()> byCategory;
-    for (const ClassifiedUniversity& university : universities) {
-        for (std::size_t c = 0; c < kCategories.size(); ++c) {
-            if (university.Category == kCategories[c]) byCategory[c].push_back(&university);
+    // Each category's count and best: read in one pass when the rows were
+    // not kept, else from the union of the three lists.
+    matching::CategorySummary categories;
+    if (evaluated.Categories) {
+        categories = *evaluated.Categories;
+    } else {
+        const std::vector<ClassifiedUniversity> universities =
+            ClassifiedUniversitiesOf(evaluated, UniversityOrder::Reputation);
+        std::size_t place = SIZE_MAX;  // the University column, if the rows were kept
+        if (const auto& rows = evaluated.Targets.front().Universities) {
+            if (const auto at = rows->ColumnIndex("University")) place = *at;
+        }
+        for (const ClassifiedUniversity& university : universities) {
+            for (std::size_t c = 0; c < kCategories.size(); ++c) {
+                if (university.Category != kCategories[c]) continue;
+                ++categories.Counts[c];
+                if (categories.Best[c].size() >= options_.Top) continue;
+                const std::string* text = place < university.Row->size()
+                                              ? std::get_if<std::string>(&(*university.Row)[place])
+                                              : nullptr;
+                categories.Best[c].push_back(text ? *text : std::string());
+            }
         }
     }
-    for (const auto& listed : byCategory) {
-        AppendNumber(out, static_cast<std::int64_t>(listed.size()));
-    }
-    for (const auto& listed : byCategory) {
+    const TargetMatch* mid = MidRangeOf(evaluated);
+    const std::int64_t listed = categories.Counts[0] + categories.Counts[1] + categories.Counts[2];
+    AppendStart(out, carried, "ok", listed == 0 ? kNoUniversityMessage : "", "", notes);
+    AppendFigures(out, evaluated.Result, *mid);
+    AppendNumber(out, matching::LimitAsQueried(mid->Query.AcceptanceLimit));
+    for (const std::int64_t count : categories.Counts) AppendNumber(out, count);
+    for (const std::vector<std::string>& best : categories.Best) {
         for (unsigned i = 0; i < options_.Top; ++i) {
             Separate(out);
-            if (i >= listed.size()) continue;
+            if (i >= best.size()) continue;
             std::string cleaned;
-            AppendField(out, CleanText(name(*listed[i]), cleaned));
+            AppendField(out, CleanText(best[i], cleaned));
         }
     }
     if (mid->Why) {

@@ -12,11 +12,13 @@
 
 #include "ChartPainter.h"
 #include "telvaro/model/Explanation.h"
+#include "telvaro/model/Readable.h"
 #include "telvaro/text/CsvField.h"
 #include "telvaro/toolkit/DataGrid.h"
 
 using telvaro::model::EvaluationResult;
-using telvaro::model::ExplainedNumber;
+using telvaro::model::Figure;
+using telvaro::model::Readable;
 using telvaro::model::Records;
 using telvaro::model::Steps;
 
@@ -66,7 +68,7 @@ bool SameUniversity(const toolkit::DataGrid& grid, int row, const UniversityFigu
 }
 
 QString Number(double value) {
-    return QString::fromStdString(ExplainedNumber(value));
+    return QString::fromStdString(Readable(value));
 }
 
 }  // namespace
@@ -177,8 +179,13 @@ void PaintListReport(QPainter& painter, const QRectF& page, double scale,
              .arg(records.Profile.QuantitativeScore)
              .arg(matching::ShownLimit(query.QuantitativeLimit)),
          font);
-    line(QStringLiteral("Your overall score: %1 out of 100    Your acceptance level %2 %")
-             .arg(Number(result.OverallScore), Number(result.AcceptanceLevel * 100)),
+    const double acceptance = matching::LimitAsQueried(query.AcceptanceLimit);
+    line(QStringLiteral("Your overall score: %1 out of 100    Your acceptance level: %2")
+             .arg(Number(result.OverallScore),
+                  acceptance > 0
+                      ? QStringLiteral("universities admitting at least %1 of applicants fit")
+                            .arg(QString::fromStdString(Readable(acceptance, Figure::Percent)))
+                      : QStringLiteral("no limit on the acceptance rate")),
          font);
     line(content.Shown, font);
     if (const auto& why = content.Counts) {
@@ -195,6 +202,14 @@ void PaintListReport(QPainter& painter, const QRectF& page, double scale,
             counts += QStringLiteral(", %1 below the research money").arg(*why->ExpenditureBelow);
         line(counts + QStringLiteral("; %1 listed.").arg(why->PassAll), font);
     }
+    QFont small = font;
+    small.setPixelSize(static_cast<int>(9 * scale));
+    if (!content.WhatIf.empty()) {
+        QFont bold = small;
+        bold.setBold(true);
+        line(QStringLiteral("What would change the list"), bold);
+        for (const QString& text : content.WhatIf) line(text, small);
+    }
     const Steps explanation = Explain(records.Profile);
     line(QStringLiteral("Component scores: personal %1, academic %2, achievement %3, grade %4.")
              .arg(explanation.Personal.back().Value)
@@ -202,8 +217,6 @@ void PaintListReport(QPainter& painter, const QRectF& page, double scale,
              .arg(explanation.Achievement.back().Value)
              .arg(explanation.Grade.back().Value),
          font);
-    QFont small = font;
-    small.setPixelSize(static_cast<int>(9 * scale));
     for (std::size_t i = 1; i < explanation.Overall.size(); ++i)
         line(QString::fromStdString(explanation.Overall[i].Rule), small);
 

@@ -58,6 +58,8 @@ struct ReportContent {
     std::optional<matching::WhyCounts> Counts;
     QPointer<toolkit::DataGrid> Grid;
     chart::Layout Chart;
+    // What would change the list and the near misses, one line each.
+    std::vector<QString> WhatIf;
 };
 void PaintListReport(QPainter& painter, const QRectF& page, double scale,
                      const ReportContent& content);

@@ -268,16 +268,22 @@ QString ResultsExtras::WhyText() const {
     return text;
 }
 
-QString ResultsExtras::WhatIfText() const {
+std::optional<matching::TargetAdvice> ResultsExtras::ShownAdvice() const {
     const UniversityFiguresTable& figures = Figures();
-    if (!figures || figures->empty()) return {};
+    if (!figures || figures->empty()) return std::nullopt;
     if (tableOf_ != figures.get()) {
         table_ = std::make_shared<const matching::FigureTable>(*figures);
         tableOf_ = figures.get();
     }
-    const auto advice = matching::Advise(records_.Profile, shown_.MatchReputation,
-                                         shown_.MatchExpenditure, *table_);
-    const matching::TargetAdvice& shown = advice[static_cast<std::size_t>(CodeOf(shown_.Kind) - 1)];
+    auto advice = matching::Advise(records_.Profile, shown_.MatchReputation,
+                                   shown_.MatchExpenditure, *table_);
+    return std::move(advice[static_cast<std::size_t>(CodeOf(shown_.Kind) - 1)]);
+}
+
+QString ResultsExtras::WhatIfText() const {
+    const std::optional<matching::TargetAdvice> advice = ShownAdvice();
+    if (!advice) return {};
+    const matching::TargetAdvice& shown = *advice;
     QString text = QStringLiteral("\nWhat would change the list (%1)\n").arg(Caption(shown_.Kind));
     text += QStringLiteral(
         "The smallest change of an answer you can still change that adds universities, the "
@@ -486,6 +492,14 @@ void ResultsExtras::PaintReport(QPainter& painter, const QRectF& page, double sc
     content.Counts = Counts();
     content.Grid = grid_;
     content.Chart = ChartJob(records_, shown_, Figures())();
+    if (const auto shown = ShownAdvice()) {
+        for (const matching::ListChange& change : shown->Changes)
+            content.WhatIf.push_back(QString::fromStdString(change.Text));
+        // The two nearest misses: the page keeps its room for the list.
+        for (std::size_t i = 0; i < shown->NearMisses.size() && i < 2; ++i)
+            content.WhatIf.push_back(QStringLiteral("Missed by one condition: ") +
+                                     QString::fromStdString(NearMissText(shown->NearMisses[i])));
+    }
     PaintListReport(painter, page, scale, content);
 }
 

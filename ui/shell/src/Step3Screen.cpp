@@ -9,7 +9,7 @@
 #include "telvaro/toolkit/TextFit.h"
 #include "telvaro/toolkit/Window.h"
 
-using telvaro::model::Integer;
+using telvaro::model::Int16;
 
 namespace telvaro::shell {
 namespace {
@@ -84,7 +84,7 @@ void Step3Screen::OnLoad() {
 void Step3Screen::NextClicked() {
     checks::Step3Entries entries;
     for (std::size_t index = 0; index < ratingSliders.size(); ++index) {
-        entries.Sliders[index] = static_cast<Integer>(ratingSliders[index]->value());
+        entries.Sliders[index] = static_cast<Int16>(ratingSliders[index]->value());
     }
     NextUnless(checks::NextStep3(entries, Profile()));
 }

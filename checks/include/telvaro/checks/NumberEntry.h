@@ -29,6 +29,6 @@ std::optional<double> RealEntry(std::string_view text);
 
 // The value rounded half to even as a signed 16-bit integer; nothing when the
 // text is not a number or the rounded value does not fit.
-std::optional<model::Integer> IntegerEntry(std::string_view text);
+std::optional<model::Int16> IntegerEntry(std::string_view text);
 
 }  // namespace telvaro::checks

@@ -65,8 +65,8 @@ std::optional<CheckFailure> NextStep2(const Step2Entries& entries,
 
 // Step 3: the positions of Slider1(0)..Slider1(3), each 1 to 10.
 struct Step3Entries {
-    std::array<model::Integer, 4> Sliders{model::kHighestRating, model::kHighestRating,
-                                          model::kHighestRating, model::kHighestRating};
+    std::array<model::Int16, 4> Sliders{model::kHighestRating, model::kHighestRating,
+                                        model::kHighestRating, model::kHighestRating};
 };
 std::optional<CheckFailure> NextStep3(const Step3Entries& entries,
                                       model::ApplicantProfile& profile);

@@ -50,12 +50,12 @@ class DataConnector {
     const std::shared_ptr<Command>& SQLTest() const;
     void SetSQLTest(std::shared_ptr<Command> command);  // SetupTest prepares this one
 
-    model::Flag GetConnectStatus() const;     // -1 connected, 0 not
-    model::Integer GetSessionStatus() const;  // always 1
-    void CloseConnection();                   // harmless when not connected
+    model::Flag GetConnectStatus() const;   // -1 connected, 0 not
+    model::Int16 GetSessionStatus() const;  // always 1
+    void CloseConnection();                 // harmless when not connected
     // 2 when the database opened, 0 otherwise. Only the user name is used.
-    model::Integer ConnectToDataBase(const std::string& user, const std::string& password,
-                                     const std::string& server);
+    model::Int16 ConnectToDataBase(const std::string& user, const std::string& password,
+                                   const std::string& server);
     // The program's one way to open its data: the database at `databasePath`,
     // or the one SetDatabasePath named, or the one the lookup of DataFiles.h
     // finds; the settings are read beside the file actually opened, and a

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -110,6 +111,13 @@ class ReadTransaction {
   private:
     std::shared_ptr<Connection> connection_;
 };
+
+// Runs the SQL text `source` on `connection` and hands each row to `each`
+// as SQLite reads it, keeping none, so a query over any number of rows
+// takes the memory of one: the number of rows. With an empty `each` it only
+// counts them. Throws DatabaseError as Recordset::Open does.
+std::int64_t ForEachRow(const std::string& source, const std::shared_ptr<Connection>& connection,
+                        const std::function<void(std::span<const Value>)>& each);
 
 // Pulls the path out of "...;Data Source=<path>;": everything after the key
 // (matched without regard to case, at the start or after a ';') up to the

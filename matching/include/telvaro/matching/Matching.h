@@ -5,7 +5,9 @@
 // the query and the labels are pure functions of their arguments.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,16 +20,16 @@
 namespace telvaro::matching {
 
 // The kind of target the user looks at; the values are its stored codes.
-enum class Target : model::Integer { Safety = 1, MidRange = 2, LongShot = 3 };
+enum class Target : model::Int16 { Safety = 1, MidRange = 2, LongShot = 3 };
 
 // A stored code as a target: 1 safety, 3 long shot, any other mid range.
-constexpr Target TargetFromCode(model::Integer code) {
-    if (code == static_cast<model::Integer>(Target::Safety)) return Target::Safety;
-    if (code == static_cast<model::Integer>(Target::LongShot)) return Target::LongShot;
+constexpr Target TargetFromCode(model::Int16 code) {
+    if (code == static_cast<model::Int16>(Target::Safety)) return Target::Safety;
+    if (code == static_cast<model::Int16>(Target::LongShot)) return Target::LongShot;
     return Target::MidRange;
 }
-constexpr model::Integer CodeOf(Target target) {
-    return static_cast<model::Integer>(target);
+constexpr model::Int16 CodeOf(Target target) {
+    return static_cast<model::Int16>(target);
 }
 // "safety", "mid" or "long": how telvaro-eval's --target and both CSV forms
 // (telvaro-eval's, the results screen's saved list) name a target.
@@ -141,6 +143,13 @@ std::string DatabaseNotOpenMessage(const data::DataConnector& connector);
 // that is no number). Touches nothing but its arguments.
 std::shared_ptr<data::Recordset> FindMatchingUniversities(const MatchingQuery& query,
                                                           const data::DataConnector* connector);
+
+// The same query (or another text in `query.Text` under its checks), its
+// rows handed to `each` one at a time as they are read and none kept: the
+// number of rows. An empty `each` only counts them. Throws MatchingError
+// as FindMatchingUniversities does.
+std::int64_t ForEachMatchingRow(const MatchingQuery& query, const data::DataConnector* connector,
+                                const std::function<void(std::span<const data::Value>)>& each);
 
 // The matching run over one program's records: builds the query from the
 // profile and the result and finds the universities on the connector, for

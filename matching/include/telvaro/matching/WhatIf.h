@@ -45,6 +45,8 @@ std::string_view ConditionName(Condition condition);
 class FigureTable {
   public:
     explicit FigureTable(const std::vector<UniversityFigures>& figures);
+    // One more university, as the figures are read.
+    void Add(const UniversityFigures& university);
 
     // The universities the query with these limits lists: its row count.
     std::int64_t Count(const QueryLimits& limits) const;

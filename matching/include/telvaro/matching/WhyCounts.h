@@ -4,7 +4,9 @@
 // pass them all; and every university's figures, for the chart. Both are one
 // query over the whole table, built here and run by the database layer.
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +38,28 @@ std::string BuildWhyCountsQuery(const MatchingQuery& query);
 // FindMatchingUniversities does.
 WhyCounts CountWhy(const MatchingQuery& query, const data::DataConnector* connector);
 
+// Every target at once, for a summary: how many universities each category
+// holds (each in the most certain target that admits it: safety, then mid
+// range, then long shot) and the best `top` of each by mean reputation,
+// ties in table order. One pass over the table that keeps no row beyond
+// the best ones, whatever the size of the database; the counts are those
+// of the union of the three queries' lists.
+struct CategorySummary {
+    std::array<std::int64_t, 3> Counts{};          // safety, mid range, long shot
+    std::array<std::vector<std::string>, 3> Best;  // at most `top` each
+};
+
+// The one query behind it: the three queries' conditions, with their
+// number texts, each university's category a CASE over them.
+std::string BuildCategoriesQuery(const MatchingQuery& safety, const MatchingQuery& midRange,
+                                 const MatchingQuery& longShot);
+
+// Runs it on the connector's connection. Throws MatchingError as
+// FindMatchingUniversities does.
+CategorySummary SummarizeCategories(const MatchingQuery& safety, const MatchingQuery& midRange,
+                                    const MatchingQuery& longShot, unsigned top,
+                                    const data::DataConnector* connector);
+
 // One university's figures as the matching query sees them; an empty
 // optional is an empty (null) figure. Reputation is the mean of the two
 // ratings as the query computes it.
@@ -53,6 +77,9 @@ extern const char* const kUniversityFiguresQuery;
 // Every university of the table, in table order. Throws MatchingError when
 // the table cannot be read.
 std::vector<UniversityFigures> LoadUniversityFigures(const data::DataConnector* connector);
+// The same, each university handed to `each` as it is read and none kept.
+void ForEachUniversityFigures(const data::DataConnector* connector,
+                              const std::function<void(UniversityFigures&&)>& each);
 
 // A limit as the query compares it: the value its text in the query reads
 // as (0.29 * 1.5 is compared as 0.435).

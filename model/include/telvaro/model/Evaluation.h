@@ -23,9 +23,9 @@ struct Steps;
 
 // The three GRE percentiles the evaluation works with.
 struct GrePercentiles {
-    Integer Verbal = 0;
-    Integer Quantitative = 0;
-    Integer Analytical = 0;
+    Int16 Verbal = 0;
+    Int16 Quantitative = 0;
+    Int16 Analytical = 0;
 
     bool operator==(const GrePercentiles&) const = default;
 };
@@ -37,28 +37,28 @@ GrePercentiles EstimatePercentiles(const ApplicantProfile& profile);
 // The percentiles as entered when the GRE was taken, else the estimate.
 GrePercentiles PercentilesToUse(const ApplicantProfile& profile);
 
-Integer ScoreCommunication(const ApplicantProfile& profile);
-Integer ScorePersonal(const ApplicantProfile& profile, Steps* steps = nullptr);
-Integer ScoreAcademic(const ApplicantProfile& profile, Steps* steps = nullptr);
-Integer ScoreGrades(const ApplicantProfile& profile, Steps* steps = nullptr);
+Int16 ScoreCommunication(const ApplicantProfile& profile);
+Int16 ScorePersonal(const ApplicantProfile& profile, Steps* steps = nullptr);
+Int16 ScoreAcademic(const ApplicantProfile& profile, Steps* steps = nullptr);
+Int16 ScoreGrades(const ApplicantProfile& profile, Steps* steps = nullptr);
 
 // The achievement score, and the academic score corrected where the GRE
 // percentiles and the class rank tell different stories. Uses the percentiles
 // of PercentilesToUse. A correction is recorded in both chains, the academic
 // one after the steps ScoreAcademic recorded.
 struct AchievementScores {
-    Integer Achievement = 0;
-    Integer Academic = 0;  // the academic score given, corrected
+    Int16 Achievement = 0;
+    Int16 Academic = 0;  // the academic score given, corrected
 };
-AchievementScores ScoreAchievement(const ApplicantProfile& profile, Integer academic,
+AchievementScores ScoreAchievement(const ApplicantProfile& profile, Int16 academic,
                                    Steps* steps = nullptr);
 
 // The second half of the evaluation on component scores already known
 // (academic as ScoreAchievement corrected it): the four scores, their scaled
 // sum, the score band, the reputation rule and the personal corrections. Reads
 // only AnalyticalScore and QuantitativeScore of the profile.
-EvaluationResult CombineComponentScores(const ApplicantProfile& profile, Integer personal,
-                                        Integer academic, Integer achievement, Integer grade,
+EvaluationResult CombineComponentScores(const ApplicantProfile& profile, Int16 personal,
+                                        Int16 academic, Int16 achievement, Int16 grade,
                                         Steps* steps = nullptr);
 
 // The whole evaluation of one profile.

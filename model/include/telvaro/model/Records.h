@@ -9,12 +9,15 @@ namespace telvaro::model {
 
 // Integers of the records are signed 16-bit; sums of them are formed wider
 // (see Arithmetic.h), so no entry a screen accepts can overflow.
-using Integer = std::int16_t;
+using Int16 = std::int16_t;
 
-// A yes/no value: -1 for true, 0 for false. Only -1 counts as true.
-using Flag = std::int16_t;
-inline constexpr Flag kTrue = -1;
-inline constexpr Flag kFalse = 0;
+// A yes/no value as the records store it: -1 for true, 0 for false, and any
+// other stored value counts as false. A type of its own, so that `if (flag)`
+// and arithmetic on it do not compile: IsTrue reads it, ToFlag makes one, and
+// Stored and FlagFromStored cross to and from the stored number.
+enum class Flag : std::int16_t {};
+inline constexpr Flag kTrue{-1};
+inline constexpr Flag kFalse{0};
 
 constexpr bool IsTrue(Flag flag) {
     return flag == kTrue;
@@ -22,56 +25,62 @@ constexpr bool IsTrue(Flag flag) {
 constexpr Flag ToFlag(bool value) {
     return value ? kTrue : kFalse;
 }
+constexpr std::int16_t Stored(Flag flag) {
+    return static_cast<std::int16_t>(flag);
+}
+constexpr Flag FlagFromStored(std::int16_t value) {
+    return Flag{value};
+}
 
 // Self-ratings run from 1 to 10 (10 best). The two project answers are
 // positions 0 to 6 of a list of seven, -1 when nothing is chosen.
-inline constexpr Integer kLowestRating = 1;
-inline constexpr Integer kHighestRating = 10;
-inline constexpr Integer kNoProjectChoice = -1;
-inline constexpr Integer kLastProjectChoice = 6;
+inline constexpr Int16 kLowestRating = 1;
+inline constexpr Int16 kHighestRating = 10;
+inline constexpr Int16 kNoProjectChoice = -1;
+inline constexpr Int16 kLastProjectChoice = 6;
 
 struct ApplicantProfile {
     Flag HasTakenGre = kFalse;
     double ClassTopPercent = 0.0;
     double UniversityTopPercent = 0.0;
     double OwnPercent = 0.0;
-    Integer ClassRank = 0;
-    Integer ClassSize = 0;
+    Int16 ClassRank = 0;
+    Int16 ClassSize = 0;
     double ClassGrade = 0.0;
     double UniversityGrade = 0.0;
-    Integer VerbalScore = 0;
-    Integer QuantitativeScore = 0;
-    Integer AnalyticalScore = 0;
-    Integer VerbalPercentile = 0;
-    Integer QuantitativePercentile = 0;
-    Integer AnalyticalPercentile = 0;
-    Integer SubjectScore = 0;  // -1 when no subject test was entered
-    Integer LiteratureRating = 0;
-    Integer SpeakingRating = 0;
-    Integer WritingRating = 0;
-    Integer MotivationRating = 0;
+    Int16 VerbalScore = 0;
+    Int16 QuantitativeScore = 0;
+    Int16 AnalyticalScore = 0;
+    Int16 VerbalPercentile = 0;
+    Int16 QuantitativePercentile = 0;
+    Int16 AnalyticalPercentile = 0;
+    Int16 SubjectScore = 0;  // -1 when no subject test was entered
+    Int16 LiteratureRating = 0;
+    Int16 SpeakingRating = 0;
+    Int16 WritingRating = 0;
+    Int16 MotivationRating = 0;
     Flag CanPayFees = kFalse;
     Flag HasPublished = kFalse;
     Flag HasWorkExperience = kFalse;
     Flag HasExtracurricular = kFalse;
     Flag HasTeachingOrResearch = kFalse;
-    Integer ProjectCountChoice = 0;       // position 0..6, -1 when nothing chosen
-    Integer DocumentedProjectChoice = 0;  // same scale
+    Int16 ProjectCountChoice = 0;       // position 0..6, -1 when nothing chosen
+    Int16 DocumentedProjectChoice = 0;  // same scale
 
     bool operator==(const ApplicantProfile&) const = default;
 };
 
 struct EvaluationResult {
-    Integer AnalyticalAdjustment = 0;
-    Integer QuantitativeAdjustment = 0;
+    Int16 AnalyticalAdjustment = 0;
+    Int16 QuantitativeAdjustment = 0;
     double AcceptanceLevel = 0.0;
-    Integer ReputationLevel = 0;
+    Int16 ReputationLevel = 0;
     double OverallScore = 0.0;
-    Integer PersonalScore = 0;
-    Integer AcademicScore = 0;
-    Integer AchievementScore = 0;
-    Integer GradeScore = 0;
-    Integer ExpenditureThreshold = 0;
+    Int16 PersonalScore = 0;
+    Int16 AcademicScore = 0;
+    Int16 AchievementScore = 0;
+    Int16 GradeScore = 0;
+    Int16 ExpenditureThreshold = 0;
 
     bool operator==(const EvaluationResult&) const = default;
 };

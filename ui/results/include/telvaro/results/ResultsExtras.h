@@ -119,6 +119,8 @@ class ResultsExtras {
     std::optional<matching::WhyCounts> Counts() const;  // nothing when the database cannot say
     const UniversityFiguresTable& Figures() const;
     void RefreshWhy();
+    // What would change the shown target's list; nothing without figures.
+    std::optional<matching::TargetAdvice> ShownAdvice() const;
     QString WhatIfText() const;  // the shown target's changes and near misses
     void PlaceWhyView();
     void RefreshChart();

@@ -1,0 +1,80 @@
+// The forms that write only counts (one target's CSV, the summary) keep no
+// university rows, so their memory does not follow the database: on 200,000
+// universities they answer every student under a limit on address space
+// far below what holding the matching rows would take. (The figures by
+// database size and form: bench/tools/memory.sh.)
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "RunTool.h"
+#include "telvaro/fixtures/TemporaryDirectory.h"
+
+namespace telvaro::eval::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
+
+// The bundled table and `rows` more universities in the bundled ranges.
+void MakeLargeDatabase(const std::string& path, int rows) {
+    std::filesystem::copy_file(TELVARO_BUNDLED_DATABASE, path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string fill =
+        "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(rows) +
+        ") INSERT INTO universitydatabase SELECT 'Generated University ' || i, "
+        "1 + i % 41 / 10.0, 1 + i * 7 % 41 / 10.0, 550 + i % 26 * 10, 500 + i * 3 % 31 * 10, "
+        "0.08 + i * 13 % 10001 / 10000.0 * 0.67, 20 + i % 581 FROM n;";
+    EXPECT_EQ(sqlite3_exec(db, fill.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+TEST(ToolsLargeDatabase, CountingFormsAnswerEveryStudentUnderASmallMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than these limits";
+#endif
+    const fixtures::TemporaryDirectory scratch;
+    const std::string database = (scratch / "Uni.dat").string();
+    MakeLargeDatabase(database, 200000);
+    const ToolRun unlimited = RunTool({"--database", database, "--output", "csv", kExample}, "");
+    ASSERT_EQ(unlimited.ExitCode, 0) << unlimited.Err;
+    // About 40 % of the table matches a student: holding those rows alone
+    // takes more than these limits.
+    const struct {
+        long kib;
+        std::vector<std::string> form;
+    } cases[] = {
+        {60000, {"--output", "csv"}},
+        {100000, {"--output", "summary"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.form));
+        std::vector<std::string> arguments{"--database", database, "--jobs", "1"};
+        arguments.insert(arguments.end(), c.form.begin(), c.form.end());
+        arguments.push_back(kExample);
+        ToolSetup setup;
+        setup.AddressSpaceKiB = c.kib;
+        const ToolRun run = RunToolWith(arguments, "", setup);
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_THAT(run.Out, Not(HasSubstr("not enough memory")));
+        EXPECT_THAT(run.Err, HasSubstr("7 rows: 6 answered, 1 refused"));
+        if (c.form.back() == "csv") {
+            EXPECT_EQ(run.Out, unlimited.Out);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace telvaro::eval::test
