@@ -92,6 +92,8 @@ make_base() {
   local tmp
   mkdir -p "$cache"
   tmp=$(mktemp -d "$cache/new-XXXXXX")
+  # This runs in a subshell of its own: a failure removes the half-made base.
+  trap 'rm -rf --one-file-system "$tmp"' EXIT
   local root=$tmp/root
   echo "chroot-build: making the $codename base from $mirror (kept in $base)"
   logged "$tmp/debootstrap.log" debootstrap --variant=buildd --arch="$arch" "$codename" "$root" "$mirror"
@@ -106,7 +108,6 @@ make_base() {
   rm -rf "$root"/var/lib/apt/lists/* "$root"/var/cache/apt/*.bin
   tar --numeric-owner -C "$root" -cf "$tmp/base.tar" .
   mv "$tmp/base.tar" "$base"
-  rm -rf --one-file-system "$tmp"
   # Older bases of the same release are no use any more.
   find "$cache" -maxdepth 1 -name "$codename-$arch-buildd-*.tar" ! -name "$(basename "$base")" -delete
 }

@@ -126,8 +126,9 @@ newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' 
 [[ $newest == "$version" ]] || fail "the metainfo's newest release is $newest, the package $version"
 echo "test-package: AppStream and the desktop entry validate; the newest release is $version"
 for page in "$root"/usr/share/man/man1/*.1.gz; do
-  zcat "$page" | head -n 1 | grep -q " \"TELVARO $version\" " ||
-    fail "$(basename "$page")'s footer does not name TELVARO $version: $(zcat "$page" | head -n 1)"
+  heading=$(zcat "$page" | sed -n 1p)  # all read: head would end zcat with SIGPIPE
+  [[ $heading == *" \"TELVARO $version\" "* ]] ||
+    fail "$(basename "$page")'s footer does not name TELVARO $version: $heading"
 done
 echo "test-package: every man page's footer names TELVARO $version"
 
