@@ -12,6 +12,7 @@
 #include "telvaro/shell/CommandLine.h"
 #include "telvaro/shell/DisplayCheck.h"
 #include "telvaro/shell/Wizard.h"
+#include "telvaro/toolkit/MessageBox.h"
 
 int main(int argc, char** argv) {
     using telvaro::shell::StartRequest;
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
         wizard.Start();
         return QApplication::exec();
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "telvaro: out of memory\n");
+        std::fprintf(stderr, "telvaro: %s\n", telvaro::toolkit::kOutOfMemoryPrompt);
         return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "telvaro: %s\n", error.what());

@@ -31,7 +31,7 @@ esac
 # test in a real browser (rendered, printed to PDF, validated).
 test_tools=(
   xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3 python3-pyatspi
-  qt6ct poppler-utils
+  qt6ct poppler-utils orca
   clang libclang-rt-14-dev clang-format-14
   libbenchmark-dev jq sqlite3 time groff-base
   git lintian appstream desktop-file-utils diffoscope-minimal debootstrap locales iproute2

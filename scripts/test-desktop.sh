@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program on a real desktop: a private X display (Xvfb) with a window
 # manager (openbox), a session bus with the accessibility bus on it, real X
-# input (xdotool) and the screen reader's view (AT-SPI, pyatspi). Runs the
-# scenarios of tests/desktop/desktop_walk.py against build/bin/telvaro.
+# input (xdotool), the screen reader's view (AT-SPI, pyatspi) and what a real
+# screen reader says (Orca, through its debug file). Runs the scenarios of
+# tests/desktop/desktop_walk.py against build/bin/telvaro.
 #   scripts/test-desktop.sh [build-directory]      (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,11 +26,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Polls a command until it succeeds, for at most ten seconds.
+# Polls a command until it succeeds, for at most ten seconds (or
+# TELVARO_AWAIT_TICKS twentieths of a second).
 await() {
   local what=$1
   shift
-  for _ in $(seq 200); do
+  for _ in $(seq "${TELVARO_AWAIT_TICKS:-200}"); do
     if "$@" >/dev/null 2>&1; then return 0; fi
     sleep 0.05
   done
@@ -63,6 +65,35 @@ await "the accessibility bus" dbus-send --session --print-reply --dest=org.a11y.
 export XDG_DATA_HOME="$work/data-home" XDG_DATA_DIRS="$work/data-dirs"
 mkdir -p "$XDG_DATA_HOME" "$XDG_DATA_DIRS"
 
+# The screen reader, after the accessibility bus and before the program: every
+# "SPEECH OUTPUT:" line of its debug file is what it says. Its settings are
+# its defaults, kept apart from the user's. It buffers a debug file in blocks
+# but a terminal by lines, so the file it writes is a terminal whose every
+# line script(1) puts in the log at once.
+if ! command -v orca >/dev/null; then
+  echo "test-desktop: orca is not installed (scripts/install-deps.sh test installs it)" >&2
+  exit 1
+fi
+mkdir -p "$work/orca/config" "$work/orca/data" "$work/orca/cache"
+XDG_CONFIG_HOME="$work/orca/config" XDG_DATA_HOME="$work/orca/data" XDG_DATA_DIRS=/usr/local/share:/usr/share \
+  XDG_CACHE_HOME="$work/orca/cache" \
+  script --quiet --flush --command "orca --replace --debug-file=/dev/stdout" "$work/orca.log" \
+  </dev/null >/dev/null 2>&1 &
+pids+=($!)
+orca_started=$(date +%s.%N)
+if ! TELVARO_AWAIT_TICKS=600 await "the screen reader" grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$work/orca.log"; then
+  tail -25 "$work/orca.log" >&2
+  exit 1
+fi
+export TELVARO_ORCA_LOG="$work/orca.log"
+echo "test-desktop: Orca up in $(echo "$(date +%s.%N) - $orca_started" | bc) s"
+
+# A made-up database of 100,000 universities in a user's data directory.
+mkdir -p "$work/large/telvaro"
+/usr/bin/python3 -c 'import sys; sys.path.insert(0, "tests/desktop")
+import desktop_walk; desktop_walk.large_database_csv(sys.argv[1])' "$work/large.csv"
+"$build/bin/telvaro-makedb" "$work/large.csv" "$work/large/telvaro/Uni.dat" >/dev/null
+
 # A copy of the program with nothing beside it: no database to open.
 mkdir -p "$work/bare/bin"
 cp "$build/bin/telvaro" "$work/bare/bin/telvaro"
@@ -79,5 +110,6 @@ run() {
 }
 run bundled "$build/bin/telvaro"
 run no-database "$work/bare/bin/telvaro"
-TELVARO_DESKTOP_SHOT="$build/dark-desktop.png" run dark "$build/bin/telvaro"
+TELVARO_DESKTOP_SHOT="$build/dark-desktop.png" XDG_DATA_HOME="$work/large" \
+  run dark "$build/bin/telvaro"
 exit "$status"

@@ -108,8 +108,7 @@ void RunMatching(benchmark::State& state, std::string_view which, const Call& ca
 void RegisterRuns() {
     for (const char* which : {"bundled", "generated"}) {
         for (const Call& call : kCalls) {
-            const std::string name =
-                std::string("ShowMatchingUniversities/") + which + "/" + call.name;
+            const std::string name = std::string("RunMatching/") + which + "/" + call.name;
             benchmark::RegisterBenchmark(name.c_str(), [which, &call](benchmark::State& state) {
                 RunMatching(state, which, call);
             })->Unit(benchmark::kMillisecond);

@@ -4,7 +4,7 @@
 #
 #   bench/matching/compare.sh [BUILD_DIR]      (default: build)
 #
-# Our figure is the benchmark's real time for one ShowMatchingUniversities
+# Our figure is the benchmark's real time for one RunMatching
 # call (text, query, rows in memory, display step). The shell's is measured
 # with a plain timing loop: one shell runs the query many times with its
 # output discarded, and the time of the same shell with no query is taken off,
@@ -49,12 +49,12 @@ shell_ms() {
   awk -v f="$full" -v e="$empty" -v n="$repeats" 'BEGIN { printf "%.3f", (f - e) * 1000 / n }'
 }
 
-"$bench" --benchmark_filter='^ShowMatchingUniversities/' --benchmark_format=csv \
+"$bench" --benchmark_filter='^RunMatching/' --benchmark_format=csv \
   2>/dev/null >"$work/ours.csv"
 
 # name -> real time in ms and row count, from the benchmark's CSV
 ours() {
-  awk -F, -v name="\"ShowMatchingUniversities/$1/$2\"" '
+  awk -F, -v name="\"RunMatching/$1/$2\"" '
     NR == 1 { for (i = 1; i <= NF; i++) col[$i] = i; next }
     $1 == name {
       if ($col["error_occurred"] == "true") { print "error - "; exit }

@@ -12,7 +12,8 @@
 # rows take about 200 MB and a few seconds). The students are the example
 # sheet's seven. Every run has a 4 GB limit on address space, so that a form
 # whose memory follows the database cannot take the machine down: such a run
-# shows as "> 4096". Exit status 1 when a goal is missed.
+# shows as "> 4096". Exit status 1 when a goal is missed. The last table runs
+# 7,000 students on the bundled database, where the workers' own memory counts.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -122,6 +123,26 @@ for jobs in 1 2 4 8 16 64 256 1000; do
   for form in csv json summary; do
     # shellcheck disable=SC2046
     mb=$(peak --database "$db" --jobs "$jobs" $(arguments "$form") "$sheet")
+    printf '%10s' "$mb"
+    if [[ $mb == ">"* ]] || ((mb >= 100)); then status=1; fi
+  done
+  echo
+done
+echo
+echo "Peak RSS (MB) by --jobs, 7,000 students, the bundled database (where several workers fit)"
+big=$work/big-class.csv
+{
+  head -1 "$example"
+  for ((i = 0; i < 1000; i++)); do tail -n +2 "$example"; done
+} > "$big"
+printf '%-8s' "--jobs"
+for form in csv json summary; do printf '%10s' "$form"; done
+echo
+for jobs in 1 2 4 8 16 64 256 1000; do
+  printf '%-8s' "$jobs"
+  for form in csv json summary; do
+    # shellcheck disable=SC2046
+    mb=$(peak --database "$bundled" --jobs "$jobs" $(arguments "$form") "$big")
     printf '%10s' "$mb"
     if [[ $mb == ">"* ]] || ((mb >= 100)); then status=1; fi
   done

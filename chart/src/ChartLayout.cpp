@@ -21,6 +21,8 @@ namespace {
 
 using matching::BuildMatchingQuery;
 using matching::MatchingQuery;
+using matching::Target;
+using matching::UniversityFigures;
 
 // A tick step of 1, 2, 2.5 or 5 times a power of ten giving at most `most`
 // intervals over the span.

@@ -24,6 +24,7 @@ namespace {
 
 constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
 constexpr int kScoreStep = 10;
+constexpr int kLowestGreScore = 200;
 constexpr int kHighestGreScore = 800;
 constexpr int kLowestSubjectScore = 200;
 constexpr int kHighestSubjectScore = 990;
@@ -86,8 +87,12 @@ std::vector<Candidate> CandidatesFor(const Answer& answer, const ApplicantProfil
     const int now = ValueOf(answer, profile);
     const bool gre = answer.Kind == AnswerKind::GreSection;
     const int top = gre ? kHighestGreScore : kHighestSubjectScore;
-    // Without a subject test, taking one at the lowest score is the first step.
-    const int from = !gre && now == kNoSubjectScore ? kLowestSubjectScore - kScoreStep : now;
+    // Without a subject test, taking one at the lowest score is the first
+    // step. No test gives less than its lowest score, so a score below it
+    // (a profile may hold any 16-bit value) starts there: at most some 80
+    // steps are ever tried.
+    const int lowest = gre ? kLowestGreScore : kLowestSubjectScore;
+    const int from = std::max(now, lowest - kScoreStep);
     int steps = 1;
     for (int value = from + kScoreStep; value < top; value += kScoreStep, ++steps)
         values.push_back({value, steps});

@@ -81,6 +81,20 @@ std::string BuildCategoriesQuery(const MatchingQuery& safety, const MatchingQuer
            s + " OR " + m + " OR " + l;
 }
 
+std::int64_t ForEachInCategory(const MatchingQuery& safety, const MatchingQuery& midRange,
+                               const MatchingQuery& longShot, Target category,
+                               const data::DataConnector* connector,
+                               const std::function<void(std::span<const data::Value>)>& each) {
+    const std::string s = AllOf(safety), m = AllOf(midRange), l = AllOf(longShot);
+    const char* rank = category == Target::Safety ? "0" : category == Target::MidRange ? "1" : "2";
+    MatchingQuery run = midRange;
+    run.Text =
+        "SELECT University, (reputationa + reputationr) /2 AS Reputation, Quantitative, "
+        "Analytical, Acceptance FROM universitydatabase WHERE (CASE WHEN " +
+        s + " THEN 0 WHEN " + m + " THEN 1 WHEN " + l + " THEN 2 END) = " + rank;
+    return ForEachMatchingRow(run, connector, each);
+}
+
 CategorySummary SummarizeCategories(const MatchingQuery& safety, const MatchingQuery& midRange,
                                     const MatchingQuery& longShot, unsigned top,
                                     const data::DataConnector* connector) {

@@ -25,6 +25,8 @@ using matching::BuildMatchingQuery;
 using matching::FindMatchingUniversities;
 using matching::LoadUniversityFigures;
 using matching::MatchingQuery;
+using matching::Target;
+using matching::UniversityFigures;
 
 UniversityFigures Figures(std::string name, std::optional<double> quantitative,
                           std::optional<double> analytical, std::optional<double> acceptance,
@@ -130,6 +132,18 @@ TEST_F(ChartLayout, AxesCoverTheFiguresAndLimitsInRoundSteps) {
     EXPECT_EQ(layout.Y.Ticks.back().Label, "100%");
 }
 
+// A strong applicant's acceptance level of 0 or below sets no limit: the
+// axis still stops at 0 %, and the description says so in words.
+TEST_F(ChartLayout, AnAcceptanceLevelBelowZeroStopsTheAxisAtZero) {
+    records.Result.AcceptanceLevel = -0.13;
+    const Layout layout = Of(Target::LongShot, false, false);
+    EXPECT_EQ(layout.Y.Min, 0.0);
+    EXPECT_EQ(layout.Y.Ticks.front().Label, "0%");
+    EXPECT_NE(layout.Description.find("no limit on the acceptance rate"), std::string::npos)
+        << layout.Description;
+    EXPECT_EQ(layout.Description.find("-"), std::string::npos) << layout.Description;
+}
+
 TEST_F(ChartLayout, MapsOntoTheDeviceAndFindsThePointUnderTheMouse) {
     const Layout layout = Of(Target::MidRange, false, false);
     const Mapping mapping(layout, {10, 20, 175, 100});
@@ -149,6 +163,23 @@ TEST_F(ChartLayout, MapsOntoTheDeviceAndFindsThePointUnderTheMouse) {
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(kFigures[layout.Points[*hit].Row].University, "Safety acceptance 0.435");
     EXPECT_FALSE(PointAt(layout, mapping, 12, 90, 4).has_value());
+}
+
+// Two universities on the same spot: the listed one is found, whichever the
+// table holds first, as it is the one drawn on top.
+TEST_F(ChartLayout, OnATieTheListedPointIsFound) {
+    for (const bool listedFirst : {true, false}) {
+        std::vector<UniversityFigures> figures{Figures("Listed", 700, 650, 0.5),
+                                               Figures("Analytical 710", 700, 710, 0.5)};
+        if (!listedFirst) std::swap(figures[0], figures[1]);
+        const Layout layout =
+            LayOut(records.Profile, records.Result, Target::MidRange, false, false, figures);
+        const Mapping mapping(layout, {0, 0, 200, 100});
+        const std::optional<std::size_t> hit =
+            PointAt(layout, mapping, mapping.X(700), mapping.Y(0.5), 6);
+        ASSERT_TRUE(hit.has_value()) << listedFirst;
+        EXPECT_EQ(figures[layout.Points[*hit].Row].University, "Listed") << listedFirst;
+    }
 }
 
 TEST(ChartRegion, WhollyOutsideTheAxesHasNoArea) {

@@ -20,7 +20,7 @@ using telvaro::model::Records;
 namespace telvaro::faults {
 
 using matching::MatchingError;
-using matching::ShowMatchingUniversities;
+using matching::RunMatching;
 using matching::Target;
 namespace {
 
@@ -40,9 +40,10 @@ class FaultsQuery : public ::testing::TestWithParam<DatabaseFault> {
   protected:
     // The matching run over this test's records, connector and display.
     void ShowMatching(Target target, bool matchReputation, bool matchExpenditure) {
-        const matching::MatchedUniversities found = ShowMatchingUniversities(
-            records_, connector_.get(), target, matchReputation, matchExpenditure);
-        display_.ShowResults(found.Universities, found.AnalyticalLimit, found.QuantitativeLimit);
+        const matching::MatchedUniversities found =
+            RunMatching(records_, connector_.get(), target, matchReputation, matchExpenditure);
+        display_.ShowResults(found.Universities, found.Query.AnalyticalLimit,
+                             found.Query.QuantitativeLimit);
     }
     // A fresh connector opened on `path`; whether it opened.
     bool Connect(const std::filesystem::path& path) {

@@ -1,4 +1,4 @@
-// ShowMatchingUniversities against small databases the tests build: which
+// RunMatching against small databases the tests build: which
 // rows come back, what the display receives, and how a query that cannot run
 // is reported.
 
@@ -26,7 +26,7 @@ namespace telvaro {
 
 using matching::CodeOf;
 using matching::MatchingError;
-using matching::ShowMatchingUniversities;
+using matching::RunMatching;
 using matching::Target;
 namespace {
 
@@ -95,9 +95,10 @@ class MatchingRun : public ::testing::Test {
 
     // The matching run over this test's records, connector and display.
     void ShowMatching(Target target, bool matchReputation, bool matchExpenditure) {
-        const matching::MatchedUniversities found = ShowMatchingUniversities(
-            records, connector.get(), target, matchReputation, matchExpenditure);
-        display.ShowResults(found.Universities, found.AnalyticalLimit, found.QuantitativeLimit);
+        const matching::MatchedUniversities found =
+            RunMatching(records, connector.get(), target, matchReputation, matchExpenditure);
+        display.ShowResults(found.Universities, found.Query.AnalyticalLimit,
+                            found.Query.QuantitativeLimit);
     }
 
     Records records = fixtures::WorkedApplicant();

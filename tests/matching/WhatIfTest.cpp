@@ -278,6 +278,22 @@ TEST(WhatIf, ARetakenSectionTakesThePercentileOfTheModelsTable) {
     EXPECT_TRUE(sawSection);
 }
 
+// A profile may hold any 16-bit score: below the tests' lowest the steps
+// start there, so a wild profile is no slower than any other.
+TEST(WhatIf, AScoreBelowTheLowestStartsFromTheLowest) {
+    const Database database(TELVARO_BUNDLED_DATABASE);
+    ApplicantProfile profile = fixtures::WorkedApplicant().Profile;
+    profile.QuantitativeScore = profile.AnalyticalScore = profile.VerbalScore = -32768;
+    profile.SubjectScore = -32768;
+    for (const TargetAdvice& target : Advise(profile, false, false, database.Table())) {
+        for (const ListChange& change : target.Changes) {
+            if (change.Changes.front().Field.ends_with("Score")) {
+                EXPECT_GE(change.Changes.front().Value, 200) << change.Text;
+            }
+        }
+    }
+}
+
 TEST(WhatIf, AnEmptyTableProposesNothing) {
     const FigureTable empty({});
     const auto advice = Advise(fixtures::WorkedApplicant().Profile, true, true, empty);

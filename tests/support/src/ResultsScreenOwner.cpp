@@ -8,7 +8,6 @@
 
 namespace telvaro::fixtures {
 
-using matching::ShowMatchingUniversities;
 using matching::Target;
 
 ResultsScreenOwner::ResultsScreenOwner()
@@ -32,9 +31,8 @@ void ResultsScreenOwner::ConnectTo(const std::string& path) {
 }
 
 void ResultsScreenOwner::RunMatching(Target target, bool matchReputation, bool matchExpenditure) {
-    const matching::MatchedUniversities found = ShowMatchingUniversities(
-        records, connector.get(), target, matchReputation, matchExpenditure);
-    screen.ShowResults(found.Universities, found.AnalyticalLimit, found.QuantitativeLimit);
+    screen.ShowResults(
+        matching::RunMatching(records, connector.get(), target, matchReputation, matchExpenditure));
 }
 
 void ResultsScreenOwner::ReplaceMatchingRun(results::MatchingRun run) {

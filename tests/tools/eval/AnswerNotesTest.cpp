@@ -109,6 +109,31 @@ INSTANTIATE_TEST_SUITE_P(
                   ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A refusal, its other cells and the warnings name the column as the
+// sheet's header spells it.
+TEST(ToolsAnswerNotes, ColumnsAreNamedAsTheHeaderSpellsThem) {
+    std::string sheet = SheetWith({{"class_rank", "0"}, {"own_percent", "720"}, {"verbal", "x"}});
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{",class_rank,", ", Class_Rank ,"},
+          {",own_percent,", ",Own_Percent,"},
+          {",verbal,", ",VERBAL,"}}) {
+        sheet.replace(sheet.find(from), from.size(), to);
+    }
+    const std::vector<CsvRow> rows = CsvRows(RunTool({"--query-only", "--csv"}, sheet).Out);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("column"), "Class_Rank");
+    EXPECT_EQ(rows[0].at("also"), "VERBAL=x");
+    EXPECT_EQ(rows[0].at("warnings"), "Own_Percent=720: a percentage above 100");
+
+    const std::string unreadable = SheetWith({{"published", "perhaps"}});
+    const std::string spelt = unreadable.substr(0, unreadable.find(",published,")) + ",Published," +
+                              unreadable.substr(unreadable.find(",published,") + 11);
+    const std::vector<CsvRow> invalid = CsvRows(RunTool({"--query-only", "--csv"}, spelt).Out);
+    ASSERT_EQ(invalid.size(), 1u);
+    EXPECT_EQ(invalid[0].at("column"), "Published");
+    EXPECT_THAT(invalid[0].at("message"), ::testing::HasSubstr("column Published: expected"));
+}
+
 TEST(ToolsAnswerNotes, ARefusalNamesItsCell) {
     const ToolRun run = RunTool({"--query-only", "--csv"}, SheetWith({{"class_rank", "0"}}));
     const std::vector<CsvRow> rows = CsvRows(run.Out);

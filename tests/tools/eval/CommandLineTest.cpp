@@ -59,6 +59,16 @@ TEST(ToolsCommandLine, UsageErrorsExitTwoWithOneLineAndWriteNothingOnStandardOut
         // Without the database there are no universities to give a row each.
         {{"--target", "all", "--query-only", "--output", "csv"}, "--query-only"},
         {{"--target", "all", "--query-only", "class.csv"}, "--query-only"},
+        // An option whose form is not asked for is refused, not passed over.
+        {{"--top", "5", "--target", "all"}, "--top says how many universities the summary names"},
+        {{"--explain", "--output", "csv"}, "--explain adds each figure's steps"},
+        {{"--explain", "--target", "all", "class.csv"}, "--explain adds each figure's steps"},
+        {{"--force"}, "--force lets --report write into a DIR that exists"},
+        {{"--sheet", "Class", "class.csv"}, "--sheet names a sheet of a workbook"},
+        {{"--input", "xls"}, "--input must be xlsx, ods, csv or json, not \"xls\""},
+        {{"--decimal-mark", "dot"}, "--decimal-mark must be comma or point, not \"dot\""},
+        {{"--output", "xlsx", "--query-only"}, "--output xlsx counts universities"},
+        {{"--output-file"}, "--output-file needs a NAME"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);

@@ -1,14 +1,16 @@
 // The forms that write only counts (one target's CSV, the summary) keep no
-// university rows, so their memory does not follow the database: on 200,000
-// universities they answer every student under a limit on address space
-// far below what holding the matching rows would take. (The figures by
-// database size and form: bench/tools/memory.sh.)
+// university rows, and the forms that list them (JSON, the every-target
+// CSV) write each as they read it, so on 200,000 universities they answer
+// every student under a limit on address space below what holding the
+// matching rows would take. (The figures by database size and form:
+// bench/tools/memory.sh.)
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,8 @@ TEST(ToolsLargeDatabase, CountingFormsAnswerEveryStudentUnderASmallMemoryLimit) 
     } cases[] = {
         {60000, {"--output", "csv"}},
         {100000, {"--output", "summary"}},
+        {100000, {"--output", "json"}},  // holds a student's reply, not also its rows
+        {100000, {"--target", "all", "--output", "csv"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.form));
@@ -70,10 +74,34 @@ TEST(ToolsLargeDatabase, CountingFormsAnswerEveryStudentUnderASmallMemoryLimit) 
         EXPECT_EQ(run.ExitCode, 0) << run.Err;
         EXPECT_THAT(run.Out, Not(HasSubstr("not enough memory")));
         EXPECT_THAT(run.Err, HasSubstr("7 rows: 6 answered, 1 refused"));
-        if (c.form.back() == "csv") {
+        if (c.form.size() == 2 && c.form.back() == "csv") {
             EXPECT_EQ(run.Out, unlimited.Out);
         }
     }
+}
+
+// More universities than a page can show as points: the chart draws their
+// density instead, every university counted once in a square, and says so.
+TEST(ToolsLargeDatabase, TheReportsChartShowsManyUniversitiesAsADensity) {
+    const fixtures::TemporaryDirectory scratch;
+    const std::string database = (scratch / "Uni.dat").string();
+    MakeLargeDatabase(database, 20000);
+    const std::string directory = (scratch / "report").string();
+    const ToolRun run =
+        RunTool({"--database", database, "--output", "csv", "--report", directory, kExample}, "");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::string page = ReadFile(directory + "/S01-row-2.html");
+    EXPECT_THAT(page, Not(HasSubstr("<circle data-university")));
+    EXPECT_THAT(page, HasSubstr("each small square shows how many fall in it"));
+    const std::regex cell("<rect data-state=\"([a-z-]+)\" data-count=\"([0-9]+)\"");
+    long drawn = 0;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), cell);
+         it != std::sregex_iterator(); ++it) {
+        drawn += std::stol((*it)[2]);
+    }
+    // The bundled 150, two of them without a figure to place them by, and
+    // the 20,000 generated ones.
+    EXPECT_EQ(drawn, 148 + 20000);
 }
 
 }  // namespace

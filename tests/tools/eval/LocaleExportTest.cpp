@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ExportForm{"EnglishSemicolon", ';', '.', ',', "", false, true},
                       ExportForm{"EnglishTab", '\t', '.', ',', " ", true, false}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// The summary's steps take the sheet's decimal mark, as its figures do.
+TEST(ToolsLocaleExport, TheStepsTextsTakeTheSheetsDecimalMark) {
+    const ExportForm form{"GermanSemicolon", ';', ',', '.', kNbsp, false, true};
+    const ToolRun run = RunTool(
+        {"--database", TELVARO_BUNDLED_DATABASE, "--output", "summary", "--explain", "--csv"},
+        ExampleIn(&form));
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::vector<CsvRow> rows = CsvRows(run.Out, ';');
+    const std::string steps = rows[0].at("AcceptanceLevel_steps");
+    EXPECT_THAT(steps, HasSubstr("0,29"));
+    for (std::size_t i = 1; i + 1 < steps.size(); ++i) {
+        EXPECT_FALSE(steps[i] == '.' && std::isdigit(static_cast<unsigned char>(steps[i - 1])) &&
+                     std::isdigit(static_cast<unsigned char>(steps[i + 1])))
+            << steps;
+    }
+}
 
 // "1.200" alone may be 1.2 or 1200: refused, naming the cell, unless told.
 TEST(ToolsLocaleExport, AThousandsSeparatorTheSheetDoesNotExplainIsRefused) {

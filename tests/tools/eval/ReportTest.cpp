@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,6 +41,22 @@ std::vector<std::string> Matches(const std::string& text, const std::string& pat
     for (auto it = std::sregex_iterator(text.begin(), text.end(), expression);
          it != std::sregex_iterator(); ++it) {
         found.push_back((*it)[1]);
+    }
+    return found;
+}
+
+// The texts between each `open` and the next `close`, in order: found by
+// search, as a lazy regular expression over a whole table would recurse
+// once per character and overflow the stack under the sanitizers.
+std::vector<std::string> Between(const std::string& text, const std::string& open,
+                                 const std::string& close) {
+    std::vector<std::string> found;
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+        at += open.size();
+        const std::size_t end = text.find(close, at);
+        if (end == std::string::npos) break;
+        found.push_back(text.substr(at, end - at));
+        at = end + close.size();
     }
     return found;
 }
@@ -83,11 +100,11 @@ TEST(ToolsReport, ListsAndPointsAreTheProgramsOwnRows) {
         // Each category's list holds the universities --target all gives it.
         for (const char* category : {"safety", "mid", "long"}) {
             const std::vector<std::string> listed =
-                Matches(page, std::string("data-category=\"") + category + "\">(.*?)</tbody>");
+                Between(page, std::string("data-category=\"") + category + "\">", "</tbody>");
             ASSERT_EQ(listed.size(), 1u);
             std::multiset<std::string> shown;
             for (const std::string& name :
-                 Matches(listed[0], "<td class=\"u\"><bdi>(.*?)</bdi></td>")) {
+                 Between(listed[0], "<td class=\"u\"><bdi>", "</bdi></td>")) {
                 shown.insert(Unescaped(name));
             }
             std::multiset<std::string> expected;
@@ -135,6 +152,34 @@ TEST(ToolsReport, TextFromTheSheetStaysText) {
                 HasSubstr("&quot;&gt;&lt;img src=x onerror=alert(1)&gt;"));
     EXPECT_THAT(ReadFile(directory + "/script_alert_1_script-row-2.html"),
                 HasSubstr("&lt;script&gt;alert(1)&lt;/script&gt;"));
+}
+
+// The database's names are text too: a copy whose universities are named in
+// markup shows the names, and no markup of theirs, on every page.
+TEST(ToolsReport, NamesFromTheDatabaseStayText) {
+    ScratchDirectory scratch;
+    const std::string database = scratch / "Uni.dat";
+    std::filesystem::copy_file(kDatabase, database);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE universitydatabase SET University = "
+                           "'<i>' || University || ' & \"Co\"</i>'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string directory = scratch / "r";
+    const ToolRun run = RunTool({"--database", database, "--report", directory, kExample}, "");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    bool named = false;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        const std::string page = ReadFile(entry.path().string());
+        EXPECT_THAT(page, Not(HasSubstr("<i>"))) << entry.path();
+        EXPECT_THAT(page, Not(HasSubstr(" & \""))) << entry.path();
+        named = named || page.find("&lt;i&gt;") != std::string::npos;
+    }
+    EXPECT_TRUE(named);
+    EXPECT_THAT(ReadFile(directory + "/index.html"), HasSubstr("&amp; &quot;Co&quot;&lt;/i&gt;"));
 }
 
 TEST(ToolsReport, AnExistingDirectoryIsRefusedUnlessForced) {
@@ -207,6 +252,10 @@ TEST(ToolsReport, AColumnTheSheetLacksIsRefusedBeforeAnythingIsWritten) {
     const ToolRun without = RunTool({"--title-column", "name", kExample}, "");
     EXPECT_EQ(without.ExitCode, 2);
     EXPECT_THAT(without.Err, HasSubstr("add --report DIR"));
+    const ToolRun lines = RunTool({"--report", directory, "--hide-column", "notes"}, "");
+    EXPECT_EQ(lines.ExitCode, 2);
+    EXPECT_THAT(lines.Err, HasSubstr("the input is JSON Lines"));
+    EXPECT_FALSE(std::filesystem::exists(directory));
 }
 
 // --force into an earlier report removes the pages that run wrote and this

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RunTool.h"
+#include "eval/spreadsheet/CsvAnswers.h"
 #include "telvaro/csv/Reader.h"
 #include "telvaro/fixtures/SqliteScript.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
@@ -104,6 +105,28 @@ void PrintTo(const HeaderCase& c, std::ostream* out) {
 class ToolsSheetHeader : public ::testing::TestWithParam<HeaderCase> {};
 
 // The header's faults are named at once, before any output.
+// The separator is the one that splits the header into the most answer
+// columns; on a tie, and with no answer column at all, the comma.
+TEST(ToolsSheetSeparator, IsTheOneThatFindsTheMostAnswerColumns) {
+    struct Case {
+        const char* header;
+        char separator;
+    };
+    const Case cases[] = {
+        {"name,gre,class_rank\n", ','},
+        {"name;gre;class_rank\n", ';'},
+        {"name\tgre\tclass_rank\n", '\t'},
+        {"gre,class_rank;verbal\n", ','},  // one answer column each way
+        {"name,note\n", ','},
+        {"name;note\n", ','},
+        {"", ','},
+        {"\"gre;class_rank\n", ','},  // cut short in its quotes
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(spreadsheet::DetectSeparator(c.header), c.separator) << c.header;
+    }
+}
+
 TEST_P(ToolsSheetHeader, IsRefusedBeforeAnyOutput) {
     const HeaderCase& c = GetParam();
     const std::string sheet = ReadFile(kExample);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -93,18 +94,22 @@ std::string JsonPathOfColumn(const std::string& name) {
 }
 
 // A note's column names as the answers' paths name them
-// ("own_percent=720: ..." is "step1[2]=720: ...").
+// ("own_percent=720: ..." is "step1[2]=720: ...", whatever the case).
 std::string WithJsonPaths(const std::string& note) {
     std::string out;
     for (std::size_t i = 0; i < note.size();) {
-        const std::size_t end = note.find_first_not_of("abcdefghijklmnopqrstuvwxyz_", i);
+        const std::size_t end =
+            note.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_", i);
         const std::string word = note.substr(i, end == std::string::npos ? end : end - i);
         if (word.empty()) {
             out += note[i++];
             continue;
         }
-        const std::string path = JsonPathOfColumn(word);
-        out += path.empty() ? word : path;
+        // The sheet names a column as its header spells it.
+        std::string lower = word;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string path = JsonPathOfColumn(lower);
+        out += path.empty() || path == lower ? word : path;
         i += word.size();
     }
     return out;
@@ -219,7 +224,11 @@ TEST(ToolsSpreadsheet, TheSameAnswersAsJsonAndAsCsvGiveTheSameReplies) {
             if (expected.contains("error")) {
                 json& error = fromSpreadsheet["error"];
                 const std::string column = error["column"];
+<<<<<<< HEAD
                 EXPECT_EQ(JsonPathOfColumn(column), expected["error"]["column"].get<std::string>());
+=======
+                EXPECT_EQ(WithJsonPaths(column), expected["error"]["column"]);
+>>>>>>> main
                 expectedFromSheet["error"]["column"] = column;
                 EXPECT_FALSE(error.value("cell", "").empty());
                 error.erase("cell");
@@ -234,7 +243,7 @@ TEST(ToolsSpreadsheet, TheSameAnswersAsJsonAndAsCsvGiveTheSameReplies) {
             std::map<std::string, std::string> fromJsonRow = jsonInputRows[i];
             EXPECT_EQ(row["id"], "row " + std::to_string(i));
             EXPECT_EQ(fromJsonRow["line"], std::to_string(i + 1));
-            EXPECT_EQ(JsonPathOfColumn(row["column"]), fromJsonRow["column"]);
+            EXPECT_EQ(WithJsonPaths(row["column"]), fromJsonRow["column"]);
             row.erase("id");
             fromJsonRow.erase("line");
             fromJsonRow["column"] = row["column"];

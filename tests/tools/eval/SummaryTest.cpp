@@ -86,6 +86,30 @@ TEST(ToolsSummary, CountsAndBestUniversitiesEqualTheEveryTargetRows) {
     }
 }
 
+// --sort orders the summary's best universities too: its first N are the
+// every-target form's first N in each category, sorted the same way.
+TEST(ToolsSummary, SortChoosesWhichUniversitiesAreBest) {
+    const std::vector<Row> universities =
+        CsvRows(RunOnExample({"--target", "all", "--sort", "quantitative"}).Out);
+    const ToolRun run = RunOnExample({"--output", "summary", "--sort", "quantitative"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    for (const Row& student : CsvRows(run.Out)) {
+        if (student.at("status") != "ok") continue;
+        for (const char* category : {"safety", "mid", "long"}) {
+            std::vector<std::string> listed;
+            for (const Row& row : universities) {
+                if (row.at("student") == student.at("student") && row.at("Category") == category)
+                    listed.push_back(row.at("University"));
+            }
+            for (std::size_t i = 0; i < 3; ++i) {
+                EXPECT_EQ(student.at(std::string(category) + "_" + std::to_string(i + 1)),
+                          i < listed.size() ? listed[i] : "")
+                    << student.at("student") << " " << category << i;
+            }
+        }
+    }
+}
+
 TEST(ToolsSummary, TheWhyCountsAreTheMidRangeQuerysAndAddUp) {
     const std::vector<Row> summary = CsvRows(RunOnExample({"--output", "summary"}).Out);
     const std::vector<json> explained =

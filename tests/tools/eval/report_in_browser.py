@@ -121,6 +121,35 @@ def pdf_pages(profile, scratch, path):
     return int(count[0]) if count else 0
 
 
+def word_height(pdf, word):
+    """The height of `word` where pdftotext finds it first: a page shrunk to
+    fit is drawn smaller."""
+    box = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True,
+                         text=True).stdout
+    found = re.search(r'yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">' + word + "<", box)
+    return float(found.group(2)) - float(found.group(1)) if found else 0.0
+
+
+def long_words_faults(evaluator, database, sheet, scratch, profile):
+    """A name and an address without breaks wrap: the page prints at the
+    same scale as any other."""
+    text = open(sheet, encoding="utf-8").read()
+    text = text.replace('"Okafor, Chidi"', "Okafor" * 40)
+    text = text.replace("Lena Brandt", "https://example.invalid/" + "a" * 300)
+    long_sheet = os.path.join(scratch, "long-words.csv")
+    open(long_sheet, "w", encoding="utf-8").write(text)
+    report = os.path.join(scratch, "report-long")
+    subprocess.run([evaluator, "--database", database, "--report", report, long_sheet],
+                   capture_output=True, check=True)
+    heights = {}
+    for page in ("S01-row-2.html", "S02-row-3.html", "S05-row-6.html"):
+        pdf_pages(profile, scratch, os.path.join(report, page))
+        heights[page] = word_height(os.path.join(scratch, page + ".pdf"), "Scores")
+    normal = heights.pop("S05-row-6.html")
+    return ["%s is shrunk to print: %.1f pt against %.1f" % (page, height, normal)
+            for page, height in heights.items() if not normal or abs(height - normal) > 0.05 * normal]
+
+
 def large_class(sheet, path, students):
     """The example's students again and again, each a new number and name."""
     with open(sheet, encoding="utf-8", newline="") as source:
@@ -222,6 +251,8 @@ def main():
             count = pdf_pages(profile, scratch, os.path.join(report, page))
             if count != 1:
                 failures.append("%s prints on %s pages" % (page, count))
+
+        failures += long_words_faults(evaluator, database, sheet, scratch, profile)
 
         # A class of 150: every page shows the same, each long list still
         # prints on one page, and the index prints on at most four.

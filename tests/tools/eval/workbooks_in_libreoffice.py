@@ -21,6 +21,7 @@ EVAL, SOURCE = sys.argv[1], sys.argv[2]
 DATABASE = sys.argv[3] if len(sys.argv) > 3 else None
 EXAMPLE = os.path.join(SOURCE, "docs", "class-example.csv")
 TYPED = os.path.join(SOURCE, "tests", "tools", "eval", "workbooks", "typed-class.xlsx")
+CELL_TYPES = os.path.join(SOURCE, "tests", "tools", "eval", "workbooks", "cell-types.xlsx")
 LOCALES = ["en-US", "de-DE"]
 # LibreOffice's CSV filter: separator, text quote, UTF-8, from line 1, cells as shown.
 SEPARATORS = {"comma": 44, "semicolon": 59, "tab": 9}
@@ -110,6 +111,21 @@ def check_output_workbook(work):
             failures.append("answers.xlsx %s: the header is not frozen and filtered" % each.title)
     # LibreOffice opens it (a repair would fail the conversion) and reads the
     # figures as numbers: shown with its locale's decimal mark.
+    # Never to a terminal: the run is refused and writes nothing.
+    import pty
+    leader, follower = pty.openpty()
+    terminal = subprocess.run([EVAL, "--database", DATABASE, "--output", "xlsx", EXAMPLE],
+                              stdout=follower, stderr=subprocess.PIPE, text=True)
+    os.close(follower)
+    os.set_blocking(leader, False)
+    try:
+        written = os.read(leader, 4096)
+    except (BlockingIOError, OSError):
+        written = b""
+    os.close(leader)
+    if terminal.returncode != 2 or "not written to a terminal" not in terminal.stderr or written:
+        failures.append("--output xlsx to a terminal: exit status %d, %r, %d bytes written"
+                        % (terminal.returncode, terminal.stderr, len(written)))
     for locale, mark in (("en-US", "."), ("de-DE", ",")):
         out = os.path.join(work, "readback-" + locale)
         os.makedirs(out)
@@ -139,10 +155,19 @@ def main():
             os.makedirs(out)
             shutil.copy(EXAMPLE, os.path.join(out, "class.csv"))
             shutil.copy(TYPED, os.path.join(out, "typed.xlsx"))
+            shutil.copy(CELL_TYPES, os.path.join(out, "cell-types.xlsx"))
             # The class made into workbooks, and the typed class into .ods.
             soffice(user, "xlsx", out, os.path.join(out, "class.csv"), infilter="CSV:44,34,76,1")
             soffice(user, "ods", out, os.path.join(out, "class.csv"), os.path.join(out, "typed.xlsx"),
-                    infilter="CSV:44,34,76,1")
+                    os.path.join(out, "cell-types.xlsx"), infilter="CSV:44,34,76,1")
+            # Dates, truth values, errors and Percent cells as OpenDocument
+            # types: refused by the same column and cell as in the .xlsx.
+            _, from_xlsx = answers(os.path.join(out, "cell-types.xlsx"))
+            _, from_ods = answers(os.path.join(out, "cell-types.ods"))
+            places = lambda text: [(r["status"], r["column"], r["cell"]) for r in rows(text)]
+            if places(from_ods) != places(from_xlsx):
+                failures.append("%s/cell-types.ods: %s, not %s"
+                                % (locale, places(from_ods), places(from_xlsx)))
             checks = [("class.xlsx", plain_code, plain), ("class.ods", plain_code, plain),
                       ("typed.xlsx", typed_code, typed), ("typed.ods", typed_code, typed)]
             # Each exported as CSV with each separator, cells as shown (Percent

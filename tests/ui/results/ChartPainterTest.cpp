@@ -21,7 +21,7 @@ namespace telvaro::results {
 namespace {
 
 using chart::PointState;
-using chart::Target;
+using matching::Target;
 using matching::UniversityFigures;
 
 chart::Layout WorkedLayout(Target target, const std::vector<UniversityFigures>& figures) {

@@ -109,6 +109,26 @@ TEST_F(ResultsScreenEvents, TabBacktabAndArrowKeysMoveTheFocusThatCounts) {
     EXPECT_EQ(Text("Label4"), "705");
 }
 
+// Whichever option is selected, by mouse or by keys, Tab and Backtab stop at
+// it and at no other option of the group.
+TEST_F(ResultsScreenEvents, TabStopsAtTheSelectedOptionOnly) {
+    OpenScreen();
+    for (const char* selected : {"Option1", "Option3", "Option2", "Option1"}) {
+        SCOPED_TRACE(selected);
+        Click(selected);
+        Find<QWidget>("DataGrid1")->setFocus();
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(FocusName(), selected);
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(FocusName(), "Check1");
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(FocusName(), selected);
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(FocusName(), "DataGrid1");
+    }
+    TakeRuns();
+}
+
 // The option buttons stand one above the other: Left goes up like Up, Right
 // down like Down, and the focus and the selection move together.
 TEST_F(ResultsScreenEvents, LeftAndRightMoveInTheOptionGroupLikeUpAndDown) {

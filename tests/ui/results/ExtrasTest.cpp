@@ -155,6 +155,28 @@ TEST_F(ResultsExtrasTest, TheChartDrawsEveryUniversityAndFollowsTheGrid) {
     EXPECT_EQ(chart->Layout().Points[*chart->MarkedPoint()].Quantitative, 650);
 }
 
+// A click finds the point within six pixels of it, and not beyond.
+TEST_F(ResultsExtrasTest, AClickFindsAPointWithinSixPixels) {
+    OpenScreen();
+    Click("ChartButton");
+    ChartWidget* chart = Extras().Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chart->window()));
+    QTRY_VERIFY(!chart->Drawing());
+    std::size_t dunmore = chart->Layout().Points.size();
+    for (std::size_t i = 0; i < chart->Layout().Points.size(); ++i) {
+        if (chart->Layout().Points[i].Quantitative == 765) dunmore = i;
+    }
+    ASSERT_LT(dunmore, chart->Layout().Points.size());
+    // Leftward: the nearest other point (Quantitative 769) lies to the right.
+    const QPoint at = chart->PointPosition(dunmore).toPoint();
+    for (const auto& [offset, found] : {std::pair{5, true}, std::pair{7, false}}) {
+        Grid()->selectRow(0);  // Fenwick's point is marked
+        QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, at - QPoint(offset, 0));
+        EXPECT_EQ(chart->MarkedPoint() == dunmore, found) << offset << " px";
+    }
+}
+
 // The chart window opened from the results screen, its picture drawn.
 class ChartWindowTest : public ResultsExtrasTest {
   protected:

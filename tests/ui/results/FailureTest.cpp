@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QTest>
+#include <new>
 #include <stdexcept>
 
 #include "ScreenFixture.h"
@@ -148,6 +149,7 @@ TEST_F(ResultsScreenFailure, AnyOtherFailureIsReportedToo) {
     const Case cases[] = {
         {[] { throw std::runtime_error("the disk is on fire"); }, "the disk is on fire"},
         {[] { throw 42; }, "unexpected error"},
+        {[] { throw std::bad_alloc(); }, "Out of memory: this step could not be done."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);

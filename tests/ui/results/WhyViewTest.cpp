@@ -36,6 +36,10 @@ TEST_F(WhyViewTest, SaysTheCountsOverlapAndWhatWouldChangeTheList) {
         why.contains("One university can be turned away by several conditions, so the "
                      "counts above may add up to more than the 2 turned away."));
     EXPECT_TRUE(why.contains("What would change the list (Mid range)"));
+    EXPECT_TRUE(
+        why.contains("Your limits: universities expecting a Quantitative score up to 769 "
+                     "and an Analytical score up to 709 (your scores with their "
+                     "allowances); universities admitting at least 29 % of applicants."));
     Click("Option3");
     EXPECT_TRUE(text->toPlainText().contains("What would change the list (Long Shot)"));
 }

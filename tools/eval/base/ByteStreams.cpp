@@ -28,6 +28,10 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+bool FdSource::Typed() const {
+    return fd_ >= 0 && ::isatty(fd_) == 1;
+}
+
 std::size_t FdSource::Read(char* buffer, std::size_t size) {
     // Standard input closed at start: poll would wait on it for ever.
     if (fd_ < 0) throw StreamFailure(std::strerror(EBADF), {}, std::strerror(EBADF));

@@ -26,6 +26,9 @@ class ByteSource {
     // While `fd` is readable, Read gives up and returns 0: another thread
     // stops a read that waits on a terminal or a quiet pipe this way (-1: never).
     virtual void CancelWhenReadable(int /*fd*/) {}
+    // A terminal: a person types the input, so nothing is read ahead of
+    // what the run needs at once.
+    virtual bool Typed() const { return false; }
 };
 
 class ByteSink {
@@ -40,6 +43,7 @@ class FdSource final : public ByteSource {
     explicit FdSource(int fd) : fd_(fd) {}
     void CancelWhenReadable(int fd) override { cancelFd_ = fd; }
     std::size_t Read(char* buffer, std::size_t size) override;
+    bool Typed() const override;
 
   private:
     int fd_;

@@ -4,8 +4,10 @@
 // universities. The runner makes these; the writers and the report read them.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -38,6 +40,9 @@ struct MatchOptions {
     // target, each category's count and best): then no row is kept, so the
     // memory does not follow the database.
     bool KeepRows = true;
+    // Without KeepRows, one target's rows are read again as its reply is
+    // written (JSON): the reply holds its text, not the rows as well.
+    bool StreamRows = false;
     std::optional<std::string> ReportDirectory;  // a page per student there, and an index
     // The report's pages: the column that heads each page and names the
     // index's links (none: one named "name" or "student name", any case, else
@@ -58,7 +63,11 @@ struct TargetMatch {
     matching::ResultLabels Labels;
     std::shared_ptr<data::Recordset> Universities;  // empty with QueryOnly or without KeepRows
     std::int64_t Count = 0;                         // the query's rows, kept or not
-    std::optional<matching::WhyCounts> Why;         // with CountWhy
+    // With StreamRows: runs the query again in the request's read state and
+    // hands each row to the visitor (the five query columns). Throws
+    // DatabaseFailure.
+    std::function<void(const std::function<void(std::span<const data::Value>)>&)> StreamRows;
+    std::optional<matching::WhyCounts> Why;  // with CountWhy
 };
 
 struct Evaluated {
@@ -68,6 +77,11 @@ struct Evaluated {
     std::vector<TargetMatch> Targets;
     // Every target at once without KeepRows: each category's count and best.
     std::optional<matching::CategorySummary> Categories;
+    // And with StreamRows: each category's universities read again in the
+    // request's read state, in the union's order, handed to the visitor
+    // (the five query columns). Throws DatabaseFailure.
+    std::function<void(matching::Target, const std::function<void(std::span<const data::Value>)>&)>
+        StreamCategory;
     // With WhatIf: safety, mid range and long shot, under the run's conditions.
     std::optional<std::array<matching::TargetAdvice, 3>> Advice;
 };

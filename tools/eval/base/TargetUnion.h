@@ -44,7 +44,4 @@ void OrderWithinCategories(std::vector<ClassifiedUniversity>& universities, Univ
 // The query's column an order sorts by ("Reputation", ...); null for Query.
 const char* OrderColumn(UniversityOrder order);
 
-// "safety", "mid" or "long": the names --target takes.
-using matching::TargetName;
-
 }  // namespace telvaro::eval

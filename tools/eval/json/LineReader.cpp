@@ -462,6 +462,110 @@ bool CollectColumns(JsonCursor& cursor, LineColumns& columns, int depth) {
 
 }  // namespace
 
+namespace {
+
+// The line's own object: its keys, the forms' values collected as they
+// come, and its columns.
+struct LineObject {
+    bool IsObject = false;
+    std::size_t KeyCount = 0;  // of the request's forms and unknown keys
+    std::string_view OnlyKey;
+    LineColumns Columns;
+    bool SeenColumns = false;
+    bool ColumnsAreTexts = true;
+};
+
+void CollectLine(JsonCursor& cursor, AnswersValues& answers, ProfileValues& profile,
+                 LineObject& line) {
+    if (!cursor.Begin()) return;
+    if (cursor.Peek() != '{') {
+        cursor.Skip(1);
+        cursor.End();
+        return;
+    }
+    line.IsObject = true;
+    cursor.EnterObject(1);
+    UnknownKeys others;
+    std::string_view key;
+    while (cursor.NextKey(key)) {
+        bool fresh = true;
+        if (key == "answers"sv) {
+            fresh = answers.What == Kind::Absent;
+            CollectAnswers(cursor, answers, 2);
+        } else if (key == "profile"sv) {
+            fresh = profile.What == Kind::Absent;
+            CollectProfile(cursor, profile, 2);
+        } else if (key == "columns"sv) {
+            fresh = !std::exchange(line.SeenColumns, true);
+            line.ColumnsAreTexts = CollectColumns(cursor, line.Columns, 2) && line.ColumnsAreTexts;
+            if (!fresh) cursor.NoteDuplicate("duplicate key " + Quoted(key));
+            continue;  // beside the request, not one of its forms
+        } else {
+            fresh = others.Add(key);
+            cursor.Skip(2);
+        }
+        if (!fresh) {
+            cursor.NoteDuplicate("duplicate key " + Quoted(key));
+        } else if (++line.KeyCount == 1) {
+            line.OnlyKey = key;
+        }
+    }
+    cursor.End();
+}
+
+// What is wrong with the line as JSON, before its meaning is read.
+std::optional<InvalidLine> SyntaxProblem(const JsonCursor& cursor, std::string_view line) {
+    switch (cursor.WhatFailed()) {
+        case JsonCursor::Problem::None:
+            break;
+        case JsonCursor::Problem::TooDeep:
+            return InvalidLine{"nested deeper than " + std::to_string(kMaxNesting) +
+                                   " levels; the forms need no more",
+                               {},
+                               {},
+                               {}};
+        case JsonCursor::Problem::Syntax:
+        case JsonCursor::Problem::NulByte:
+            return InvalidLine{
+                SyntaxErrorMessage(line, cursor.WhatFailed() == JsonCursor::Problem::NulByte,
+                                   cursor.FailedAt()),
+                {},
+                {},
+                {}};
+    }
+    if (cursor.HasDuplicate()) return InvalidLine{cursor.DuplicateMessage(), {}, {}, {}};
+    return std::nullopt;
+}
+
+// The one form the line holds, checked into its request.
+void ReadRequest(LineObject& line, const AnswersValues& answers, const ProfileValues& profile,
+                 ReadResult& result) {
+    try {
+        if (!line.IsObject || line.KeyCount != 1) throw Invalid{kOneField, {}};
+        if (!line.ColumnsAreTexts) throw Invalid{kColumnsForm, "columns"};
+        // Each request starts from the defaults.
+        if (line.OnlyKey == "answers") {
+            auto& request = result.emplace<AnswersRequest>();
+            request.Columns = std::move(line.Columns);
+            return CheckAnswers(answers, request);
+        }
+        if (line.OnlyKey == "profile") {
+            auto& request = result.emplace<ProfileRequest>();
+            request.Columns = std::move(line.Columns);
+            return CheckProfile(profile, request);
+        }
+        throw Invalid{
+            "unknown field " + Quoted(line.OnlyKey) + "; expected \"answers\" or \"profile\"", {}};
+    } catch (const Invalid& invalid) {
+        // Named as a refusal names its answer: "step1[2]", "profile.ClassRank".
+        std::string_view column = invalid.Path;
+        if (column.starts_with("answers.")) column.remove_prefix(8);
+        result = InvalidLine{invalid.What, std::string(column), {}, {}};
+    }
+}
+
+}  // namespace
+
 void ReadLine(std::string_view line, ReadResult& result) {
     static_assert(std::tuple_size_v<decltype(ProfileValues::Values)> <= 32);
     JsonCursor cursor(line);
@@ -471,94 +575,13 @@ void ReadLine(std::string_view line, ReadResult& result) {
     thread_local ProfileValues profile;
     answers.Clear();
     profile.Clear();
-    bool isObject = false;
-    std::size_t keyCount = 0;
-    std::string_view onlyKey;
-    LineColumns columns;
-    bool seenColumns = false, columnsAreTexts = true;
-
-    if (cursor.Begin()) {
-        if (cursor.Peek() == '{') {
-            isObject = true;
-            cursor.EnterObject(1);
-            UnknownKeys others;
-            std::string_view key;
-            while (cursor.NextKey(key)) {
-                bool fresh = true;
-                if (key == "answers"sv) {
-                    fresh = answers.What == Kind::Absent;
-                    CollectAnswers(cursor, answers, 2);
-                } else if (key == "profile"sv) {
-                    fresh = profile.What == Kind::Absent;
-                    CollectProfile(cursor, profile, 2);
-                } else if (key == "columns"sv) {
-                    fresh = !std::exchange(seenColumns, true);
-                    columnsAreTexts = CollectColumns(cursor, columns, 2) && columnsAreTexts;
-                    if (!fresh) cursor.NoteDuplicate("duplicate key " + Quoted(key));
-                    continue;  // beside the request, not one of its forms
-                } else {
-                    fresh = others.Add(key);
-                    cursor.Skip(2);
-                }
-                if (!fresh) {
-                    cursor.NoteDuplicate("duplicate key " + Quoted(key));
-                } else if (++keyCount == 1) {
-                    onlyKey = key;
-                }
-            }
-        } else {
-            cursor.Skip(1);
-        }
-        cursor.End();
-    }
-
-    switch (cursor.WhatFailed()) {
-        case JsonCursor::Problem::None:
-            break;
-        case JsonCursor::Problem::TooDeep:
-            result = InvalidLine{"nested deeper than " + std::to_string(kMaxNesting) +
-                                     " levels; the forms need no more",
-                                 {},
-                                 {},
-                                 {}};
-            return;
-        case JsonCursor::Problem::Syntax:
-        case JsonCursor::Problem::NulByte:
-            result = InvalidLine{
-                SyntaxErrorMessage(line, cursor.WhatFailed() == JsonCursor::Problem::NulByte,
-                                   cursor.FailedAt()),
-                {},
-                {},
-                {}};
-            return;
-    }
-    if (cursor.HasDuplicate()) {
-        result = InvalidLine{cursor.DuplicateMessage(), {}, {}, {}};
+    LineObject object;
+    CollectLine(cursor, answers, profile, object);
+    if (auto problem = SyntaxProblem(cursor, line)) {
+        result = std::move(*problem);
         return;
     }
-
-    try {
-        if (!isObject || keyCount != 1) throw Invalid{kOneField, {}};
-        if (!columnsAreTexts) throw Invalid{kColumnsForm, "columns"};
-        // Each request starts from the defaults.
-        if (onlyKey == "answers") {
-            auto& request = result.emplace<AnswersRequest>();
-            request.Columns = std::move(columns);
-            return CheckAnswers(answers, request);
-        }
-        if (onlyKey == "profile") {
-            auto& request = result.emplace<ProfileRequest>();
-            request.Columns = std::move(columns);
-            return CheckProfile(profile, request);
-        }
-        throw Invalid{"unknown field " + Quoted(onlyKey) + "; expected \"answers\" or \"profile\"",
-                      {}};
-    } catch (const Invalid& invalid) {
-        // Named as a refusal names its answer: "step1[2]", "profile.ClassRank".
-        std::string_view column = invalid.Path;
-        if (column.starts_with("answers.")) column.remove_prefix(8);
-        result = InvalidLine{invalid.What, std::string(column), {}, {}};
-    }
+    ReadRequest(object, answers, profile, result);
 }
 
 std::vector<std::string> ColumnNamesOfLine(std::string_view line) {

@@ -1,6 +1,12 @@
 #include "eval/report/ChartSvg.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "eval/report/Html.h"
 #include "telvaro/chart/ChartStyle.h"
@@ -11,6 +17,9 @@ namespace {
 constexpr double kWidth = 560, kHeight = 404;
 constexpr double kKeyTop = 350;  // the key's two rows, under the axis title
 constexpr chart::Viewport kPlot{64, 16, 472, 284};
+// Beyond this many points a page shows their density in squares of this size.
+constexpr std::size_t kMostPoints = 5000;
+constexpr double kDensityCell = 4;
 
 std::string Number(double value) {
     char text[32];
@@ -71,7 +80,63 @@ void AppendKey(std::string& out, const chart::Layout& layout) {
     out += "</g>";
 }
 
+// What a drawn point's colour says: listed, turned away, or outside.
+int Shade(chart::PointState state) {
+    if (state == chart::PointState::Listed) return 0;
+    return state == chart::PointState::Outside ? 2 : 1;
+}
+
+// More points than a page can tell apart: each cell of the plot shows how
+// many of each kind fall in it, the more the darker, so a page stays small
+// however large the database.
+void AppendDensity(std::string& out, const chart::Layout& layout, const chart::Mapping& map) {
+    constexpr int kColumns = static_cast<int>(kPlot.Width / kDensityCell) + 1;
+    constexpr int kRows = static_cast<int>(kPlot.Height / kDensityCell) + 1;
+    std::vector<std::array<std::uint32_t, 3>> cells(static_cast<std::size_t>(kColumns * kRows));
+    std::uint32_t most = 1;
+    for (const chart::Point& point : layout.Points) {
+        const int column =
+            std::clamp(static_cast<int>((map.X(point.Quantitative) - kPlot.Left) / kDensityCell), 0,
+                       kColumns - 1);
+        const int row = std::clamp(
+            static_cast<int>((map.Y(point.Acceptance) - kPlot.Top) / kDensityCell), 0, kRows - 1);
+        std::uint32_t& count = cells[static_cast<std::size_t>(row * kColumns + column)]
+                                    [static_cast<std::size_t>(Shade(point.State))];
+        most = std::max(most, ++count);
+    }
+    const chart::Rgb colours[] = {chart::kListedColour, chart::kTurnedAwayColour,
+                                  chart::kOtherColour};
+    const char* states[] = {"listed", "turned-away", "outside"};
+    out += "<g class=\"density\">";
+    // Drawn back to front, as the points are: outside, turned away, listed.
+    for (int shade = 2; shade >= 0; --shade) {
+        const std::string colour = Colour(colours[shade]);
+        for (int row = 0; row < kRows; ++row) {
+            for (int column = 0; column < kColumns; ++column) {
+                const std::uint32_t count = cells[static_cast<std::size_t>(row * kColumns + column)]
+                                                 [static_cast<std::size_t>(shade)];
+                if (count == 0) continue;
+                const double strength = 0.25 + 0.75 * std::log1p(count) / std::log1p(most);
+                out += "<rect data-state=\"" + std::string(states[shade]) + "\" data-count=\"" +
+                       std::to_string(count) + "\" x=\"" +
+                       Number(kPlot.Left + column * kDensityCell) + "\" y=\"" +
+                       Number(kPlot.Top + row * kDensityCell) + "\" width=\"" +
+                       Number(kDensityCell) + "\" height=\"" + Number(kDensityCell) + "\" fill=\"" +
+                       colour + "\" fill-opacity=\"" + Opacity(strength) + "\"/>";
+            }
+        }
+    }
+    out += "</g>";
+}
+
 }  // namespace
+
+std::string DensityNote(std::size_t points) {
+    if (points <= kMostPoints) return {};
+    return " With more than " + std::to_string(kMostPoints) +
+           " universities to draw, each small square shows how many fall in it, the darker the "
+           "more, instead of a point for each.";
+}
 
 const char* PointStateName(chart::PointState state) {
     switch (state) {
@@ -138,7 +203,14 @@ std::string ChartSvg(const chart::Layout& layout,
     out += "</text><text stroke=\"none\" transform=\"rotate(-90)\" x=\"" +
            Number(-(kPlot.Top + kPlot.Height / 2)) + "\" y=\"14\" text-anchor=\"middle\">";
     AppendHtml(out, layout.Y.Title);
-    out += "</text></g><g class=\"points\">";
+    out += "</text></g>";
+    if (layout.Points.size() > kMostPoints) {
+        AppendDensity(out, layout, map);
+        AppendKey(out, layout);
+        out += "</svg>";
+        return out;
+    }
+    out += "<g class=\"points\">";
     for (const chart::Point& point : layout.Points) {
         const matching::UniversityFigures& university = figures[point.Row];
         const bool listed = point.State == chart::PointState::Listed;

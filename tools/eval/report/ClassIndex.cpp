@@ -201,7 +201,8 @@ std::string IndexPage(const std::vector<IndexEntry>& entries, const PageFacts& f
         out += "<tr><td>";
         AppendLink(out, *e);
         out += "</td><td class=\"n\">" + std::to_string(e->Number) + "</td><td>";
-        AppendHtml(out, e->Status);
+        // In the tally's words: a student with no university is answered.
+        out += e->Status == "ok" ? "answered" : e->Status == "error" ? "refused" : "invalid";
         out += "</td><td>";
         AppendIsolatedHtml(out, e->Message);
         out += "</td><td class=\"n\">";

@@ -29,7 +29,7 @@ ol.steps{margin:0;padding-left:1.4em}.steps li{margin:0}
 .lists td:first-child,.lists th:first-child{width:52%}
 .whatif{columns:3;column-gap:1.5em}.whatif>div{break-inside:avoid}.whatif ul{margin:0 0 .3em;padding-left:1.2em}
 .explanation{columns:2;column-gap:1.5em}
-.views a{margin-right:1em}
+.views a{margin-right:1em}.class td:first-child{min-width:8em}
 @page{size:A4;margin:8mm}
 @media print{body{font-size:6.5pt;margin:0;line-height:1.15}h1{font-size:11pt;margin:0}h2{font-size:7.5pt;margin:.3em 0 .1em}h3{font-size:6.5pt;margin:.15em 0 0}
 td,th{padding:0 2px}p{margin:.15em 0}

@@ -177,6 +177,7 @@ void AppendChart(std::string& out, const Evaluated& evaluated,
     if (layout.NotDrawn > 0)
         description += " " + std::to_string(layout.NotDrawn) +
                        " without a Quantitative score or acceptance rate are not drawn.";
+    description += DensityNote(layout.Points.size());
     layout.Description = description;
     out += "<h2>Universities against the mid-range limits</h2><figure style=\"margin:0\">";
     out += ChartSvg(layout, figures);
@@ -361,14 +362,16 @@ std::string StudentPage(const StudentRow& row, const Evaluated* evaluated,
                     evaluated->Targets.front().Universities->ColumnIndex("University"), options);
         out += "</section>";
     }
-    out += "</div>\n<section class=\"answers-part\"><h2>Answers as read</h2><div>";
+    out += "</div>\n";
+    // What the student can do comes before the lists it would change.
+    if (evaluated && evaluated->Advice) AppendWhatIf(out, *evaluated->Advice);
+    out += "<section class=\"answers-part\"><h2>Answers as read</h2><div>";
     NamedTexts answers = ColumnsForPage(row.Carried, options).Shown;
     answers.insert(answers.end(), row.Answers.begin(), row.Answers.end());
     Table(out, answers, "answers");
     out += "</div></section>\n";
     if (evaluated) {
         AppendLists(out, *evaluated, universities, entry);
-        if (evaluated->Advice) AppendWhatIf(out, *evaluated->Advice);
         AppendSteps(out, *evaluated);
     }
     out += "</body></html>\n";

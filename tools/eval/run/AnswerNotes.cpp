@@ -29,16 +29,16 @@ void SetTaken(AnswersRequest& answers, const ScreenError& error) {
     }
 }
 
-std::string Column(std::size_t step, std::size_t index, bool jsonPath) {
+std::string Column(std::size_t step, std::size_t index, const ColumnNamer& nameOf) {
     checks::CheckFailure failure;
     failure.Group = "Text1";
     failure.Index = static_cast<int>(index);
-    return spreadsheet::ColumnOfControl(step == 1 ? "Form2" : "Form3", failure, jsonPath);
+    return nameOf(step == 1 ? "Form2" : "Form3", failure);
 }
 
 }  // namespace
 
-std::string OtherRefusals(const AnswersRequest& answers, bool jsonPath,
+std::string OtherRefusals(const AnswersRequest& answers, const ColumnNamer& nameOf,
                           const EntryOfRefusal& entryOf) {
     AnswersRequest trial = answers;
     std::string others;
@@ -50,21 +50,21 @@ std::string OtherRefusals(const AnswersRequest& answers, bool jsonPath,
         if (!error) break;
         if (round > 0) {
             if (!others.empty()) others += "; ";
-            others += spreadsheet::ColumnOfControl(error->Screen, error->Failure, jsonPath) + "=" +
-                      spreadsheet::CutCell(entryOf(*error));
+            others +=
+                nameOf(error->Screen, error->Failure) + "=" + spreadsheet::CutCell(entryOf(*error));
         }
         SetTaken(trial, *error);
     }
     return others;
 }
 
-std::vector<std::string> AnswerWarnings(const AnswersRequest& answers, bool jsonPath) {
+std::vector<std::string> AnswerWarnings(const AnswersRequest& answers, const ColumnNamer& nameOf) {
     std::vector<std::string> warnings;
     const auto warn = [&](std::size_t step, std::size_t index, const std::string& why) {
         const std::string& entry =
             step == 1 ? answers.Step1.Texts.at(index) : answers.Step2.Texts.at(index);
-        warnings.push_back(Column(step, index, jsonPath) + "=" + spreadsheet::CutCell(entry) +
-                           ": " + why);
+        warnings.push_back(Column(step, index, nameOf) + "=" + spreadsheet::CutCell(entry) + ": " +
+                           why);
     };
     const auto& step1 = answers.Step1.Texts;
     const auto& step2 = answers.Step2.Texts;
@@ -76,15 +76,15 @@ std::vector<std::string> AnswerWarnings(const AnswersRequest& answers, bool json
         allFractions = allFractions && percent && std::abs(*percent) <= 1;
     }
     if (allFractions) {
-        warnings.push_back(Column(1, 0, jsonPath) + ", " + Column(1, 1, jsonPath) + ", " +
-                           Column(1, 2, jsonPath) +
+        warnings.push_back(Column(1, 0, nameOf) + ", " + Column(1, 1, nameOf) + ", " +
+                           Column(1, 2, nameOf) +
                            ": every percentage is 1 or less: fractions (0.9) where percentages "
                            "(90) are meant?");
     }
     const auto rank = checks::IntegerEntry(step1[3]);
     const auto size = checks::IntegerEntry(step1[4]);
     if (rank && size && *size > 0 && *rank > *size) {
-        warn(1, 3, "a rank above the class size (" + Column(1, 4, jsonPath) + "=" + step1[4] + ")");
+        warn(1, 3, "a rank above the class size (" + Column(1, 4, nameOf) + "=" + step1[4] + ")");
     }
     for (std::size_t i = 0; i < 3; ++i) {
         const auto score = checks::IntegerEntry(step2[i]);

@@ -21,7 +21,8 @@ namespace {
 constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
 constexpr std::size_t kPieceRows = 1024, kDatabasePieceRows = 16;
 // The rows read before the first is answered, for their number cells to tell
-// the decimal mark: a class or a school's sheet whole, the start of a larger one.
+// the decimal mark: a class or a school's sheet whole, the start of a larger
+// one (none at a terminal).
 constexpr std::size_t kMarkLookAheadBytes = std::size_t{4} << 20;
 
 std::string InputName(const EvalOptions& options) {
@@ -135,6 +136,62 @@ std::optional<std::string> ClashingColumns(std::span<const std::string> carried,
            (count == 1 ? "it" : "them") + " in the " + (sheet ? "sheet" : "lines");
 }
 
+namespace {
+
+// Why the header row could not be read, written to `err`; its exit status.
+std::optional<int> HeaderProblem(csv::Reader::Result headerRead, const csv::Reader& header,
+                                 const std::string& where, std::ostream& err) {
+    switch (headerRead) {
+        case csv::Reader::Result::Record:
+            return std::nullopt;
+        case csv::Reader::Result::End:
+            err << where << "no header row: the first row must name the columns (see --help)\n";
+            return 2;
+        case csv::Reader::Result::BadRecord:
+            err << where << "the header row cannot be read: line " << header.ErrorLine() << ": "
+                << header.Error() << '\n';
+            return 2;
+        case csv::Reader::Result::ReadFailed:
+            err << kProgramPrefix << "cannot read the input: " << header.Error() << '\n';
+            return 2;
+    }
+    return std::nullopt;
+}
+
+// The output's header, once the columns are known not to clash: nothing when
+// it was written, else the exit status with the message written.
+std::optional<int> WriteOutputHeader(const spreadsheet::CsvLayout& layout, bool byteOrderMark,
+                                     const EvalOptions& options, const std::string& where,
+                                     ByteSink& out, std::ostream& err) {
+    std::string head;
+    // A spreadsheet that wrote the mark gets it back, so it reads the output
+    // as UTF-8 too.
+    const OutputForm output = options.Output.value_or(OutputForm::Csv);
+    if (output != OutputForm::Json && byteOrderMark) head = "\xEF\xBB\xBF";
+    const LineHandler headerWriter(options.Match, options.MaxLineBytes, output, DialectOf(layout));
+    if (output != OutputForm::Json) {
+        if (const auto clash = ClashingColumns(layout.CarriedNames, headerWriter.ColumnNames(),
+                                               ColumnsFrom::Sheet)) {
+            err << where << *clash << '\n';
+            return 2;
+        }
+    }
+    if (const auto missing = report::MissingPageColumn(options.Match, layout.CarriedNames)) {
+        err << where << *missing << '\n';
+        return 2;
+    }
+    headerWriter.AppendHeader(head, layout.CarriedNames);
+    try {
+        out.Write(head);
+    } catch (const StreamFailure& failed) {
+        ReportWriteFailure(err, failed.what());
+        return 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options) {
     // The header is read on its own; the rows go on from where it stopped.
     // Its first line tells the separator.
@@ -167,20 +224,7 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
     const std::string where = kProgramPrefix + InputName(options) + ": ";
     const csv::Reader::Result headerRead = header.Next();
     if (InterruptingSignal() != 0) return 1;  // the header may be cut short
-    switch (headerRead) {
-        case csv::Reader::Result::Record:
-            break;
-        case csv::Reader::Result::End:
-            err << where << "no header row: the first row must name the columns (see --help)\n";
-            return 2;
-        case csv::Reader::Result::BadRecord:
-            err << where << "the header row cannot be read: line " << header.ErrorLine() << ": "
-                << header.Error() << '\n';
-            return 2;
-        case csv::Reader::Result::ReadFailed:
-            err << kProgramPrefix << "cannot read the input: " << header.Error() << '\n';
-            return 2;
-    }
+    if (const auto status = HeaderProblem(headerRead, header, where, err)) return *status;
     auto read = spreadsheet::ReadCsvHeader(header.Current(), readerOptions.Separator);
     if (const auto* fault = std::get_if<std::string>(&read)) {
         err << where << *fault << '\n';
@@ -192,7 +236,9 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
     std::string rest(header.Buffered());
     rest.append(start, startUsed, std::string::npos);
     try {
-        ReadAhead(in, rest);
+        // Typed at a terminal, each row is answered as it comes: the mark is
+        // then told by what has come with the header.
+        if (!in.Typed()) ReadAhead(in, rest);
     } catch (const StreamFailure& failure) {
         err << kProgramPrefix << "cannot read the input: " << failure.what() << '\n';
         return 2;
@@ -206,30 +252,9 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
         layout.DecimalComma = options.Mark == spreadsheet::DecimalMark::Comma;
     }
 
-    std::string head;
-    // A spreadsheet that wrote the mark gets it back, so it reads the output
-    // as UTF-8 too.
-    const OutputForm output = options.Output.value_or(OutputForm::Csv);
-    if (output != OutputForm::Json && header.HadByteOrderMark()) head = "\xEF\xBB\xBF";
-    const LineHandler headerWriter(options.Match, options.MaxLineBytes, output, DialectOf(layout));
-    if (output != OutputForm::Json) {
-        if (const auto clash = ClashingColumns(layout.CarriedNames, headerWriter.ColumnNames(),
-                                               ColumnsFrom::Sheet)) {
-            err << where << *clash << '\n';
-            return 2;
-        }
-    }
-    if (const auto missing = report::MissingPageColumn(options.Match, layout.CarriedNames)) {
-        err << where << *missing << '\n';
-        return 2;
-    }
-    headerWriter.AppendHeader(head, layout.CarriedNames);
-    try {
-        out.Write(head);
-    } catch (const StreamFailure& failed) {
-        ReportWriteFailure(err, failed.what());
-        return 1;
-    }
+    if (const auto status =
+            WriteOutputHeader(layout, header.HadByteOrderMark(), options, where, out, err))
+        return *status;
     const std::size_t pieceRows =
         options.Jobs > 1 && !options.Match.QueryOnly ? kDatabasePieceRows : kPieceRows;
     spreadsheet::CsvChunker rows(in, rest, header.Line(), header.AfterCr(), options.MaxLineBytes,

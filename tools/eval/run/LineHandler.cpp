@@ -132,13 +132,22 @@ bool IsBlankLine(std::string_view line) {
 namespace {
 
 // The CSV forms that write only counts (one target's, or each category's
-// and its best few) keep no rows, unless a report wants the lists.
+// and its best few by reputation) keep no rows, unless a report wants the
+// lists or --sort names the summary's best by another key.
 MatchOptions WithRowsAsNeeded(MatchOptions options, OutputForm output) {
     const write::CsvWriter::Form form = CsvFormOf(options, output);
-    options.KeepRows = options.ReportDirectory.has_value() ||
-                       (form != write::CsvWriter::Form::Summary &&
-                        form != write::CsvWriter::Form::FiguresAndCount) ||
-                       output == OutputForm::Json;
+    // JSON and the every-target CSV list their rows as they are read again
+    // (in the queries' order: another order needs them all at once); the
+    // summary and one target's CSV need only counts.
+    const bool sorted = options.AllTargets && options.Order != UniversityOrder::Query;
+    const bool streamed =
+        !sorted && (output == OutputForm::Json || form == write::CsvWriter::Form::UniversityPerRow);
+    const bool countsOnly = output != OutputForm::Json &&
+                            (form == write::CsvWriter::Form::Summary ||
+                             form == write::CsvWriter::Form::FiguresAndCount) &&
+                            !(form == write::CsvWriter::Form::Summary && sorted);
+    options.StreamRows = streamed;
+    options.KeepRows = options.ReportDirectory.has_value() || !(streamed || countsOnly);
     return options;
 }
 
@@ -356,7 +365,10 @@ Reply::Kind LineHandler::Answer(const json::InputLine& line, std::string& out,
         }
         if (auto* answers = std::get_if<AnswersRequest>(&read_)) {
             if (options_.ReportDirectory) reportRow_.Answers = spreadsheet::AnswersAsRead(*answers);
-            warnings_ = AnswerWarnings(*answers, true);
+            const auto pathOf = [](const std::string& screen, const checks::CheckFailure& failure) {
+                return spreadsheet::ColumnOfControl(screen, failure, true);
+            };
+            warnings_ = AnswerWarnings(*answers, pathOf);
             const AnswersRequest asRead = *answers;
             return AnswerRequest(
                 *answers, carried, LineName(number), out, failure, [&](const ScreenError* error) {
@@ -367,7 +379,7 @@ Reply::Kind LineHandler::Answer(const json::InputLine& line, std::string& out,
                     placeColumn_ =
                         spreadsheet::ColumnOfControl(error->Screen, error->Failure, true);
                     placeValue_ = spreadsheet::CutCell(entryOf(*error));
-                    placeAlso_ = OtherRefusals(asRead, true, entryOf);
+                    placeAlso_ = OtherRefusals(asRead, pathOf, entryOf);
                     place.Column = placeColumn_;
                     place.Value = placeValue_;
                     place.Also = placeAlso_;
@@ -412,7 +424,10 @@ Reply::Kind LineHandler::AnswerRow(const spreadsheet::CsvLayout& layout, const c
         return Reply::Kind::Invalid;
     }
     AnswersRequest& answers = std::get<AnswersRequest>(read);
-    warnings_ = AnswerWarnings(answers, false);
+    const auto nameOf = [&](const std::string& screen, const checks::CheckFailure& failure) {
+        return spreadsheet::ColumnOfControl(layout, screen, failure);
+    };
+    warnings_ = AnswerWarnings(answers, nameOf);
     const AnswersRequest asRead = answers;
     return AnswerRequest(
         answers, &carried, RowName(rowNumber), out, failure, [&](const ScreenError* error) {
@@ -422,11 +437,11 @@ Reply::Kind LineHandler::AnswerRow(const spreadsheet::CsvLayout& layout, const c
             const auto cellOf = [&](const ScreenError& e) {
                 return std::string(spreadsheet::CellOfControl(layout, row, e.Screen, e.Failure));
             };
-            placeColumn_ = spreadsheet::ColumnOfControl(error->Screen, error->Failure, false);
+            placeColumn_ = nameOf(error->Screen, error->Failure);
             placeValue_ = spreadsheet::CutCell(cellOf(*error));
             placeCell_ = spreadsheet::CellName(
                 spreadsheet::FieldOfControl(layout, error->Screen, error->Failure), rowNumber);
-            placeAlso_ = OtherRefusals(asRead, false, cellOf);
+            placeAlso_ = OtherRefusals(asRead, nameOf, cellOf);
             place.Column = placeColumn_;
             place.Value = placeValue_;
             place.Cell = placeCell_;

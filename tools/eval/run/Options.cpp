@@ -84,11 +84,13 @@ const char* const kUsage =
     "  --output-file NAME    write the output to NAME (a NAME ending in .xlsx:\n"
     "                        the workbook, unless --output says otherwise)\n"
     "  --top N               the summary's best universities per category\n"
-    "                        (default 3)\n"
+    "                        (default 3; with the summary only)\n"
     "  --sort KEY            with every target, list each category by reputation,\n"
-    "                        quantitative or acceptance (most demanding first)\n"
+    "                        quantitative or acceptance (most demanding first);\n"
+    "                        the summary names its best universities so\n"
     "  --explain             add each figure's steps, each target's why-counts,\n"
     "                        what would change its list and its near misses\n"
+    "                        (JSON, the summary and the workbook carry them)\n"
     "  --report DIR          also write a page per student and index.html into DIR\n"
     "                        (a new directory; --force writes into one that exists)\n"
     "  --title-column NAME   the sheet's column that heads each page of the report\n"
@@ -172,6 +174,7 @@ struct Reading {
     std::optional<std::string> file;
     bool targetGiven = false;
     bool inputGiven = false;
+    bool topGiven = false;
 };
 
 // An option's effect on the reading: nothing, or the usage error it makes.
@@ -278,6 +281,7 @@ Refusal Top(Reading& r, const std::string& text) {
         return "--top must be a whole number from 1 to " + std::to_string(kMostTop) + ", not \"" +
                text + "\"";
     r.line.Options.Match.Top = static_cast<unsigned>(*top);
+    r.topGiven = true;
     return std::nullopt;
 }
 
@@ -433,8 +437,26 @@ CommandLine Settle(Reading r) {
         return Usage(
             "--title-column and --hide-column choose what the report's pages show: add "
             "--report DIR");
+    if ((match.TitleColumn || !match.HiddenColumns.empty()) && !options.CsvInput)
+        return Usage(
+            "--title-column and --hide-column name a spreadsheet's columns: the input is "
+            "JSON Lines (add --csv if it is a spreadsheet)");
     if (match.Order != UniversityOrder::Query && !match.AllTargets) {
         return Usage("--sort orders the universities of every target at once: add --target all");
+    }
+    // An option whose form is not asked for is refused, not passed over.
+    if (r.topGiven && options.Output != OutputForm::Summary) {
+        return Usage(
+            "--top says how many universities the summary names per category: add --output "
+            "summary or --output xlsx");
+    }
+    if (match.Explain && options.Output == OutputForm::Csv) {
+        return Usage(
+            "--explain adds each figure's steps to JSON, the summary and the workbook, not to this "
+            "CSV form: add --output json, summary or xlsx");
+    }
+    if (options.ForceReport && !match.ReportDirectory) {
+        return Usage("--force lets --report write into a DIR that exists: add --report DIR");
     }
     // The why-counts are one more query per target: only when they are shown.
     match.CountWhy = !match.QueryOnly && (match.Explain || options.Output == OutputForm::Summary);

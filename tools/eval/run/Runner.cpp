@@ -84,6 +84,19 @@ const RunOutcome& Runner::MatchEvaluated() {
         MatchTarget(options_.TargetKind, targets[0]);
     }
     evaluated->Categories.reset();
+    evaluated->StreamCategory = nullptr;
+    if (options_.AllTargets && !options_.KeepRows && options_.StreamRows && !options_.QueryOnly) {
+        evaluated->StreamCategory = [this, &targets](matching::Target category, const auto& each) {
+            try {
+                matching::ForEachInCategory(targets[0].Query, targets[1].Query, targets[2].Query,
+                                            category, connector_.get(), each);
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const failure::Failure& error) {
+                FailOnDatabase(error);
+            }
+        };
+    }
     if (options_.AllTargets && !options_.KeepRows && !options_.QueryOnly) {
         try {
             evaluated->Categories =
@@ -121,6 +134,7 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
     const ApplicantProfile& profile = records_.Profile;
     const EvaluationResult& result = records_.Result;
     match.Universities.reset();
+    match.StreamRows = nullptr;
     match.Count = 0;
     match.Why.reset();
     BuildMatchingQuery(profile, result, target, options_.MatchReputation, options_.MatchExpenditure,
@@ -149,6 +163,17 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
                                   connector_->DatabasePath() + ")");
         }
         if (match.Universities) match.Count = match.Universities->RecordCount();
+        if (!options_.KeepRows && options_.StreamRows) {
+            match.StreamRows = [this, &match](const auto& each) {
+                try {
+                    matching::ForEachMatchingRow(match.Query, connector_.get(), each);
+                } catch (const std::bad_alloc&) {
+                    throw;
+                } catch (const failure::Failure& error) {
+                    FailOnDatabase(error);
+                }
+            };
+        }
         universityCount = static_cast<std::int32_t>(
             std::min<std::int64_t>(match.Count, std::numeric_limits<std::int32_t>::max()));
         if (options_.CountWhy) {

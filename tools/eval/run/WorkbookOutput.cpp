@@ -20,13 +20,12 @@
 
 #include "eval/base/Utf8.h"
 #include "eval/run/RunLines.h"
+#include "eval/run/WorkbookRun.h"
 #include "process/StandardDescriptors.h"
 #include "telvaro/csv/Reader.h"
 
 namespace telvaro::eval::run {
 namespace {
-
-constexpr std::size_t kMostInputBytes = std::size_t{256} << 20;
 
 using Table = std::vector<std::vector<std::string>>;
 
@@ -309,21 +308,19 @@ bool CopyFile(const std::string& path, int to) {
 }  // namespace
 
 int WriteWorkbookOutput(ByteSource& in, std::ostream& err, const EvalOptions& options) {
-    std::string bytes;
+    std::optional<std::string> read;
     try {
-        char block[1 << 16];
-        while (const std::size_t count = in.Read(block, sizeof block)) {
-            bytes.append(block, count);
-            if (bytes.size() > kMostInputBytes) {
-                err << kProgramPrefix
-                    << "the input is larger than 256 MiB, more than a workbook's output holds\n";
-                return 2;
-            }
-        }
+        read = ReadWholeInput(in);
     } catch (const StreamFailure& failure) {
         err << kProgramPrefix << "cannot read the input: " << failure.what() << '\n';
         return 2;
     }
+    if (!read) {
+        err << kProgramPrefix
+            << "the input is larger than 256 MiB, more than a workbook's output holds\n";
+        return 2;
+    }
+    const std::string& bytes = *read;
     EvalOptions summary = options;
     summary.WorkbookOutput = false;
     summary.OutputFile.reset();

@@ -4,6 +4,8 @@
 // spreadsheet run, which answers them as it answers a CSV sheet's.
 
 #include <iosfwd>
+#include <optional>
+#include <string>
 
 #include "eval/base/ByteStreams.h"
 #include "eval/run/Options.h"
@@ -12,6 +14,9 @@ namespace telvaro::eval::run {
 
 // What a workbook file may be: far more than any class's.
 inline constexpr std::size_t kMostWorkbookBytes = std::size_t{256} << 20;
+
+// All of `in`, or nothing past kMostWorkbookBytes. StreamFailure passes through.
+std::optional<std::string> ReadWholeInput(ByteSource& in);
 
 int RunWorkbook(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& options);
 

@@ -283,9 +283,19 @@ std::string UnreadableCell(std::string_view holds, std::string_view shown) {
 
 std::size_t FieldOfColumn(const CsvLayout& layout, std::string_view column) {
     for (std::size_t c = 0; c < kAnswerColumns.size(); ++c) {
-        if (column == kAnswerColumns[c].Name) return layout.AnswerFields[c];
+        if (EqualsIgnoringCase(Trimmed(column), kAnswerColumns[c].Name))
+            return layout.AnswerFields[c];
     }
     return kAbsentField;
+}
+
+std::string ColumnOfControl(const CsvLayout& layout, const std::string& screen,
+                            const checks::CheckFailure& failure) {
+    const AnswerColumn* column = ColumnOf(screen, failure);
+    if (!column) return {};
+    const auto c = static_cast<std::size_t>(column - kAnswerColumns.data());
+    return c < layout.AnswerNames.size() && !layout.AnswerNames[c].empty() ? layout.AnswerNames[c]
+                                                                           : column->Name;
 }
 
 std::size_t FieldOfControl(const CsvLayout& layout, const std::string& screen,
@@ -340,6 +350,8 @@ std::variant<CsvLayout, std::string> ReadCsvHeader(const csv::Record& header, ch
     for (std::size_t c = 0; c < kAnswerColumns.size(); ++c) {
         if (!found[c] && c != kCatsColumn) missing.emplace_back(kAnswerColumns[c].Name);
         layout.AnswerFields.push_back(found[c].value_or(kAbsentField));
+        layout.AnswerNames.emplace_back(found[c] ? Trimmed(header[*found[c]])
+                                                 : kAnswerColumns[c].Name);
     }
     if (missing.empty()) return layout;
     std::string message =
@@ -373,13 +385,13 @@ std::variant<AnswersRequest, InvalidLine> ReadCsvAnswers(const CsvLayout& layout
     std::optional<InvalidLine> first;
     const auto refuse = [&](const AnswerColumn& column, std::string_view cell,
                             const std::string& why) {
+        const std::string& name =
+            layout.AnswerNames[static_cast<std::size_t>(&column - kAnswerColumns.data())];
         if (!first) {
-            first = InvalidLine{
-                "column " + std::string(column.Name) + ": " + why, column.Name, CutCell(cell), {}};
+            first = InvalidLine{"column " + name + ": " + why, name, CutCell(cell), {}};
             return;
         }
-        first->Also +=
-            (first->Also.empty() ? "" : "; ") + std::string(column.Name) + "=" + CutCell(cell);
+        first->Also += (first->Also.empty() ? "" : "; ") + name + "=" + CutCell(cell);
     };
     for (std::size_t c = 0; c < kAnswerColumns.size(); ++c) {
         const AnswerColumn& column = kAnswerColumns[c];

@@ -50,6 +50,7 @@ struct CsvLayout {
     bool DecimalComma = false;                // how the output writes numbers
     std::size_t FieldCount = 0;
     std::vector<std::size_t> AnswerFields;   // the field of each answer column, in the order above
+    std::vector<std::string> AnswerNames;    // each as the header spells it (blanks aside)
     std::vector<std::size_t> CarriedFields;  // the other columns, in input order
     std::vector<std::string> CarriedNames;   // their names as the header writes them
 };
@@ -81,6 +82,9 @@ const char* SeparatorName(char separator);
 // ("step1[0]"); empty for none.
 std::string ColumnOfControl(const std::string& screen, const checks::CheckFailure& failure,
                             bool jsonPath);
+// The same column as the sheet's header spells it.
+std::string ColumnOfControl(const CsvLayout& layout, const std::string& screen,
+                            const checks::CheckFailure& failure);
 // The cell of that column in `row` (empty when there is none).
 std::string_view CellOfControl(const CsvLayout& layout, const csv::Record& row,
                                const std::string& screen, const checks::CheckFailure& failure);

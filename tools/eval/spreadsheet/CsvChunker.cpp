@@ -59,31 +59,80 @@ void CsvChunker::Fill() {
     end_ += count;
 }
 
+// Most bytes change nothing (in a quoted field also a comma): passes over
+// them at once; false when the next byte is one that counts. A field's
+// commas need no stop either: whether a quote opens a field is told by the
+// byte before it.
+bool CsvChunker::SkipQuietRun() {
+    const bool quiet = (state_ == State::Plain && inRecord_) || state_ == State::Quoted ||
+                       state_ == State::RestOfLine;
+    if (!quiet) return false;
+    const char* const from = buffer_.data() + scanned_;
+    const char* const to = buffer_.data() + end_;
+    const char* stop = from;
+    if (state_ == State::RestOfLine) {
+        while (stop != to && !IsLineEnd(*stop)) ++stop;
+    } else {
+        while (stop != to && *stop != '"' && !IsLineEnd(*stop)) ++stop;
+    }
+    if (stop == from) return false;
+    scanned_ += static_cast<std::size_t>(stop - from);
+    previousByte_ = stop[-1];
+    previousWasCr_ = false;
+    return true;
+}
+
+// The record grew past what is ever read whole: from here on it is passed over.
+bool CsvChunker::StartsPassingOver() {
+    if (passingOver_ || scanned_ - recordStart_ <= passOverBytes_) return false;
+    passingOver_ = true;
+    return true;
+}
+
+// Between records: the pieces may end here.
+void CsvChunker::CutHere() {
+    if (cut_ == scanned_) return;
+    cut_ = scanned_;
+    cutLine_ = line_;
+    cutRows_ = endedRows_;
+}
+
+// One byte through the quoting states; true when it ends a record.
+bool CsvChunker::ReadByte(char c) {
+    switch (state_) {
+        case State::Plain:
+            if (c == '"') {
+                // At a field's start it opens a quoted field; inside one
+                // the reader refuses the record to its line's end.
+                state_ = previousByte_ == separator_ ? State::Quoted : State::RestOfLine;
+                return false;
+            }
+            return IsLineEnd(c);
+        case State::Quoted:
+            if (c == '"') state_ = State::AfterQuote;
+            return false;
+        case State::AfterQuote:
+            if (c == '"') {
+                state_ = State::Quoted;  // a doubled quote
+            } else if (c == separator_) {
+                state_ = State::Plain;
+            } else if (IsLineEnd(c)) {
+                return true;
+            } else {
+                state_ = State::RestOfLine;
+            }
+            return false;
+        case State::RestOfLine:
+            return IsLineEnd(c);
+    }
+    return false;
+}
+
 CsvChunker::Found CsvChunker::Scan() {
     while (scanned_ < end_) {
-        // Most bytes change nothing (in a quoted field also a comma): pass
-        // over them at once. A field's commas need no stop either: whether a
-        // quote opens a field is told by the byte before it.
-        if ((state_ == State::Plain && inRecord_) || state_ == State::Quoted ||
-            state_ == State::RestOfLine) {
-            const char* const from = buffer_.data() + scanned_;
-            const char* const to = buffer_.data() + end_;
-            const char* stop = from;
-            if (state_ == State::RestOfLine) {
-                while (stop != to && !IsLineEnd(*stop)) ++stop;
-            } else {
-                while (stop != to && *stop != '"' && !IsLineEnd(*stop)) ++stop;
-            }
-            if (stop != from) {
-                scanned_ += static_cast<std::size_t>(stop - from);
-                previousByte_ = stop[-1];
-                previousWasCr_ = false;
-                if (!passingOver_ && scanned_ - recordStart_ > passOverBytes_) {
-                    passingOver_ = true;
-                    return Found::StartPassingOver;
-                }
-                continue;
-            }
+        if (SkipQuietRun()) {
+            if (StartsPassingOver()) return Found::StartPassingOver;
+            continue;
         }
         const char c = buffer_[scanned_];
         if (dropLf_) {
@@ -96,11 +145,7 @@ CsvChunker::Found CsvChunker::Scan() {
         }
         // Between records, unless this is the LF of a CR LF.
         if (state_ == State::Plain && !inRecord_ && !(previousWasCr_ && c == '\n')) {
-            if (cut_ != scanned_) {
-                cut_ = scanned_;
-                cutLine_ = line_;
-                cutRows_ = endedRows_;
-            }
+            CutHere();
             if (passingOver_) return Found::PassedOver;
             if (cut_ - begin_ >= pieceBytes_ || rows_ >= pieceRows_) return Found::PieceFull;
         }
@@ -110,36 +155,7 @@ CsvChunker::Found CsvChunker::Scan() {
             recordLine_ = line_;
             previousByte_ = separator_;  // a record starts with a field, as after a separator
         }
-        bool recordEnds = false;
-        switch (state_) {
-            case State::Plain:
-                if (c == '"') {
-                    // At a field's start it opens a quoted field; inside one
-                    // the reader refuses the record to its line's end.
-                    state_ = previousByte_ == separator_ ? State::Quoted : State::RestOfLine;
-                } else if (IsLineEnd(c)) {
-                    recordEnds = true;
-                }
-                break;
-            case State::Quoted:
-                if (c == '"') state_ = State::AfterQuote;
-                break;
-            case State::AfterQuote:
-                if (c == '"') {
-                    state_ = State::Quoted;  // a doubled quote
-                } else if (c == separator_) {
-                    state_ = State::Plain;
-                } else if (IsLineEnd(c)) {
-                    recordEnds = true;
-                } else {
-                    state_ = State::RestOfLine;
-                }
-                break;
-            case State::RestOfLine:
-                if (IsLineEnd(c)) recordEnds = true;
-                break;
-        }
-        if (recordEnds) {
+        if (ReadByte(c)) {
             if (inRecord_) {
                 ++rows_;
                 ++endedRows_;
@@ -152,19 +168,12 @@ CsvChunker::Found CsvChunker::Scan() {
         previousWasCr_ = c == '\r';
         previousByte_ = c;
         ++scanned_;
-        if (inRecord_ && !passingOver_ && scanned_ - recordStart_ > passOverBytes_) {
-            passingOver_ = true;
-            return Found::StartPassingOver;
-        }
+        if (inRecord_ && StartsPassingOver()) return Found::StartPassingOver;
     }
     // All that is held is scanned: its end is a cut when it falls between
     // records and no LF may still pair with a CR.
     if (state_ == State::Plain && !inRecord_ && (!previousWasCr_ || ended_)) {
-        if (cut_ != scanned_) {
-            cut_ = scanned_;
-            cutLine_ = line_;
-            cutRows_ = endedRows_;
-        }
+        CutHere();
         if (passingOver_) return Found::PassedOver;
     }
     return ended_ ? Found::AtEnd : Found::NeedMore;

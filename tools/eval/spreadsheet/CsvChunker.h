@@ -52,6 +52,10 @@ class CsvChunker {
     enum class Found { PieceFull, StartPassingOver, PassedOver, NeedMore, AtEnd };
 
     Found Scan();
+    bool SkipQuietRun();
+    bool StartsPassingOver();
+    void CutHere();
+    bool ReadByte(char c);
     Step HandOut(CsvPiece& piece, std::size_t end, std::int64_t endLine);
 
     ByteSource& source_;

@@ -17,7 +17,7 @@ constexpr std::string_view kTable = "opendocument:xmlns:table:1.0";
 constexpr std::string_view kOffice = "opendocument:xmlns:office:1.0";
 constexpr std::string_view kText = "opendocument:xmlns:text:1.0";
 // LibreOffice's extension namespace: where it says a cell holds an error.
-constexpr std::string_view kCalcExtension = "xmlns:calc_extension:1.0";
+constexpr std::string_view kCalcExtension = "xmlns:calcext:1.0";
 
 std::int64_t Count(const char** attributes, std::string_view local) {
     const char* text = Attribute(attributes, local, kTable);
@@ -141,15 +141,8 @@ class OdsSheet final : public SheetEvents {
             return cell;
         }
         if (type_ == "float" || type_ == "percentage" || type_ == "currency") {
-            double number = 0;
-            const char* end = value_.data() + value_.size();
-            const auto parsed = std::from_chars(value_.data(), end, number);
-            if (parsed.ec != std::errc() || parsed.ptr != end) {
-                throw WorkbookFault("cell " + CellReference(column_, row_) + " holds \"" +
-                                    value_.substr(0, 40) + "\" as a number (a damaged file)");
-            }
             cell.What = SheetCell::Kind::Number;
-            cell.Number = number;
+            cell.Number = SavedNumber(value_, column_, row_);
             cell.Percent = type_ == "percentage";
             return cell;
         }

@@ -65,6 +65,17 @@ std::string CellReference(std::int64_t column, std::int64_t row) {
     return letters + std::to_string(row);
 }
 
+double SavedNumber(std::string_view text, std::int64_t column, std::int64_t row) {
+    double number = 0;
+    const char* end = text.data() + text.size();
+    const auto parsed = std::from_chars(text.data(), end, number);
+    if (parsed.ec != std::errc() || parsed.ptr != end) {
+        throw WorkbookFault("cell " + CellReference(column, row) + " holds \"" +
+                            std::string(text.substr(0, 40)) + "\" as a number (a damaged file)");
+    }
+    return number;
+}
+
 std::int64_t ColumnOfReference(std::string_view reference) {
     std::int64_t column = 0;
     std::size_t i = 0;

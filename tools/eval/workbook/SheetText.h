@@ -33,6 +33,10 @@ struct SheetCell {
     std::string Holds;     // Unreadable: what it holds ("a date", "an error value")
 };
 
+// A number cell's value as the workbook saves it; WorkbookFault naming the
+// cell for anything else.
+double SavedNumber(std::string_view text, std::int64_t column, std::int64_t row);
+
 // "C7": column 2 (from 0) of row 7.
 std::string CellReference(std::int64_t column, std::int64_t row);
 // The column of a reference's letters ("C7" is 2); -1 when it has none.

@@ -303,13 +303,7 @@ class XlsxSheet final : public SheetEvents {
         if (type_ == "b") return unreadable("a truth value", value_ == "1" ? "TRUE" : "FALSE");
         if (type_ == "e") return unreadable("an error value", value_);
         if (type_ == "d") return unreadable("a date", value_);
-        double number = 0;
-        const char* end = value_.data() + value_.size();
-        const auto parsed = std::from_chars(value_.data(), end, number);
-        if (parsed.ec != std::errc() || parsed.ptr != end) {
-            throw WorkbookFault("cell " + CellReference(cellColumn_, row_) + " holds \"" +
-                                value_.substr(0, 40) + "\" as a number (a damaged file)");
-        }
+        const double number = SavedNumber(value_, cellColumn_, row_);
         const Style style = style_ >= 0 && static_cast<std::size_t>(style_) < styles_.size()
                                 ? styles_[static_cast<std::size_t>(style_)]
                                 : Style::Plain;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "eval/base/TargetUnion.h"
@@ -177,6 +178,28 @@ void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
     const FaultPlace notes = place.WarningsOnly();
     if (form_ == Form::Summary) {
         AppendSummary(out, carried, evaluated, notes);
+        return;
+    }
+    if (form_ == Form::UniversityPerRow && evaluated.StreamCategory && evaluated.Categories) {
+        const auto& counts = evaluated.Categories->Counts;
+        if (counts[0] + counts[1] + counts[2] == 0) {
+            AppendStart(out, carried, "ok", kNoUniversityMessage, "", notes);
+            AppendEmptyRest(out);
+            return;
+        }
+        // Read again category by category, in the union's order; the rows
+        // hold the query's five columns.
+        for (const matching::Target category :
+             {matching::Target::Safety, matching::Target::MidRange, matching::Target::LongShot}) {
+            evaluated.StreamCategory(category, [&](std::span<const data::Value> row) {
+                AppendStart(out, carried, "ok", "", "", notes);
+                AppendValue(out, row[0]);
+                Separate(out);
+                out += TargetName(category);
+                for (std::size_t c = 1; c < row.size(); ++c) AppendValue(out, row[c]);
+                out += '\n';
+            });
+        }
         return;
     }
     if (form_ == Form::UniversityPerRow) {

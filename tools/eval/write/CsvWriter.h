@@ -72,6 +72,7 @@ class CsvWriter {
     void AppendFigures(std::string& out, const model::EvaluationResult& result,
                        const TargetMatch& match) const;
     std::vector<std::string> SummaryColumnNames() const;
+    UniversityOrder BestFirst() const;
     void AppendSummary(std::string& out, const CarriedColumns& carried, const Evaluated& evaluated,
                        const FaultPlace& notes) const;
     void Separate(std::string& out) const { out += dialect_.Separator; }

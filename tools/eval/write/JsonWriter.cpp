@@ -59,11 +59,6 @@ void AppendDouble(std::string& out, double value) {
     out.append(text, static_cast<std::size_t>(WriteDouble(text, value) - text));
 }
 
-void AppendBool(std::string& out, bool value) {
-    char text[8];
-    out.append(text, static_cast<std::size_t>(WriteBool(text, value) - text));
-}
-
 // A JSON string: quotes, backslashes and control characters escaped (\b \t
 // \n \f \r by name, the rest as \u00xx), everything else as it is. Texts from
 // the database or the input may hold bytes that are not UTF-8: each broken
@@ -234,7 +229,7 @@ ColumnPlaces PlacesOf(const data::Recordset& rows) {
 
 // One row as an object; with every target at once its category follows the name.
 void AppendUniversity(std::string& out, const ColumnPlaces& places,
-                      const std::vector<data::Value>& row, std::string_view category = {}) {
+                      std::span<const data::Value> row, std::string_view category = {}) {
     out += '{';
     for (std::size_t c = 0; c < kGridColumns.size(); ++c) {
         if (c > 0) out += ',';
@@ -281,29 +276,14 @@ char* PutPlainString(char* at, std::string_view text) {
 }
 
 // The query's part up to its labels, put together on the stack and appended
-// at once, when the query text and the labels need no escaping (as the
-// texts the query builder makes never do); false, with nothing written,
-// otherwise.
-bool AppendMatchingHead(std::string& out, const TargetMatch& match) {
+// at once. None of its texts needs escaping and together they always fit:
+// the query text is the query builder's constant pieces and number texts,
+// the labels are number texts (digits, '-', '.', "E+", "NaN", "Infinity"),
+// at most about 1 KiB in all.
+void AppendMatchingHead(std::string& out, const TargetMatch& match) {
     const MatchingQuery& query = match.Query;
     const ResultLabels& labels = match.Labels;
-    const std::string_view texts[] = {query.Text,
-                                      labels.AnalyticalScore,
-                                      labels.AnalyticalLimit,
-                                      labels.QuantitativeScore,
-                                      labels.QuantitativeLimit,
-                                      labels.OverallScore,
-                                      labels.AcceptanceLevel};
-    // The keys, the five numbers (32 bytes each at most) and the quotes.
-    constexpr std::size_t kFixedBytes = 512;
     constexpr std::size_t kBufferBytes = 4096;
-    std::size_t bytes = kFixedBytes;
-    for (const std::string_view text : texts) {
-        if (PlainRunLength(text.data(), text.size()) != text.size()) return false;
-        bytes += text.size();
-    }
-    if (bytes > kBufferBytes) return false;
-
     std::array<char, kBufferBytes> buffer;
     char* at = buffer.data();
     at = PutAt(at, "{\"ProbabilityType\":");
@@ -332,39 +312,6 @@ bool AppendMatchingHead(std::string& out, const TargetMatch& match) {
     at = PutPlainString(at, labels.AcceptanceLevel);
     *at++ = '}';
     out.append(buffer.data(), static_cast<std::size_t>(at - buffer.data()));
-    return true;
-}
-
-void AppendMatchingHeadByParts(std::string& out, const TargetMatch& match) {
-    const MatchingQuery& query = match.Query;
-    const ResultLabels& labels = match.Labels;
-    Put(out, "{\"ProbabilityType\":");
-    AppendInteger(out, CodeOf(query.TargetKind));
-    Put(out, ",\"MatchReputation\":");
-    AppendBool(out, query.MatchReputation);
-    Put(out, ",\"MatchExpenditure\":");
-    AppendBool(out, query.MatchExpenditure);
-    Put(out, ",\"AnalyticalLimit\":");
-    AppendInteger(out, query.AnalyticalLimit);
-    Put(out, ",\"QuantitativeLimit\":");
-    AppendInteger(out, query.QuantitativeLimit);
-    Put(out, ",\"query\":");
-    AppendString(out, query.Text);
-    // Keyed by the results screen's label names; the number of universities
-    // (Label10) is "count" below.
-    Put(out, ",\"labels\":{\"Label2\":");
-    AppendString(out, labels.AnalyticalScore);
-    Put(out, ",\"Label4\":");
-    AppendString(out, labels.AnalyticalLimit);
-    Put(out, ",\"Label6\":");
-    AppendString(out, labels.QuantitativeScore);
-    Put(out, ",\"Label8\":");
-    AppendString(out, labels.QuantitativeLimit);
-    Put(out, ",\"Label12\":");
-    AppendString(out, labels.OverallScore);
-    Put(out, ",\"Label15\":");
-    AppendString(out, labels.AcceptanceLevel);
-    out += '}';
 }
 
 // How many universities each condition turns away, keyed as the counts are named.
@@ -468,12 +415,27 @@ void AppendAdvice(std::string& out, const std::array<matching::TargetAdvice, 3>&
 }
 
 void AppendMatching(std::string& out, const TargetMatch& match, bool explain) {
-    if (!AppendMatchingHead(out, match)) AppendMatchingHeadByParts(out, match);
+    AppendMatchingHead(out, match);
     if (match.Universities) {
         Put(out, ",\"count\":");
         AppendInteger(out, match.Universities->RecordCount());
         Put(out, ",\"universities\":");
         AppendUniversities(out, *match.Universities);
+    } else if (match.StreamRows) {
+        // The rows were not kept: they are read again, in the same state,
+        // and written as they come. The query's columns are the grid's.
+        Put(out, ",\"count\":");
+        AppendInteger(out, match.Count);
+        Put(out, ",\"universities\":[");
+        ColumnPlaces places;
+        for (std::size_t c = 0; c < places.size(); ++c) places[c] = c;
+        bool firstRow = true;
+        match.StreamRows([&](std::span<const data::Value> row) {
+            if (!firstRow) out += ',';
+            firstRow = false;
+            AppendUniversity(out, places, row);
+        });
+        out += ']';
     }
     if (explain && match.Why) AppendWhy(out, *match.Why);
     out += '}';
@@ -490,6 +452,23 @@ void AppendAllTargets(std::string& out, const Evaluated& evaluated, const MatchO
         AppendMatching(out, targets[t], options.Explain);
     }
     out += '}';
+    if (targets.size() == 3 && evaluated.StreamCategory) {
+        // Read again category by category, in the union's order.
+        ColumnPlaces places;
+        for (std::size_t c = 0; c < places.size(); ++c) places[c] = c;
+        Put(out, ",\"universities\":[");
+        bool first = true;
+        for (const matching::Target category :
+             {matching::Target::Safety, matching::Target::MidRange, matching::Target::LongShot}) {
+            evaluated.StreamCategory(category, [&](std::span<const data::Value> row) {
+                if (!first) out += ',';
+                first = false;
+                AppendUniversity(out, places, row, TargetName(category));
+            });
+        }
+        out += ']';
+        return;
+    }
     if (targets.size() != 3 || !targets[0].Universities) return;
     const ColumnPlaces places = PlacesOf(*targets[0].Universities);
     Put(out, ",\"universities\":[");

@@ -57,6 +57,11 @@ std::vector<std::string> CsvWriter::SummaryColumnNames() const {
     return names;
 }
 
+// The summary's best universities: by reputation, or by the key --sort names.
+UniversityOrder CsvWriter::BestFirst() const {
+    return options_.Order == UniversityOrder::Query ? UniversityOrder::Reputation : options_.Order;
+}
+
 void CsvWriter::AppendSummary(std::string& out, const CarriedColumns& carried,
                               const Evaluated& evaluated, const FaultPlace& notes) const {
     // Each category's count and best: read in one pass when the rows were
@@ -66,7 +71,7 @@ void CsvWriter::AppendSummary(std::string& out, const CarriedColumns& carried,
         categories = *evaluated.Categories;
     } else {
         const std::vector<ClassifiedUniversity> universities =
-            ClassifiedUniversitiesOf(evaluated, UniversityOrder::Reputation);
+            ClassifiedUniversitiesOf(evaluated, BestFirst());
         std::size_t place = SIZE_MAX;  // the University column, if the rows were kept
         if (const auto& rows = evaluated.Targets.front().Universities) {
             if (const auto at = rows->ColumnIndex("University")) place = *at;

@@ -30,7 +30,7 @@ enum class KeySwatch {
 
 struct KeyEntry {
     KeySwatch Swatch = KeySwatch::Region;
-    chart::Target Region = chart::Target::MidRange;  // for a region's entry
+    matching::Target Region = matching::Target::MidRange;  // for a region's entry
     QString Text;
     bool Bold = false;  // the region shown
     QRectF Box;         // swatch and text, wrapped within the area

@@ -146,115 +146,148 @@ void PrintWithPreview(QWidget* parent, const PagePainter& paint) {
     preview.exec();
 }
 
+namespace {
+
+// The report's lines one under the other, each wrapped at the page's width
+// and taking the height it needs.
+struct ReportLines {
+    QPainter& Painter;
+    const QRectF& Page;
+    double Scale;
+    double Y;
+
+    void Line(const QString& text, const QFont& font) {
+        Painter.setFont(font);
+        const QFontMetricsF metrics(font);
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+        const QRectF needed =
+            metrics.boundingRect(QRectF(Page.left(), Y, Page.width(), Page.height()), flags, text);
+        Painter.drawText(QRectF(Page.left(), Y, Page.width(), needed.height()), flags, text);
+        Y += needed.height() + metrics.height() * 0.15;
+    }
+};
+
+// The screen's figures: the scores and limits, the overall score and the
+// acceptance level.
+void PaintFigures(ReportLines& lines, const ReportContent& content, const QFont& font) {
+    const Records& records = *content.Applicant;
+    const MatchingQuery& query = content.Query;
+    lines.Line(QStringLiteral("Your Analytical %1    Effective Analytical %2    Your Quantitative "
+                              "%3    Effective Quantitative %4")
+                   .arg(records.Profile.AnalyticalScore)
+                   .arg(matching::ShownLimit(query.AnalyticalLimit))
+                   .arg(records.Profile.QuantitativeScore)
+                   .arg(matching::ShownLimit(query.QuantitativeLimit)),
+               font);
+    const double acceptance = matching::LimitAsQueried(query.AcceptanceLimit);
+    lines.Line(
+        QStringLiteral("Your overall score: %1 out of 100    Your acceptance level: %2")
+            .arg(Number(records.Result.OverallScore),
+                 acceptance > 0
+                     ? QStringLiteral("universities admitting at least %1 of applicants fit")
+                           .arg(QString::fromStdString(Readable(acceptance, Figure::Percent)))
+                     : QStringLiteral("no limit on the acceptance rate")),
+        font);
+}
+
+// How many universities each condition turned away.
+void PaintCounts(ReportLines& lines, const matching::WhyCounts& why, const QFont& font) {
+    QString counts = QStringLiteral(
+                         "Of %1 universities: %2 above your Quantitative limit, %3 above your "
+                         "Analytical limit, %4 below the acceptance limit, %5 below the "
+                         "reputation limit")
+                         .arg(why.Universities)
+                         .arg(why.QuantitativeAbove)
+                         .arg(why.AnalyticalAbove)
+                         .arg(why.AcceptanceBelow)
+                         .arg(why.ReputationBelow);
+    if (why.ExpenditureBelow)
+        counts += QStringLiteral(", %1 below the research money").arg(*why.ExpenditureBelow);
+    lines.Line(counts + QStringLiteral("; %1 listed.").arg(why.PassAll), font);
+}
+
+// The component scores and the overall evaluation's steps.
+void PaintExplanation(ReportLines& lines, const model::ApplicantProfile& profile, const QFont& font,
+                      const QFont& small) {
+    const Steps explanation = Explain(profile);
+    lines.Line(
+        QStringLiteral("Component scores: personal %1, academic %2, achievement %3, grade %4.")
+            .arg(explanation.Personal.back().Value)
+            .arg(explanation.Academic.back().Value)
+            .arg(explanation.Achievement.back().Value)
+            .arg(explanation.Grade.back().Value),
+        font);
+    for (std::size_t i = 1; i < explanation.Overall.size(); ++i)
+        lines.Line(QString::fromStdString(explanation.Overall[i].Rule), small);
+}
+
+// The list, as many rows as the page holds.
+void PaintList(ReportLines& lines, const toolkit::DataGrid& grid, const QFont& small) {
+    const double widths[] = {0.44, 0.14, 0.14, 0.14, 0.14};
+    const QString headers[] = {QStringLiteral("University"), QStringLiteral("Reputation"),
+                               QStringLiteral("Quantitative"), QStringLiteral("Analytical"),
+                               QStringLiteral("Acceptance")};
+    const QRectF& page = lines.Page;
+    const double scale = lines.Scale;
+    const double rowHeight = QFontMetricsF(small).height() * 1.2;
+    auto row = [&](auto cell, bool bold) {
+        QFont f = small;
+        f.setBold(bold);
+        lines.Painter.setFont(f);
+        double x = page.left();
+        for (int c = 0; c < 5; ++c) {
+            const double w = widths[c] * page.width();
+            lines.Painter.drawText(QRectF(x, lines.Y, w - 4 * scale, rowHeight),
+                                   Qt::AlignVCenter | (c == 0 ? Qt::AlignLeft : Qt::AlignRight),
+                                   cell(c));
+            x += w;
+        }
+        lines.Y += rowHeight;
+    };
+    row([&](int c) { return headers[c]; }, true);
+    const int fits = std::max(0, static_cast<int>((page.bottom() - lines.Y) / rowHeight) - 1);
+    const int shown = std::min(grid.RowCount(), fits);
+    for (int r = 0; r < shown; ++r) row([&](int c) { return grid.CellText(r, c); }, false);
+    if (shown < grid.RowCount())
+        lines.Line(QStringLiteral("... and %1 more; Save list... as CSV keeps them all.")
+                       .arg(grid.RowCount() - shown),
+                   small);
+}
+
+}  // namespace
+
 void PaintListReport(QPainter& painter, const QRectF& page, double scale,
                      const ReportContent& content) {
-    const Records& records = *content.Applicant;
-    const EvaluationResult& result = records.Result;
-    const MatchingQuery& query = content.Query;
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(static_cast<int>(11 * scale));
     QFont title = font;
     title.setPixelSize(static_cast<int>(18 * scale));
     title.setBold(true);
-    painter.setPen(Qt::black);
-
-    double y = page.top();
-    // Each line wraps at the page's width and takes the height it needs.
-    auto line = [&](const QString& text, const QFont& f) {
-        painter.setFont(f);
-        const QFontMetricsF metrics(f);
-        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-        const QRectF needed =
-            metrics.boundingRect(QRectF(page.left(), y, page.width(), page.height()), flags, text);
-        painter.drawText(QRectF(page.left(), y, page.width(), needed.height()), flags, text);
-        y += needed.height() + metrics.height() * 0.15;
-    };
-
-    line(QStringLiteral("Your Admission Results !!"), title);
-    y += 4 * scale;
-    line(QStringLiteral("Your Analytical %1    Effective Analytical %2    Your Quantitative %3    "
-                        "Effective Quantitative %4")
-             .arg(records.Profile.AnalyticalScore)
-             .arg(matching::ShownLimit(query.AnalyticalLimit))
-             .arg(records.Profile.QuantitativeScore)
-             .arg(matching::ShownLimit(query.QuantitativeLimit)),
-         font);
-    const double acceptance = matching::LimitAsQueried(query.AcceptanceLimit);
-    line(QStringLiteral("Your overall score: %1 out of 100    Your acceptance level: %2")
-             .arg(Number(result.OverallScore),
-                  acceptance > 0
-                      ? QStringLiteral("universities admitting at least %1 of applicants fit")
-                            .arg(QString::fromStdString(Readable(acceptance, Figure::Percent)))
-                      : QStringLiteral("no limit on the acceptance rate")),
-         font);
-    line(content.Shown, font);
-    if (const auto& why = content.Counts) {
-        QString counts = QStringLiteral(
-                             "Of %1 universities: %2 above your Quantitative limit, %3 above your "
-                             "Analytical limit, %4 below the acceptance limit, %5 below the "
-                             "reputation limit")
-                             .arg(why->Universities)
-                             .arg(why->QuantitativeAbove)
-                             .arg(why->AnalyticalAbove)
-                             .arg(why->AcceptanceBelow)
-                             .arg(why->ReputationBelow);
-        if (why->ExpenditureBelow)
-            counts += QStringLiteral(", %1 below the research money").arg(*why->ExpenditureBelow);
-        line(counts + QStringLiteral("; %1 listed.").arg(why->PassAll), font);
-    }
     QFont small = font;
     small.setPixelSize(static_cast<int>(9 * scale));
+    painter.setPen(Qt::black);
+
+    ReportLines lines{painter, page, scale, page.top()};
+    lines.Line(QStringLiteral("Your Admission Results !!"), title);
+    lines.Y += 4 * scale;
+    PaintFigures(lines, content, font);
+    lines.Line(content.Shown, font);
+    if (content.Counts) PaintCounts(lines, *content.Counts, font);
     if (!content.WhatIf.empty()) {
         QFont bold = small;
         bold.setBold(true);
-        line(QStringLiteral("What would change the list"), bold);
-        for (const QString& text : content.WhatIf) line(text, small);
+        lines.Line(QStringLiteral("What would change the list"), bold);
+        for (const QString& text : content.WhatIf) lines.Line(text, small);
     }
-    const Steps explanation = Explain(records.Profile);
-    line(QStringLiteral("Component scores: personal %1, academic %2, achievement %3, grade %4.")
-             .arg(explanation.Personal.back().Value)
-             .arg(explanation.Academic.back().Value)
-             .arg(explanation.Achievement.back().Value)
-             .arg(explanation.Grade.back().Value),
-         font);
-    for (std::size_t i = 1; i < explanation.Overall.size(); ++i)
-        line(QString::fromStdString(explanation.Overall[i].Rule), small);
+    PaintExplanation(lines, content.Applicant->Profile, font, small);
 
-    y += 6 * scale;
-    const QRectF chartArea(page.left(), y, page.width(), page.height() * 0.36);
+    lines.Y += 6 * scale;
+    const QRectF chartArea(page.left(), lines.Y, page.width(), page.height() * 0.36);
     painter.setFont(small);
     ChartPainter(scale).Paint(painter, content.Chart, chartArea);
-    y = chartArea.bottom() + 8 * scale;
+    lines.Y = chartArea.bottom() + 8 * scale;
 
-    // The list, as many rows as the page holds.
-    const toolkit::DataGrid* grid = content.Grid;
-    if (!grid) return;
-    const double widths[] = {0.44, 0.14, 0.14, 0.14, 0.14};
-    const QString headers[] = {QStringLiteral("University"), QStringLiteral("Reputation"),
-                               QStringLiteral("Quantitative"), QStringLiteral("Analytical"),
-                               QStringLiteral("Acceptance")};
-    const double rowHeight = QFontMetricsF(small).height() * 1.2;
-    auto row = [&](auto cell, bool bold) {
-        QFont f = small;
-        f.setBold(bold);
-        painter.setFont(f);
-        double x = page.left();
-        for (int c = 0; c < 5; ++c) {
-            const double w = widths[c] * page.width();
-            painter.drawText(QRectF(x, y, w - 4 * scale, rowHeight),
-                             Qt::AlignVCenter | (c == 0 ? Qt::AlignLeft : Qt::AlignRight), cell(c));
-            x += w;
-        }
-        y += rowHeight;
-    };
-    row([&](int c) { return headers[c]; }, true);
-    const int fits = std::max(0, static_cast<int>((page.bottom() - y) / rowHeight) - 1);
-    const int shown = std::min(grid->RowCount(), fits);
-    for (int r = 0; r < shown; ++r) row([&](int c) { return grid->CellText(r, c); }, false);
-    if (shown < grid->RowCount())
-        line(QStringLiteral("... and %1 more; Save list... as CSV keeps them all.")
-                 .arg(grid->RowCount() - shown),
-             small);
+    if (content.Grid) PaintList(lines, *content.Grid, small);
 }
 
 }  // namespace telvaro::results

@@ -125,11 +125,6 @@ const data::DataConnector* ResultsExtras::Connector() const {
     return connector_ ? connector_() : nullptr;
 }
 
-MatchingQuery ResultsExtras::Query() const {
-    return BuildMatchingQuery(records_.Profile, records_.Result, shown_.Kind,
-                              shown_.MatchReputation, shown_.MatchExpenditure);
-}
-
 std::optional<WhyCounts> ResultsExtras::Counts() const {
     try {
         return CountWhy(Query(), Connector());
@@ -194,8 +189,20 @@ void ResultsExtras::AddTo(QWidget& window, toolkit::DataGrid& grid) {
                      [this] { GridRowChanged(); });
 }
 
-void ResultsExtras::Shown(const ShownQuery& query) {
-    shown_ = query;
+MatchingQuery ResultsExtras::Query() const {
+    if (anyShown_) return query_;
+    return BuildMatchingQuery(records_.Profile, records_.Result, shown_.Kind,
+                              shown_.MatchReputation, shown_.MatchExpenditure);
+}
+
+void ResultsExtras::Shown(const ShownQuery& shown) {
+    Shown(shown, BuildMatchingQuery(records_.Profile, records_.Result, shown.Kind,
+                                    shown.MatchReputation, shown.MatchExpenditure));
+}
+
+void ResultsExtras::Shown(const ShownQuery& shown, const MatchingQuery& run) {
+    shown_ = shown;
+    query_ = run;
     anyShown_ = true;
     if (shownLine_) toolkit::SetStatusLine(shownLine_, ShownLine(shown_));
     if (whyView_) RefreshWhy();
@@ -213,6 +220,16 @@ QString ResultsExtras::WhyText() const {
         QStringLiteral("Why these universities\n\nShown: %1; reputation %2; research money %3.\n")
             .arg(Caption(shown_.Kind), YesNo(shown_.MatchReputation),
                  YesNo(shown_.MatchExpenditure));
+    // What each limit means, before the counts that use it.
+    const double level = LimitAsQueried(query.AcceptanceLimit);
+    text += QStringLiteral(
+                "Your limits: universities expecting a Quantitative score up to %1 and an "
+                "Analytical score up to %2 (your scores with their allowances); %3.\n")
+                .arg(query.QuantitativeLimit)
+                .arg(query.AnalyticalLimit)
+                .arg(level > 0 ? QStringLiteral("universities admitting at least %1 of applicants")
+                                     .arg(QString::fromStdString(Readable(level, Figure::Percent)))
+                               : QStringLiteral("no limit on the acceptance rate"));
     if (const std::optional<WhyCounts> why = Counts()) {
         text += QStringLiteral("Of the %1 universities in the database:\n").arg(why->Universities);
         text += QStringLiteral("  %1 expect a Quantitative score above your limit of %2\n")

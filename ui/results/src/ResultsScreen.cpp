@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -28,7 +29,6 @@ using telvaro::model::Records;
 
 namespace telvaro::results {
 
-using matching::ComputeResultLabels;
 using matching::MatchingError;
 using matching::ResultLabels;
 using matching::Target;
@@ -274,6 +274,7 @@ void ResultsScreen::OnUnload() {
 }
 
 void ResultsScreen::SetConnectorSource(ConnectorSource connector) {
+    connector_ = connector;
     extras_.SetConnectorSource(std::move(connector));
 }
 
@@ -314,15 +315,12 @@ void ResultsScreen::FitCaptions() {
     }
 }
 
-void ResultsScreen::ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                                std::int32_t analyticalLimit, std::int32_t quantitativeLimit) {
-    if (!IsLoaded() || !resultSet) {
+void ResultsScreen::ShowResults(const matching::MatchedUniversities& found) {
+    if (!IsLoaded() || !found.Universities) {
         return;
     }
-    const ResultLabels labels =
-        ComputeResultLabels(records_.Profile, records_.Result, analyticalLimit, quantitativeLimit,
-                            resultSet->RecordCount());
-    universityGrid_->SetDataSource(GridRowsOf(*resultSet));
+    const ResultLabels& labels = found.Labels;
+    universityGrid_->SetDataSource(GridRowsOf(*found.Universities));
     SetFigure(analyticalScoreLabel_, labels.AnalyticalScore);
     SetFigure(analyticalLimitLabel_, labels.AnalyticalLimit);
     SetFigure(quantitativeScoreLabel_, labels.QuantitativeScore);
@@ -332,7 +330,7 @@ void ResultsScreen::ShowResults(const std::shared_ptr<data::Recordset>& resultSe
     SetFigure(acceptanceLevelLabel_, labels.AcceptanceLevel);
     FitCaptions();
     ShowWhetherSampleData();
-    extras_.Shown(lastQuery_);
+    extras_.Shown(lastQuery_, found.Query);
 }
 
 void ResultsScreen::SetDatabaseDescription(DatabaseDescription describe) {
@@ -396,10 +394,15 @@ std::optional<QString> ResultsScreen::TryMatching(Target target, bool matchReput
         lastQuery_ = {target, matchReputation, matchExpenditure};
         if (run_) {
             run_(target, matchReputation, matchExpenditure);
+        } else {
+            ShowResults(matching::RunMatching(records_, connector_ ? connector_() : nullptr, target,
+                                              matchReputation, matchExpenditure));
         }
         return std::nullopt;
     } catch (const MatchingError& error) {
         return QString::fromStdString(error.what());  // names the cause itself
+    } catch (const std::bad_alloc&) {
+        return QString::fromUtf8(toolkit::kOutOfMemoryPrompt);
     } catch (const std::exception& error) {
         return QStringLiteral("The matching universities could not be listed: ") +
                QString::fromStdString(error.what());

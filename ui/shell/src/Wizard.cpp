@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QString>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "telvaro/checks/ScreenChecks.h"
@@ -24,9 +25,7 @@ Wizard::Wizard(std::unique_ptr<data::DataConnector> connector)
       step2_(*this),
       step3_(*this),
       step4_(*this),
-      results_(forms_, records_, [this](Target target, bool reputation, bool expenditure) {
-          ShowMatchingUniversities(target, reputation, expenditure);
-      }) {
+      results_(forms_, records_) {
     forms_.SetAllUnloadedCallback([this] { EndProgram(); });
     results_.SetConnectorSource([this] { return connector_.get(); });
     results_.SetDatabaseDescription([this]() -> std::optional<std::string> {
@@ -65,6 +64,9 @@ void Wizard::Next(toolkit::Form& screen) {
         // is reported, and the program goes on.
         try {
             EvaluateApplicant();
+        } catch (const std::bad_alloc&) {
+            toolkit::MessageBox::Error(step4_.Window(),
+                                       QString::fromUtf8(toolkit::kOutOfMemoryPrompt));
         } catch (const std::exception& error) {
             toolkit::MessageBox::Error(step4_.Window(), QString::fromUtf8(error.what()));
         }
@@ -127,9 +129,8 @@ void Wizard::EvaluateApplicant() {
 }
 
 void Wizard::ShowMatchingUniversities(Target target, bool matchReputation, bool matchExpenditure) {
-    const matching::MatchedUniversities found = matching::ShowMatchingUniversities(
-        records_, connector_.get(), target, matchReputation, matchExpenditure);
-    results_.ShowResults(found.Universities, found.AnalyticalLimit, found.QuantitativeLimit);
+    results_.ShowResults(matching::RunMatching(records_, connector_.get(), target, matchReputation,
+                                               matchExpenditure));
 }
 
 void Wizard::ReplaceResultsStep(std::function<void()> step) {

@@ -18,9 +18,6 @@
 
 namespace telvaro::chart {
 
-using matching::Target;
-using matching::UniversityFigures;
-
 enum class PointState {
     Listed,                  // in the grid: passes every condition of the shown query
     TurnedAwayByAnalytical,  // inside the shown target's region, its Analytical above the limit
@@ -45,7 +42,7 @@ struct Axis {
 // rate from AcceptanceLimit up to the axis maximum; it may lie partly or
 // wholly outside the axes, which clip it.
 struct Region {
-    Target Kind = Target::MidRange;
+    matching::Target Kind = matching::Target::MidRange;
     std::string Label;  // the option button's caption: "Safety Schools", ...
     double QuantitativeLimit = 0.0;
     double AnalyticalLimit = 0.0;
@@ -82,8 +79,8 @@ struct Layout {
 // The chart for the shown target and conditions over every university's
 // figures (LoadUniversityFigures).
 Layout LayOut(const model::ApplicantProfile& profile, const model::EvaluationResult& result,
-              Target target, bool matchReputation, bool matchExpenditure,
-              const std::vector<UniversityFigures>& figures);
+              matching::Target target, bool matchReputation, bool matchExpenditure,
+              const std::vector<matching::UniversityFigures>& figures);
 
 // The plot area on a device (pixels or SVG user units), y growing downward.
 struct Viewport {
@@ -117,16 +114,17 @@ std::optional<std::size_t> PointAt(const Layout& layout, const Mapping& mapping,
 const char* StateText(PointState state);
 
 // What a point says when hovered: the university and its figures.
-std::string PointText(const UniversityFigures& figures, PointState state);
+std::string PointText(const matching::UniversityFigures& figures, PointState state);
 
 // Why a point is not in the list, with the figure and how far it misses
 // ("Analytical 720 is 11 above the limit of 709"); several when several
 // conditions turn it away; empty for a listed point.
-std::string TurnedAwayReason(const Layout& layout, const UniversityFigures& figures,
+std::string TurnedAwayReason(const Layout& layout, const matching::UniversityFigures& figures,
                              PointState state);
 
 // A point as the keyboard's cursor reads it: PointText, then the reason.
-std::string PointReading(const Layout& layout, const UniversityFigures& figures, PointState state);
+std::string PointReading(const Layout& layout, const matching::UniversityFigures& figures,
+                         PointState state);
 
 // A move of the keyboard's cursor over the points.
 enum class CursorMove { Left, Right, Up, Down, First, Last };

@@ -13,13 +13,13 @@ struct Rgb {
 };
 
 // Regions: light fills, the selected one drawn with a heavier outline.
-constexpr Rgb RegionColour(Target target) {
+constexpr Rgb RegionColour(matching::Target target) {
     switch (target) {
-        case Target::Safety:
+        case matching::Target::Safety:
             return {0x2e, 0x7d, 0x32};  // green
-        case Target::LongShot:
+        case matching::Target::LongShot:
             return {0xc6, 0x28, 0x28};  // red
-        case Target::MidRange:
+        case matching::Target::MidRange:
             break;
     }
     return {0xb8, 0x50, 0x00};  // orange, dark enough to read on white

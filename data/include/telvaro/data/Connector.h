@@ -3,10 +3,10 @@
 // whether it is open and hands its connection to whoever runs a query.
 //
 // The program opens the data with OpenUniversityData and asks for the
-// connection with GetCurrentConnection. ConnectToDataBase (2 or 0),
-// GetSessionStatus, FillText, SetupTest, RollBackTransaction and the `place`
-// query are the connector's public shape, kept as it was designed; nothing
-// in the program calls them.
+// connection with GetCurrentConnection: the class's first part. Its second
+// part, ConnectToDataBase (2 or 0), GetSessionStatus, FillText, SetupTest,
+// RollBackTransaction and the `place` query, is the connector's public
+// shape, kept as it was designed; nothing in the program calls it.
 
 #include <memory>
 #include <optional>
@@ -45,27 +45,16 @@ class DataConnector {
     DataConnector(const DataConnector&) = delete;
     DataConnector& operator=(const DataConnector&) = delete;
 
-    const std::string& UserName() const;
-    void SetUserName(std::string name);
-    const std::shared_ptr<Command>& SQLTest() const;
-    void SetSQLTest(std::shared_ptr<Command> command);  // SetupTest prepares this one
+    // What the program calls.
 
-    model::Flag GetConnectStatus() const;   // -1 connected, 0 not
-    model::Int16 GetSessionStatus() const;  // always 1
-    void CloseConnection();                 // harmless when not connected
-    // 2 when the database opened, 0 otherwise. Only the user name is used.
-    model::Int16 ConnectToDataBase(const std::string& user, const std::string& password,
-                                   const std::string& server);
     // The program's one way to open its data: the database at `databasePath`,
     // or the one SetDatabasePath named, or the one the lookup of DataFiles.h
     // finds; the settings are read beside the file actually opened, and a
     // settings file that is no file (a directory, a pipe) refuses the open.
     // Throws only std::bad_alloc, for a shortage of memory.
     DataOpening OpenUniversityData(const std::optional<std::string>& databasePath = {});
-    void FillText(TextSink& sink, const std::string& query);
-    void RollBackTransaction();
     std::shared_ptr<Connection> GetCurrentConnection() const;  // empty before any connect
-    void SetupTest();
+    model::Flag GetConnectStatus() const;                      // -1 connected, 0 not
 
     // What the last open did, by either way in (never shown here), and the
     // file it tried; the results screen names them when the query cannot run.
@@ -75,6 +64,22 @@ class DataConnector {
     // Tests point the connector at a fixture; the program uses the lookup of
     // DataFiles.h.
     void SetDatabasePath(std::string path);
+
+    // The connector's designed surface, kept as it was designed; nothing in
+    // the program calls it.
+
+    const std::string& UserName() const;
+    void SetUserName(std::string name);
+    const std::shared_ptr<Command>& SQLTest() const;
+    void SetSQLTest(std::shared_ptr<Command> command);  // SetupTest prepares this one
+    model::Int16 GetSessionStatus() const;              // always 1
+    void CloseConnection();                             // harmless when not connected
+    // 2 when the database opened, 0 otherwise. Only the user name is used.
+    model::Int16 ConnectToDataBase(const std::string& user, const std::string& password,
+                                   const std::string& server);
+    void FillText(TextSink& sink, const std::string& query);
+    void RollBackTransaction();
+    void SetupTest();
 
   private:
     void OnConnectComplete(long status);  // the connection's open finished

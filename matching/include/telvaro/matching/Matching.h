@@ -65,7 +65,7 @@ std::string IntegerText(std::int64_t value);
 // the point whatever the locale, scientific form ("1E-05", "1E+15") outside
 // exponents -4..14. -0 gives "0". NaN and infinities cannot come out of the
 // evaluation; should one ever reach here it reads "NaN", "Infinity" or
-// "-Infinity" (ShowMatchingUniversities refuses to run a query with one).
+// "-Infinity" (FindMatchingUniversities refuses to run a query with one).
 std::string NumberText(double value);
 // The same texts, appended to a buffer.
 void AppendIntegerText(std::string& out, std::int64_t value);
@@ -117,12 +117,12 @@ ResultLabels ComputeResultLabels(const model::ApplicantProfile& profile,
                                  std::int32_t analyticalLimit, std::int32_t quantitativeLimit,
                                  std::int32_t universityCount);
 
-// What one matching run found: the rows, and the two limits the results
-// screen shows beside them.
+// What one matching run found, as the results screen shows it: the query
+// that was run, the labels' texts and the rows.
 struct MatchedUniversities {
+    MatchingQuery Query;
+    ResultLabels Labels;
     std::shared_ptr<data::Recordset> Universities;
-    std::int32_t AnalyticalLimit = 0;
-    std::int32_t QuantitativeLimit = 0;
 };
 
 // A query that cannot run: the message names the cause in plain words.
@@ -152,10 +152,10 @@ std::int64_t ForEachMatchingRow(const MatchingQuery& query, const data::DataConn
                                 const std::function<void(std::span<const data::Value>)>& each);
 
 // The matching run over one program's records: builds the query from the
-// profile and the result and finds the universities on the connector, for
-// the caller to show. Throws MatchingError when the query cannot run.
-MatchedUniversities ShowMatchingUniversities(const model::Records& records,
-                                             const data::DataConnector* connector, Target target,
-                                             bool matchReputation, bool matchExpenditure);
+// profile and the result, finds the universities on the connector and makes
+// the labels' texts, for the caller to show. Throws MatchingError when the
+// query cannot run.
+MatchedUniversities RunMatching(const model::Records& records, const data::DataConnector* connector,
+                                Target target, bool matchReputation, bool matchExpenditure);
 
 }  // namespace telvaro::matching

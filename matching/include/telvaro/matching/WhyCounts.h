@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,15 @@ std::string BuildCategoriesQuery(const MatchingQuery& safety, const MatchingQuer
 CategorySummary SummarizeCategories(const MatchingQuery& safety, const MatchingQuery& midRange,
                                     const MatchingQuery& longShot, unsigned top,
                                     const data::DataConnector* connector);
+
+// The universities of one category, in table order (which is the order
+// the union of the three lists gives them), with the matching query's five
+// columns, each handed to `each` as it is read: their number. Throws
+// MatchingError as FindMatchingUniversities does.
+std::int64_t ForEachInCategory(const MatchingQuery& safety, const MatchingQuery& midRange,
+                               const MatchingQuery& longShot, Target category,
+                               const data::DataConnector* connector,
+                               const std::function<void(std::span<const data::Value>)>& each);
 
 // One university's figures as the matching query sees them; an empty
 // optional is an empty (null) figure. Reputation is the mean of the two

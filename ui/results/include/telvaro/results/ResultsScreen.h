@@ -40,10 +40,10 @@ class DataGrid;
 
 namespace telvaro::results {
 
-// How the screen runs the matching query for a kind of target and the two
-// conditions (reputation, expenditure). It fills the screen through
-// ShowResults; it throws when the query cannot run (MatchingError names the
-// cause).
+// Another way for the screen to run the matching query for a kind of target
+// and the two conditions (reputation, expenditure), for tests. It fills the
+// screen through ShowResults; it throws when the query cannot run
+// (MatchingError names the cause).
 using MatchingRun =
     std::function<void(matching::Target target, bool matchReputation, bool matchExpenditure)>;
 
@@ -53,8 +53,11 @@ using DatabaseDescription = std::function<std::optional<std::string>()>;
 
 class ResultsScreen final : public toolkit::Form {
   public:
-    // The labels show what `records` holds when the rows arrive.
-    ResultsScreen(toolkit::FormRegistry& forms, const model::Records& records, MatchingRun run);
+    // The labels show what `records` holds when the rows arrive. Without
+    // `run` the screen runs the query itself, on the connector's connection
+    // (SetConnectorSource), and shows what the run returns.
+    ResultsScreen(toolkit::FormRegistry& forms, const model::Records& records,
+                  MatchingRun run = {});
 
     // The evaluation's last step: loads the screen (nothing when it is
     // loaded), shows it in front and runs the matching query for mid-range
@@ -63,10 +66,9 @@ class ResultsScreen final : public toolkit::Form {
     // the program goes on.
     void ShowWithFirstMatch();
 
-    // The display step: binds the grid to the result and fills the value
-    // labels. Nothing happens while the screen is not loaded.
-    void ShowResults(const std::shared_ptr<data::Recordset>& resultSet,
-                     std::int32_t analyticalLimit, std::int32_t quantitativeLimit);
+    // The display step: binds the grid to the run's rows and fills the value
+    // labels with its texts. Nothing happens while the screen is not loaded.
+    void ShowResults(const matching::MatchedUniversities& found);
 
     // Where the display step learns whether the data is a fictional sample,
     // which it then says under the grid. Without one it says nothing.
@@ -109,6 +111,7 @@ class ResultsScreen final : public toolkit::Form {
 
     const model::Records& records_;
     MatchingRun run_;
+    ConnectorSource connector_;
 
     QPointer<toolkit::DataGrid> universityGrid_;
     QPointer<QLabel> analyticalScoreLabel_, analyticalLimitLabel_;

@@ -3,8 +3,8 @@
 // registry and every screen, and the wiring between them. app/main.cpp makes
 // one after the QApplication; tests make their own. A value can be followed
 // from a screen's entries (its checks write the records) through
-// EvaluateApplicant to ShowMatchingUniversities and the query text by reading
-// the calls below.
+// EvaluateApplicant to the results screen, which runs the matching query on
+// the connector it is given (RunMatching) and shows what the run returns.
 
 #include <functional>
 #include <memory>
@@ -59,8 +59,9 @@ class Wizard {
     // records, then the results step.
     void EvaluateApplicant();
 
-    // The results screen's matching run: the query on the records and the
-    // connector, its rows on the results screen. Throws MatchingError.
+    // A matching run as the results screen makes it, the query on the
+    // records and the connector, its rows on the results screen (for tests
+    // that drive the wizard). Throws MatchingError.
     void ShowMatchingUniversities(matching::Target target, bool matchReputation,
                                   bool matchExpenditure);
 

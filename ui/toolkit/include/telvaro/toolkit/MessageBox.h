@@ -9,6 +9,10 @@ class QWidget;
 
 namespace telvaro::toolkit {
 
+// What the desktop program says of a shortage of memory, in a box or on
+// standard error: a caught std::bad_alloc is named only by this.
+inline constexpr const char* kOutOfMemoryPrompt = "Out of memory: this step could not be done.";
+
 class MessageBox {
   public:
     // Shows the box and returns when it is closed.

@@ -1,5 +1,5 @@
 // Runs the matching query on the connector's connection and returns the rows
-// to its caller.
+// to its caller, with the labels the results screen shows beside them.
 
 #include <cmath>
 #include <memory>
@@ -101,13 +101,16 @@ std::shared_ptr<data::Recordset> FindMatchingUniversities(const MatchingQuery& q
     return resultSet;
 }
 
-MatchedUniversities ShowMatchingUniversities(const Records& records,
-                                             const data::DataConnector* connector, Target target,
-                                             bool matchReputation, bool matchExpenditure) {
-    const MatchingQuery query = BuildMatchingQuery(records.Profile, records.Result, target,
-                                                   matchReputation, matchExpenditure);
-    return {FindMatchingUniversities(query, connector), query.AnalyticalLimit,
-            query.QuantitativeLimit};
+MatchedUniversities RunMatching(const Records& records, const data::DataConnector* connector,
+                                Target target, bool matchReputation, bool matchExpenditure) {
+    MatchedUniversities found;
+    found.Query = BuildMatchingQuery(records.Profile, records.Result, target, matchReputation,
+                                     matchExpenditure);
+    found.Universities = FindMatchingUniversities(found.Query, connector);
+    found.Labels =
+        ComputeResultLabels(records.Profile, records.Result, found.Query.AnalyticalLimit,
+                            found.Query.QuantitativeLimit, found.Universities->RecordCount());
+    return found;
 }
 
 }  // namespace telvaro::matching
