@@ -157,7 +157,7 @@ TEST(ToolsReport, TextFromTheSheetStaysText) {
 // The database's names are text too: a copy whose universities are named in
 // markup shows the names, and no markup of theirs, on every page.
 TEST(ToolsReport, NamesFromTheDatabaseStayText) {
-    ScratchDirectory scratch;
+    const fixtures::TemporaryDirectory scratch;
     const std::string database = scratch / "Uni.dat";
     std::filesystem::copy_file(kDatabase, database);
     sqlite3* db = nullptr;

@@ -224,11 +224,7 @@ TEST(ToolsSpreadsheet, TheSameAnswersAsJsonAndAsCsvGiveTheSameReplies) {
             if (expected.contains("error")) {
                 json& error = fromSpreadsheet["error"];
                 const std::string column = error["column"];
-<<<<<<< HEAD
-                EXPECT_EQ(JsonPathOfColumn(column), expected["error"]["column"].get<std::string>());
-=======
-                EXPECT_EQ(WithJsonPaths(column), expected["error"]["column"]);
->>>>>>> main
+                EXPECT_EQ(WithJsonPaths(column), expected["error"]["column"].get<std::string>());
                 expectedFromSheet["error"]["column"] = column;
                 EXPECT_FALSE(error.value("cell", "").empty());
                 error.erase("cell");
