@@ -1,13 +1,16 @@
 // The chart with 100,000 universities (the generated benchmark database):
 // laying it out after a run, painting its picture anew (a new layout or
 // size), what a run costs the interface thread (once both on it, now only
-// the hand-over and the swap), and a repaint (hover, a marked row), beside a
-// bare QPainter loop drawing the same number of points onto an image.
+// the hand-over and the swap), a repaint (hover, a marked row), a key of the
+// keyboard's cursor and a mouse move, beside a bare QPainter loop drawing
+// the same number of points onto an image.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <chrono>
 #include <memory>
@@ -130,6 +133,35 @@ void BM_ChartRepaint(benchmark::State& state) {
     for (auto _ : state) chart->render(&target);
 }
 BENCHMARK(BM_ChartRepaint)->Unit(benchmark::kMillisecond);
+
+// A key of the keyboard's cursor: the nearest point that way among every
+// point drawn, and its reading for a screen reader.
+void BM_ChartCursorKey(benchmark::State& state) {
+    const auto chart = Chart();
+    chart->setFocus();
+    const Qt::Key keys[] = {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up};
+    int key = 0;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, keys[key++ % 4], Qt::NoModifier);
+        QCoreApplication::sendEvent(chart.get(), &press);
+        benchmark::DoNotOptimize(chart->ReadoutText());
+    }
+}
+BENCHMARK(BM_ChartCursorKey)->Unit(benchmark::kMillisecond);
+
+// A mouse move over the chart: the point under it found among every point
+// drawn (the key's layout measured in the widget's font to find the plot).
+void BM_ChartHover(benchmark::State& state) {
+    const auto chart = Chart();
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF at(100 + (step++ % 900), 400);
+        QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(chart.get(), &move);
+    }
+}
+BENCHMARK(BM_ChartHover)->Unit(benchmark::kMillisecond);
 
 // The peer: a bare QPainter loop drawing as many antialiased points.
 void BM_BareQPainterPoints(benchmark::State& state) {

@@ -82,7 +82,7 @@ sqlite3* OpenReadOnly(const std::string& path) {
     RequireDatabase(db);
     try {
         RequireRealFigures(db);
-    } catch (const DatabaseError&) {
+    } catch (...) {  // a DatabaseError, or a shortage of memory inside SQLite
         CloseQuietly(db);
         throw;
     }

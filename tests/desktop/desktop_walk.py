@@ -780,6 +780,12 @@ def the_chart_by_keyboard(results, speech):
     chart = need(frame, "chart", "Universities by Quantitative score and acceptance rate")
     wait_for("the chart to have the keyboard", lambda: has_state(chart, pyatspi.STATE_FOCUSED))
     drawn = int(re.match(r"[0-9]+ of ([0-9]+)", chart.description).group(1))
+    key("ctrl+s")  # as in the results window
+    wait_active("Save list")
+    key("Escape")
+    wait_for("the save dialog to close", lambda: window("Save list") is None)
+    wait_for("the chart to have the keyboard again",
+             lambda: has_state(chart, pyatspi.STATE_FOCUSED))
     key("ctrl+Tab")
     points = need(frame, "table", "Universities drawn on the chart")
     wait_for("the table to have the keyboard", lambda: has_state(points, pyatspi.STATE_FOCUSED))

@@ -20,6 +20,7 @@
 #include "telvaro/chart/ChartStyle.h"
 #include "telvaro/fixtures/RunProgram.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
+#include "telvaro/fixtures/UniversityTable.h"
 #include "telvaro/results/ChartWidget.h"
 #include "telvaro/results/ResultsExtras.h"
 #include "telvaro/toolkit/Controls.h"
@@ -427,6 +428,35 @@ TEST_F(ResultsExtrasTest, TheReportShowsNoLimitAbove800) {
     for (const auto& [word, xMax] : WordsOf(path).Words) text += word + ' ';
     EXPECT_NE(text.find("Effective Quantitative 800 "), std::string::npos) << text;
     EXPECT_NE(text.find("Effective Analytical 709 "), std::string::npos) << text;
+}
+
+TEST_F(ResultsExtrasTest, AUniversitysLongNameWrapsInItsColumnOfTheReport) {
+    if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "no pdftotext";
+    const std::string name =
+        "The Royal and Ancient Polytechnic Institute of Applied Sciences, Engineering and "
+        "Agriculture of the Northern Provinces";
+    const UniversityFile longName(fixtures::HandMadeUniversityTable() +
+                                  "INSERT INTO universitydatabase VALUES ('" + name +
+                                  "', 4, 5, 650, 640, 0.625, 150);");
+    ConnectTo(longName.Path());
+    OpenScreen();
+    const std::filesystem::path path = directory.Path() / "report.pdf";
+    ASSERT_TRUE(Extras().SaveListTo(QString::fromStdString(path.string())));
+    const PlacedWords placed = WordsOf(path);
+    const double margin = 15 / 25.4 * 72;
+    // The name's column is the first 44 % of the page's width.
+    const double column = margin + 0.44 * (placed.PageWidth - 2 * margin);
+    std::string text;
+    bool inName = false;
+    for (const auto& [word, xMax] : placed.Words) {
+        if (word == "Royal") inName = true;
+        if (inName) {
+            EXPECT_LE(xMax, column) << word;
+        }
+        if (word == "Provinces") inName = false;
+        text += word + ' ';
+    }
+    EXPECT_NE(text.find(name), std::string::npos) << text;
 }
 
 TEST_F(ResultsExtrasTest, PrintingPaintsTheSameOnePageReport) {

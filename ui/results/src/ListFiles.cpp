@@ -229,25 +229,48 @@ void PaintList(ReportLines& lines, const toolkit::DataGrid& grid, const QFont& s
                                QStringLiteral("Acceptance")};
     const QRectF& page = lines.Page;
     const double scale = lines.Scale;
-    const double rowHeight = QFontMetricsF(small).height() * 1.2;
-    auto row = [&](auto cell, bool bold) {
+    const double lineHeight = QFontMetricsF(small).height();
+    const double pad = lineHeight * 0.1;
+    // A cell wraps within its column; its row is as high as its tallest cell.
+    auto rowHeight = [&](auto cell, bool bold) {
+        QFont f = small;
+        f.setBold(bold);
+        const QFontMetricsF metrics(f);
+        double height = lineHeight;
+        for (int c = 0; c < 5; ++c) {
+            const double w = widths[c] * page.width() - 4 * scale;
+            height = std::max(
+                height,
+                metrics.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap, cell(c)).height());
+        }
+        return height + 2 * pad;
+    };
+    auto row = [&](auto cell, bool bold, double height) {
         QFont f = small;
         f.setBold(bold);
         lines.Painter.setFont(f);
         double x = page.left();
         for (int c = 0; c < 5; ++c) {
             const double w = widths[c] * page.width();
-            lines.Painter.drawText(QRectF(x, lines.Y, w - 4 * scale, rowHeight),
-                                   Qt::AlignVCenter | (c == 0 ? Qt::AlignLeft : Qt::AlignRight),
-                                   cell(c));
+            lines.Painter.drawText(
+                QRectF(x, lines.Y + pad, w - 4 * scale, height - 2 * pad),
+                Qt::AlignVCenter | Qt::TextWordWrap | (c == 0 ? Qt::AlignLeft : Qt::AlignRight),
+                cell(c));
             x += w;
         }
-        lines.Y += rowHeight;
+        lines.Y += height;
     };
-    row([&](int c) { return headers[c]; }, true);
-    const int fits = std::max(0, static_cast<int>((page.bottom() - lines.Y) / rowHeight) - 1);
-    const int shown = std::min(grid.RowCount(), fits);
-    for (int r = 0; r < shown; ++r) row([&](int c) { return grid.CellText(r, c); }, false);
+    auto header = [&](int c) { return headers[c]; };
+    row(header, true, rowHeight(header, true));
+    // Room is kept for the line that says how many more there are.
+    const double bottom = page.bottom() - lineHeight * 1.2;
+    int shown = 0;
+    for (; shown < grid.RowCount(); ++shown) {
+        auto cell = [&](int c) { return grid.CellText(shown, c); };
+        const double height = rowHeight(cell, false);
+        if (lines.Y + height > (shown + 1 == grid.RowCount() ? page.bottom() : bottom)) break;
+        row(cell, false, height);
+    }
     if (shown < grid.RowCount())
         lines.Line(QStringLiteral("... and %1 more; Save list... as CSV keeps them all.")
                        .arg(grid.RowCount() - shown),

@@ -146,19 +146,9 @@ int CaptionWidth(const QWidget* control) {
 ResultsScreen::ResultsScreen(toolkit::FormRegistry& forms, const Records& records, MatchingRun run)
     : Form(forms), records_(records), run_(std::move(run)) {}
 
-std::unique_ptr<QWidget> ResultsScreen::CreateWindow() {
-    const QSize client = toolkit::TwipsSize(11880, 8205);
-    auto window = toolkit::MakeFormWindow(QStringLiteral("Form6"), kCaption, client,
-                                          toolkit::StartPosition::CenterScreen);
-    // Unlike the wizard's screens this one opens maximized, so it must be
-    // resizable; restored, it has its designed size, which is also the
-    // least it takes (below it the grid and the sample line are cut off).
-    window->setMinimumSize(client);
-    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    window->resize(client);
-    window->setWindowState(Qt::WindowMaximized);
-    QWidget* const w = window.get();
-
+// The fixed captions, the figures' value labels and the line under them.
+void ResultsScreen::MakeFigureLabels(QWidget& window) {
+    QWidget* const w = &window;
     for (const LabelDesign& design : kFixedLabels) {
         toolkit::MakeLabel(w, QString::fromLatin1(design.Name), QString::fromLatin1(design.Caption),
                            design.Rect);
@@ -188,7 +178,11 @@ std::unique_ptr<QWidget> ResultsScreen::CreateWindow() {
 
     toolkit::MakeLine(w, QStringLiteral("Line1"), toolkit::TwipsPoint(120, 3360),
                       toolkit::TwipsPoint(12000, 3360));
+}
 
+// The grid of matching universities and the fictional-sample note below it.
+void ResultsScreen::MakeGrid(QWidget& window, const QSize& client) {
+    QWidget* const w = &window;
     universityGrid_ = new toolkit::DataGrid(w);
     universityGrid_->setObjectName(QStringLiteral("DataGrid1"));
     universityGrid_->setAccessibleName(QStringLiteral("Matching Universities:"));
@@ -201,7 +195,12 @@ std::unique_ptr<QWidget> ResultsScreen::CreateWindow() {
                                      QRect(0, 0, 0, SampleNoteHeight(*w)));
     toolkit::KeepBelow(sampleNote_, universityGrid_, kNoteGap);
     sampleNote_->hide();
+}
 
+// The three targets' option buttons and the two condition check boxes, with
+// their keyboard order and what focus and clicks on them do.
+void ResultsScreen::MakeChoices(QWidget& window) {
+    QWidget* const w = &window;
     QGroupBox* frame =
         toolkit::MakeFrame(w, QStringLiteral("Frame1"), QStringLiteral("Probability Type"),
                            TwipsRect(9600, 120, 2055, 2055));
@@ -247,7 +246,11 @@ std::unique_ptr<QWidget> ResultsScreen::CreateWindow() {
                      [this] { ReputationBoxClicked(); });
     QObject::connect(expenditureBox_, &QCheckBox::clicked, expenditureBox_,
                      [this] { ExpenditureBoxClicked(); });
+}
 
+// Where the design puts the captions and buttons, for FitCaptions.
+void ResultsScreen::RememberDesignedPlaces(QWidget& window) {
+    QWidget* const w = &window;
     labelRows_.clear();
     for (const auto& row : kLabelRows) {
         std::vector<Placed>& placed = labelRows_.emplace_back();
@@ -261,8 +264,26 @@ std::unique_ptr<QWidget> ResultsScreen::CreateWindow() {
              safetyOption_, midRangeOption_, longShotOption_, reputationBox_, expenditureBox_}) {
         buttons_.push_back({button, button->geometry()});
     }
+}
+
+std::unique_ptr<QWidget> ResultsScreen::CreateWindow() {
+    const QSize client = toolkit::TwipsSize(11880, 8205);
+    auto window = toolkit::MakeFormWindow(QStringLiteral("Form6"), kCaption, client,
+                                          toolkit::StartPosition::CenterScreen);
+    // Unlike the wizard's screens this one opens maximized, so it must be
+    // resizable; restored, it has its designed size, which is also the
+    // least it takes (below it the grid and the sample line are cut off).
+    window->setMinimumSize(client);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->resize(client);
+    window->setWindowState(Qt::WindowMaximized);
+
+    MakeFigureLabels(*window);
+    MakeGrid(*window, client);
+    MakeChoices(*window);
+    RememberDesignedPlaces(*window);
     FitCaptions();
-    extras_.AddTo(*w, *universityGrid_);
+    extras_.AddTo(*window, *universityGrid_);
 
     universityGrid_->setFocus();  // opening the screen moves no option or check box
     return window;

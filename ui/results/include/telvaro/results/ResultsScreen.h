@@ -89,6 +89,12 @@ class ResultsScreen final : public toolkit::Form {
         QRect Design;  // pixels
     };
 
+    // The window's parts, as CreateWindow makes them.
+    void MakeFigureLabels(QWidget& window);
+    void MakeGrid(QWidget& window, const QSize& client);
+    void MakeChoices(QWidget& window);
+    void RememberDesignedPlaces(QWidget& window);
+
     void OptionFocused(matching::Target target);
     void ReputationBoxClicked();
     void ReputationBoxFocused();
