@@ -54,15 +54,20 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 
 # Man pages go in compressed, as Debian expects them
-# (-n: no name or time stamp, so the bytes depend on the text alone).
+# (-n: no name or time stamp, so the bytes depend on the text alone). The
+# pages' footer names the project's version, written in here
+# (cmake/ManPageVersion.cmake), so that it never falls behind.
 find_program(TELVARO_GZIP gzip REQUIRED)
 foreach(page telvaro.1 telvaro-eval.1 telvaro-makedb.1)
   set(source ${TELVARO_PACKAGING_DIR}/man/${page})
-  set(packed ${TELVARO_PACKAGING_OUTPUT_DIR}/man/${page}.gz)
+  set(versioned ${TELVARO_PACKAGING_OUTPUT_DIR}/man/${page})
+  set(packed ${versioned}.gz)
   add_custom_command(OUTPUT ${packed}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TELVARO_PACKAGING_OUTPUT_DIR}/man
-    COMMAND sh -c "\"$0\" -9 -n -c \"$1\" > \"$2\"" ${TELVARO_GZIP} ${source} ${packed}
-    DEPENDS ${source}
+    COMMAND ${CMAKE_COMMAND} -DPAGE=${source} -DOUTPUT=${versioned} -DVERSION=${PROJECT_VERSION}
+            -P ${PROJECT_SOURCE_DIR}/cmake/ManPageVersion.cmake
+    COMMAND sh -c "\"$0\" -9 -n -c \"$1\" > \"$2\"" ${TELVARO_GZIP} ${versioned} ${packed}
+    DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/ManPageVersion.cmake
     COMMENT "Compressing man page ${page}"
     VERBATIM)
   list(APPEND packaging_outputs ${packed})

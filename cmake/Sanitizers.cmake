@@ -17,6 +17,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND TELVARO_SANITIZER_FLAGS -fsanitize=float-cast-overflow)
 endif()
 
+# Code that must know it runs under AddressSanitizer (which reserves terabytes
+# of address space and makes every stack frame larger) tests this macro: GCC
+# and clang announce the sanitizer each in its own way.
+if(TELVARO_SANITIZE OR TELVARO_FUZZ)
+  add_compile_definitions(TELVARO_ADDRESS_SANITIZER)
+endif()
+
 if(TELVARO_SANITIZE)
   add_compile_options(${TELVARO_SANITIZER_FLAGS})
   add_link_options(${TELVARO_SANITIZER_FLAGS})

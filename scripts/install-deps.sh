@@ -4,6 +4,9 @@
 #   scripts/install-deps.sh run    to build and run the programs (scripts/run.sh)
 #   scripts/install-deps.sh test   that and everything the test command uses
 #                                  (the default)
+#   scripts/install-deps.sh screenshots
+#                                  what scripts/screenshots.sh needs: the
+#                                  build with its test libraries, and Xvfb
 # Adding a package, in one place:
 #   - the build needs it: debian/control, Build-Depends (marked <!nocheck>
 #     when only the unit tests need it);
@@ -19,8 +22,8 @@ cd "$(dirname "$0")/.."
 
 purpose=${1:-test}
 case $purpose in
-  run | test) ;;
-  *) echo "usage: scripts/install-deps.sh [run|test]" >&2; exit 2 ;;
+  run | test | screenshots) ;;
+  *) echo "usage: scripts/install-deps.sh [run|test|screenshots]" >&2; exit 2 ;;
 esac
 
 # The desktop and sanitizer tests, the fuzzers, the benchmarks and their
@@ -31,7 +34,7 @@ test_tools=(
   qt6ct poppler-utils orca
   clang libclang-rt-14-dev clang-format-14
   libbenchmark-dev jq sqlite3 time groff-base
-  git lintian appstream desktop-file-utils faketime diffoscope-minimal
+  git lintian appstream desktop-file-utils diffoscope-minimal debootstrap locales iproute2
   chromium tidy python3-html5lib
   libreoffice-calc-nogui python3-openpyxl
 )
@@ -67,6 +70,8 @@ mapfile -t -O ${#packages[@]} packages < <(control_packages Depends "$purpose")
 mapfile -t -O ${#packages[@]} packages < <(control_packages Recommends "$purpose")
 if [[ $purpose == test ]]; then
   packages+=("${test_tools[@]}")
+elif [[ $purpose == screenshots ]]; then
+  packages+=(xvfb xauth)
 fi
 
 missing=()
@@ -77,20 +82,26 @@ for pkg in "${packages[@]}"; do
   fi
 done
 
-if ((${#missing[@]} == 0)); then
-  exit 0
+root() {
+  if [[ $(id -u) -eq 0 ]]; then
+    "$@"
+  elif command -v sudo >/dev/null; then
+    sudo "$@"
+  else
+    echo "install-deps: $1 needs root, and there is neither root nor sudo" >&2
+    exit 1
+  fi
+}
+
+if ((${#missing[@]} > 0)); then
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  root apt-get update -q
+  root apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-if [[ $(id -u) -eq 0 ]]; then
-  as_root=()
-elif command -v sudo >/dev/null; then
-  as_root=(sudo)
-else
-  echo "install-deps: missing packages (${missing[*]}) and neither root nor sudo" >&2
-  exit 1
+# The package's tests also run under a French locale (scripts/test-package.sh).
+if [[ $purpose == test ]] && ! locale -a | grep -qix 'fr_CH.utf-\?8'; then
+  echo "install-deps: making the fr_CH.UTF-8 locale"
+  root localedef -i fr_CH -c -f UTF-8 fr_CH.UTF-8
 fi
-
-echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -80,13 +80,14 @@ XDG_CONFIG_HOME="$work/orca/config" XDG_DATA_HOME="$work/orca/data" XDG_DATA_DIR
   script --quiet --flush --command "orca --replace --debug-file=/dev/stdout" "$work/orca.log" \
   </dev/null >/dev/null 2>&1 &
 pids+=($!)
-orca_started=$(date +%s.%N)
+orca_started=$EPOCHREALTIME
 if ! TELVARO_AWAIT_TICKS=600 await "the screen reader" grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$work/orca.log"; then
   tail -25 "$work/orca.log" >&2
   exit 1
 fi
 export TELVARO_ORCA_LOG="$work/orca.log"
-echo "test-desktop: Orca up in $(echo "$(date +%s.%N) - $orca_started" | bc) s"
+awk -v from="$orca_started" -v to="$EPOCHREALTIME" \
+  'BEGIN { printf "test-desktop: Orca up in %.1f s\n", to - from }'
 
 # A made-up database of 100,000 universities in a user's data directory.
 mkdir -p "$work/large/telvaro"

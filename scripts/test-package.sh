@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # The package as a distribution builds it, from nothing in build/:
-#   1. copies the tree's files (tracked and new, nothing ignored) and builds
+#   1. copies the tree's files (tracked and new, nothing ignored) and, into
+#      the directories a built tree has, a file that must stay out; builds
 #      the source package and the binaries from it with dpkg-buildpackage,
-#      its tests run by dh_auto_test on the offscreen platform;
+#      under a French locale (LANG alone), its tests run by dh_auto_test on
+#      the offscreen platform; checks the source package holds exactly the
+#      tree's files;
 #   2. checks lintian on the .changes (source and binaries, every tag down
 #      to pedantic and experimental: only overridden ones may remain), what
 #      the package holds, the AppStream and desktop-entry validators, and
 #      that no compiler or linker flag came twice;
 #   3. installs the package, runs debian/tests/ against the installed
 #      programs, purges it and checks nothing of it is left;
-#   4. builds the binaries again from the source package, in another
-#      directory, a day later (faketime), with another umask, locale and time
-#      zone and without the tests, and checks both builds gave the same bytes
-#      (diffoscope shows why when not).
+#   4. builds the binaries again from the source package in a clean chroot
+#      that holds only build-essential and the Build-Depends of
+#      debian/control (scripts/chroot-build.sh): another directory, user,
+#      host name, umask, locale and time zone, no network, the tests run
+#      there too; and
+#      checks both builds gave the same bytes (diffoscope shows why when not).
 #   scripts/test-package.sh            everything above, into build-package/
-# TELVARO_JOBS sets the build's parallelism (default: every CPU).
+# TELVARO_JOBS sets the builds' parallelism (default: every CPU). Needs root
+# (it installs and purges the package, and builds in a chroot).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -44,17 +50,39 @@ mkdir -p "$source"
 
 # 1. The first build: the source package, then the binaries.
 git ls-files -z --cached --others --exclude-standard |
-  while IFS= read -r -d '' file; do if [[ -e $file ]]; then printf '%s\0' "$file"; fi; done |
-  tar --null -T - -cf - | tar -xf - -C "$source"
+  while IFS= read -r -d '' file; do if [[ -e $file ]]; then printf '%s\0' "$file"; fi; done >"$work/files"
+tar --null -T "$work/files" -cf - | tar -xf - -C "$source"
+# What a tree that has been built and tested in holds besides its files.
+planted=(build/bin/telvaro build-asan/CMakeCache.txt build-package/first/build.log
+  obj-x86_64-linux-gnu-old/Makefile Testing/Temporary/LastTest.log
+  tests/desktop/__pycache__/desktop_walk.pyc compile_commands.json)
+for path in "${planted[@]}"; do
+  mkdir -p "$source/$(dirname "$path")"
+  echo "left from a build" >"$source/$path"
+done
 (cd "$source" && dpkg-checkbuilddeps) ||
   fail "build dependencies are missing: scripts/install-deps.sh installs them"
+locale -a | grep -qix 'fr_CH.utf-\?8' ||
+  fail "the fr_CH.UTF-8 locale is missing: scripts/install-deps.sh test makes it"
 start=$SECONDS
-(cd "$source" && logged "$first/build.log" env DEB_BUILD_OPTIONS="parallel=$jobs" \
-  dpkg-buildpackage -us -uc)
+# LANG alone picks the locale, as on a user's desktop.
+mapfile -t locale_variables < <(compgen -e | grep -E '^(LC_[A-Z]+|LANGUAGE)$' || true)
+(cd "$source" && logged "$first/build.log" env "${locale_variables[@]/#/--unset=}" LANG=fr_CH.UTF-8 \
+  DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc)
 { grep -E '^[0-9]+% tests passed' "$first/build.log" || true; } | sed 's/^/test-package: /'
 echo "test-package: built the source package and $(cd "$first" && echo *.deb) in $(elapsed $start)"
 deb=$first/telvaro_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb
 [[ -f $deb ]] || fail "dpkg-buildpackage wrote no $(basename "$deb")"
+
+# The source package holds the tree's files, but for those dpkg-source always
+# leaves out (.gitignore), and nothing a build left.
+tar -tf "$first/telvaro_$version.tar.xz" | sed -e '/\/$/d' -e "s|^telvaro-$version/||" | sort >"$work/source-files"
+tr '\0' '\n' <"$work/files" | grep -Ev '(^|/)\.git[a-z]*$' | sort >"$work/tree-files"
+diff -u "$work/tree-files" "$work/source-files" >"$work/source-files.diff" || {
+  cat "$work/source-files.diff" >&2
+  fail "the source package's files differ from the tree's (- missing, + extra)"
+}
+echo "test-package: the source package holds the tree's $(wc -l <"$work/tree-files") files and nothing left by a build"
 
 # 2. What a distribution checks in it.
 start=$SECONDS
@@ -97,10 +125,16 @@ grep -qx 'StartupWMClass=telvaro' "$desktop" || fail "the desktop entry lacks St
 newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)
 [[ $newest == "$version" ]] || fail "the metainfo's newest release is $newest, the package $version"
 echo "test-package: AppStream and the desktop entry validate; the newest release is $version"
+for page in "$root"/usr/share/man/man1/*.1.gz; do
+  heading=$(zcat "$page" | sed -n 1p)  # all read: head would end zcat with SIGPIPE
+  [[ $heading == *" \"TELVARO $version\" "* ]] ||
+    fail "$(basename "$page")'s footer does not name TELVARO $version: $heading"
+done
+echo "test-package: every man page's footer names TELVARO $version"
 
 # Every flag comes from dpkg-buildflags once: none doubled by the project's
 # own hardening or warnings, in the compile commands or the link lines.
-python3 - "$source"/obj-* <<'PY' || fail "a compile command or link line repeats a flag"
+python3 - "$source/obj-$(dpkg-architecture -qDEB_HOST_MULTIARCH)" <<'PY' || fail "a compile command or link line repeats a flag"
 import collections, json, pathlib, shlex, sys
 build = pathlib.Path(sys.argv[1])
 commands = [(e["file"], e["command"]) for e in json.load(open(build / "compile_commands.json"))]
@@ -148,15 +182,12 @@ for dir in /usr/share/telvaro /usr/share/doc/telvaro; do
 done
 echo "test-package: installed, passed debian/tests ($tests), purged without a trace ($(elapsed $start))"
 
-# 4. The same bytes again: from the source package, elsewhere and later.
+# 4. The same bytes again: from the source package, in a clean chroot.
 start=$SECONDS
-second=$work/second-build-elsewhere
-mkdir -p "$second"
-logged "$second/extract.log" dpkg-source -x "$first/telvaro_$version.dsc" "$second/src"
-(cd "$second/src" && umask 0007 &&
-  logged "$second/build.log" env LC_ALL=C.UTF-8 LANGUAGE=C TZ=Pacific/Kiritimati \
-    DEB_BUILD_OPTIONS="nocheck parallel=$jobs" faketime -f '+1d' dpkg-buildpackage -us -uc -b)
-echo "test-package: built again from the source package, a day later, without tests ($(elapsed $start))"
+second=$work/second-build-chroot
+TELVARO_JOBS=$jobs "$repo/scripts/chroot-build.sh" "$first/telvaro_$version.dsc" "$second" |
+  sed 's/^/test-package: /'
+echo "test-package: built again in a clean chroot, tests run there ($(elapsed $start))"
 differ=0
 for built in "$first"/*.deb; do
   again=$second/$(basename "$built")

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The whole test suite again, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-asan/. The first report stops the test
-# that made it, and that test fails.
+# The whole tree again, built by clang with warnings as errors (so code that
+# the other compiler refuses is caught here too) and with AddressSanitizer and
+# UndefinedBehaviorSanitizer, into build-asan/; the whole test suite then runs
+# on it. The first report stops the test that made it, and that test fails.
+# The benchmarks are built, not run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,9 +12,13 @@ jobs=${TELVARO_JOBS:-$(nproc)}
 
 # -O1 with line tables only: the reports still name file and line, and the
 # build takes about a quarter less time than with -O2 -g.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-  -DTELVARO_SANITIZE=ON -DTELVARO_BUILD_BENCH=OFF
+# A tree configured for another compiler is configured anew.
+if [[ -f $build/CMakeCache.txt ]] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$build/CMakeCache.txt"; then
+  rm -rf "$build"
+fi
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+  -DTELVARO_SANITIZE=ON -DTELVARO_BUILD_BENCH=ON
 cmake --build "$build" -j"$jobs"
 
 # Leaks are checked everywhere. Qt and fontconfig keep a few caches until the

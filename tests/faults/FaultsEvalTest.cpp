@@ -66,7 +66,7 @@ TEST_P(FaultsEval, OneMessageNamingTheCauseAndThePathAndExitOne) {
     const std::vector<std::string> messages = Lines(run.Err);
     ASSERT_EQ(messages.size(), 1u) << run.Err;
     EXPECT_THAT(messages[0], HasSubstr(path.string()));
-    EXPECT_TRUE(NamesCause(messages[0], fault.CauseWords)) << messages[0];
+    EXPECT_TRUE(NamesCause(messages[0], fault)) << messages[0];
     EXPECT_EQ(Snapshot(path), before);
 }
 

@@ -75,7 +75,7 @@ TEST_P(FaultsQuery, ConnectOrQueryFailsNamingTheCauseAndTheFileStaysAsItWas) {
     } catch (const MatchingError& error) {
         message = error.what();
     }
-    EXPECT_TRUE(NamesCause(message, fault.CauseWords)) << message;
+    EXPECT_TRUE(NamesCause(message, fault)) << message;
     if (fault.OpenFails) {
         EXPECT_THAT(message, HasSubstr(path.string()));
     }

@@ -105,8 +105,12 @@ TEST_P(FaultsResultsScreen, ErrorBoxNamesTheCauseAndTheScreenKeepsWhatItShowed) 
     if (evaluationNamesIt) {
         const QStringList prompts = PromptsShown();
         ASSERT_EQ(prompts.size(), 1);
-        EXPECT_TRUE(NamesCause(prompts[0].toStdString(), fault.CauseWords))
-            << prompts[0].toStdString();
+        EXPECT_TRUE(NamesCause(prompts[0].toStdString(), fault)) << prompts[0].toStdString();
+        // A file that cannot be opened is named; a query's failure names its table or column.
+        if (fault.OpenFails) {
+            EXPECT_TRUE(prompts[0].contains(QString::fromStdString(broken.string())))
+                << prompts[0].toStdString();
+        }
         const ScreenState design = Shown();
         EXPECT_EQ(design.Labels.at("Label2"), "Label2");
         EXPECT_EQ(design.Labels.at("Label10"), "Label10");
@@ -131,8 +135,7 @@ TEST_P(FaultsResultsScreen, ErrorBoxNamesTheCauseAndTheScreenKeepsWhatItShowed) 
         QTest::mouseClick(Control<QAbstractButton>(control), Qt::LeftButton);
         const QStringList prompts = PromptsShown();
         ASSERT_EQ(prompts.size(), 1) << control;
-        EXPECT_TRUE(NamesCause(prompts[0].toStdString(), fault.CauseWords))
-            << prompts[0].toStdString();
+        EXPECT_TRUE(NamesCause(prompts[0].toStdString(), fault)) << prompts[0].toStdString();
         EXPECT_EQ(Shown(), filled) << control;
     }
     if (evaluationNamesIt) {

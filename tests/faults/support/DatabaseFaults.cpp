@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -106,7 +108,9 @@ std::vector<DatabaseFault> FailingDatabases() {
          MakeNothing,
          "",
          true,
-         {"does not exist", "no such file", "not found", "missing"}},
+         {"does not exist", "no such file", "not found", "missing"},
+         false,
+         ENOENT},
         {"EmptyFile", MakeEmptyFile, "", true, notADatabase},
         {"RandomBytes", MakeRandomBytes, "", true, notADatabase},
         {"NoUniversityTable", MakeWithoutTable, "", false, {"universitydatabase"}},
@@ -117,7 +121,7 @@ std::vector<DatabaseFault> FailingDatabases() {
          "",
          true,
          {"reputationa holds whole numbers"}},
-        {"Unreadable", MakeUnreadable, "", true, {"permission"}, true},
+        {"Unreadable", MakeUnreadable, "", true, {"permission"}, true, EACCES},
     };
     for (const std::string& column : kQueryColumns) {
         faults.push_back({"NoColumn" + column, MakeWithoutColumn, column, false, {column}});
@@ -143,8 +147,10 @@ std::string Lower(std::string text) {
     return text;
 }
 
-bool NamesCause(const std::string& message, const std::vector<std::string>& words) {
+bool NamesCause(const std::string& message, const DatabaseFault& fault) {
     const std::string lower = Lower(message);
+    std::vector<std::string> words = fault.CauseWords;
+    if (fault.SystemError != 0) words.emplace_back(std::strerror(fault.SystemError));
     return std::any_of(words.begin(), words.end(), [&](const std::string& word) {
         return lower.find(Lower(word)) != std::string::npos;
     });

@@ -30,6 +30,10 @@ struct DatabaseFault {
     std::vector<std::string> CauseWords;
     // Needs a user that file permissions apply to (root reads anything).
     bool NeedsPermissions = false;
+    // The system's error behind the cause, if any (ENOENT): a program that
+    // follows the user's locale words it in that language, so its wording in
+    // the current locale names the cause too.
+    int SystemError = 0;
 };
 
 // Test listings show a fault by its name.
@@ -50,6 +54,8 @@ using fixtures::Snapshot;
 
 // Lower-case copy, for matching cause words.
 std::string Lower(std::string text);
-bool NamesCause(const std::string& message, const std::vector<std::string>& words);
+// Whether `message` holds one of the fault's cause words or the system's own
+// wording of its error in the locale this process runs in.
+bool NamesCause(const std::string& message, const DatabaseFault& fault);
 
 }  // namespace telvaro::faults

@@ -44,7 +44,7 @@ void MakeLargeDatabase(const std::string& path, int rows) {
 }
 
 TEST(ToolsLargeDatabase, CountingFormsAnswerEveryStudentUnderASmallMemoryLimit) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TELVARO_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than these limits";
 #endif
     const fixtures::TemporaryDirectory scratch;

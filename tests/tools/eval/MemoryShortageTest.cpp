@@ -54,7 +54,7 @@ void ExpectOwnEnding(const ToolRun& run) {
 }
 
 TEST(ToolsMemoryShortage, VersionAndHelpEndWithTheProgramsOwnMessage) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TELVARO_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than any of these limits";
 #endif
     for (const long kib : Limits()) {
@@ -76,7 +76,7 @@ TEST(ToolsMemoryShortage, VersionAndHelpEndWithTheProgramsOwnMessage) {
 // they are held to what one thread did a step lower: where one thread
 // answered every row there, several do not run out here.
 TEST(ToolsMemoryShortage, TheClosingCountAndTheIndexHoldEachRowOnce) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TELVARO_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than any of these limits";
 #endif
     const std::regex tally(

@@ -22,6 +22,7 @@
 #include "RunTool.h"
 #include "eval/report/ReportFiles.h"
 #include "telvaro/failure/Failure.h"
+#include "telvaro/fixtures/TemporaryDirectory.h"
 
 namespace telvaro::eval::test {
 namespace {
@@ -32,20 +33,6 @@ using ::testing::Not;
 
 const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
 const std::string kDatabase = TELVARO_BUNDLED_DATABASE;
-
-class ScratchDirectory {
-  public:
-    ScratchDirectory() {
-        char pattern[] = "/tmp/telvaro-report-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a scratch directory");
-        path_ = pattern;
-    }
-    ~ScratchDirectory() { std::filesystem::remove_all(path_); }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // The texts of the elements matching `pattern`'s first group, in order.
 std::vector<std::string> Matches(const std::string& text, const std::string& pattern) {
@@ -86,7 +73,7 @@ std::string Unescaped(std::string text) {
 }
 
 TEST(ToolsReport, ListsAndPointsAreTheProgramsOwnRows) {
-    ScratchDirectory scratch;
+    const fixtures::TemporaryDirectory scratch;
     const std::string directory = scratch / "class";
     const ToolRun report =
         RunTool({"--database", kDatabase, "--report", directory, "--output", "json", kExample}, "");
@@ -145,7 +132,7 @@ TEST(ToolsReport, ListsAndPointsAreTheProgramsOwnRows) {
 }
 
 TEST(ToolsReport, TextFromTheSheetStaysText) {
-    ScratchDirectory scratch;
+    const fixtures::TemporaryDirectory scratch;
     const std::string sheet = ReadFile(kExample);
     std::string hostile = sheet;
     hostile.replace(hostile.find("S01"), 3, "\"<script>alert(1)</script>\"");
@@ -170,7 +157,7 @@ TEST(ToolsReport, TextFromTheSheetStaysText) {
 // The database's names are text too: a copy whose universities are named in
 // markup shows the names, and no markup of theirs, on every page.
 TEST(ToolsReport, NamesFromTheDatabaseStayText) {
-    ScratchDirectory scratch;
+    const fixtures::TemporaryDirectory scratch;
     const std::string database = scratch / "Uni.dat";
     std::filesystem::copy_file(kDatabase, database);
     sqlite3* db = nullptr;
@@ -196,7 +183,7 @@ TEST(ToolsReport, NamesFromTheDatabaseStayText) {
 }
 
 TEST(ToolsReport, AnExistingDirectoryIsRefusedUnlessForced) {
-    ScratchDirectory scratch;
+    const fixtures::TemporaryDirectory scratch;
     const std::string directory = scratch / "r";
     std::filesystem::create_directory(directory);
     const std::vector<std::string> arguments{"--database", kDatabase, "--report", directory,
@@ -220,7 +207,7 @@ TEST(ToolsReport, AnExistingDirectoryIsRefusedUnlessForced) {
 // The title column heads each page and names the index's links; a hidden
 // column shows on no page and in no index, while the output keeps it.
 TEST(ToolsReport, TitleAndHiddenColumnsChooseWhatThePagesShow) {
-    ScratchDirectory scratch;
+    const fixtures::TemporaryDirectory scratch;
     // A column of notes after the student number.
     std::string withNotes;
     std::istringstream lines(ReadFile(kExample));
@@ -251,7 +238,7 @@ TEST(ToolsReport, TitleAndHiddenColumnsChooseWhatThePagesShow) {
 }
 
 TEST(ToolsReport, AColumnTheSheetLacksIsRefusedBeforeAnythingIsWritten) {
-    ScratchDirectory scratch;
+    const fixtures::TemporaryDirectory scratch;
     const std::string directory = scratch / "r";
     for (const char* option : {"--title-column", "--hide-column"}) {
         const ToolRun run = RunTool(
@@ -274,7 +261,7 @@ TEST(ToolsReport, AColumnTheSheetLacksIsRefusedBeforeAnythingIsWritten) {
 // --force into an earlier report removes the pages that run wrote and this
 // one did not; a file of the reader's own stays.
 TEST(ToolsReport, ForcedIntoAnEarlierReportRemovesOnlyItsOwnStalePages) {
-    ScratchDirectory scratch;
+    const fixtures::TemporaryDirectory scratch;
     const std::string directory = scratch / "r";
     ASSERT_EQ(RunTool({"--database", kDatabase, "--report", directory, kExample}, "").ExitCode, 0);
     ASSERT_TRUE(std::filesystem::exists(directory + "/S07-row-8.html"));
@@ -297,7 +284,7 @@ TEST(ToolsReport, ForcedIntoAnEarlierReportRemovesOnlyItsOwnStalePages) {
 // The index counts the class first and names each refused row's column and
 // value; the sorted views hold the same students.
 TEST(ToolsReport, TheIndexTalliesTheClassAndSortsItsViews) {
-    ScratchDirectory scratch;
+    const fixtures::TemporaryDirectory scratch;
     const std::string directory = scratch / "r";
     ASSERT_EQ(RunTool({"--database", kDatabase, "--report", directory, kExample}, "").ExitCode, 0);
     const std::string index = ReadFile(directory + "/index.html");
@@ -320,7 +307,7 @@ TEST(ToolsReport, TheIndexTalliesTheClassAndSortsItsViews) {
 }
 
 TEST(ToolsReport, AFailureNamesThePathAndTheCause) {
-    ScratchDirectory scratch;
+    const fixtures::TemporaryDirectory scratch;
     const std::string directory = scratch / "no/such/place";
     const ToolRun run = RunTool({"--database", kDatabase, "--report", directory, kExample}, "");
     EXPECT_EQ(run.ExitCode, 1);
@@ -331,7 +318,7 @@ TEST(ToolsReport, AFailureNamesThePathAndTheCause) {
 // The report's failures are the program's one kind: the catcher reads the
 // place and the reason apart from the message.
 TEST(ToolsReport, AFailureCarriesItsPathAndCause) {
-    ScratchDirectory scratch;
+    const fixtures::TemporaryDirectory scratch;
     const std::string directory = scratch / "no/such/place";
     try {
         report::PrepareReportDirectory(directory, false);

@@ -95,7 +95,7 @@ TEST(ToolsRunFailures, AClosedPipeEndsTheRunBySigpipeAsAFilter) {
 // space: the first is answered as too long without being held, the second
 // is answered as usual.
 TEST(ToolsRunFailures, AHugeNestingBombUnderAMemoryLimitIsOneInvalidLine) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TELVARO_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
 #endif
     std::string worked = CaseText("worked_limits");

@@ -6,8 +6,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -18,6 +16,9 @@
 #include "RunTool.h"
 #include "eval/spreadsheet/CsvAnswers.h"
 #include "telvaro/csv/Reader.h"
+#include "telvaro/fixtures/SqliteScript.h"
+#include "telvaro/fixtures/TemporaryDirectory.h"
+#include "telvaro/fixtures/UniversityTable.h"
 
 namespace telvaro::eval::test {
 namespace {
@@ -280,15 +281,12 @@ TEST(ToolsSheetExport, JsonLinesCarryTheirColumnsLikeASheet) {
 
 // A student admitted nowhere still has a row that says so.
 TEST(ToolsSheetExport, AStudentAdmittedNowhereHasAMessageInEveryForm) {
-    char pattern[] = "/tmp/telvaro-nowhere-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string path = std::string(pattern) + "/Uni.dat";
-    const std::string script =
-        "sqlite3 '" + path +
-        "' \"CREATE TABLE universitydatabase (University TEXT, reputationa REAL, reputationr "
-        "REAL, Quantitative REAL, Analytical REAL, Acceptance REAL, expenditureperfaculty REAL); "
-        "INSERT INTO universitydatabase VALUES ('Summit University', 5, 5, 800, 800, 0.01, 500);\"";
-    ASSERT_EQ(std::system(script.c_str()), 0);
+    const fixtures::TemporaryDirectory directory;
+    const std::string path = (directory / "Uni.dat").string();
+    fixtures::WriteSqliteDatabase(
+        path, fixtures::UniversityTable() +
+                  "INSERT INTO universitydatabase VALUES ('Summit University', 5, 5, 800, 800, "
+                  "0.01, 500);");
     for (const char* target : {"all", "mid"}) {
         SCOPED_TRACE(target);
         const ToolRun run = RunTool({"--database", path, "--target", target, kExample}, "");
@@ -297,7 +295,6 @@ TEST(ToolsSheetExport, AStudentAdmittedNowhereHasAMessageInEveryForm) {
         EXPECT_EQ(rows[0].at("status"), "ok");
         EXPECT_EQ(rows[0].at("message"), "no university in the database meets these limits");
     }
-    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

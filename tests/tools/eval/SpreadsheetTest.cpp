@@ -224,7 +224,7 @@ TEST(ToolsSpreadsheet, TheSameAnswersAsJsonAndAsCsvGiveTheSameReplies) {
             if (expected.contains("error")) {
                 json& error = fromSpreadsheet["error"];
                 const std::string column = error["column"];
-                EXPECT_EQ(WithJsonPaths(column), expected["error"]["column"]);
+                EXPECT_EQ(WithJsonPaths(column), expected["error"]["column"].get<std::string>());
                 expectedFromSheet["error"]["column"] = column;
                 EXPECT_FALSE(error.value("cell", "").empty());
                 error.erase("cell");
@@ -251,7 +251,7 @@ TEST(ToolsSpreadsheet, TheSameAnswersAsJsonAndAsCsvGiveTheSameReplies) {
             EXPECT_EQ(row, fromJsonRow);
             if (expected.contains("error")) {
                 EXPECT_EQ(row["status"], "error");
-                EXPECT_EQ(row["message"], expected["error"]["message"]);
+                EXPECT_EQ(row["message"], expected["error"]["message"].get<std::string>());
                 EXPECT_EQ(row["focus"], expected["error"]["screen"].get<std::string>() + " " +
                                             expected["error"]["focus"].get<std::string>());
                 EXPECT_EQ(row["OverallScore"], "");
@@ -369,8 +369,8 @@ TEST_P(ToolsSpreadsheetBadRow, IsInvalidAndTheRunGoesOn) {
     EXPECT_EQ(asJson.ExitCode, 2);
     const std::vector<std::string> replies = Lines(asJson.Out);
     ASSERT_EQ(replies.size(), 3u);
-    EXPECT_EQ(json::parse(replies[1])["invalid"], "row 3: " + c.Message);
-    EXPECT_EQ(json::parse(replies[1])["column"], rows[1].at("column"));
+    EXPECT_EQ(json::parse(replies[1])["invalid"].get<std::string>(), "row 3: " + c.Message);
+    EXPECT_EQ(json::parse(replies[1])["column"].get<std::string>(), rows[1].at("column"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToolsSpreadsheetBadRow, ::testing::ValuesIn(BadRows()),
@@ -595,7 +595,8 @@ TEST(ToolsSpreadsheet, EveryTargetAtOnceAgreesWithTheThreeSingleTargetRuns) {
                                         : admits("mid")  ? "mid"
                                                          : "long");
                     ASSERT_LT(csvRow, csvRows.size());
-                    EXPECT_EQ(csvRows[csvRow].at("University"), plain["University"]);
+                    EXPECT_EQ(csvRows[csvRow].at("University"),
+                              plain["University"].get<std::string>());
                     EXPECT_EQ(csvRows[csvRow].at("Category"), category);
                     ++csvRow;
                 }

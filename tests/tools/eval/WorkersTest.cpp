@@ -79,7 +79,7 @@ TEST(ToolsWorkers, ClosedStandardOutputIsAWriteFailureNotASilentSuccess) {
 // the same answers, and at most one line on standard error about workers
 // the limit left no room for.
 TEST(ToolsWorkers, AnAddressSpaceLimitSlowsTheRunButNeverEndsIt) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TELVARO_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than any of these limits";
 #endif
     std::string input;

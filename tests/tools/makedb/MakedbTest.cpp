@@ -355,21 +355,21 @@ TEST(DataMakedb, VersionAndWriteErrorsOnStandardOutput) {
 // The closing line is written before OUT is replaced: when it cannot be,
 // the run fails and OUT is as it was, with nothing left beside it.
 TEST(DataMakedb, AClosingLineThatCannotBeWrittenLeavesOutAsItWas) {
-    // A pipe whose reader is gone before the program starts, so that its
-    // write fails however quickly it comes.
-    const std::string closedPipe =
-        "exec /usr/bin/python3 -c 'import os, subprocess, sys; r, w = os.pipe(); os.close(r); "
-        "sys.exit(subprocess.call(sys.argv[1:], stdout=w))' \"$0\" \"$1\" \"$2\"";
-    for (const std::string& command :
-         {std::string("exec \"$0\" \"$1\" \"$2\" >&-"),
-          std::string("exec \"$0\" \"$1\" \"$2\" >/dev/full"), closedPipe}) {
-        SCOPED_TRACE(command);
+    // The last is a pipe whose reader has gone before the program starts:
+    // a named pipe opened for reading and writing, then for writing alone,
+    // and its reading end closed (a reader like "head -c0" may still be
+    // there when the line is written, and then the write succeeds).
+    for (const char* redirection : {">&-", ">/dev/full", "3<>\"$3\" 4>\"$3\" 3<&- >&4 4>&-"}) {
+        SCOPED_TRACE(redirection);
         fixtures::TemporaryDirectory dir;
+        fixtures::TemporaryDirectory pipes;
         fixtures::WriteFile(dir / "figures.csv", kHeader + "Alder,3,4,700,650,0.3,100\n");
         fixtures::WriteFile(dir / "Uni.dat", "the old database");
+        ASSERT_EQ(::mkfifo((pipes / "out").c_str(), 0600), 0);
         const auto run = fixtures::RunProgram(
-            "/bin/sh", {"-c", command, TELVARO_MAKEDB, (dir / "figures.csv").string(),
-                        (dir / "Uni.dat").string()});
+            "/bin/bash",
+            {"-c", std::string("\"$0\" \"$1\" \"$2\" ") + redirection, TELVARO_MAKEDB,
+             (dir / "figures.csv").string(), (dir / "Uni.dat").string(), (pipes / "out").string()});
         EXPECT_EQ(run.ExitCode, 1) << run.Err;
         EXPECT_THAT(run.Err, HasSubstr("cannot write to standard output"));
         EXPECT_EQ(fixtures::ReadFile(dir / "Uni.dat"), "the old database");

@@ -71,6 +71,7 @@ TEST_F(ResultsScreenFailure, AFailedRunKeepsLabelsAndRowsAndDoesNotRepeat) {
         EXPECT_EQ(Text("Label4"), "709");
         EXPECT_EQ(Text("Label10"), "4");
         EXPECT_EQ(Grid()->RowCount(), 4);
+        EXPECT_EQ(Text("ShownLine"), "Shown: Mid range");  // what the grid still holds
     }
     // The control clicked finished its click although its run failed.
     EXPECT_TRUE(Find<QRadioButton>("Option1")->isChecked());

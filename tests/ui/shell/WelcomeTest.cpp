@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "WizardFixture.h"
+#include "telvaro/Version.h"
 
 using telvaro::model::kFalse;
 using telvaro::model::kTrue;
@@ -90,7 +91,10 @@ TEST_F(UiShellWelcome, TheScreenHasItsDesignedTexts) {
     EXPECT_EQ(Welcome().titleLabel->text(), "TELVARO");
     EXPECT_EQ(Welcome().titleLabel->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     EXPECT_TRUE(Welcome().titleLabel->font().italic());
-    EXPECT_EQ(window->findChild<QLabel*>("Label2")->text(), "v 1.2");
+    // The project's version, major and minor: "v 1.2" for 1.2.0.
+    const std::string version = telvaro::kVersion;
+    EXPECT_EQ(window->findChild<QLabel*>("Label2")->text(),
+              QString::fromStdString("v " + version.substr(0, version.rfind('.'))));
     EXPECT_EQ(Welcome().agreeButton->text(), "Yes, I agree");
     EXPECT_EQ(Welcome().disagreeButton->text(), "No, I do not agree");
 

@@ -20,9 +20,6 @@ namespace {
 
 // What one arena reserves as it starts, on 64-bit systems.
 constexpr unsigned long long kArenaBytes = 64ULL << 20;
-// Our code and SQLite's need a small part of this; the JSON readers do not
-// recurse beyond a few levels.
-constexpr std::size_t kStackBytes = std::size_t{1} << 20;
 // A worker's stack, its database connection and page cache, its batches.
 constexpr unsigned long long kWorkerBytes = 6ULL << 20;
 
@@ -99,7 +96,10 @@ WorkerBound WorkersToStart(unsigned wanted, unsigned long long databaseBytes) {
 
 void BoundThreadMemory(unsigned threads) {
     ::mallopt(M_ARENA_MAX, static_cast<int>(ArenasFor(threads)));
-#if !defined(__SANITIZE_ADDRESS__)  // its checks make every frame larger
+#if !defined(TELVARO_ADDRESS_SANITIZER)  // its checks make every frame larger
+    // Our code and SQLite's need a small part of this; the JSON readers do
+    // not recurse beyond a few levels.
+    constexpr std::size_t kStackBytes = std::size_t{1} << 20;
     pthread_attr_t attributes;
     if (::pthread_attr_init(&attributes) != 0) return;
     if (::pthread_attr_setstacksize(&attributes, kStackBytes) == 0)

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include "telvaro/Version.h"
 #include "telvaro/data/Connector.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/shell/Wizard.h"
@@ -82,7 +83,8 @@ std::unique_ptr<QWidget> WelcomeScreen::CreateWindow() {
                                             toolkit::FontKind::Casual));
     toolkit::SetTextColour(titleLabel, toolkit::Blue());
 
-    QLabel* version = toolkit::MakeLabel(w, "Label2", "v 1.2", TwipsRect(2880, 240, 855, 255));
+    QLabel* version = toolkit::MakeLabel(w, "Label2", QStringLiteral("v ") + kShortVersion,
+                                         TwipsRect(2880, 240, 855, 255));
     version->setFont(toolkit::DesignFont("MS Sans Serif", 9.75, {.Bold = true, .Italic = true}));
 
     // The row reaches the window's right edge, so a label in it may grow as

@@ -37,6 +37,8 @@ struct DataGridRows {
 };
 
 class DataGrid : public QTableView {
+    Q_OBJECT
+
   public:
     explicit DataGrid(QWidget* parent = nullptr);
     ~DataGrid() override;
