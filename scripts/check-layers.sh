@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a part includes or links a part above it, when a part that must
-# stay plain C++ includes or links Qt, or when a folder with sources belongs
-# to no part. Both include forms ("telvaro/data/X.h" and <telvaro/data/X.h>)
+# stay plain C++ includes or links Qt, when a folder with sources belongs to
+# no part, or when the README's layer table says otherwise than this one.
+# telvaro-eval's folders are parts of their own: its shared types and byte
+# streams at the bottom, each job above them, the run on top. Both include forms ("telvaro/data/X.h" and <telvaro/data/X.h>)
 # are read, and the link graph comes from CMake itself: the build tree's
 # file-based API lists every target with its folder and the libraries it
 # links. Without BUILD_DIR a scratch tree is configured (a few seconds) with
