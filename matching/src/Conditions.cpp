@@ -4,16 +4,26 @@ namespace telvaro::matching {
 
 static_assert([] {
     for (std::size_t i = 0; i < kConditions.size(); ++i)
-        if (static_cast<std::size_t>(kConditions[i].Kind) != i) return false;
+        if (IndexOf(kConditions[i].Kind) != i) return false;
     return true;
 }());
 
 const Condition& ConditionOf(ConditionKind kind) {
-    return kConditions[static_cast<std::size_t>(kind)];
+    return kConditions[IndexOf(kind)];
+}
+
+std::string_view ConditionName(ConditionKind kind) {
+    return ConditionOf(kind).Name;
 }
 
 bool Applies(const MatchingQuery& query, const Condition& condition) {
     return condition.Kind != ConditionKind::Expenditure || query.MatchExpenditure;
+}
+
+bool AlwaysApplies(const Condition& condition) {
+    MatchingQuery query;
+    query.MatchExpenditure = false;
+    return Applies(query, condition);
 }
 
 namespace {
@@ -34,6 +44,8 @@ double LimitValue(const MatchingQuery& query, ConditionKind kind) {
     return query.ExpenditureLimit;
 }
 
+}  // namespace
+
 std::optional<double> FigureOf(const UniversityFigures& university, ConditionKind kind) {
     switch (kind) {
         case ConditionKind::Quantitative:
@@ -49,8 +61,6 @@ std::optional<double> FigureOf(const UniversityFigures& university, ConditionKin
     }
     return university.Expenditure;
 }
-
-}  // namespace
 
 void AppendLimitText(std::string& out, const MatchingQuery& query, const Condition& condition) {
     const double limit = LimitValue(query, condition.Kind);
@@ -76,8 +86,7 @@ bool Passes(const MatchingQuery& query, const Condition& condition,
             const UniversityFigures& university) {
     const std::optional<double> figure = FigureOf(university, condition.Kind);
     if (!figure) return false;
-    const double limit = LimitOf(query, condition);
-    return condition.AtMost ? *figure <= limit : *figure >= limit;
+    return Holds(condition.AtMost, *figure, LimitOf(query, condition));
 }
 
 }  // namespace telvaro::matching

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "telvaro/model/Evaluation.h"
 #include "telvaro/model/Readable.h"
@@ -172,64 +173,90 @@ std::optional<double> Number(const std::optional<double>& figure) {
 
 }  // namespace
 
-QueryLimits LimitsOf(const MatchingQuery& query, const EvaluationResult& result) {
-    return {static_cast<double>(query.QuantitativeLimit),
-            static_cast<double>(query.AnalyticalLimit),
-            LimitAsQueried(query.AcceptanceLimit),
-            LimitAsQueried(query.ReputationLimit),
-            query.MatchExpenditure,
-            static_cast<double>(result.ExpenditureThreshold)};
-}
-
-std::string_view ConditionName(Condition condition) {
-    switch (condition) {
-        case Condition::Quantitative:
-            return "Quantitative";
-        case Condition::Analytical:
-            return "Analytical";
-        case Condition::Acceptance:
-            return "Acceptance";
-        case Condition::Reputation:
-            return "Reputation";
-        case Condition::Expenditure:
-            break;
+QueryLimits LimitsOf(const MatchingQuery& query) {
+    QueryLimits limits;
+    for (const Condition& condition : kConditions) {
+        limits.Limit[IndexOf(condition.Kind)] = LimitOf(query, condition);
+        limits.Applies[IndexOf(condition.Kind)] = Applies(query, condition);
     }
-    return "Expenditure";
+    return limits;
 }
 
 FigureTable::FigureTable(const std::vector<UniversityFigures>& figures) {
     for (const UniversityFigures& u : figures) Add(u);
 }
 
-void FigureTable::Add(const UniversityFigures& u) {
-    const auto q = Number(u.Quantitative), a = Number(u.Analytical), acc = Number(u.Acceptance),
-               rep = Number(u.Reputation);
-    if (!q || !a || !acc || !rep) return;
-    names_.push_back(u.University);
-    quantitative_.push_back(*q);
-    analytical_.push_back(*a);
-    acceptance_.push_back(*acc);
-    reputation_.push_back(*rep);
-    expenditure_.push_back(Number(u.Expenditure).value_or(kEmpty));
+namespace {
+
+// A figure as the table keeps it: an at-most figure negated, so that every
+// comparison counted reads "from the limit on" (x <= y exactly when
+// -x >= -y; an empty figure stays NaN).
+double Oriented(const Condition& condition, double value) {
+    return condition.AtMost ? -value : value;
 }
 
-std::int64_t FigureTable::Count(const QueryLimits& l) const {
-    const std::size_t n = names_.size();
-    const double *q = quantitative_.data(), *a = analytical_.data(), *acc = acceptance_.data(),
-                 *rep = reputation_.data(), *exp = expenditure_.data();
-    std::int64_t count = 0;
-    // Plain sums of comparisons, so that the compiler can vectorise them; an
-    // empty (NaN) research figure fails its comparison, as null does in SQL.
-    if (l.MatchExpenditure) {
-        for (std::size_t i = 0; i < n; ++i)
-            count += (q[i] <= l.Quantitative) & (a[i] <= l.Analytical) & (acc[i] >= l.Acceptance) &
-                     (rep[i] >= l.Reputation) & (exp[i] >= l.Expenditure);
-    } else {
-        for (std::size_t i = 0; i < n; ++i)
-            count += (q[i] <= l.Quantitative) & (a[i] <= l.Analytical) & (acc[i] >= l.Acceptance) &
-                     (rep[i] >= l.Reputation);
+// Which conditions every query holds: an empty figure there is never listed.
+const std::array<bool, kConditions.size()>& Always() {
+    static const std::array<bool, kConditions.size()> always = [] {
+        std::array<bool, kConditions.size()> result{};
+        for (const Condition& condition : kConditions)
+            result[IndexOf(condition.Kind)] = AlwaysApplies(condition);
+        return result;
+    }();
+    return always;
+}
+
+}  // namespace
+
+void FigureTable::Add(const UniversityFigures& u) {
+    std::array<double, kConditions.size()> row{};
+    for (const Condition& condition : kConditions) {
+        const std::optional<double> figure = Number(FigureOf(u, condition.Kind));
+        if (!figure && Always()[IndexOf(condition.Kind)]) return;
+        row[IndexOf(condition.Kind)] = Oriented(condition, figure.value_or(kEmpty));
     }
-    return count;
+    names_.push_back(u.University);
+    for (std::size_t k = 0; k < row.size(); ++k) figures_[k].push_back(row[k]);
+}
+
+namespace {
+
+constexpr std::size_t kCount = kConditions.size();
+using Columns = std::array<const double*, kCount>;
+
+// The rows passing the first N columns' limits, in one plain sum the
+// compiler can vectorise; an empty (NaN) figure fails its comparison.
+template <std::size_t N>
+std::int64_t CountFrom(const Columns& columns, const std::array<double, kCount>& limits,
+                       std::size_t rows) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        std::int64_t count = 0;
+        for (std::size_t i = 0; i < rows; ++i) count += (true & ... & (columns[I][i] >= limits[I]));
+        return count;
+    }
+    (std::make_index_sequence<N>{});
+}
+
+constexpr auto kCountFrom = []<std::size_t... N>(std::index_sequence<N...>) {
+    return std::array{&CountFrom<N>...};
+}
+(std::make_index_sequence<kCount + 1>{});
+
+}  // namespace
+
+std::int64_t FigureTable::Count(const QueryLimits& l) const {
+    // Only the columns of the conditions the query holds are read.
+    Columns columns{};
+    std::array<double, kCount> limits{};
+    std::size_t used = 0;
+    for (const Condition& condition : kConditions) {
+        const std::size_t k = IndexOf(condition.Kind);
+        if (!l.Applies[k]) continue;
+        columns[used] = figures_[k].data();
+        limits[used] = Oriented(condition, l.Limit[k]);
+        ++used;
+    }
+    return kCountFrom[used](columns, limits, names_.size());
 }
 
 std::vector<FigureTable::Miss> FigureTable::NearMisses(const QueryLimits& l,
@@ -237,29 +264,22 @@ std::vector<FigureTable::Miss> FigureTable::NearMisses(const QueryLimits& l,
     struct Scored {
         double Shortfall;
         std::size_t Row;
-        Condition Missed;
+        ConditionKind Missed;
         double Needed, Yours;
     };
     std::vector<Scored> misses;
     for (std::size_t i = 0; i < names_.size(); ++i) {
         int failed = 0;
-        Scored s{0.0, i, Condition::Quantitative, 0.0, 0.0};
-        auto check = [&](bool passes, Condition c, double needed, double yours, double shortfall) {
-            if (passes) return;
+        Scored s{0.0, i, ConditionKind::Quantitative, 0.0, 0.0};
+        for (const Condition& condition : kConditions) {
+            const std::size_t k = IndexOf(condition.Kind);
+            if (!l.Applies[k]) continue;
+            const double figure = Oriented(condition, figures_[k][i]), limit = l.Limit[k];
+            if (Holds(condition.AtMost, figure, limit)) continue;
             ++failed;
-            s = {shortfall, i, c, needed, yours};
-        };
-        check(quantitative_[i] <= l.Quantitative, Condition::Quantitative, quantitative_[i],
-              l.Quantitative, Relative(quantitative_[i] - l.Quantitative, l.Quantitative));
-        check(analytical_[i] <= l.Analytical, Condition::Analytical, analytical_[i], l.Analytical,
-              Relative(analytical_[i] - l.Analytical, l.Analytical));
-        check(acceptance_[i] >= l.Acceptance, Condition::Acceptance, acceptance_[i], l.Acceptance,
-              Relative(l.Acceptance - acceptance_[i], l.Acceptance));
-        check(reputation_[i] >= l.Reputation, Condition::Reputation, reputation_[i], l.Reputation,
-              Relative(l.Reputation - reputation_[i], l.Reputation));
-        if (l.MatchExpenditure)
-            check(expenditure_[i] >= l.Expenditure, Condition::Expenditure, expenditure_[i],
-                  l.Expenditure, Relative(l.Expenditure - expenditure_[i], l.Expenditure));
+            const double shortfall = condition.AtMost ? figure - limit : limit - figure;
+            s = {Relative(shortfall, limit), i, condition.Kind, figure, limit};
+        }
         // An empty research figure is missed by no amount a student could make up.
         if (failed == 1 && std::isfinite(s.Needed)) misses.push_back(s);
     }
@@ -284,8 +304,8 @@ std::array<TargetAdvice, 3> Advise(const ApplicantProfile& profile, bool matchRe
         const EvaluationResult r = Evaluate(p).Result;
         Limits limits;
         for (std::size_t t = 0; t < 3; ++t)
-            limits[t] = LimitsOf(
-                BuildMatchingQuery(p, r, kTargets[t], matchReputation, matchExpenditure), r);
+            limits[t] =
+                LimitsOf(BuildMatchingQuery(p, r, kTargets[t], matchReputation, matchExpenditure));
         return limits;
     };
     const auto countsFor = [&](const Limits& limits) -> std::array<std::int64_t, 3> {
@@ -346,11 +366,11 @@ ApplicantProfile Applied(ApplicantProfile profile, const std::vector<FieldChange
 std::string NearMissText(const FigureTable::Miss& miss) {
     const std::string& name = miss.University;
     switch (miss.Missed) {
-        case Condition::Quantitative:
-        case Condition::Analytical:
+        case ConditionKind::Quantitative:
+        case ConditionKind::Analytical:
             return name + ": expects " + std::string(ConditionName(miss.Missed)) + " " +
                    Readable(miss.Needed) + ", your limit is " + Readable(miss.Yours);
-        case Condition::Acceptance: {
+        case ConditionKind::Acceptance: {
             std::string needed = Readable(miss.Needed, Figure::Percent);
             std::string yours = Readable(miss.Yours, Figure::Percent);
             // 28.9 % against 29 % would read "29 %" twice: one decimal then.
@@ -360,10 +380,10 @@ std::string NearMissText(const FigureTable::Miss& miss) {
             }
             return name + ": admits " + needed + " of applicants, your limit is at least " + yours;
         }
-        case Condition::Reputation:
+        case ConditionKind::Reputation:
             return name + ": reputation " + Readable(miss.Needed) + ", you asked for at least " +
                    Readable(miss.Yours);
-        case Condition::Expenditure:
+        case ConditionKind::Expenditure:
             break;
     }
     return name + ": research money " + Readable(miss.Needed) +

@@ -112,18 +112,18 @@ class Database {
     // Whether the one university passes the query's conditions, leaving out
     // the named one.
     bool Passes(const std::string& university, const MatchingQuery& query,
-                const EvaluationResult& result, std::optional<Condition> without) const {
+                const EvaluationResult& result, std::optional<ConditionKind> without) const {
         std::string where = "University = '" + university + "'";
-        auto add = [&](Condition c, const std::string& condition) {
+        auto add = [&](ConditionKind c, const std::string& condition) {
             if (without != c) where += " AND " + condition;
         };
-        add(Condition::Quantitative, "Quantitative <= " + IntegerText(query.QuantitativeLimit));
-        add(Condition::Analytical, "Analytical <= " + IntegerText(query.AnalyticalLimit));
-        add(Condition::Acceptance, "Acceptance >= " + NumberText(query.AcceptanceLimit));
-        add(Condition::Reputation,
+        add(ConditionKind::Quantitative, "Quantitative <= " + IntegerText(query.QuantitativeLimit));
+        add(ConditionKind::Analytical, "Analytical <= " + IntegerText(query.AnalyticalLimit));
+        add(ConditionKind::Acceptance, "Acceptance >= " + NumberText(query.AcceptanceLimit));
+        add(ConditionKind::Reputation,
             "(reputationa + reputationr) / 2 >= " + NumberText(query.ReputationLimit));
         if (query.MatchExpenditure)
-            add(Condition::Expenditure,
+            add(ConditionKind::Expenditure,
                 "expenditureperfaculty >= " + IntegerText(result.ExpenditureThreshold));
         data::Recordset counted;
         counted.Open("SELECT COUNT(*) AS n FROM universitydatabase WHERE " + where,
@@ -168,8 +168,8 @@ TEST_P(WhatIfTest, CountsEqualTheQueryOnRandomProfiles) {
         for (int i = 0; i < 200; ++i) {
             const ApplicantProfile profile = profiles.Next();
             const EvaluationResult result = Evaluate(profile).Result;
-            const QueryLimits limits = LimitsOf(
-                BuildMatchingQuery(profile, result, target, reputation, expenditure), result);
+            const QueryLimits limits =
+                LimitsOf(BuildMatchingQuery(profile, result, target, reputation, expenditure));
             ASSERT_EQ(database.Table().Count(limits),
                       database.QueryCount(profile, target, reputation, expenditure))
                 << path << ", profile " << i;
@@ -228,8 +228,7 @@ TEST(NearMisses, SmallestShortfallFirstAndOnlyOneConditionMissed) {
     const Database database(fixture.Path());
     const Records records = fixtures::WorkedApplicant();
     const QueryLimits limits =
-        LimitsOf(BuildMatchingQuery(records.Profile, records.Result, Target::MidRange, true, true),
-                 records.Result);
+        LimitsOf(BuildMatchingQuery(records.Profile, records.Result, Target::MidRange, true, true));
     std::vector<std::string> texts;
     for (const FigureTable::Miss& miss : database.Table().NearMisses(limits, 5))
         texts.push_back(NearMissText(miss));

@@ -14,30 +14,23 @@
 #include <string_view>
 #include <vector>
 
+#include "telvaro/matching/Conditions.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/matching/WhyCounts.h"
 #include "telvaro/model/Records.h"
 
 namespace telvaro::matching {
 
-// The limits of one query as it compares them: the acceptance and
-// reputation limits as their texts in the query read.
+// The limits of one query as it compares them, by condition in the query's
+// order (IndexOf): each limit as its text in the query reads, and whether
+// the query holds the condition at all.
 struct QueryLimits {
-    double Quantitative = 0.0;
-    double Analytical = 0.0;
-    double Acceptance = 0.0;
-    double Reputation = 0.0;
-    bool MatchExpenditure = false;
-    double Expenditure = 0.0;  // compared only when MatchExpenditure
+    std::array<double, kConditions.size()> Limit{};
+    std::array<bool, kConditions.size()> Applies{};
 
     bool operator==(const QueryLimits&) const = default;
 };
-QueryLimits LimitsOf(const MatchingQuery& query, const model::EvaluationResult& result);
-
-// The conditions of the query, in its order.
-enum class Condition { Quantitative, Analytical, Acceptance, Reputation, Expenditure };
-// "Quantitative", "Analytical", "Acceptance", "Reputation", "Expenditure".
-std::string_view ConditionName(Condition condition);
+QueryLimits LimitsOf(const MatchingQuery& query);
 
 // Every university's figures laid out for counting many queries quickly.
 // A university with an empty figure among the four the query always tests
@@ -56,7 +49,7 @@ class FigureTable {
     // smallest shortfall (relative to the limit) first, at most `most`.
     struct Miss {
         std::string University;
-        Condition Missed = Condition::Quantitative;
+        ConditionKind Missed = ConditionKind::Quantitative;
         double Needed = 0.0;  // the university's figure
         double Yours = 0.0;   // the limit it misses
     };
@@ -64,8 +57,9 @@ class FigureTable {
 
   private:
     std::vector<std::string> names_;
-    std::vector<double> quantitative_, analytical_, acceptance_, reputation_,
-        expenditure_;  // NaN where empty
+    // Each condition's figures, by IndexOf, an at-most figure negated; NaN
+    // where empty.
+    std::array<std::vector<double>, kConditions.size()> figures_;
 };
 
 // One field of the applicant's profile set to a new value, named as the
