@@ -107,45 +107,33 @@ for rows in "${sizes[@]}"; do
   echo
 done
 
+# Peak RSS by --jobs for each form, on the example's students repeated
+# `repeats` times; 100 MB or more fails the run.
+jobs_table() {
+  local db=$1 sheet=$2 repeats=$3 jobs form mb i
+  {
+    head -1 "$example"
+    for ((i = 0; i < repeats; i++)); do tail -n +2 "$example"; done
+  } > "$sheet"
+  printf '%-8s' "--jobs"
+  for form in csv json summary; do printf '%10s' "$form"; done
+  echo
+  for jobs in 1 2 4 8 16 64 256 1000; do
+    printf '%-8s' "$jobs"
+    for form in csv json summary; do
+      # shellcheck disable=SC2046
+      mb=$(peak --database "$db" --jobs "$jobs" $(arguments "$form") "$sheet")
+      printf '%10s' "$mb"
+      if [[ $mb == ">"* ]] || ((mb >= 100)); then status=1; fi
+    done
+    echo
+  done
+}
+
 echo
 echo "Peak RSS (MB) by --jobs, 203 students (the example's, over and over), 100,000 rows"
-db=$(database 100000)
-sheet=$work/class.csv
-{
-  head -1 "$example"
-  for ((i = 0; i < 29; i++)); do tail -n +2 "$example"; done
-} > "$sheet"
-printf '%-8s' "--jobs"
-for form in csv json summary; do printf '%10s' "$form"; done
-echo
-for jobs in 1 2 4 8 16 64 256 1000; do
-  printf '%-8s' "$jobs"
-  for form in csv json summary; do
-    # shellcheck disable=SC2046
-    mb=$(peak --database "$db" --jobs "$jobs" $(arguments "$form") "$sheet")
-    printf '%10s' "$mb"
-    if [[ $mb == ">"* ]] || ((mb >= 100)); then status=1; fi
-  done
-  echo
-done
+jobs_table "$(database 100000)" "$work/class.csv" 29
 echo
 echo "Peak RSS (MB) by --jobs, 7,000 students, the bundled database (where several workers fit)"
-big=$work/big-class.csv
-{
-  head -1 "$example"
-  for ((i = 0; i < 1000; i++)); do tail -n +2 "$example"; done
-} > "$big"
-printf '%-8s' "--jobs"
-for form in csv json summary; do printf '%10s' "$form"; done
-echo
-for jobs in 1 2 4 8 16 64 256 1000; do
-  printf '%-8s' "$jobs"
-  for form in csv json summary; do
-    # shellcheck disable=SC2046
-    mb=$(peak --database "$bundled" --jobs "$jobs" $(arguments "$form") "$big")
-    printf '%10s' "$mb"
-    if [[ $mb == ">"* ]] || ((mb >= 100)); then status=1; fi
-  done
-  echo
-done
+jobs_table "$bundled" "$work/big-class.csv" 1000
 exit $status

@@ -42,4 +42,9 @@ struct UniversityRow {
 };
 std::vector<UniversityRow> ReadUniversities(const std::string& path);
 
+// The hand-made table with boundary values, empty figures and a mean
+// reputation of 2.5 against the worked applicant's mid-range limits (769,
+// 709, 0.29; reputation 3; 140): eleven rows.
+std::string BoundaryUniversityRows();
+
 }  // namespace telvaro::fixtures

@@ -75,20 +75,10 @@ class RandomProfiles {
     std::mt19937_64 random_;
 };
 
-// Boundary values, empty figures and a mean reputation of 2.5 against the
-// worked applicant's mid-range limits (769, 709, 0.29; reputation 3; 140).
-const std::string kRows = fixtures::HandMadeUniversityTable() + R"sql(
+// The boundary rows and an analytical score just over the mid-range limit.
+const std::string kRows = fixtures::BoundaryUniversityRows() + R"sql(
 INSERT INTO universitydatabase VALUES
-  ('On every limit',   3, 4,    769, 709, 0.29,  140),
-  ('Reputation 2.5',   2, 3,    700, 650, 0.5,   200),
-  ('Expenditure 139',  4, 4,    700, 650, 0.5,   139),
-  ('No expenditure',   4, 4,    700, 650, 0.5,   NULL),
-  ('Quantitative 770', 4, 4,    770, 650, 0.5,   200),
-  ('Analytical 720',   4, 4,    700, 720, 0.5,   200),
-  ('Both scores high', 4, 4,    790, 790, 0.1,   200),
-  ('Acceptance 0.289', 4, 4,    700, 650, 0.289, 200),
-  ('No quantitative',  4, 4,    NULL, 650, 0.5,  200),
-  ('No reputationa',   NULL, 4, 700, 650, 0.5,   200);
+  ('Analytical 720',   4, 4,    700, 720, 0.5,   200);
 )sql";
 
 class Database {

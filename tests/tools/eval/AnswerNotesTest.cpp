@@ -15,8 +15,6 @@
 namespace telvaro::eval::test {
 namespace {
 
-const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
-
 struct NotesCase {
     const char* Name;
     std::map<std::string, std::string> Cells;  // over the example's first student

@@ -5,9 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,7 +18,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
 const std::string kReplacement = "\xEF\xBF\xBD";
 
 bool HasRawBytes(const std::string& text) {
@@ -30,18 +27,9 @@ bool HasRawBytes(const std::string& text) {
 
 TEST(ToolsCleanText, BrokenUniversityNamesAreRepairedInEveryCsvForm) {
     const fixtures::TemporaryDirectory scratch;
-    const std::string database = (scratch / "Uni.dat").string();
-    std::filesystem::copy_file(TELVARO_BUNDLED_DATABASE, database);
-    std::filesystem::permissions(database, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "UPDATE universitydatabase SET University = "
-                           "CAST(X'FFFE00' AS TEXT) || University",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    const std::string database = ChangedDatabase(
+        scratch.Path(),
+        "UPDATE universitydatabase SET University = CAST(X'FFFE00' AS TEXT) || University");
 
     for (const std::vector<std::string>& form :
          {std::vector<std::string>{"--output", "summary"},

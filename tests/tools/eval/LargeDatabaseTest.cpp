@@ -23,8 +23,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
-
 // The bundled table and `rows` more universities in the bundled ranges.
 void MakeLargeDatabase(const std::string& path, int rows) {
     std::filesystem::copy_file(TELVARO_BUNDLED_DATABASE, path);

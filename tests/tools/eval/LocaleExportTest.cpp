@@ -18,7 +18,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
 constexpr const char* kNbsp = "\xC2\xA0";
 constexpr const char* kNarrowNbsp = "\xE2\x80\xAF";
 

@@ -19,8 +19,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
-const std::string kDatabase = TELVARO_BUNDLED_DATABASE;
 constexpr int kExampleRows = 7;
 
 // The limits swept: from below what the loader needs to well above what a

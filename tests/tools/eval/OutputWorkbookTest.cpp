@@ -17,9 +17,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
-const std::string kDatabase = TELVARO_BUNDLED_DATABASE;
-
 std::string SheetText(const std::string& workbook, const std::string& sheet) {
     auto rows = workbook::OpenWorkbookRows(workbook, workbook::WorkbookForm::Xlsx, sheet);
     std::string text;

@@ -21,8 +21,6 @@
 namespace telvaro::eval::test {
 namespace {
 
-const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
-
 // Every other university's Quantitative score moves above what any student
 // reaches, and back: two states whose counts differ for every student.
 constexpr const char* kFlip =

@@ -4,7 +4,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -23,9 +22,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
-const std::string kDatabase = TELVARO_BUNDLED_DATABASE;
 
 // The example's header and its first `rows` students.
 std::string ExampleRows(int rows) {
@@ -172,19 +168,10 @@ TEST(ToolsReportFiles, PagesTakeTheUmaskAsEveryOtherFile) {
 // page's text are isolated.
 TEST(ToolsReportFiles, BidiControlsAreDroppedAndNamesIsolated) {
     const fixtures::TemporaryDirectory scratch;
-    const std::string database = (scratch / "Uni.dat").string();
-    std::filesystem::copy_file(kDatabase, database);
-    std::filesystem::permissions(database, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
     // U+202E before every name, U+2066 after it.
-    ASSERT_EQ(sqlite3_exec(db,
-                           "UPDATE universitydatabase SET University = "
-                           "char(8238) || University || char(8294)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    const std::string database = ChangedDatabase(
+        scratch.Path(),
+        "UPDATE universitydatabase SET University = char(8238) || University || char(8294)");
     std::string sheet = ExampleRows(2);
     sheet.replace(sheet.find("Lena Brandt"), 11, "Lena\u202EtdnarB\u2069");
     sheet.replace(sheet.find("S01"), 3, "\u202AS01\u202C");

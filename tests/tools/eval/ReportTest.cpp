@@ -31,9 +31,6 @@ using nlohmann::json;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
-const std::string kDatabase = TELVARO_BUNDLED_DATABASE;
-
 // The texts of the elements matching `pattern`'s first group, in order.
 std::vector<std::string> Matches(const std::string& text, const std::string& pattern) {
     std::vector<std::string> found;

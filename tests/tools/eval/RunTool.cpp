@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,6 +118,20 @@ ToolRun RunToolWith(const std::vector<std::string>& arguments, const std::string
     if (WIFSIGNALED(status)) run.Signal = WTERMSIG(status);
     run.Err = fixtures::ReadFile(err);
     return run;
+}
+
+std::string ChangedDatabase(const std::filesystem::path& folder, const std::string& statement) {
+    const std::string database = (folder / "Uni.dat").string();
+    std::filesystem::copy_file(kDatabase, database);
+    std::filesystem::permissions(database, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    sqlite3* db = nullptr;
+    const bool opened = sqlite3_open(database.c_str(), &db) == SQLITE_OK;
+    const bool changed =
+        opened && sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    if (!changed) throw std::runtime_error("cannot run \"" + statement + "\" on " + database);
+    return database;
 }
 
 }  // namespace telvaro::eval::test

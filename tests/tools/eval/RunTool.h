@@ -2,6 +2,7 @@
 // Runs telvaro-eval as a separate process: arguments, standard input from a
 // string, standard output and error captured, the exit status.
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,15 @@
 #include "telvaro/fixtures/RunProgram.h"
 
 namespace telvaro::eval::test {
+
+// The example sheet in the source tree and the database the build makes.
+inline const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
+inline const std::string kDatabase = TELVARO_BUNDLED_DATABASE;
+
+// A writable copy of the bundled database in `folder` with one SQL
+// statement run on it (say an UPDATE of every University name); its path.
+// Throws when the statement fails.
+std::string ChangedDatabase(const std::filesystem::path& folder, const std::string& statement);
 
 using ToolRun = fixtures::ProgramRun;
 using fixtures::ReadFile;

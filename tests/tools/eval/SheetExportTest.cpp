@@ -27,7 +27,6 @@ using nlohmann::json;
 using ::testing::HasSubstr;
 
 const std::string kCases = TELVARO_TOOLS_CASES_DIR;
-const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
 const std::string kSemicolonExport = kCases + "/libreoffice_semicolon.csv";
 
 using Row = std::map<std::string, std::string>;

@@ -28,7 +28,6 @@ using nlohmann::json;
 using ::testing::HasSubstr;
 
 const std::string kCases = TELVARO_TOOLS_CASES_DIR;
-const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
 
 // Every field quoted: the test's own writer, independent of the program's.
 std::string Quoted(const std::string& field) {

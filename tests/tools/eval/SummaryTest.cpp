@@ -22,9 +22,6 @@ namespace {
 
 using nlohmann::json;
 
-const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
-const std::string kDatabase = TELVARO_BUNDLED_DATABASE;
-
 using Row = std::map<std::string, std::string>;
 
 std::vector<json> JsonLines(const std::string& text) {

@@ -17,7 +17,6 @@ namespace {
 using ::testing::HasSubstr;
 
 const std::string kWorkbooks = std::string(TELVARO_TOOLS_CASES_DIR) + "/../workbooks/";
-const std::string kExample = std::string(TELVARO_SOURCE_DIR) + "/docs/class-example.csv";
 
 // The example with a class of 1200 for its second student, as typed-class.xlsx holds it.
 std::string ExampleWithClassOf1200() {
