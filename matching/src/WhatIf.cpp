@@ -231,7 +231,8 @@ std::int64_t CountFrom(const Columns& columns, const std::array<double, kCount>&
                        std::size_t rows) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
         std::int64_t count = 0;
-        for (std::size_t i = 0; i < rows; ++i) count += (true & ... & (columns[I][i] >= limits[I]));
+        for (std::size_t i = 0; i < rows; ++i)
+            count += (1 & ... & static_cast<int>(columns[I][i] >= limits[I]));
         return count;
     }
     (std::make_index_sequence<N>{});
