@@ -26,19 +26,9 @@ out=$2
 jobs=${TELVARO_JOBS:-$(nproc)}
 cache=${TELVARO_CHROOT_CACHE:-/var/cache/telvaro-chroot}
 
-fail() {
-  echo "chroot-build: FAILED: $*" >&2
-  exit 1
-}
-logged() {
-  local log=$1
-  shift
-  "$@" >"$log" 2>&1 || {
-    tail -n 80 "$log" >&2
-    fail "$* (the whole output is in $log)"
-  }
-}
-elapsed() { echo "$((SECONDS - $1)) s"; }
+steps_name=chroot-build
+# shellcheck source=scripts/steps.sh
+. "$(dirname "${BASH_SOURCE[0]}")/steps.sh"
 
 [[ $(id -u) -eq 0 ]] || fail "needs root, for debootstrap, chroot and its mounts"
 command -v debootstrap >/dev/null || fail "debootstrap is not installed (scripts/install-deps.sh test)"

@@ -27,20 +27,9 @@ repo=$PWD
 work=$repo/build-package
 jobs=${TELVARO_JOBS:-$(nproc)}
 
-fail() {
-  echo "test-package: FAILED: $*" >&2
-  exit 1
-}
-# Runs a step with its output in a log, shown only when the step fails.
-logged() {
-  local log=$1
-  shift
-  "$@" >"$log" 2>&1 || {
-    tail -n 80 "$log" >&2
-    fail "$* (the whole output is in $log)"
-  }
-}
-elapsed() { echo "$((SECONDS - $1)) s"; }
+steps_name=test-package
+# shellcheck source=scripts/steps.sh
+. "$repo/scripts/steps.sh"
 
 version=$(dpkg-parsechangelog -l debian/changelog -S Version)
 rm -rf "$work"
