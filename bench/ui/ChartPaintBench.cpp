@@ -47,8 +47,10 @@ const telvaro::results::UniversityFiguresTable& Figures() {
 telvaro::results::LayOutJob Job(Target target) {
     return [target] {
         const telvaro::model::Records records = telvaro::fixtures::WorkedApplicant();
-        return telvaro::chart::LayOut(records.Profile, records.Result, target, false, false,
-                                      *Figures());
+        return telvaro::chart::LayOut(
+            telvaro::matching::BuildMatchingQuery(records.Profile, records.Result, target, false,
+                                                  false),
+            telvaro::matching::LimitsOfEveryTarget(records.Profile, records.Result), *Figures());
     };
 }
 
@@ -58,9 +60,12 @@ telvaro::chart::Layout MidRangeLayout() {
 
 void BM_ChartLayOut(benchmark::State& state) {
     const telvaro::model::Records records = telvaro::fixtures::WorkedApplicant();
+    const telvaro::matching::MatchingQuery query = telvaro::matching::BuildMatchingQuery(
+        records.Profile, records.Result, Target::Safety, true, false);
+    const telvaro::matching::EveryTargetLimits targets =
+        telvaro::matching::LimitsOfEveryTarget(records.Profile, records.Result);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(telvaro::chart::LayOut(records.Profile, records.Result,
-                                                        Target::Safety, true, false, *Figures()));
+        benchmark::DoNotOptimize(telvaro::chart::LayOut(query, targets, *Figures()));
     }
     state.counters["points"] = static_cast<double>(Figures()->size());
 }

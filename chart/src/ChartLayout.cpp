@@ -12,14 +12,11 @@
 #include "telvaro/model/Explanation.h"
 #include "telvaro/model/Readable.h"
 
-using telvaro::model::ApplicantProfile;
-using telvaro::model::EvaluationResult;
 using telvaro::model::ExplainedNumber;
 
 namespace telvaro::chart {
 namespace {
 
-using matching::BuildMatchingQuery;
 using matching::MatchingQuery;
 using matching::Target;
 using matching::UniversityFigures;
@@ -66,6 +63,16 @@ Limits LimitsOf(const MatchingQuery& query) {
     return {limit(ConditionKind::Quantitative), limit(ConditionKind::Analytical),
             limit(ConditionKind::Acceptance), limit(ConditionKind::Reputation),
             limit(ConditionKind::Expenditure)};
+}
+
+// A target's region, its limits read as its query reads them.
+Limits RegionLimits(const matching::TargetLimits& target) {
+    MatchingQuery query;
+    query.TargetKind = target.Kind;
+    query.QuantitativeLimit = target.QuantitativeLimit;
+    query.AnalyticalLimit = target.AnalyticalLimit;
+    query.AcceptanceLimit = target.AcceptanceLimit;
+    return LimitsOf(query);
 }
 
 // The matching query's conditions on one university, as the database answers
@@ -125,25 +132,22 @@ std::string Describe(const Layout& layout, const Region& selected) {
 
 }  // namespace
 
-Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, Target target,
-              bool matchReputation, bool matchExpenditure,
+Layout LayOut(const MatchingQuery& shownQuery, const matching::EveryTargetLimits& targets,
               const std::vector<UniversityFigures>& figures) {
-    target = matching::TargetFromCode(
-        matching::CodeOf(target));  // any stray value is mid range, as in the query
+    // Any stray value is mid range, as in the query.
+    const Target target = matching::TargetFromCode(matching::CodeOf(shownQuery.TargetKind));
     Layout layout;
     layout.Universities = figures.size();
 
-    MatchingQuery shownQuery;
     for (const Target kind : {Target::LongShot, Target::MidRange, Target::Safety}) {
-        MatchingQuery query =
-            BuildMatchingQuery(profile, result, kind, matchReputation, matchExpenditure);
-        const Limits limits = LimitsOf(query);
+        const Limits limits = RegionLimits(targets[static_cast<std::size_t>(CodeOf(kind) - 1)]);
         layout.Regions.push_back({kind, std::string(matching::TargetCaption(kind)),
                                   limits.Quantitative, limits.Analytical, limits.Acceptance,
                                   kind == target});
-        if (kind == target) shownQuery = std::move(query);
     }
     const Limits shown = LimitsOf(shownQuery);
+    const bool matchReputation = shownQuery.MatchReputation;
+    const bool matchExpenditure = shownQuery.MatchExpenditure;
 
     double lowX = std::numeric_limits<double>::infinity(), highX = -lowX;
     double lowY = 0.0, highY = 1.0;  // acceptance rates are fractions: always show 0 to 100 %

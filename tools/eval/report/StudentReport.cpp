@@ -149,10 +149,15 @@ void AppendScores(std::string& out, const Evaluated& evaluated) {
 void AppendChart(std::string& out, const Evaluated& evaluated,
                  const std::vector<matching::UniversityFigures>& figures,
                  const std::vector<ClassifiedUniversity>& universities,
-                 std::optional<std::size_t> nameAt, const MatchOptions& options) {
-    chart::Layout layout =
-        chart::LayOut(evaluated.Profile, evaluated.Result, matching::Target::MidRange,
-                      options.MatchReputation, options.MatchExpenditure, figures);
+                 std::optional<std::size_t> nameAt) {
+    // A report matches every target: safety, mid range and long shot, in
+    // this order. The mid-range run is the one drawn.
+    const std::vector<TargetMatch>& runs = evaluated.Targets;
+    chart::Layout layout = chart::LayOut(
+        runs[1].Query,
+        {matching::TargetLimitsOf(runs[0].Query), matching::TargetLimitsOf(runs[1].Query),
+         matching::TargetLimitsOf(runs[2].Query)},
+        figures);
     std::map<std::string, matching::Target> categoryOf;
     for (const ClassifiedUniversity& u : universities)
         if (nameAt) categoryOf.emplace(TextOf((*u.Row)[*nameAt]), u.Category);
@@ -359,7 +364,7 @@ std::string StudentPage(const StudentRow& row, const Evaluated* evaluated,
         AppendScores(out, *evaluated);
         out += "</section><section class=\"chart-part\">";
         AppendChart(out, *evaluated, figures, universities,
-                    evaluated->Targets.front().Universities->ColumnIndex("University"), options);
+                    evaluated->Targets.front().Universities->ColumnIndex("University"));
         out += "</section>";
     }
     out += "</div>\n";

@@ -82,13 +82,11 @@ void AppendScore(QString& text, const char* name, const std::vector<ScoreStep>& 
 
 // The chart of the shown run. It holds its own copies, since it runs on the
 // chart's worker while the screen may run again.
-LayOutJob ChartJob(const Records& records, const ShownQuery& shown,
+LayOutJob ChartJob(MatchingQuery query, const matching::EveryTargetLimits& targets,
                    UniversityFiguresTable figures) {
-    return
-        [profile = records.Profile, result = records.Result, shown, figures = std::move(figures)] {
-            return chart::LayOut(profile, result, shown.Kind, shown.MatchReputation,
-                                 shown.MatchExpenditure, *figures);
-        };
+    return [query = std::move(query), targets, figures = std::move(figures)] {
+        return chart::LayOut(query, targets, *figures);
+    };
 }
 
 }  // namespace
@@ -195,14 +193,23 @@ MatchingQuery ResultsExtras::Query() const {
                               shown_.MatchReputation, shown_.MatchExpenditure);
 }
 
-void ResultsExtras::Shown(const ShownQuery& shown) {
-    Shown(shown, BuildMatchingQuery(records_.Profile, records_.Result, shown.Kind,
-                                    shown.MatchReputation, shown.MatchExpenditure));
+matching::EveryTargetLimits ResultsExtras::Targets() const {
+    if (anyShown_) return targets_;
+    return matching::LimitsOfEveryTarget(records_.Profile, records_.Result);
 }
 
-void ResultsExtras::Shown(const ShownQuery& shown, const MatchingQuery& run) {
+void ResultsExtras::Shown(const ShownQuery& shown) {
+    matching::MatchedUniversities run;
+    run.Query = BuildMatchingQuery(records_.Profile, records_.Result, shown.Kind,
+                                   shown.MatchReputation, shown.MatchExpenditure);
+    run.Targets = matching::LimitsOfEveryTarget(records_.Profile, records_.Result);
+    Shown(shown, run);
+}
+
+void ResultsExtras::Shown(const ShownQuery& shown, const matching::MatchedUniversities& run) {
     shown_ = shown;
-    query_ = run;
+    query_ = run.Query;
+    targets_ = run.Targets;
     anyShown_ = true;
     if (shownLine_) toolkit::SetStatusLine(shownLine_, ShownLine(shown_));
     if (whyView_) RefreshWhy();
@@ -417,7 +424,7 @@ void ResultsExtras::ShowChart() {
 
 void ResultsExtras::RefreshChart() {
     if (!chart_) return;
-    chart_->Draw(ChartJob(records_, shown_, Figures()), Figures());
+    chart_->Draw(ChartJob(Query(), Targets(), Figures()), Figures());
     GridRowChanged();
 }
 
@@ -508,7 +515,7 @@ void ResultsExtras::PaintReport(QPainter& painter, const QRectF& page, double sc
     content.Shown = ShownLine(shown_);
     content.Counts = Counts();
     content.Grid = grid_;
-    content.Chart = ChartJob(records_, shown_, Figures())();
+    content.Chart = ChartJob(content.Query, Targets(), Figures())();
     if (const auto shown = ShownAdvice()) {
         for (const matching::ListChange& change : shown->Changes)
             content.WhatIf.push_back(QString::fromStdString(change.Text));

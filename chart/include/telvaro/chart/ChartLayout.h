@@ -14,7 +14,6 @@
 
 #include "telvaro/matching/Matching.h"
 #include "telvaro/matching/WhyCounts.h"
-#include "telvaro/model/Records.h"
 
 namespace telvaro::chart {
 
@@ -76,10 +75,11 @@ struct Layout {
     std::string Description;  // how many universities, how many match, and the limits
 };
 
-// The chart for the shown target and conditions over every university's
-// figures (LoadUniversityFigures).
-Layout LayOut(const model::ApplicantProfile& profile, const model::EvaluationResult& result,
-              matching::Target target, bool matchReputation, bool matchExpenditure,
+// The chart of a matching run over every university's figures
+// (LoadUniversityFigures): the points' states under the run's query
+// (`shown`), the regions of the three targets' limits (`targets`, as the
+// run gives them).
+Layout LayOut(const matching::MatchingQuery& shown, const matching::EveryTargetLimits& targets,
               const std::vector<matching::UniversityFigures>& figures);
 
 // The plot area on a device (pixels or SVG user units), y growing downward.

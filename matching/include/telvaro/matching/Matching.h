@@ -4,6 +4,7 @@
 // a connector's connection and returns the rows to its caller. Building
 // the query and the labels are pure functions of their arguments.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,6 +72,24 @@ std::string NumberText(double value);
 void AppendIntegerText(std::string& out, std::int64_t value);
 void AppendNumberText(std::string& out, double value);
 
+// The limits of one kind of target, as its query compares them (uncapped).
+struct TargetLimits {
+    Target Kind = Target::MidRange;
+    std::int32_t AnalyticalLimit = 0;  // formed wider than 16 bits
+    std::int32_t QuantitativeLimit = 0;
+    double AcceptanceLimit = 0.0;
+};
+// Safety, mid range and long shot, in this order: what the chart draws as
+// its regions.
+using EveryTargetLimits = std::array<TargetLimits, 3>;
+
+// The limits of `target` (any stray value is mid range) for one profile and
+// its evaluation; and those of the three targets at once.
+TargetLimits LimitsFor(const model::ApplicantProfile& profile,
+                       const model::EvaluationResult& result, Target target);
+EveryTargetLimits LimitsOfEveryTarget(const model::ApplicantProfile& profile,
+                                      const model::EvaluationResult& result);
+
 // Everything one call derives before it touches the database.
 struct MatchingQuery {
     Target TargetKind = Target::MidRange;  // written as "ProbabilityType"
@@ -83,6 +102,12 @@ struct MatchingQuery {
     std::int32_t ExpenditureLimit = 0;  // compared only with MatchExpenditure
     std::string Text;                   // the complete query text
 };
+
+// The limits a query compares.
+constexpr TargetLimits TargetLimitsOf(const MatchingQuery& query) {
+    return {query.TargetKind, query.AnalyticalLimit, query.QuantitativeLimit,
+            query.AcceptanceLimit};
+}
 
 // The query for one profile, its evaluation, a target and the two conditions
 // (the applicant's reputation level, the expenditure threshold).
@@ -118,11 +143,13 @@ ResultLabels ComputeResultLabels(const model::ApplicantProfile& profile,
                                  std::int32_t universityCount);
 
 // What one matching run found, as the results screen shows it: the query
-// that was run, the labels' texts and the rows.
+// that was run, the labels' texts and the rows, and the limits of every
+// target, which the chart draws beside the shown one.
 struct MatchedUniversities {
     MatchingQuery Query;
     ResultLabels Labels;
     std::shared_ptr<data::Recordset> Universities;
+    EveryTargetLimits Targets;
 };
 
 // A query that cannot run: the message names the cause in plain words.
