@@ -47,10 +47,9 @@ const telvaro::results::UniversityFiguresTable& Figures() {
 telvaro::results::LayOutJob Job(Target target) {
     return [target] {
         const telvaro::model::Records records = telvaro::fixtures::WorkedApplicant();
-        return telvaro::chart::LayOut(
-            telvaro::matching::BuildMatchingQuery(records.Profile, records.Result, target, false,
-                                                  false),
-            telvaro::matching::LimitsOfEveryTarget(records.Profile, records.Result), *Figures());
+        return telvaro::chart::LayOut(telvaro::matching::BuildMatchingQuery(
+                                          records.Profile, records.Result, target, false, false),
+                                      *Figures());
     };
 }
 
@@ -62,10 +61,8 @@ void BM_ChartLayOut(benchmark::State& state) {
     const telvaro::model::Records records = telvaro::fixtures::WorkedApplicant();
     const telvaro::matching::MatchingQuery query = telvaro::matching::BuildMatchingQuery(
         records.Profile, records.Result, Target::Safety, true, false);
-    const telvaro::matching::EveryTargetLimits targets =
-        telvaro::matching::LimitsOfEveryTarget(records.Profile, records.Result);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(telvaro::chart::LayOut(query, targets, *Figures()));
+        benchmark::DoNotOptimize(telvaro::chart::LayOut(query, *Figures()));
     }
     state.counters["points"] = static_cast<double>(Figures()->size());
 }

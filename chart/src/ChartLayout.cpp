@@ -132,15 +132,15 @@ std::string Describe(const Layout& layout, const Region& selected) {
 
 }  // namespace
 
-Layout LayOut(const MatchingQuery& shownQuery, const matching::EveryTargetLimits& targets,
-              const std::vector<UniversityFigures>& figures) {
+Layout LayOut(const MatchingQuery& shownQuery, const std::vector<UniversityFigures>& figures) {
     // Any stray value is mid range, as in the query.
     const Target target = matching::TargetFromCode(matching::CodeOf(shownQuery.TargetKind));
     Layout layout;
     layout.Universities = figures.size();
 
     for (const Target kind : {Target::LongShot, Target::MidRange, Target::Safety}) {
-        const Limits limits = RegionLimits(targets[static_cast<std::size_t>(CodeOf(kind) - 1)]);
+        const Limits limits =
+            RegionLimits(shownQuery.Targets[static_cast<std::size_t>(CodeOf(kind) - 1)]);
         layout.Regions.push_back({kind, std::string(matching::TargetCaption(kind)),
                                   limits.Quantitative, limits.Analytical, limits.Acceptance,
                                   kind == target});

@@ -1,4 +1,5 @@
-// The limits for the kind of target and the text of the matching query.
+// The limits for the kind of target and the matching query's text: the whole
+// query, and each condition as SQL (of which the why-counts' queries are made).
 
 #include <cstdint>
 #include <string>
@@ -77,11 +78,35 @@ TargetLimits LimitsFor(const ApplicantProfile& profile, const EvaluationResult& 
     return limits;
 }
 
-EveryTargetLimits LimitsOfEveryTarget(const ApplicantProfile& profile,
-                                      const EvaluationResult& result) {
-    return {LimitsFor(profile, result, Target::Safety),
-            LimitsFor(profile, result, Target::MidRange),
-            LimitsFor(profile, result, Target::LongShot)};
+double LimitValue(const MatchingQuery& query, ConditionKind kind) {
+    switch (kind) {
+        case ConditionKind::Quantitative:
+            return query.QuantitativeLimit;
+        case ConditionKind::Analytical:
+            return query.AnalyticalLimit;
+        case ConditionKind::Acceptance:
+            return query.AcceptanceLimit;
+        case ConditionKind::Reputation:
+            return query.ReputationLimit;
+        case ConditionKind::Expenditure:
+            break;
+    }
+    return query.ExpenditureLimit;
+}
+
+void AppendLimitText(std::string& out, const MatchingQuery& query, const Condition& condition) {
+    const double limit = LimitValue(query, condition.Kind);
+    if (condition.WholeNumber) {
+        AppendIntegerText(out, static_cast<std::int64_t>(limit));
+    } else {
+        AppendNumberText(out, limit);
+    }
+}
+
+std::string ConditionText(const MatchingQuery& query, const Condition& condition) {
+    std::string text(condition.Compared);
+    AppendLimitText(text, query, condition);
+    return text;
 }
 
 MatchingQuery BuildMatchingQuery(const ApplicantProfile& profile, const EvaluationResult& result,
@@ -98,7 +123,11 @@ void BuildMatchingQuery(const ApplicantProfile& profile, const EvaluationResult&
     query.MatchReputation = matchReputation;
     query.MatchExpenditure = matchExpenditure;
 
-    const TargetLimits limits = LimitsFor(profile, result, target);
+    query.Targets = {LimitsFor(profile, result, Target::Safety),
+                     LimitsFor(profile, result, Target::MidRange),
+                     LimitsFor(profile, result, Target::LongShot)};
+    const TargetLimits& limits =
+        query.Targets[static_cast<std::size_t>(CodeOf(TargetFromCode(CodeOf(target))) - 1)];
     query.AnalyticalLimit = limits.AnalyticalLimit;
     query.QuantitativeLimit = limits.QuantitativeLimit;
     query.AcceptanceLimit = limits.AcceptanceLimit;

@@ -110,7 +110,6 @@ MatchedUniversities RunMatching(const Records& records, const data::DataConnecto
     found.Labels =
         ComputeResultLabels(records.Profile, records.Result, found.Query.AnalyticalLimit,
                             found.Query.QuantitativeLimit, found.Universities->RecordCount());
-    found.Targets = LimitsOfEveryTarget(records.Profile, records.Result);
     return found;
 }
 

@@ -61,7 +61,7 @@ Layout LayOutRun(const Records& records, Target target, bool reputation, bool ex
                  const std::vector<UniversityFigures>& figures) {
     return LayOut(
         BuildMatchingQuery(records.Profile, records.Result, target, reputation, expenditure),
-        matching::LimitsOfEveryTarget(records.Profile, records.Result), figures);
+        figures);
 }
 
 class ChartLayout : public ::testing::Test {

@@ -27,8 +27,7 @@ using matching::UniversityFigures;
 chart::Layout WorkedLayout(Target target, const std::vector<UniversityFigures>& figures) {
     const model::Records records = fixtures::WorkedApplicant();
     return chart::LayOut(
-        matching::BuildMatchingQuery(records.Profile, records.Result, target, true, true),
-        matching::LimitsOfEveryTarget(records.Profile, records.Result), figures);
+        matching::BuildMatchingQuery(records.Profile, records.Result, target, true, true), figures);
 }
 
 const std::vector<UniversityFigures> kEnds{

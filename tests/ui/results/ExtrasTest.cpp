@@ -166,11 +166,9 @@ TEST_F(ResultsExtrasTest, TheChartDrawsTheShownRun) {
     QTRY_VERIFY(!chart->Drawing());
     const std::size_t listedBefore = chart->Layout().Listed;
 
-    matching::MatchedUniversities run;
-    run.Query =
+    matching::MatchingQuery run =
         matching::BuildMatchingQuery(records.Profile, records.Result, Target::Safety, false, false);
-    run.Targets = matching::LimitsOfEveryTarget(records.Profile, records.Result);
-    run.Query.QuantitativeLimit = 0;  // nothing passes
+    run.QuantitativeLimit = 0;  // nothing passes
     run.Targets[0].QuantitativeLimit = 0;
     run.Targets[2].AnalyticalLimit = 123;
     Extras().Shown({Target::Safety, false, false}, run);

@@ -150,14 +150,9 @@ void AppendChart(std::string& out, const Evaluated& evaluated,
                  const std::vector<matching::UniversityFigures>& figures,
                  const std::vector<ClassifiedUniversity>& universities,
                  std::optional<std::size_t> nameAt) {
-    // A report matches every target: safety, mid range and long shot, in
-    // this order. The mid-range run is the one drawn.
-    const std::vector<TargetMatch>& runs = evaluated.Targets;
-    chart::Layout layout = chart::LayOut(
-        runs[1].Query,
-        {matching::TargetLimitsOf(runs[0].Query), matching::TargetLimitsOf(runs[1].Query),
-         matching::TargetLimitsOf(runs[2].Query)},
-        figures);
+    // A report matches every target, safety, mid range and long shot in
+    // this order; the mid-range run is drawn.
+    chart::Layout layout = chart::LayOut(evaluated.Targets[1].Query, figures);
     std::map<std::string, matching::Target> categoryOf;
     for (const ClassifiedUniversity& u : universities)
         if (nameAt) categoryOf.emplace(TextOf((*u.Row)[*nameAt]), u.Category);

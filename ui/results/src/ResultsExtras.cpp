@@ -82,10 +82,9 @@ void AppendScore(QString& text, const char* name, const std::vector<ScoreStep>& 
 
 // The chart of the shown run. It holds its own copies, since it runs on the
 // chart's worker while the screen may run again.
-LayOutJob ChartJob(MatchingQuery query, const matching::EveryTargetLimits& targets,
-                   UniversityFiguresTable figures) {
-    return [query = std::move(query), targets, figures = std::move(figures)] {
-        return chart::LayOut(query, targets, *figures);
+LayOutJob ChartJob(MatchingQuery query, UniversityFiguresTable figures) {
+    return [query = std::move(query), figures = std::move(figures)] {
+        return chart::LayOut(query, *figures);
     };
 }
 
@@ -193,23 +192,14 @@ MatchingQuery ResultsExtras::Query() const {
                               shown_.MatchReputation, shown_.MatchExpenditure);
 }
 
-matching::EveryTargetLimits ResultsExtras::Targets() const {
-    if (anyShown_) return targets_;
-    return matching::LimitsOfEveryTarget(records_.Profile, records_.Result);
-}
-
 void ResultsExtras::Shown(const ShownQuery& shown) {
-    matching::MatchedUniversities run;
-    run.Query = BuildMatchingQuery(records_.Profile, records_.Result, shown.Kind,
-                                   shown.MatchReputation, shown.MatchExpenditure);
-    run.Targets = matching::LimitsOfEveryTarget(records_.Profile, records_.Result);
-    Shown(shown, run);
+    Shown(shown, BuildMatchingQuery(records_.Profile, records_.Result, shown.Kind,
+                                    shown.MatchReputation, shown.MatchExpenditure));
 }
 
-void ResultsExtras::Shown(const ShownQuery& shown, const matching::MatchedUniversities& run) {
+void ResultsExtras::Shown(const ShownQuery& shown, const MatchingQuery& run) {
     shown_ = shown;
-    query_ = run.Query;
-    targets_ = run.Targets;
+    query_ = run;
     anyShown_ = true;
     if (shownLine_) toolkit::SetStatusLine(shownLine_, ShownLine(shown_));
     if (whyView_) RefreshWhy();
@@ -424,7 +414,7 @@ void ResultsExtras::ShowChart() {
 
 void ResultsExtras::RefreshChart() {
     if (!chart_) return;
-    chart_->Draw(ChartJob(Query(), Targets(), Figures()), Figures());
+    chart_->Draw(ChartJob(Query(), Figures()), Figures());
     GridRowChanged();
 }
 
@@ -515,7 +505,7 @@ void ResultsExtras::PaintReport(QPainter& painter, const QRectF& page, double sc
     content.Shown = ShownLine(shown_);
     content.Counts = Counts();
     content.Grid = grid_;
-    content.Chart = ChartJob(content.Query, Targets(), Figures())();
+    content.Chart = ChartJob(content.Query, Figures())();
     if (const auto shown = ShownAdvice()) {
         for (const matching::ListChange& change : shown->Changes)
             content.WhatIf.push_back(QString::fromStdString(change.Text));

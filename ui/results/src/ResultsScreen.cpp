@@ -351,7 +351,7 @@ void ResultsScreen::ShowResults(const matching::MatchedUniversities& found) {
     SetFigure(acceptanceLevelLabel_, labels.AcceptanceLevel);
     FitCaptions();
     ShowWhetherSampleData();
-    extras_.Shown(lastQuery_, found);
+    extras_.Shown(lastQuery_, found.Query);
 }
 
 void ResultsScreen::SetDatabaseDescription(DatabaseDescription describe) {

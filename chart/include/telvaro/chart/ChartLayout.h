@@ -75,11 +75,10 @@ struct Layout {
     std::string Description;  // how many universities, how many match, and the limits
 };
 
-// The chart of a matching run over every university's figures
-// (LoadUniversityFigures): the points' states under the run's query
-// (`shown`), the regions of the three targets' limits (`targets`, as the
-// run gives them).
-Layout LayOut(const matching::MatchingQuery& shown, const matching::EveryTargetLimits& targets,
+// The chart of a matching run's query over every university's figures
+// (LoadUniversityFigures): the points' states under the query, the regions
+// of the three targets' limits it holds.
+Layout LayOut(const matching::MatchingQuery& shown,
               const std::vector<matching::UniversityFigures>& figures);
 
 // The plot area on a device (pixels or SVG user units), y growing downward.

@@ -78,10 +78,10 @@ class ResultsExtras {
 
     // Adds the controls and shortcuts to the results window.
     void AddTo(QWidget& window, toolkit::DataGrid& grid);
-    // After each display step: the open views follow the new run (the one
-    // the screen's rows came from): its query and the targets' limits.
-    void Shown(const ShownQuery& shown, const matching::MatchedUniversities& run);
-    // The same with the run's query and limits made from the records (tests).
+    // After each display step: the open views follow the new run, whose
+    // query is `run` (the one the screen's rows came from).
+    void Shown(const ShownQuery& shown, const matching::MatchingQuery& run);
+    // The same with the query built from the records (tests).
     void Shown(const ShownQuery& shown);
     // The window is going: its views go with it.
     void Unloaded();
@@ -120,7 +120,6 @@ class ResultsExtras {
     const data::DataConnector* Connector() const;
     // The shown run's query; before any run, the one the screen would run.
     matching::MatchingQuery Query() const;
-    matching::EveryTargetLimits Targets() const;        // the shown run's, likewise
     std::optional<matching::WhyCounts> Counts() const;  // nothing when the database cannot say
     const UniversityFiguresTable& Figures() const;
     void RefreshWhy();
@@ -135,8 +134,7 @@ class ResultsExtras {
     const model::Records& records_;
     ConnectorSource connector_;
     ShownQuery shown_;
-    matching::MatchingQuery query_;        // the shown run's
-    matching::EveryTargetLimits targets_;  // and the targets' limits it gave
+    matching::MatchingQuery query_;  // the shown run's
     bool anyShown_ = false;
 
     QPointer<QWidget> window_;
