@@ -83,6 +83,29 @@ TEST(ToolsLargeDatabase, CountingFormsAnswerEveryStudentUnderASmallMemoryLimit) 
     }
 }
 
+// The summary's what-if counts keep no table of the universities' figures on
+// a large database but read them again for each student: under a limit on
+// address space that such a table alone would exceed, the summary is the
+// one an unlimited run writes.
+TEST(ToolsLargeDatabase, TheSummaryKeepsNoFigureTableOnALargeDatabase) {
+#if defined(TELVARO_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than these limits";
+#endif
+    const fixtures::TemporaryDirectory scratch;
+    const std::string database = (scratch / "Uni.dat").string();
+    MakeLargeDatabase(database, 200000);
+    const std::vector<std::string> arguments{"--database", database,  "--jobs", "1",
+                                             "--output",   "summary", kExample};
+    const ToolRun unlimited = RunTool(arguments, "");
+    ASSERT_EQ(unlimited.ExitCode, 0) << unlimited.Err;
+    ToolSetup setup;
+    setup.AddressSpaceKiB = 40000;
+    const ToolRun limited = RunToolWith(arguments, "", setup);
+    EXPECT_EQ(limited.ExitCode, 0) << limited.Err;
+    EXPECT_EQ(limited.Out, unlimited.Out);
+    EXPECT_EQ(limited.Err, unlimited.Err);
+}
+
 // The two files hold the same bytes (read a block at a time: they are large).
 bool SameFile(const std::string& a, const std::string& b) {
     std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
