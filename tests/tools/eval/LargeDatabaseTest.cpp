@@ -78,6 +78,29 @@ TEST(ToolsLargeDatabase, CountingFormsAnswerEveryStudentUnderASmallMemoryLimit) 
     }
 }
 
+// The summary's what-if counts keep no table of the universities' figures on
+// a large database but read them again for each student: under a limit on
+// address space that such a table alone would exceed, the summary is the
+// one an unlimited run writes.
+TEST(ToolsLargeDatabase, TheSummaryKeepsNoFigureTableOnALargeDatabase) {
+#if defined(TELVARO_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than these limits";
+#endif
+    const fixtures::TemporaryDirectory scratch;
+    const std::string database = (scratch / "Uni.dat").string();
+    MakeLargeDatabase(database, 200000);
+    const std::vector<std::string> arguments{"--database", database,  "--jobs", "1",
+                                             "--output",   "summary", kExample};
+    const ToolRun unlimited = RunTool(arguments, "");
+    ASSERT_EQ(unlimited.ExitCode, 0) << unlimited.Err;
+    ToolSetup setup;
+    setup.AddressSpaceKiB = 40000;
+    const ToolRun limited = RunToolWith(arguments, "", setup);
+    EXPECT_EQ(limited.ExitCode, 0) << limited.Err;
+    EXPECT_EQ(limited.Out, unlimited.Out);
+    EXPECT_EQ(limited.Err, unlimited.Err);
+}
+
 // More universities than a page can show as points: the chart draws their
 // density instead, every university counted once in a square, and says so.
 TEST(ToolsLargeDatabase, TheReportsChartShowsManyUniversitiesAsADensity) {

@@ -77,6 +77,10 @@ class Runner {
     std::int64_t DataVersion();
     // Every university's figures in that state, one at a time.
     void ReadFigures(const std::function<void(matching::UniversityFigures&&)>& each);
+    // The what-if table, kept only while the database is small (else none).
+    void ReadFigureTable();
+    // The figures a block at a time, for the what-if counts without a table.
+    void ReadFigureBlocks(const std::function<void(const matching::FigureTable&)>& each);
     // A failure of the database layer as the run reports it, naming the file.
     [[noreturn]] void FailOnDatabase(const failure::Failure& error) const;
 
@@ -86,10 +90,13 @@ class Runner {
     std::unique_ptr<data::DataConnector> connector_;
 
     std::optional<std::vector<matching::UniversityFigures>>
-        figures_;                                 // made by the first line that needs it
-    std::optional<matching::FigureTable> table_;  // the same figures, for the what-if counts
-    std::int64_t figuresVersion_ = 0;             // the database's data version they were read at
-    std::int64_t tableVersion_ = 0;               // and the table's
+        figures_;  // made by the first line that needs it
+    // The same figures for the what-if counts, while they are few; none: each
+    // student's are read again.
+    std::optional<matching::FigureTable> table_;
+    bool tableRead_ = false;
+    std::int64_t figuresVersion_ = 0;  // the database's data version they were read at
+    std::int64_t tableVersion_ = 0;    // and the table's
     std::optional<data::ReadTransaction> reading_;
 };
 
