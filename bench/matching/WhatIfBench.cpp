@@ -1,7 +1,8 @@
 // What would change one applicant's list: the smallest changes and the near
 // misses of all three targets, from the universities' figures already read
 // for the chart, on the bundled database and on a generated 100,000-row one.
-// Reading the figures is measured apart (LoadFigures).
+// Reading the figures is measured apart (LoadFigures). The blocks' way is
+// the one a run takes on a database too large to keep the table of.
 
 #include <benchmark/benchmark.h>
 
@@ -83,6 +84,26 @@ void BM_Advise(benchmark::State& state, bool generated, bool low, bool condition
     state.counters["changes"] = static_cast<double>(changes);
 }
 
+// The same advice from the figures a block at a time, as a run on a large
+// database counts it: every candidate in one pass over the blocks.
+void BM_AdviseBlocks(benchmark::State& state, bool generated, bool low, bool conditions) {
+    std::vector<UniversityFigures> figures;
+    if (!Load(state, generated, figures)) return;
+    const matching::FigureBlocks blocks = [&](const auto& each) {
+        FigureTable block;
+        for (const UniversityFigures& u : figures) {
+            block.Add(u);
+            if (block.Size() < 4096) continue;
+            each(block);
+            block.Clear();
+        }
+        if (block.Size() > 0) each(block);
+    };
+    const ApplicantProfile profile = Applicant(low);
+    for (auto _ : state) benchmark::DoNotOptimize(Advise(profile, conditions, conditions, blocks));
+    state.counters["universities"] = static_cast<double>(figures.size());
+}
+
 void BM_FigureTable(benchmark::State& state, bool generated) {
     std::vector<UniversityFigures> figures;
     if (!Load(state, generated, figures)) return;
@@ -94,6 +115,12 @@ BENCHMARK_CAPTURE(BM_Advise, bundled_low_conditions, false, true, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Advise, generated, true, false, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Advise, generated_low_conditions, true, true, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AdviseBlocks, bundled, false, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AdviseBlocks, bundled_low_conditions, false, true, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AdviseBlocks, generated, true, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AdviseBlocks, generated_low_conditions, true, true, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FigureTable, generated, true)->Unit(benchmark::kMillisecond);
 

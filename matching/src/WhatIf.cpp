@@ -3,8 +3,11 @@
 #include "telvaro/matching/WhatIf.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -186,6 +189,11 @@ FigureTable::FigureTable(const std::vector<UniversityFigures>& figures) {
     for (const UniversityFigures& u : figures) Add(u);
 }
 
+void FigureTable::Clear() {
+    names_.clear();
+    for (std::vector<double>& column : figures_) column.clear();
+}
+
 namespace {
 
 // A figure as the table keeps it: an at-most figure negated, so that every
@@ -298,28 +306,37 @@ std::vector<FigureTable::Miss> FigureTable::NearMisses(const QueryLimits& l,
     return result;
 }
 
-std::array<TargetAdvice, 3> Advise(const ApplicantProfile& profile, bool matchReputation,
-                                   bool matchExpenditure, const FigureTable& table) {
-    using Limits = std::array<QueryLimits, 3>;
-    const auto limitsFor = [&](const ApplicantProfile& p) {
-        const EvaluationResult r = Evaluate(p).Result;
-        Limits limits;
-        for (std::size_t t = 0; t < 3; ++t)
-            limits[t] =
-                LimitsOf(BuildMatchingQuery(p, r, kTargets[t], matchReputation, matchExpenditure));
-        return limits;
-    };
-    const auto countsFor = [&](const Limits& limits) -> std::array<std::int64_t, 3> {
-        return {table.Count(limits[0]), table.Count(limits[1]), table.Count(limits[2])};
-    };
+namespace {
 
-    const Limits now = limitsFor(profile);
-    const std::array<std::int64_t, 3> countsNow = countsFor(now);
+using Limits = std::array<QueryLimits, 3>;
+using Counts = std::array<std::int64_t, 3>;
+
+Limits LimitsFor(const ApplicantProfile& p, bool matchReputation, bool matchExpenditure) {
+    const EvaluationResult r = Evaluate(p).Result;
+    Limits limits;
+    for (std::size_t t = 0; t < 3; ++t)
+        limits[t] =
+            LimitsOf(BuildMatchingQuery(p, r, kTargets[t], matchReputation, matchExpenditure));
+    return limits;
+}
+
+// The advice, given each target's near misses now and a way to count any
+// limits: the answers' candidates are tried in order, each answer until
+// every target has gained.
+template <typename CountOf>
+std::array<TargetAdvice, 3> Choose(const ApplicantProfile& profile, bool matchReputation,
+                                   bool matchExpenditure, const Limits& now,
+                                   std::array<std::vector<FigureTable::Miss>, 3> nearMisses,
+                                   const CountOf& countOf) {
+    const auto countsFor = [&](const Limits& limits) -> Counts {
+        return {countOf(limits[0]), countOf(limits[1]), countOf(limits[2])};
+    };
+    const Counts countsNow = countsFor(now);
     std::array<TargetAdvice, 3> advice;
     for (std::size_t t = 0; t < 3; ++t) {
         advice[t].Kind = kTargets[t];
         advice[t].CountNow = countsNow[t];
-        advice[t].NearMisses = table.NearMisses(now[t], kMostNearMisses);
+        advice[t].NearMisses = std::move(nearMisses[t]);
     }
 
     std::array<std::vector<Found>, 3> found;
@@ -327,11 +344,11 @@ std::array<TargetAdvice, 3> Advise(const ApplicantProfile& profile, bool matchRe
         const Answer& answer = kAnswers[order];
         std::array<bool, 3> done{};
         // Many steps leave the limits as they were: count those once.
-        std::optional<std::pair<Limits, std::array<std::int64_t, 3>>> last;
+        std::optional<std::pair<Limits, Counts>> last;
         for (const Candidate& candidate : CandidatesFor(answer, profile)) {
             if (done[0] && done[1] && done[2]) break;
             const Tried tried = Try(answer, profile, candidate.Value);
-            const Limits limits = limitsFor(tried.Profile);
+            const Limits limits = LimitsFor(tried.Profile, matchReputation, matchExpenditure);
             if (!last || !(last->first == limits)) last = std::pair{limits, countsFor(limits)};
             for (std::size_t t = 0; t < 3; ++t) {
                 const std::int64_t count = last->second[t];
@@ -351,6 +368,73 @@ std::array<TargetAdvice, 3> Advise(const ApplicantProfile& profile, bool matchRe
             advice[t].Changes.push_back(std::move(found[t][i].Change));
     }
     return advice;
+}
+
+// Limits as a key of the counts: their exact bits, so that any value, NaN
+// included, finds its own count.
+using LimitsKey = std::pair<std::array<std::uint64_t, kCount>, std::array<bool, kCount>>;
+LimitsKey KeyOf(const QueryLimits& limits) {
+    LimitsKey key{{}, limits.Applies};
+    for (std::size_t k = 0; k < kCount; ++k)
+        key.first[k] = std::bit_cast<std::uint64_t>(limits.Limit[k]);
+    return key;
+}
+
+// A near miss's shortfall, as NearMisses ranks it.
+double ShortfallOf(const FigureTable::Miss& miss) {
+    const double shortfall =
+        ConditionOf(miss.Missed).AtMost ? miss.Needed - miss.Yours : miss.Yours - miss.Needed;
+    return Relative(shortfall, miss.Yours);
+}
+
+// The nearest misses of two blocks, as one table would rank them.
+void KeepNearest(std::vector<FigureTable::Miss>& kept, std::vector<FigureTable::Miss>&& more) {
+    if (more.empty()) return;
+    kept.insert(kept.end(), std::make_move_iterator(more.begin()),
+                std::make_move_iterator(more.end()));
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const FigureTable::Miss& a, const FigureTable::Miss& b) {
+                         const double x = ShortfallOf(a), y = ShortfallOf(b);
+                         if (x != y) return x < y;
+                         return a.University < b.University;
+                     });
+    if (kept.size() > kMostNearMisses) kept.resize(kMostNearMisses);
+}
+
+}  // namespace
+
+std::array<TargetAdvice, 3> Advise(const ApplicantProfile& profile, bool matchReputation,
+                                   bool matchExpenditure, const FigureTable& table) {
+    const Limits now = LimitsFor(profile, matchReputation, matchExpenditure);
+    std::array<std::vector<FigureTable::Miss>, 3> nearMisses;
+    for (std::size_t t = 0; t < 3; ++t) nearMisses[t] = table.NearMisses(now[t], kMostNearMisses);
+    return Choose(profile, matchReputation, matchExpenditure, now, std::move(nearMisses),
+                  [&](const QueryLimits& limits) { return table.Count(limits); });
+}
+
+std::array<TargetAdvice, 3> Advise(const ApplicantProfile& profile, bool matchReputation,
+                                   bool matchExpenditure, const FigureBlocks& blocks) {
+    const Limits now = LimitsFor(profile, matchReputation, matchExpenditure);
+    // Every limits any candidate can ask for, counted in one pass: more than
+    // the table's way counts (it stops at each answer's first gain), but
+    // each block is read once.
+    std::map<LimitsKey, std::pair<QueryLimits, std::int64_t>> counts;
+    const auto want = [&](const Limits& limits) {
+        for (const QueryLimits& l : limits) counts.try_emplace(KeyOf(l), l, 0);
+    };
+    want(now);
+    for (const Answer& answer : kAnswers)
+        for (const Candidate& candidate : CandidatesFor(answer, profile))
+            want(LimitsFor(Try(answer, profile, candidate.Value).Profile, matchReputation,
+                           matchExpenditure));
+    std::array<std::vector<FigureTable::Miss>, 3> nearMisses;
+    blocks([&](const FigureTable& block) {
+        for (auto& [key, counted] : counts) counted.second += block.Count(counted.first);
+        for (std::size_t t = 0; t < 3; ++t)
+            KeepNearest(nearMisses[t], block.NearMisses(now[t], kMostNearMisses));
+    });
+    return Choose(profile, matchReputation, matchExpenditure, now, std::move(nearMisses),
+                  [&](const QueryLimits& limits) { return counts.at(KeyOf(limits)).second; });
 }
 
 ApplicantProfile Applied(ApplicantProfile profile, const std::vector<FieldChange>& changes) {

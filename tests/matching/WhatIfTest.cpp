@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -86,7 +87,22 @@ class Database {
     explicit Database(const std::string& path) {
         connector_.SetDatabasePath(path);
         connector_.OpenUniversityData();
-        table_ = FigureTable(LoadUniversityFigures(&connector_));
+        figures_ = LoadUniversityFigures(&connector_);
+        table_ = FigureTable(figures_);
+    }
+
+    // The figures handed over `size` at a time, as a run reads a large database.
+    FigureBlocks Blocks(std::size_t size) const {
+        return [this, size](const std::function<void(const FigureTable&)>& each) {
+            FigureTable block;
+            for (const UniversityFigures& u : figures_) {
+                block.Add(u);
+                if (block.Size() < size) continue;
+                each(block);
+                block.Clear();
+            }
+            if (block.Size() > 0) each(block);
+        };
     }
 
     // The matching query's own row count for the profile, evaluated afresh.
@@ -125,7 +141,8 @@ class Database {
 
   private:
     data::DataConnector connector_;
-    FigureTable table_{{}};
+    std::vector<UniversityFigures> figures_;
+    FigureTable table_;
 };
 
 // The score an answer holds now; 0 for a yes/no answer, which has one step.
@@ -208,6 +225,37 @@ TEST_P(WhatIfTest, ChangesListWhatTheyClaimOnRandomProfiles) {
     EXPECT_GT(proposed, 10);  // the random profiles do meet changes that help
 }
 
+// Read a block at a time, the figures give the advice the table gives: the
+// same changes, counts and near misses, the nearest across blocks first.
+TEST_P(WhatIfTest, BlocksGiveTheTablesAdvice) {
+    const auto [target, reputation, expenditure] = GetParam();
+    const FixtureDatabase fixture(kRows);
+    const auto text = [](const std::array<TargetAdvice, 3>& advice) {
+        std::string all;
+        for (const TargetAdvice& t : advice) {
+            all += std::to_string(t.CountNow) + ":";
+            for (const ListChange& change : t.Changes)
+                all += change.Text + "/" + std::to_string(change.Changes.size()) + ";";
+            for (const FigureTable::Miss& miss : t.NearMisses) all += NearMissText(miss) + ";";
+            all += "\n";
+        }
+        return all;
+    };
+    for (const std::string& path : {std::string(TELVARO_BUNDLED_DATABASE), fixture.Path()}) {
+        const Database database(path);
+        RandomProfiles profiles(20270105 + CodeOf(target));
+        for (int i = 0; i < 20; ++i) {
+            const ApplicantProfile profile = profiles.Next();
+            const std::string expected =
+                text(Advise(profile, reputation, expenditure, database.Table()));
+            for (const std::size_t size : {1, 7, 4096})
+                EXPECT_EQ(text(Advise(profile, reputation, expenditure, database.Blocks(size))),
+                          expected)
+                    << path << ", profile " << i << ", blocks of " << size;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(TargetsAndConditions, WhatIfTest,
                          ::testing::Combine(::testing::Values(Target::Safety, Target::MidRange,
                                                               Target::LongShot),
@@ -284,12 +332,15 @@ TEST(WhatIf, AScoreBelowTheLowestStartsFromTheLowest) {
 }
 
 TEST(WhatIf, AnEmptyTableProposesNothing) {
-    const FigureTable empty({});
-    const auto advice = Advise(fixtures::WorkedApplicant().Profile, true, true, empty);
-    for (const TargetAdvice& target : advice) {
-        EXPECT_EQ(target.CountNow, 0);
-        EXPECT_TRUE(target.Changes.empty());
-        EXPECT_TRUE(target.NearMisses.empty());
+    const FigureTable empty;
+    const FigureBlocks none = [](const std::function<void(const FigureTable&)>&) {};
+    for (const auto& advice : {Advise(fixtures::WorkedApplicant().Profile, true, true, empty),
+                               Advise(fixtures::WorkedApplicant().Profile, true, true, none)}) {
+        for (const TargetAdvice& target : advice) {
+            EXPECT_EQ(target.CountNow, 0);
+            EXPECT_TRUE(target.Changes.empty());
+            EXPECT_TRUE(target.NearMisses.empty());
+        }
     }
 }
 

@@ -89,7 +89,7 @@ const RunOutcome& Runner::MatchEvaluated() {
         evaluated->StreamCategory = [this, &targets](matching::Target category, const auto& each) {
             try {
                 matching::ForEachInCategory(targets[0].Query, targets[1].Query, targets[2].Query,
-                                            category, connector_.get(), each);
+                                            category, connector_.get(), Listing(each));
             } catch (const std::bad_alloc&) {
                 throw;
             } catch (const failure::Failure& error) {
@@ -113,19 +113,21 @@ const RunOutcome& Runner::MatchEvaluated() {
     evaluated->Advice.reset();
     if (options_.WhatIf && !options_.QueryOnly) {
         const std::int64_t version = DataVersion();
-        if (!table_ || tableVersion_ != version) {
+        if (!tableRead_ || tableVersion_ != version) {
             table_.reset();
             if (options_.ReportDirectory) {
                 table_.emplace(AllUniversityFigures());  // the chart's, read once for both
             } else {
-                // The table is all that needs keeping: filled as the rows are read.
-                table_.emplace(std::vector<matching::UniversityFigures>{});
-                ReadFigures([this](matching::UniversityFigures&& u) { table_->Add(u); });
+                ReadFigureTable();
             }
+            tableRead_ = true;
             tableVersion_ = version;
         }
-        evaluated->Advice = matching::Advise(records_.Profile, options_.MatchReputation,
-                                             options_.MatchExpenditure, *table_);
+        const matching::FigureBlocks blocks = [this](const auto& each) { ReadFigureBlocks(each); };
+        evaluated->Advice = table_ ? matching::Advise(records_.Profile, options_.MatchReputation,
+                                                      options_.MatchExpenditure, *table_)
+                                   : matching::Advise(records_.Profile, options_.MatchReputation,
+                                                      options_.MatchExpenditure, blocks);
     }
     return outcome_;
 }
@@ -166,7 +168,7 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
         if (!options_.KeepRows && options_.StreamRows) {
             match.StreamRows = [this, &match](const auto& each) {
                 try {
-                    matching::ForEachMatchingRow(match.Query, connector_.get(), each);
+                    matching::ForEachMatchingRow(match.Query, connector_.get(), Listing(each));
                 } catch (const std::bad_alloc&) {
                     throw;
                 } catch (const failure::Failure& error) {
@@ -192,6 +194,15 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
                                        match.Query.QuantitativeLimit, universityCount);
 }
 
+std::function<void(std::span<const data::Value>)> Runner::Listing(
+    const std::function<void(std::span<const data::Value>)>& each) const {
+    if (!afterRow_) return each;
+    return [&each, this](std::span<const data::Value> row) {
+        each(row);
+        afterRow_();
+    };
+}
+
 std::int64_t Runner::DataVersion() {
     BeginReading();
     try {
@@ -212,6 +223,40 @@ const std::vector<matching::UniversityFigures>& Runner::AllUniversityFigures() {
     figures_ = std::move(figures);
     figuresVersion_ = version;
     return *figures_;
+}
+
+namespace {
+
+// A database of up to this many universities keeps its figures for the
+// what-if counts (a few MB); a larger one is read again for each student, a
+// block of this many at a time, so that the memory does not follow it.
+constexpr std::size_t kMostKeptFigures = 50000;
+constexpr std::size_t kFigureBlock = 4096;
+
+}  // namespace
+
+void Runner::ReadFigureTable() {
+    matching::FigureTable table;
+    bool small = true;
+    ReadFigures([&](matching::UniversityFigures&& u) {
+        if (!small) return;
+        table.Add(u);
+        if (table.Size() <= kMostKeptFigures) return;
+        small = false;
+        table = matching::FigureTable();
+    });
+    if (small) table_ = std::move(table);
+}
+
+void Runner::ReadFigureBlocks(const std::function<void(const matching::FigureTable&)>& each) {
+    matching::FigureTable block;
+    ReadFigures([&](matching::UniversityFigures&& u) {
+        block.Add(u);
+        if (block.Size() < kFigureBlock) return;
+        each(block);
+        block.Clear();
+    });
+    if (block.Size() > 0) each(block);
 }
 
 void Runner::ReadFigures(const std::function<void(matching::UniversityFigures&&)>& each) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,11 @@ class Runner {
     // reply is made, before it waits for more input.
     void EndReading() { reading_.reset(); }
 
+    // Called after each row that a reply lists as it reads them (StreamRows,
+    // StreamCategory): the writer's moment to move the reply's text so far
+    // out of memory. Empty: nothing is called.
+    void AfterEachListedRow(std::function<void()> hook) { afterRow_ = std::move(hook); }
+
   private:
     const RunOutcome& MatchEvaluated();
     void MatchTarget(matching::Target target, TargetMatch& match);
@@ -77,6 +83,13 @@ class Runner {
     std::int64_t DataVersion();
     // Every university's figures in that state, one at a time.
     void ReadFigures(const std::function<void(matching::UniversityFigures&&)>& each);
+    // `each`, and then the hook after each row.
+    std::function<void(std::span<const data::Value>)> Listing(
+        const std::function<void(std::span<const data::Value>)>& each) const;
+    // The what-if table, kept only while the database is small (else none).
+    void ReadFigureTable();
+    // The figures a block at a time, for the what-if counts without a table.
+    void ReadFigureBlocks(const std::function<void(const matching::FigureTable&)>& each);
     // A failure of the database layer as the run reports it, naming the file.
     [[noreturn]] void FailOnDatabase(const failure::Failure& error) const;
 
@@ -86,11 +99,15 @@ class Runner {
     std::unique_ptr<data::DataConnector> connector_;
 
     std::optional<std::vector<matching::UniversityFigures>>
-        figures_;                                 // made by the first line that needs it
-    std::optional<matching::FigureTable> table_;  // the same figures, for the what-if counts
-    std::int64_t figuresVersion_ = 0;             // the database's data version they were read at
-    std::int64_t tableVersion_ = 0;               // and the table's
+        figures_;  // made by the first line that needs it
+    // The same figures for the what-if counts, while they are few; none: each
+    // student's are read again.
+    std::optional<matching::FigureTable> table_;
+    bool tableRead_ = false;
+    std::int64_t figuresVersion_ = 0;  // the database's data version they were read at
+    std::int64_t tableVersion_ = 0;    // and the table's
     std::optional<data::ReadTransaction> reading_;
+    std::function<void()> afterRow_;
 };
 
 }  // namespace telvaro::eval::run

@@ -13,9 +13,10 @@
 #include <cstring>
 #include <map>
 #include <ostream>
-#include <set>
+#include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "eval/base/Utf8.h"
@@ -30,36 +31,40 @@ namespace {
 using Table = std::vector<std::vector<std::string>>;
 
 // The columns that hold numbers; of them, those that are fractions read as
-// percentages (0.29 is 29 %).
-const std::set<std::string, std::less<>> kNumberColumns{"line",
-                                                        "OverallScore",
-                                                        "AcceptanceLevel",
-                                                        "ReputationLevel",
-                                                        "PersonalScore",
-                                                        "AcademicScore",
-                                                        "AchievementScore",
-                                                        "GradeScore",
-                                                        "AnalyticalLimit",
-                                                        "QuantitativeLimit",
-                                                        "AcceptanceLimit",
-                                                        "count",
-                                                        "safety_count",
-                                                        "mid_count",
-                                                        "long_count",
-                                                        "why_quantitative",
-                                                        "why_analytical",
-                                                        "why_acceptance",
-                                                        "why_reputation",
-                                                        "why_expenditure",
-                                                        "Reputation",
-                                                        "Quantitative",
-                                                        "Analytical",
-                                                        "Acceptance"};
-const std::set<std::string, std::less<>> kPercentColumns{"AcceptanceLevel", "AcceptanceLimit",
-                                                         "Acceptance"};
+// percentages (0.29 is 29 %). Constant tables, not sets: nothing may be
+// allocated before main, where a shortage of memory cannot be reported yet.
+constexpr std::string_view kNumberColumns[] = {"line",
+                                               "OverallScore",
+                                               "AcceptanceLevel",
+                                               "ReputationLevel",
+                                               "PersonalScore",
+                                               "AcademicScore",
+                                               "AchievementScore",
+                                               "GradeScore",
+                                               "AnalyticalLimit",
+                                               "QuantitativeLimit",
+                                               "AcceptanceLimit",
+                                               "count",
+                                               "safety_count",
+                                               "mid_count",
+                                               "long_count",
+                                               "why_quantitative",
+                                               "why_analytical",
+                                               "why_acceptance",
+                                               "why_reputation",
+                                               "why_expenditure",
+                                               "Reputation",
+                                               "Quantitative",
+                                               "Analytical",
+                                               "Acceptance"};
+constexpr std::string_view kPercentColumns[] = {"AcceptanceLevel", "AcceptanceLimit", "Acceptance"};
 // The refusal's columns, and the start of every form's own columns.
-const std::vector<std::string> kRefusalColumns{"status", "message", "focus", "column",
-                                               "value",  "cell",    "also"};
+constexpr std::string_view kRefusalColumns[] = {"status", "message", "focus", "column",
+                                                "value",  "cell",    "also"};
+
+bool Among(std::span<const std::string_view> names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 // A CSV text as the run wrote it: its separator is the one its header uses.
 Table TableOf(const std::string& text) {
@@ -141,10 +146,10 @@ class WorkbookWriter {
                 const std::string& text = table[r][c];
                 const auto row = static_cast<lxw_row_t>(r);
                 const auto column = static_cast<lxw_col_t>(c);
-                const bool numbers = r > 0 && c >= carried && kNumberColumns.count(header[c]) > 0;
+                const bool numbers = r > 0 && c >= carried && Among(kNumberColumns, header[c]);
                 if (const auto number = numbers ? NumberOf(text) : std::nullopt) {
                     worksheet_write_number(sheet, row, column, *number,
-                                           kPercentColumns.count(header[c]) ? percent_ : nullptr);
+                                           Among(kPercentColumns, header[c]) ? percent_ : nullptr);
                     KeepExact(sheets_, row, column, *number);
                 } else if (!text.empty()) {
                     worksheet_write_string(sheet, row, column, CellText(text).c_str(),
@@ -253,7 +258,7 @@ Table RefusedOf(const Table& summary, std::size_t carried) {
     const std::vector<std::string>& header = summary.front();
     std::vector<std::size_t> columns;
     for (std::size_t c = 0; c < carried; ++c) columns.push_back(c);
-    for (const std::string& name : kRefusalColumns) columns.push_back(IndexOf(header, name));
+    for (const std::string_view name : kRefusalColumns) columns.push_back(IndexOf(header, name));
     const std::size_t status = IndexOf(header, "status");
     for (std::size_t r = 0; r < summary.size(); ++r) {
         if (r > 0 && (status >= summary[r].size() || summary[r][status] == "ok")) continue;

@@ -6,10 +6,13 @@
 // misses by one condition alone. Worked out from every university's figures
 // (LoadUniversityFigures) with the same model, limits and conditions as the
 // matching query, each candidate evaluated exactly: the model is not
-// monotonic, so more is never assumed to be better.
+// monotonic, so more is never assumed to be better. The figures are either
+// kept in a table or read a block at a time, once per applicant: the same
+// counts and the same advice either way.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,9 +40,12 @@ QueryLimits LimitsOf(const MatchingQuery& query);
 // can never be listed and is left out.
 class FigureTable {
   public:
+    FigureTable() = default;
     explicit FigureTable(const std::vector<UniversityFigures>& figures);
     // One more university, as the figures are read.
     void Add(const UniversityFigures& university);
+    // No university, the storage kept for the next block.
+    void Clear();
 
     // The universities the query with these limits lists: its row count.
     std::int64_t Count(const QueryLimits& limits) const;
@@ -96,6 +102,16 @@ inline constexpr std::size_t kMostNearMisses = 5;
 // mid-range list too). `profile` holds the answers as evaluated.
 std::array<TargetAdvice, 3> Advise(const model::ApplicantProfile& profile, bool matchReputation,
                                    bool matchExpenditure, const FigureTable& table);
+
+// Every university's figures, a block at a time: the source hands each
+// block to the visitor, in table order, and may reuse it afterwards.
+using FigureBlocks = std::function<void(const std::function<void(const FigureTable&)>&)>;
+
+// The same advice from the figures read once, as blocks: every candidate
+// change is counted in that one pass, so nothing that follows the size of
+// the database is kept.
+std::array<TargetAdvice, 3> Advise(const model::ApplicantProfile& profile, bool matchReputation,
+                                   bool matchExpenditure, const FigureBlocks& blocks);
 
 // The profile with the changes applied (unknown fields are left alone).
 model::ApplicantProfile Applied(model::ApplicantProfile profile,
