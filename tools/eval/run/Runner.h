@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,11 @@ class Runner {
     // reply is made, before it waits for more input.
     void EndReading() { reading_.reset(); }
 
+    // Called after each row that a reply lists as it reads them (StreamRows,
+    // StreamCategory): the writer's moment to move the reply's text so far
+    // out of memory. Empty: nothing is called.
+    void AfterEachListedRow(std::function<void()> hook) { afterRow_ = std::move(hook); }
+
   private:
     const RunOutcome& MatchEvaluated();
     void MatchTarget(matching::Target target, TargetMatch& match);
@@ -77,6 +83,9 @@ class Runner {
     std::int64_t DataVersion();
     // Every university's figures in that state, one at a time.
     void ReadFigures(const std::function<void(matching::UniversityFigures&&)>& each);
+    // `each`, and then the hook after each row.
+    std::function<void(std::span<const data::Value>)> Listing(
+        const std::function<void(std::span<const data::Value>)>& each) const;
     // The what-if table, kept only while the database is small (else none).
     void ReadFigureTable();
     // The figures a block at a time, for the what-if counts without a table.
@@ -98,6 +107,7 @@ class Runner {
     std::int64_t figuresVersion_ = 0;  // the database's data version they were read at
     std::int64_t tableVersion_ = 0;    // and the table's
     std::optional<data::ReadTransaction> reading_;
+    std::function<void()> afterRow_;
 };
 
 }  // namespace telvaro::eval::run
