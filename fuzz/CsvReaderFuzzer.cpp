@@ -147,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     telvaro::eval::run::LineHandler handler(match, limit, telvaro::eval::run::OutputForm::Csv);
     std::int64_t row = 1;  // the header is row 1, as the tool counts
     for (Reader::Result result = rows.Next(); result != Reader::Result::End; result = rows.Next()) {
-        std::string out, failure;
+        telvaro::eval::SpillBuffer out;
+        std::string failure;
         ++row;
         if (result == Reader::Result::Record) {
             const auto kind = handler.AnswerRow(layout, rows.Current(), row, out, failure);
@@ -155,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             handler.AnswerBadRow(layout, row, rows.Error(), out);
         }
-        Require(!out.empty() && out.back() == '\n');
+        Require(!out.Empty() && out.Text().back() == '\n');
     }
     return 0;
 }

@@ -79,11 +79,12 @@ void Answer(benchmark::State& state, const std::string& line) {
     json::InputLine input;
     input.Text = line;
     input.Number = 1;
-    std::string out, failure;
+    SpillBuffer out;
+    std::string failure;
     for (auto _ : state) {
-        out.clear();
+        out.TakeBack(0);
         handler.Answer(input, out, failure);
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out.Text().data());
     }
 }
 

@@ -112,6 +112,7 @@ done
 
 # Peak RSS by --jobs for each form, on the example's students repeated
 # `repeats` times; 100 MB or more fails the run.
+jobs_forms=("csv" "json" "summary" "all json" "all csv")
 jobs_table() {
   local db=$1 sheet=$2 repeats=$3 jobs form mb i
   {
@@ -119,11 +120,11 @@ jobs_table() {
     for ((i = 0; i < repeats; i++)); do tail -n +2 "$example"; done
   } > "$sheet"
   printf '%-8s' "--jobs"
-  for form in csv json summary; do printf '%10s' "$form"; done
+  for form in "${jobs_forms[@]}"; do printf '%10s' "$form"; done
   echo
   for jobs in 1 2 4 8 16 64 256 1000; do
     printf '%-8s' "$jobs"
-    for form in csv json summary; do
+    for form in "${jobs_forms[@]}"; do
       # shellcheck disable=SC2046
       mb=$(peak --database "$db" --jobs "$jobs" $(arguments "$form") "$sheet")
       printf '%10s' "$mb"

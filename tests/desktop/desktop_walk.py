@@ -494,6 +494,7 @@ def scenario_bundled():
     )
     check(showing(note), "the fictional-sample line is not shown")
 
+    timed(tab_stops_at_the_selected_option, results)
     # Into the option group at "Mid range", then the side arrows.
     mid, safety = option(results, "Mid range"), option(results, "Safety Schools")
     tab_to(mid)
@@ -670,6 +671,40 @@ def status_line_after_a_box_click(results, speech):
     click(money)
     click(reputation)
     wait_for("both boxes clear", lambda: not checked(money) and not checked(reputation))
+    click(option(results, "Mid range"))
+    wait_for("the status line to name Mid range", lambda: line.name == "Shown: Mid range")
+
+
+def do_action(node, name):
+    """A screen reader's action on the control, by its AT-SPI name."""
+    actions = node.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    check(name in names, "%r offers the actions %r" % (node.name, names))
+    actions.doAction(names.index(name))
+
+
+def tab_stops_at_the_selected_option(results):
+    """Tab from the grid and Shift+Tab from the first check box stop at the
+    selected option and run its target, also after a screen reader's toggle
+    selected another option without moving the focus."""
+    grid = need(results, "table")
+    reputation = need(results, "check box", "Match my reputation with university's repute.")
+    line = status_line(results)
+    for caption in ("Mid range", "Long Shot"):
+        selected = option(results, caption)
+        click(grid)
+        wait_for("the grid focused", lambda: has_state(grid, pyatspi.STATE_FOCUSED))
+        if not checked(selected):
+            do_action(selected, "Toggle")
+            wait_for(caption + " selected", lambda: checked(selected))
+        key("Tab")
+        wait_for("Tab to stop at " + caption, lambda: selected_and_focused(selected))
+        wait_for("the status line to name " + caption, lambda: line.name == "Shown: " + caption)
+        key("Tab")
+        wait_for("Tab on to the reputation box",
+                 lambda: has_state(reputation, pyatspi.STATE_FOCUSED))
+        key("shift+Tab")
+        wait_for("Shift+Tab to stop at " + caption, lambda: selected_and_focused(selected))
     click(option(results, "Mid range"))
     wait_for("the status line to name Mid range", lambda: line.name == "Shown: Mid range")
 

@@ -2,7 +2,10 @@
 // university rows, and the forms that list them (JSON, the every-target
 // CSV) write each as they read it, so on 200,000 universities they answer
 // every student under a limit on address space below what holding the
-// matching rows would take. (The figures by database size and form:
+// matching rows would take. A reply that lists them is held in a temporary
+// file past a few hundred KiB, so even one student's reply need not fit in
+// memory; when no such file can be written, that student alone is answered
+// as invalid, saying why. (The figures by database size and form:
 // bench/tools/memory.sh.)
 
 #include <gmock/gmock.h>
@@ -10,6 +13,8 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
@@ -124,6 +129,111 @@ TEST(ToolsLargeDatabase, TheSummaryAndTheReportKeepNothingThatFollowsTheDatabase
         EXPECT_EQ(limited.Err, unlimited.Err);
         if (c.report) {
             EXPECT_EQ(FilesIn(report), FilesIn(unlimitedReport));
+        }
+    }
+}
+
+// The two files hold the same bytes (read a block at a time: they are large).
+bool SameFile(const std::string& a, const std::string& b) {
+    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+    if (!first || !second) return false;
+    return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+}
+
+const std::vector<std::string> kListingForms[] = {
+    {"--output", "json"},
+    {"--target", "all", "--output", "json"},
+    {"--target", "all", "--output", "csv"},
+};
+
+// Each student's reply (several MB) is larger than the limit leaves room for:
+// the run answers every student all the same, with the bytes of a run
+// without a limit.
+TEST(ToolsLargeDatabase, ListingFormsWriteRepliesLargerThanTheMemoryLimitLeaves) {
+#if defined(TELVARO_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than these limits";
+#endif
+    const fixtures::TemporaryDirectory scratch;
+    const std::string database = (scratch / "Uni.dat").string();
+    MakeLargeDatabase(database, 100000);
+    for (const auto& form : kListingForms) {
+        SCOPED_TRACE(::testing::PrintToString(form));
+        const auto arguments = [&](const std::string& output) {
+            std::vector<std::string> words{"--database", database, "--jobs", "1"};
+            words.insert(words.end(), form.begin(), form.end());
+            words.insert(words.end(), {"--output-file", output, kExample});
+            return words;
+        };
+        const std::string free = (scratch / "free").string(), held = (scratch / "held").string();
+        const ToolRun unlimited = RunTool(arguments(free), "");
+        ASSERT_EQ(unlimited.ExitCode, 0) << unlimited.Err;
+        ToolSetup setup;
+        setup.AddressSpaceKiB = 30000;
+        const ToolRun limited = RunToolWith(arguments(held), "", setup);
+        EXPECT_EQ(limited.ExitCode, 0) << limited.Err;
+        EXPECT_EQ(limited.Err, unlimited.Err);
+        EXPECT_TRUE(SameFile(held, free));
+    }
+}
+
+// Workers hold their batches' long replies in files of their own: the
+// output is the one thread's, byte for byte.
+TEST(ToolsLargeDatabase, WorkersWriteLongRepliesAsOneThreadDoes) {
+    const fixtures::TemporaryDirectory scratch;
+    const std::string database = (scratch / "Uni.dat").string();
+    MakeLargeDatabase(database, 20000);  // small enough for several workers
+    for (const auto& form : kListingForms) {
+        SCOPED_TRACE(::testing::PrintToString(form));
+        std::vector<std::string> arguments{"--database", database};
+        arguments.insert(arguments.end(), form.begin(), form.end());
+        arguments.push_back(kExample);
+        std::vector<std::string> serial = arguments, parallel = arguments;
+        serial.insert(serial.begin(), {"--jobs", "1"});
+        parallel.insert(parallel.begin(), {"--jobs", "4"});
+        const ToolRun one = RunTool(serial, "");
+        const ToolRun four = RunTool(parallel, "");
+        ASSERT_EQ(one.ExitCode, 0) << one.Err;
+        EXPECT_EQ(four.ExitCode, 0) << four.Err;
+        EXPECT_GT(one.Out.size(), std::size_t{7} << 18);  // past what is kept in memory
+        EXPECT_TRUE(four.Out == one.Out);
+        EXPECT_THAT(four.Err, HasSubstr("7 rows: 6 answered, 1 refused"));
+    }
+}
+
+// No temporary file to be had: the students whose replies need one are
+// answered as invalid, saying why and where, counted once; the others are
+// answered as ever.
+TEST(ToolsLargeDatabase, AReplyWithNoTemporaryFileIsInvalidAndSaysWhy) {
+    const fixtures::TemporaryDirectory scratch;
+    const std::string database = (scratch / "Uni.dat").string();
+    MakeLargeDatabase(database, 20000);
+    const std::string missing = (scratch / "missing").string();
+    for (const auto& form : {kListingForms[0], kListingForms[1]}) {
+        for (const char* jobs : {"1", "4"}) {
+            SCOPED_TRACE(::testing::PrintToString(form) + " --jobs " + jobs);
+            std::vector<std::string> arguments{"--database", database, "--jobs", jobs};
+            arguments.insert(arguments.end(), form.begin(), form.end());
+            arguments.push_back(kExample);
+            const ToolRun normal = RunTool(arguments, "");
+            const ToolRun run = RunTool(arguments, "", {"TMPDIR=" + missing});
+            EXPECT_EQ(run.ExitCode, 2) << run.Err;
+            const std::vector<std::string> replies = Lines(run.Out), expected = Lines(normal.Out);
+            ASSERT_EQ(replies.size(), expected.size());
+            std::size_t invalid = 0;
+            for (std::size_t i = 0; i < replies.size(); ++i) {
+                if (replies[i] == expected[i]) continue;
+                ++invalid;
+                EXPECT_THAT(replies[i], HasSubstr("\"invalid\":\"row " + std::to_string(i + 2) +
+                                                  ": its reply (over 256 KiB) needs a temporary "
+                                                  "file, and none could be written in " +
+                                                  missing + " (No such file or directory)"));
+                EXPECT_GT(expected[i].size(), std::size_t{1} << 18);
+            }
+            EXPECT_GT(invalid, 0U);
+            EXPECT_THAT(run.Err, HasSubstr("7 rows: " + std::to_string(6 - invalid) +
+                                           " answered, 1 refused by a screen's check, " +
+                                           std::to_string(invalid) + " invalid"));
         }
     }
 }

@@ -2,11 +2,15 @@
 // query, with which arguments, for a mouse click, Tab, Backtab and the arrow
 // keys; and the focus that comes back without a move of the user's.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
+#include <tuple>
+#include <vector>
 
 #include "ScreenFixture.h"
 
@@ -109,24 +113,68 @@ TEST_F(ResultsScreenEvents, TabBacktabAndArrowKeysMoveTheFocusThatCounts) {
     EXPECT_EQ(Text("Label4"), "705");
 }
 
-// Whichever option is selected, by mouse or by keys, Tab and Backtab stop at
-// it and at no other option of the group.
+// A screen reader's action on a control, by the name AT-SPI shows it under.
+void ScreenReaderAction(QWidget* control, const QString& action) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(action));
+    accessible->actionInterface()->doAction(action);
+}
+
+// However an option came to be selected, Tab and Shift+Tab stop at it and at
+// no other option of the group, and run its target. Qt alone would stop at
+// the option that last had the focus: at opening every option, after a
+// screen reader's toggle the one left behind, after its focus action the
+// unselected one it focused.
 TEST_F(ResultsScreenEvents, TabStopsAtTheSelectedOptionOnly) {
-    OpenScreen();
-    for (const char* selected : {"Option1", "Option3", "Option2", "Option1"}) {
-        SCOPED_TRACE(selected);
-        Click(selected);
-        Find<QWidget>("DataGrid1")->setFocus();
-        Press(Qt::Key_Tab);
-        EXPECT_EQ(FocusName(), selected);
-        Press(Qt::Key_Tab);
-        EXPECT_EQ(FocusName(), "Check1");
-        Press(Qt::Key_Backtab, Qt::ShiftModifier);
-        EXPECT_EQ(FocusName(), selected);
-        Press(Qt::Key_Backtab, Qt::ShiftModifier);
-        EXPECT_EQ(FocusName(), "DataGrid1");
+    struct Case {
+        const char* how;
+        std::function<void()> select;
+        const char* selected;
+        Target target;
+    };
+    const std::vector<Case> cases = {
+        {"as the screen opens", [] {}, "Option2", Target::MidRange},
+        {"by a click", [this] { Click("Option3"); }, "Option3", Target::LongShot},
+        {"by the arrow keys",
+         [this] {
+             Press(Qt::Key_Tab);
+             Press(Qt::Key_Up);
+         },
+         "Option1", Target::Safety},
+        {"by a screen reader's toggle",
+         [this] {
+             ScreenReaderAction(Find("Option3"), QAccessibleActionInterface::toggleAction());
+         },
+         "Option3", Target::LongShot},
+        {"focus moved by a screen reader onto another option",
+         [this] {
+             ScreenReaderAction(Find("Option1"), QAccessibleActionInterface::setFocusAction());
+             ASSERT_EQ(FocusName(), "Option1");
+         },
+         "Option2", Target::MidRange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        OpenScreen();
+        c.select();
+        ASSERT_TRUE(Find<QRadioButton>(c.selected)->isChecked());
+        Find("DataGrid1")->setFocus();
+        TakeRuns();
+        for (const auto& [key, modifiers, focus] :
+             std::vector<std::tuple<Qt::Key, Qt::KeyboardModifiers, QString>>{
+                 {Qt::Key_Tab, Qt::NoModifier, c.selected},
+                 {Qt::Key_Tab, Qt::NoModifier, "Check1"},
+                 {Qt::Key_Backtab, Qt::ShiftModifier, c.selected},
+                 {Qt::Key_Backtab, Qt::ShiftModifier, "DataGrid1"}}) {
+            Press(key, modifiers);
+            EXPECT_EQ(FocusName(), focus);
+        }
+        EXPECT_EQ(TakeRuns(), (std::vector<QueryRun>{{c.target, F, F}, {c.target, F, F}}));
+        EXPECT_TRUE(Find<QRadioButton>(c.selected)->isChecked());
+        Screen().Unload();
     }
-    TakeRuns();
 }
 
 // The option buttons stand one above the other: Left goes up like Up, Right

@@ -80,7 +80,7 @@ spreadsheet::MarkEvidence EvidenceOf(std::string_view text, const spreadsheet::C
 }  // namespace
 
 bool AnswerPiece(LineHandler& handler, const spreadsheet::CsvLayout& layout,
-                 const spreadsheet::CsvPiece& piece, std::size_t maxRowBytes, std::string& out,
+                 const spreadsheet::CsvPiece& piece, std::size_t maxRowBytes, SpillBuffer& out,
                  std::string& failure, bool& anyInvalid) {
     csv::ReaderOptions options;
     options.MaxRecordBytes = maxRowBytes;
@@ -271,8 +271,8 @@ int RunCsvSerially(spreadsheet::CsvChunker& rows, const spreadsheet::CsvLayout& 
     if (!options.Match.QueryOnly) rows.SetPieceRows(1);
     LineHandler handler(options.Match, options.MaxLineBytes,
                         options.Output.value_or(OutputForm::Csv), DialectOf(layout));
-    std::string pending;
-    pending.reserve(kOutputBlockBytes * 2);
+    SpillBuffer pending;
+    pending.Text().reserve(kOutputBlockBytes * 2);
     const int status = RunSerially<spreadsheet::CsvChunker, spreadsheet::CsvPiece>(
         rows, out, err, pending, [&](const spreadsheet::CsvPiece& piece, std::string& failure) {
             bool invalid = false;

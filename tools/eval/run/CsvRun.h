@@ -32,7 +32,7 @@ int RunCsv(ByteSource& in, ByteSink& out, std::ostream& err, const EvalOptions& 
 // Answers the records of one piece (and the record passed over after it) into
 // `out`. False when the database failed; `failure` says why.
 bool AnswerPiece(LineHandler& handler, const spreadsheet::CsvLayout& layout,
-                 const spreadsheet::CsvPiece& piece, std::size_t maxRowBytes, std::string& out,
+                 const spreadsheet::CsvPiece& piece, std::size_t maxRowBytes, SpillBuffer& out,
                  std::string& failure, bool& anyInvalid);
 
 // The output columns a carried column must not be named like (ASCII case and

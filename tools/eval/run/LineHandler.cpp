@@ -70,10 +70,13 @@ bool IsUtf8(const csv::Record& row) {
     return true;
 }
 
-Reply ReplyOf(Reply::Kind kind, std::string text, std::string failure) {
+Reply ReplyOf(Reply::Kind kind, SpillBuffer& out, std::string failure) {
     if (kind == Reply::Kind::DatabaseFailed) return Reply{kind, std::move(failure)};
-    text.pop_back();  // the last newline
-    return Reply{kind, std::move(text)};
+    StringSink text;
+    out.WriteTo(text);
+    std::string reply = text.Text();
+    reply.pop_back();  // the last newline
+    return Reply{kind, std::move(reply)};
 }
 
 // The entry behind a screen's control in JSON answers, as read.
@@ -237,35 +240,56 @@ void LineHandler::ReportStudent(const RunOutcome* outcome, std::string_view mess
     reportEntries_.push_back(std::move(entry));
 }
 
-void LineHandler::AppendAnswer(std::string& out, const RunOutcome& outcome,
+void LineHandler::AppendAnswer(SpillBuffer& out, const RunOutcome& outcome,
                                const CarriedColumns* carried, const FaultPlace& place) {
     const WrittenSoFar written = Written(out);
+    // A reply that lists many universities goes to the buffer's file as
+    // its rows are written, not all into memory. When there is no file to
+    // be had, only a reply that is long itself fails: the replies before it
+    // may fill the memory part too, and they are whole.
+    runner_.AfterEachListedRow([&out, start = written.Output] {
+        try {
+            out.SpillIfFull();
+        } catch (const SpillFailure&) {
+            if (out.Size() - start >= out.MemoryBytes()) throw;
+        }
+    });
+    struct Unhook {
+        Runner& runner;
+        ~Unhook() { runner.AfterEachListedRow({}); }
+    } unhook{runner_};
     try {
         if (options_.ReportDirectory) ReportStudent(&outcome, {}, carried, place);
         if (output_ != OutputForm::Json) {
-            csv_.AppendOutcome(out, carried ? *carried : CarriedColumns{}, outcome, place);
+            csv_.AppendOutcome(out.Text(), carried ? *carried : CarriedColumns{}, outcome, place);
         } else {
-            write::AppendOutcome(out, outcome, options_, carried, place);
-            out += '\n';
+            write::AppendOutcome(out.Text(), outcome, options_, carried, place);
+            out.Text() += '\n';
         }
     } catch (...) {
         TakeBack(out, written);
         throw;
     }
+    // Many short replies add up as well; whole, they may stay in memory
+    // when there is no file.
+    try {
+        out.SpillIfFull();
+    } catch (const SpillFailure&) {
+    }
     // Counted by what was written, once it is.
     ++(std::holds_alternative<ScreenError>(outcome) ? tally_.Refused : tally_.Answered);
 }
 
-void LineHandler::AppendRefusal(std::string& out, std::string_view what,
+void LineHandler::AppendRefusal(SpillBuffer& out, std::string_view what,
                                 const CarriedColumns* carried, const FaultPlace& place) {
     const WrittenSoFar written = Written(out);
     try {
         if (options_.ReportDirectory) ReportStudent(nullptr, what, carried, place);
         if (output_ != OutputForm::Json) {
-            csv_.AppendInvalid(out, carried ? *carried : CarriedColumns{}, what, place);
+            csv_.AppendInvalid(out.Text(), carried ? *carried : CarriedColumns{}, what, place);
         } else {
-            write::AppendInvalid(out, what, carried, place);
-            out += '\n';
+            write::AppendInvalid(out.Text(), what, carried, place);
+            out.Text() += '\n';
         }
     } catch (...) {
         TakeBack(out, written);
@@ -274,14 +298,14 @@ void LineHandler::AppendRefusal(std::string& out, std::string_view what,
     ++tally_.Invalid;
 }
 
-LineHandler::WrittenSoFar LineHandler::Written(const std::string& out) const {
-    return {out.size(), reportEntries_.size()};
+LineHandler::WrittenSoFar LineHandler::Written(const SpillBuffer& out) const {
+    return {out.Size(), reportEntries_.size()};
 }
 
 // A reply that could not be made whole leaves neither output nor an index
 // line behind (its page, if written, is replaced by the one that follows).
-void LineHandler::TakeBack(std::string& out, const WrittenSoFar& written) {
-    out.resize(written.Output);
+void LineHandler::TakeBack(SpillBuffer& out, const WrittenSoFar& written) {
+    out.TakeBack(written.Output);
     reportEntries_.erase(reportEntries_.begin() + static_cast<std::ptrdiff_t>(written.Entries),
                          reportEntries_.end());
 }
@@ -329,7 +353,7 @@ const CarriedColumns* LineHandler::LineCarried(std::int64_t number, const LineCo
 
 template <typename Request, typename PlaceOf>
 Reply::Kind LineHandler::AnswerRequest(Request& request, const CarriedColumns* carried,
-                                       const std::string& name, std::string& out,
+                                       const std::string& name, SpillBuffer& out,
                                        std::string& failure, PlaceOf placeOf) {
     const WrittenSoFar written = Written(out);
     // The reply, its page included, reads one state of the database; the
@@ -351,13 +375,23 @@ Reply::Kind LineHandler::AnswerRequest(Request& request, const CarriedColumns* c
         // One line that needs more memory than there is: that line is
         // answered as invalid and the run goes on.
         TakeBack(out, written);
-        out.shrink_to_fit();
+        out.Text().shrink_to_fit();
         AppendRefusal(out, "not enough memory to handle " + name, carried);
+        return Reply::Kind::Invalid;
+    } catch (const SpillFailure& spill) {
+        // The same for a reply too long for memory that has nowhere else to go.
+        TakeBack(out, written);
+        AppendRefusal(out,
+                      name + ": its reply (over " + std::to_string(out.MemoryBytes() >> 10) +
+                          " KiB) needs a temporary file, and none could be written in " +
+                          spill.Directory() + " (" + spill.Cause() +
+                          "): set TMPDIR to a folder with room",
+                      carried);
         return Reply::Kind::Invalid;
     }
 }
 
-Reply::Kind LineHandler::Answer(const json::InputLine& line, std::string& out,
+Reply::Kind LineHandler::Answer(const json::InputLine& line, SpillBuffer& out,
                                 std::string& failure) {
     const auto number = static_cast<std::int64_t>(line.Number);
     static const LineColumns kNoColumns;
@@ -428,7 +462,7 @@ Reply::Kind LineHandler::Answer(const json::InputLine& line, std::string& out,
 }
 
 Reply::Kind LineHandler::AnswerRow(const spreadsheet::CsvLayout& layout, const csv::Record& row,
-                                   std::int64_t rowNumber, std::string& out, std::string& failure) {
+                                   std::int64_t rowNumber, SpillBuffer& out, std::string& failure) {
     if (tally_.FirstNonUtf8Row == 0 && !IsUtf8(row)) tally_.FirstNonUtf8Row = rowNumber;
     const CarriedColumns carried = CarriedOf(layout, &row);
     const std::string start = RowName(rowNumber) + ": ";
@@ -479,14 +513,14 @@ Reply::Kind LineHandler::AnswerRow(const spreadsheet::CsvLayout& layout, const c
 }
 
 void LineHandler::AnswerBadRow(const spreadsheet::CsvLayout& layout, std::int64_t rowNumber,
-                               std::string_view what, std::string& out) {
+                               std::string_view what, SpillBuffer& out) {
     const CarriedColumns carried = CarriedOf(layout, nullptr);
     StartUnreadRow(rowNumber);
     AppendRefusal(out, RowName(rowNumber) + ": " + std::string(what), &carried);
 }
 
 void LineHandler::AnswerTooLongRow(const spreadsheet::CsvLayout& layout, std::int64_t rowNumber,
-                                   std::string& out) {
+                                   SpillBuffer& out) {
     const CarriedColumns carried = CarriedOf(layout, nullptr);
     StartUnreadRow(rowNumber);
     AppendRefusal(out, TooLongText(RowName(rowNumber), maxLineBytes_), &carried);
@@ -504,9 +538,10 @@ Reply LineHandler::Handle(std::string_view text) {
     json::InputLine line;
     line.Text = text;
     line.TooLong = text.size() > maxLineBytes_;
-    std::string out, failure;
+    SpillBuffer out;
+    std::string failure;
     const Reply::Kind kind = Answer(line, out, failure);
-    return ReplyOf(kind, std::move(out), std::move(failure));
+    return ReplyOf(kind, out, std::move(failure));
 }
 
 }  // namespace telvaro::eval::run

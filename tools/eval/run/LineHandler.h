@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "eval/base/SpillBuffer.h"
 #include "eval/json/LineSplitter.h"
 #include "eval/report/StudentReport.h"
 #include "eval/run/Options.h"
@@ -53,19 +54,20 @@ class LineHandler {
                 OutputForm output = OutputForm::Json, write::CsvDialect dialect = {});
 
     // Appends the line's reply and a newline (CSV with every target at once:
-    // a line per university) to `out`. For DatabaseFailed it appends nothing
+    // a line per university) to `out`, which moves a long reply's text to
+    // its file as the reply is written. For DatabaseFailed it appends nothing
     // and leaves the message in `failure`.
-    Reply::Kind Answer(const json::InputLine& line, std::string& out, std::string& failure);
+    Reply::Kind Answer(const json::InputLine& line, SpillBuffer& out, std::string& failure);
     // The same for a spreadsheet row laid out as `layout` says (any number of
     // fields), and for a record the CSV reader could not read.
     // `rowNumber` counts records as the sheet does, the header being row 1.
     Reply::Kind AnswerRow(const spreadsheet::CsvLayout& layout, const csv::Record& row,
-                          std::int64_t rowNumber, std::string& out, std::string& failure);
+                          std::int64_t rowNumber, SpillBuffer& out, std::string& failure);
     void AnswerBadRow(const spreadsheet::CsvLayout& layout, std::int64_t rowNumber,
-                      std::string_view what, std::string& out);
+                      std::string_view what, SpillBuffer& out);
     // A row longer than the limit, in the words a JSON line gets.
     void AnswerTooLongRow(const spreadsheet::CsvLayout& layout, std::int64_t rowNumber,
-                          std::string& out);
+                          SpillBuffer& out);
 
     // JSON Lines to CSV: the lines' own "columns" that the header names after
     // the line column, set once the first line is read (before any line is
@@ -97,23 +99,23 @@ class LineHandler {
     const model::Records& LastRecords() const { return runner_.LastRecords(); }
 
   private:
-    void AppendAnswer(std::string& out, const RunOutcome& outcome, const CarriedColumns* carried,
+    void AppendAnswer(SpillBuffer& out, const RunOutcome& outcome, const CarriedColumns* carried,
                       const FaultPlace& place);
-    void AppendRefusal(std::string& out, std::string_view what, const CarriedColumns* carried,
+    void AppendRefusal(SpillBuffer& out, std::string_view what, const CarriedColumns* carried,
                        const FaultPlace& place = {});
     // `name`: how a message names the line or row. `placeOf` says where a
     // screen's refusal is at fault.
     template <typename Request, typename PlaceOf>
     Reply::Kind AnswerRequest(Request& request, const CarriedColumns* carried,
-                              const std::string& name, std::string& out, std::string& failure,
+                              const std::string& name, SpillBuffer& out, std::string& failure,
                               PlaceOf placeOf);
     // How far the output and the index had come before a reply.
     struct WrittenSoFar {
-        std::size_t Output = 0;
+        std::uint64_t Output = 0;
         std::size_t Entries = 0;
     };
-    WrittenSoFar Written(const std::string& out) const;
-    void TakeBack(std::string& out, const WrittenSoFar& written);
+    WrittenSoFar Written(const SpillBuffer& out) const;
+    void TakeBack(SpillBuffer& out, const WrittenSoFar& written);
     void StartUnreadRow(std::int64_t rowNumber);
     // The student's page, when a report is asked for.
     void ReportStudent(const RunOutcome* outcome, std::string_view message,

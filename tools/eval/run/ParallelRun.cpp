@@ -62,8 +62,8 @@ struct Batch {
     std::int64_t FirstRow = 0;
     std::optional<std::int64_t> TooLongLine;
 
-    // Filled in by a worker.
-    std::string Output;
+    // Filled in by a worker (a long reply's text in its file).
+    SpillBuffer Output;
     bool AnyInvalid = false;
     RunTally Tally;
     std::vector<report::IndexEntry> Report;
@@ -77,11 +77,7 @@ class Pipeline {
   public:
     Pipeline(ByteSink& out, const EvalOptions& options,
              const spreadsheet::CsvLayout* layout = nullptr)
-        : out_(out),
-          options_(options),
-          layout_(layout),
-          // More batches than can be answered at once only hold memory.
-          maxInFlight_(2 * std::min(options.Jobs, OnlineCpus()) + 2) {
+        : out_(out), options_(options), layout_(layout) {
         if (::pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
     }
     ~Pipeline() {
@@ -123,6 +119,12 @@ class Pipeline {
             why = error.code().message();
         }
         if (!workers_.empty() && writer_.joinable()) {
+            {
+                // More batches than the workers started can answer at once
+                // only hold memory (and a long reply's temporary file).
+                std::lock_guard lock(mutex_);
+                maxInFlight_ = 2 * workers_.size() + 2;
+            }
             if (!why.empty()) {
                 err << kProgramPrefix << "started " << workers_.size() << " of " << options_.Jobs
                     << " workers (" << why << "); going on with " << workers_.size() << '\n';
@@ -282,7 +284,7 @@ class Pipeline {
 
     void Answer(LineHandler& handler, Batch& batch) const {
         std::string failure;
-        batch.Output.reserve(batch.Input.size() * 4);
+        batch.Output.Text().reserve(batch.Input.size() * 4);
         if (layout_) {
             spreadsheet::CsvPiece piece;
             piece.Text = batch.Input;
@@ -338,7 +340,7 @@ class Pipeline {
                 room_.notify_one();
             }
             try {
-                out_.Write(batch->Output);
+                batch->Output.WriteTo(out_);
             } catch (const StreamFailure& failed) {
                 StopWith(Stop::Kind::Write, failed.what());
                 return;
@@ -353,7 +355,7 @@ class Pipeline {
     ByteSink& out_;
     const EvalOptions& options_;
     const spreadsheet::CsvLayout* layout_;  // for a spreadsheet's pieces
-    const std::size_t maxInFlight_;
+    std::size_t maxInFlight_ = 2;
     int wake_[2] = {-1, -1};
 
     std::mutex mutex_;

@@ -40,8 +40,8 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
     LineHandler handler(options.Match, options.MaxLineBytes,
                         options.Output.value_or(OutputForm::Json));
     json::LineSplitter splitter(in, options.MaxLineBytes);
-    std::string pending;
-    pending.reserve(kOutputBlockBytes * 2);
+    SpillBuffer pending;
+    pending.Text().reserve(kOutputBlockBytes * 2);
     // CSV output: the first line's own columns name the header's.
     std::vector<std::string> columnNames;
     handler.UseLineColumnNames(&columnNames);
@@ -59,7 +59,7 @@ int RunLinesSerially(ByteSource& in, ByteSink& out, std::ostream& err, const Eva
                     failure = std::move(*message);
                     return ItemOutcome::Failed;
                 }
-                handler.AppendHeader(pending, handler.LineCarriedNames());
+                handler.AppendHeader(pending.Text(), handler.LineCarriedNames());
                 headerWritten = true;
             }
             Reply::Kind kind = Reply::Kind::DatabaseFailed;

@@ -90,7 +90,7 @@ const RunOutcome& Runner::MatchEvaluated() {
         evaluated->StreamCategory = [this, &targets](matching::Target category, const auto& each) {
             try {
                 matching::ForEachInCategory(targets[0].Query, targets[1].Query, targets[2].Query,
-                                            category, connector_.get(), each);
+                                            category, connector_.get(), Listing(each));
             } catch (const std::bad_alloc&) {
                 throw;
             } catch (const failure::Failure& error) {
@@ -165,7 +165,7 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
         if (!options_.KeepRows && options_.StreamRows) {
             match.StreamRows = [this, &match](const auto& each) {
                 try {
-                    matching::ForEachMatchingRow(match.Query, connector_.get(), each);
+                    matching::ForEachMatchingRow(match.Query, connector_.get(), Listing(each));
                 } catch (const std::bad_alloc&) {
                     throw;
                 } catch (const failure::Failure& error) {
@@ -189,6 +189,15 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
     }
     match.Labels = ComputeResultLabels(profile, result, match.Query.AnalyticalLimit,
                                        match.Query.QuantitativeLimit, universityCount);
+}
+
+std::function<void(std::span<const data::Value>)> Runner::Listing(
+    const std::function<void(std::span<const data::Value>)>& each) const {
+    if (!afterRow_) return each;
+    return [&each, this](std::span<const data::Value> row) {
+        each(row);
+        afterRow_();
+    };
 }
 
 std::int64_t Runner::DataVersion() {

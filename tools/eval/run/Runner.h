@@ -86,6 +86,11 @@ class Runner {
     // reply is made, before it waits for more input.
     void EndReading() { reading_.reset(); }
 
+    // Called after each row that a reply lists as it reads them (StreamRows,
+    // StreamCategory): the writer's moment to move the reply's text so far
+    // out of memory. Empty: nothing is called.
+    void AfterEachListedRow(std::function<void()> hook) { afterRow_ = std::move(hook); }
+
   private:
     const RunOutcome& MatchEvaluated();
     void MatchTarget(matching::Target target, TargetMatch& match);
@@ -93,6 +98,9 @@ class Runner {
     void BeginReading();
     // The database's data version in the request's read state.
     std::int64_t DataVersion();
+    // `each`, and then the hook after each row.
+    std::function<void(std::span<const data::Value>)> Listing(
+        const std::function<void(std::span<const data::Value>)>& each) const;
     // The what-if table, kept only while the database is small (else none);
     // for the report the chart's figures in the same pass.
     void ReadFigureTable();
@@ -115,6 +123,7 @@ class Runner {
     std::int64_t chartVersion_ = 0;  // the database's data version they were read at
     std::int64_t tableVersion_ = 0;  // and the table's
     std::optional<data::ReadTransaction> reading_;
+    std::function<void()> afterRow_;
 };
 
 }  // namespace telvaro::eval::run

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "eval/base/ByteStreams.h"
+#include "eval/base/SpillBuffer.h"
 #include "eval/run/Interruption.h"
 #include "eval/run/RunLines.h"
 
@@ -22,10 +23,11 @@ inline constexpr std::size_t kOutputBlockBytes = std::size_t{1} << 17;
 enum class ItemOutcome { Answered, Invalid, Failed };
 
 // Reader: Next(Item&) -> Reader::Step (End, NeedInput, or an item), Fill().
-// answer(item, failure) -> ItemOutcome, appending to `pending`; on Failed,
+// answer(item, failure) -> ItemOutcome, appending to `pending` (a long
+// reply waits in its file until it is whole); on Failed,
 // `failure` holds the message. The exit status is RunLines'.
 template <typename Reader, typename Item, typename AnswerItem>
-int RunSerially(Reader& reader, ByteSink& out, std::ostream& err, std::string& pending,
+int RunSerially(Reader& reader, ByteSink& out, std::ostream& err, SpillBuffer& pending,
                 AnswerItem answer) {
     std::string failure;
     bool anyInvalid = false;
@@ -34,15 +36,12 @@ int RunSerially(Reader& reader, ByteSink& out, std::ostream& err, std::string& p
         for (;;) {
             const typename Reader::Step step = reader.Next(item);
             if (InterruptingSignal() != 0) {
-                out.Write(pending);
+                pending.WriteTo(out);
                 return 1;
             }
             if (step == Reader::Step::End) break;
             if (step == Reader::Step::NeedInput) {
-                if (!pending.empty()) {
-                    out.Write(pending);
-                    pending.clear();
-                }
+                if (!pending.Empty()) pending.WriteTo(out);
                 try {
                     reader.Fill();
                 } catch (const StreamFailure& failed) {
@@ -53,17 +52,14 @@ int RunSerially(Reader& reader, ByteSink& out, std::ostream& err, std::string& p
             }
             const ItemOutcome outcome = answer(item, failure);
             if (outcome == ItemOutcome::Failed) {
-                out.Write(pending);
+                pending.WriteTo(out);
                 err << kProgramPrefix << failure << '\n';
                 return 1;
             }
             anyInvalid = anyInvalid || outcome == ItemOutcome::Invalid;
-            if (pending.size() >= kOutputBlockBytes) {
-                out.Write(pending);
-                pending.clear();
-            }
+            if (pending.Size() >= kOutputBlockBytes) pending.WriteTo(out);
         }
-        out.Write(pending);
+        pending.WriteTo(out);
     } catch (const StreamFailure& failed) {
         ReportWriteFailure(err, failed.what());
         return 1;

@@ -53,10 +53,11 @@ constexpr unsigned long long kWorkersBudgetBytes = 64ULL << 20;
 // share of the database file.
 constexpr unsigned long long kRowsPerFileByte = 4;
 // A worker's descriptors: its database file, the journal SQLite looks for
-// when it takes its read lock, and the report page it writes.
-constexpr unsigned long long kWorkerDescriptors = 3;
-// Kept free for the input, the output, the reader and writer threads' pipe
-// and the index.
+// when it takes its read lock, the report page it writes, and the temporary
+// files of the two batches of long replies in flight for it.
+constexpr unsigned long long kWorkerDescriptors = 5;
+// Kept free for the input, the output, the reader and writer threads' pipe,
+// the index and the two batches in flight beyond the workers'.
 constexpr unsigned long long kSpareDescriptors = 16;
 
 // How many more descriptors the open-file limit allows.

@@ -121,15 +121,6 @@ WrappingCheckBox* MakeWrappingCheckBox(QWidget* window, const QString& name, con
     return box;
 }
 
-// Tab into the group stops at the selected option only; the arrow keys move
-// within the group, the selection moving with the focus.
-void TabStopsAtSelectedOnly(QRadioButton* option) {
-    option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
-    QObject::connect(option, &QRadioButton::toggled, option, [option](bool selected) {
-        option->setFocusPolicy(selected ? Qt::StrongFocus : Qt::ClickFocus);
-    });
-}
-
 int SampleNoteHeight(const QWidget& window) {
     return QFontMetrics(window.font()).height() + 2;
 }
@@ -226,10 +217,6 @@ void ResultsScreen::MakeChoices(QWidget& window) {
                                            QStringLiteral("Match research money spendable on me."),
                                            TwipsRect(7080, 960, 2295, 375));
 
-    for (QRadioButton* option :
-         {safetyOption_.data(), midRangeOption_.data(), longShotOption_.data()}) {
-        TabStopsAtSelectedOnly(option);
-    }
     QWidget::setTabOrder(universityGrid_, safetyOption_);
     QWidget::setTabOrder(safetyOption_, midRangeOption_);
     QWidget::setTabOrder(midRangeOption_, longShotOption_);

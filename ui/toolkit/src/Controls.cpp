@@ -85,6 +85,48 @@ class SideArrowsMoveLikeUpDown final : public QObject {
     }
 };
 
+// Tab and Shift+Tab stop at the group's selected option only (at its first
+// when none is), and the arrow keys then move within the group. Qt keeps the
+// stop on the option that last had the focus instead: before any option had
+// it every option is a stop, a selection made without the focus (a screen
+// reader's toggle) leaves the stop behind, and the focus moved onto an
+// unselected option (a screen reader's focus action) takes the stop along.
+// So the stop is marked again when the selection changes and when the focus
+// leaves an option.
+class TabStopAtSelectedOption final : public QObject {
+  public:
+    explicit TabStopAtSelectedOption(QRadioButton* option) : QObject(option), option_(option) {
+        option->installEventFilter(this);
+        QObject::connect(option, &QRadioButton::toggled, this, [this] { MarkTabStop(); });
+        MarkTabStop();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut) {
+            MarkTabStop();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    // The group: every auto-exclusive option of the same frame.
+    void MarkTabStop() const {
+        QList<QRadioButton*> group =
+            option_->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+        group.removeIf([](const QRadioButton* member) { return !member->autoExclusive(); });
+        const auto selected =
+            std::find_if(group.begin(), group.end(),
+                         [](const QRadioButton* member) { return member->isChecked(); });
+        const QRadioButton* stop = selected != group.end() ? *selected : group.value(0);
+        for (QRadioButton* member : group) {
+            member->setFocusPolicy(member == stop ? Qt::StrongFocus : Qt::ClickFocus);
+        }
+    }
+
+    QRadioButton* option_;
+};
+
 }  // namespace
 
 QString IndexedName(const QString& group, int index) {
@@ -196,6 +238,7 @@ QRadioButton* MakeOptionButton(QWidget* parent, const QString& name, const QStri
                                const QRect& rect) {
     auto* option = new QRadioButton(caption, parent);
     new SideArrowsMoveLikeUpDown(option);
+    new TabStopAtSelectedOption(option);
     return Place(option, name, rect, caption);
 }
 

@@ -74,6 +74,7 @@ QCheckBox* MakeCheckBox(QWidget* parent, const QString& name, const QString& cap
                         const QRect& rect);
 
 // Option buttons with the same parent frame form one group: exactly one is
+// selected. Tab and Shift+Tab stop at the selected one only, however it was
 // selected. The group stands in one column: Left moves as Up does, to the
 // previous button, and Right as Down, to the next.
 QRadioButton* MakeOptionButton(QWidget* parent, const QString& name, const QString& caption,

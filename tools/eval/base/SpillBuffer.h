@@ -1,0 +1,71 @@
+#pragma once
+// Output on its way to the sink, held whole until the caller writes it: its
+// last bytes in memory, the ones before them, once they pass a bound, in an
+// unlinked temporary file in $TMPDIR (or /tmp). A reply that lists a large
+// part of a large database is then held on disk, not in memory, and can
+// still be taken back whole when it cannot be finished.
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "eval/base/ByteStreams.h"
+
+namespace telvaro::eval {
+
+// The bytes kept in memory before they are moved to the file.
+inline constexpr std::size_t kSpillMemoryBytes = std::size_t{1} << 18;
+
+// The temporary file could not be made or written. Not a StreamFailure:
+// the output itself is still sound, only this reply could not be held.
+class SpillFailure : public std::runtime_error {
+  public:
+    SpillFailure(std::string directory, std::string cause)
+        : std::runtime_error("cannot write a temporary file in " + directory + ": " + cause),
+          directory_(std::move(directory)),
+          cause_(std::move(cause)) {}
+    const std::string& Directory() const { return directory_; }
+    const std::string& Cause() const { return cause_; }
+
+  private:
+    std::string directory_;
+    std::string cause_;
+};
+
+class SpillBuffer {
+  public:
+    explicit SpillBuffer(std::size_t memoryBytes = kSpillMemoryBytes) : memoryBytes_(memoryBytes) {}
+    ~SpillBuffer();  // closes the file, which takes its bytes with it
+    SpillBuffer(const SpillBuffer&) = delete;
+    SpillBuffer& operator=(const SpillBuffer&) = delete;
+
+    // The bytes still in memory, the last ones: append to them freely.
+    std::string& Text() { return text_; }
+    // Every byte held, in the file and in memory.
+    std::uint64_t Size() const { return spilled_ + text_.size(); }
+    bool Empty() const { return Size() == 0; }
+    // The bound on the bytes in memory.
+    std::size_t MemoryBytes() const { return memoryBytes_; }
+
+    // Once the bytes in memory have reached the bound, moves them to the end
+    // of the file (made on first need). Throws SpillFailure; then nothing
+    // has moved.
+    void SpillIfFull();
+    // Keeps only the first `size` bytes.
+    void TakeBack(std::uint64_t size);
+    // Writes every byte to `sink` in order, then holds none. Throws
+    // StreamFailure, the sink's or the file's when it cannot be read back.
+    void WriteTo(ByteSink& sink);
+
+  private:
+    void Clear();
+
+    std::size_t memoryBytes_;
+    std::string text_;
+    std::uint64_t spilled_ = 0;  // the file's bytes that count
+    int fd_ = -1;
+};
+
+}  // namespace telvaro::eval
