@@ -131,14 +131,16 @@ int main(int argc, char** argv) {
     // Beside the results: how the figures were worked out, and the chart.
     telvaro::results::ResultsExtras& extras = wizard.Results().Extras();
     extras.ShowWhy();
-    if (QWidget* why = extras.WhyView()) {
+    if (auto* why = results->findChild<QWidget*>("WhyView")) {
         (void)QTest::qWaitForWindowExposed(why);
         Save(why, "7-why.png");
     }
     extras.ShowChart();
-    if (QWidget* chart = extras.ChartWindow()) {
+    if (auto* chart = results->findChild<QWidget*>("ChartWindow")) {
         (void)QTest::qWaitForWindowExposed(chart);
-        (void)QTest::qWaitFor([&] { return !extras.Chart()->Drawing(); }, 5000);
+        const auto* drawn = dynamic_cast<const telvaro::results::ChartWidget*>(
+            chart->findChild<QWidget*>("UniversityChart"));
+        (void)QTest::qWaitFor([&] { return drawn == nullptr || !drawn->Drawing(); }, 5000);
         Save(chart, "8-chart.png");
     }
 
