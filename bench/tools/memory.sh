@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # telvaro-eval's peak resident memory by database size and output form, and
 # by number of workers. Goals: under 100 MB for every form but the report on
-# a database of 3,000,000 universities, under 200 MB for the report, and
-# under 100 MB for any --jobs.
+# a database of 3,000,000 universities, under 200 MB for the two report
+# forms, and under 100 MB for any --jobs.
 #
 #   bench/tools/memory.sh [BUILD_DIR] [SIZES...]   (defaults: build, 100000 1000000 3000000)
 #
@@ -77,7 +77,9 @@ peak() {
 
 }
 
-forms=("json" "csv" "summary" "all json" "all csv" "report")
+# "report" writes the every-target CSV beside the pages; "summary report"
+# the summary, so that its column shows what the pages themselves take.
+forms=("json" "csv" "summary" "all json" "all csv" "report" "summary report")
 arguments() {
   case $1 in
     json) echo "--output json" ;;
@@ -86,13 +88,14 @@ arguments() {
     "all json") echo "--target all --output json" ;;
     "all csv") echo "--target all --output csv" ;;
     report) echo "--output csv --report $work/report" ;;
+    "summary report") echo "--output summary --report $work/report" ;;
   esac
 }
 
 status=0
 echo "Peak RSS (MB) by database size and form, 7 students, --jobs 1"
 printf '%-10s' "rows"
-for form in "${forms[@]}"; do printf '%10s' "$form"; done
+for form in "${forms[@]}"; do printf '%16s' "$form"; done
 echo
 for rows in "${sizes[@]}"; do
   db=$(database "$rows")
@@ -101,9 +104,9 @@ for rows in "${sizes[@]}"; do
     rm -rf "$work/report"
     # shellcheck disable=SC2046
     mb=$(peak --database "$db" --jobs 1 $(arguments "$form") "$example")
-    printf '%10s' "$mb"
+    printf '%16s' "$mb"
     goal=100
-    [[ $form == report ]] && goal=200
+    [[ $form == *report ]] && goal=200
     if ((rows >= 3000000)) && { [[ $mb == ">"* ]] || ((mb >= goal)); }; then status=1; fi
   done
   echo

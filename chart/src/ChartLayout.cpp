@@ -68,23 +68,6 @@ Limits LimitsOf(const MatchingQuery& query) {
             limit(ConditionKind::Expenditure)};
 }
 
-// The matching query's conditions on one university, as the database answers
-// them: the region is the Quantitative and acceptance conditions, then the
-// Analytical one, then the two the user may add.
-PointState StateOf(const UniversityFigures& u, const MatchingQuery& query) {
-    using matching::ConditionKind;
-    const auto passes = [&](ConditionKind kind) {
-        const matching::Condition& condition = matching::ConditionOf(kind);
-        return !matching::Applies(query, condition) || matching::Passes(query, condition, u);
-    };
-    if (!passes(ConditionKind::Quantitative) || !passes(ConditionKind::Acceptance))
-        return PointState::Outside;
-    if (!passes(ConditionKind::Analytical)) return PointState::TurnedAwayByAnalytical;
-    return passes(ConditionKind::Reputation) && passes(ConditionKind::Expenditure)
-               ? PointState::Listed
-               : PointState::TurnedAwayByCondition;
-}
-
 int DrawOrder(PointState state) {
     switch (state) {
         case PointState::Outside:
@@ -125,15 +108,18 @@ std::string Describe(const Layout& layout, const Region& selected) {
 
 }  // namespace
 
-Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, Target target,
-              bool matchReputation, bool matchExpenditure,
-              const std::vector<UniversityFigures>& figures) {
+namespace {
+
+// The frame of the chart and the shown query its points are judged by.
+Layout Frame(const ApplicantProfile& profile, const EvaluationResult& result, Target target,
+             bool matchReputation, bool matchExpenditure, const PointSpread& spread,
+             MatchingQuery& shownQuery) {
     target = matching::TargetFromCode(
         matching::CodeOf(target));  // any stray value is mid range, as in the query
     Layout layout;
-    layout.Universities = figures.size();
+    layout.Universities = spread.Universities;
+    layout.NotDrawn = spread.NotDrawn;
 
-    MatchingQuery shownQuery;
     for (const Target kind : {Target::LongShot, Target::MidRange, Target::Safety}) {
         MatchingQuery query =
             BuildMatchingQuery(profile, result, kind, matchReputation, matchExpenditure);
@@ -145,23 +131,8 @@ Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, T
     }
     const Limits shown = LimitsOf(shownQuery);
 
-    double lowX = std::numeric_limits<double>::infinity(), highX = -lowX;
-    double lowY = 0.0, highY = 1.0;  // acceptance rates are fractions: always show 0 to 100 %
-    for (std::size_t row = 0; row < figures.size(); ++row) {
-        const UniversityFigures& u = figures[row];
-        if (!u.Quantitative || !u.Acceptance || !std::isfinite(*u.Quantitative) ||
-            !std::isfinite(*u.Acceptance)) {
-            ++layout.NotDrawn;
-            continue;
-        }
-        const PointState state = StateOf(u, shownQuery);
-        if (state == PointState::Listed) ++layout.Listed;
-        layout.Points.push_back({row, *u.Quantitative, *u.Acceptance, state});
-        lowX = std::min(lowX, *u.Quantitative);
-        highX = std::max(highX, *u.Quantitative);
-        lowY = std::min(lowY, *u.Acceptance);
-        highY = std::max(highY, *u.Acceptance);
-    }
+    double lowX = spread.LowX, highX = spread.HighX;
+    double lowY = spread.LowY, highY = spread.HighY;
     for (const Region& region : layout.Regions) {
         lowX = std::min(lowX, region.QuantitativeLimit);
         highX = std::max(highX, region.QuantitativeLimit);
@@ -175,16 +146,76 @@ Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, T
     layout.MatchExpenditure = matchExpenditure;
     layout.X = MakeAxis("Quantitative score expected", lowX, highX, 8, 1.0, "");
     layout.Y = MakeAxis("Acceptance rate", lowY, highY, 10, 100.0, "%");
+    layout.AccessibleName = "Universities by Quantitative score and acceptance rate";
+    return layout;
+}
 
+}  // namespace
+
+bool Drawable(const UniversityFigures& u) {
+    return u.Quantitative && u.Acceptance && std::isfinite(*u.Quantitative) &&
+           std::isfinite(*u.Acceptance);
+}
+
+bool PointSpread::Add(const UniversityFigures& u) {
+    ++Universities;
+    if (!Drawable(u)) {
+        ++NotDrawn;
+        return false;
+    }
+    LowX = std::min(LowX, *u.Quantitative);
+    HighX = std::max(HighX, *u.Quantitative);
+    LowY = std::min(LowY, *u.Acceptance);
+    HighY = std::max(HighY, *u.Acceptance);
+    return true;
+}
+
+Layout LayOutFrame(const ApplicantProfile& profile, const EvaluationResult& result, Target target,
+                   bool matchReputation, bool matchExpenditure, const PointSpread& spread) {
+    MatchingQuery shown;
+    return Frame(profile, result, target, matchReputation, matchExpenditure, spread, shown);
+}
+
+Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, Target target,
+              bool matchReputation, bool matchExpenditure,
+              const std::vector<UniversityFigures>& figures) {
+    PointSpread spread;
+    for (const UniversityFigures& u : figures) spread.Add(u);
+    MatchingQuery shownQuery;
+    Layout layout =
+        Frame(profile, result, target, matchReputation, matchExpenditure, spread, shownQuery);
+    for (std::size_t row = 0; row < figures.size(); ++row) {
+        const UniversityFigures& u = figures[row];
+        if (!Drawable(u)) continue;
+        const PointState state = StateOf(u, shownQuery);
+        if (state == PointState::Listed) ++layout.Listed;
+        layout.Points.push_back({row, *u.Quantitative, *u.Acceptance, state});
+    }
     std::stable_sort(
         layout.Points.begin(), layout.Points.end(),
         [](const Point& a, const Point& b) { return DrawOrder(a.State) < DrawOrder(b.State); });
 
-    layout.AccessibleName = "Universities by Quantitative score and acceptance rate";
     const Region& selected = *std::find_if(layout.Regions.begin(), layout.Regions.end(),
                                            [](const Region& r) { return r.Selected; });
     layout.Description = Describe(layout, selected);
     return layout;
+}
+
+// The matching query's conditions on one university, as the database answers
+// them: the region is the Quantitative and acceptance conditions, then the
+// Analytical one, then the two the user may add.
+PointState StateOf(const UniversityFigures& u, const MatchingQuery& query) {
+    using matching::ConditionKind;
+    const auto passes = [&](ConditionKind kind) {
+        const matching::Condition& condition = matching::ConditionOf(kind);
+        return !matching::Applies(query, condition) || matching::Passes(query, condition, u);
+    };
+    if (!passes(ConditionKind::Quantitative) || !passes(ConditionKind::Acceptance))
+        return PointState::Outside;
+    if (!passes(ConditionKind::Analytical)) return PointState::TurnedAwayByAnalytical;
+    return passes(ConditionKind::Reputation) && passes(ConditionKind::Expenditure)
+               ? PointState::Listed
+               : PointState::TurnedAwayByCondition;
 }
 
 Mapping::Mapping(const Layout& layout, const Viewport& plot)

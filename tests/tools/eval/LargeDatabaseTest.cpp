@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -83,27 +84,53 @@ TEST(ToolsLargeDatabase, CountingFormsAnswerEveryStudentUnderASmallMemoryLimit) 
     }
 }
 
-// The summary's what-if counts keep no table of the universities' figures on
-// a large database but read them again for each student: under a limit on
-// address space that such a table alone would exceed, the summary is the
-// one an unlimited run writes.
-TEST(ToolsLargeDatabase, TheSummaryKeepsNoFigureTableOnALargeDatabase) {
+// Every file of a directory by name, with its bytes.
+std::map<std::string, std::string> FilesIn(const std::string& directory) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        files[entry.path().filename().string()] = ReadFile(entry.path().string());
+    return files;
+}
+
+// The summary's what-if counts and the report's pages keep nothing that
+// follows the database: on a large one the figures are read again for each
+// student, the chart's density is counted as they are read and each list is
+// sorted within a bounded memory. Under limits on address space that the
+// figures or a student's lists alone would exceed, the summary and the
+// report are those an unlimited run writes.
+TEST(ToolsLargeDatabase, TheSummaryAndTheReportKeepNothingThatFollowsTheDatabase) {
 #if defined(TELVARO_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than these limits";
 #endif
     const fixtures::TemporaryDirectory scratch;
     const std::string database = (scratch / "Uni.dat").string();
     MakeLargeDatabase(database, 200000);
-    const std::vector<std::string> arguments{"--database", database,  "--jobs", "1",
-                                             "--output",   "summary", kExample};
-    const ToolRun unlimited = RunTool(arguments, "");
+    const auto arguments = [&](const std::string& report) {
+        std::vector<std::string> all{"--database", database, "--jobs", "1", "--output", "summary"};
+        if (!report.empty()) all.insert(all.end(), {"--report", report});
+        all.push_back(kExample);
+        return all;
+    };
+    const std::string unlimitedReport = (scratch / "unlimited").string();
+    const ToolRun unlimited = RunTool(arguments(unlimitedReport), "");
     ASSERT_EQ(unlimited.ExitCode, 0) << unlimited.Err;
-    ToolSetup setup;
-    setup.AddressSpaceKiB = 40000;
-    const ToolRun limited = RunToolWith(arguments, "", setup);
-    EXPECT_EQ(limited.ExitCode, 0) << limited.Err;
-    EXPECT_EQ(limited.Out, unlimited.Out);
-    EXPECT_EQ(limited.Err, unlimited.Err);
+    const struct {
+        long kib;
+        bool report;
+    } cases[] = {{40000, false}, {60000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report ? "report" : "summary");
+        const std::string report = c.report ? (scratch / "limited").string() : std::string();
+        ToolSetup setup;
+        setup.AddressSpaceKiB = c.kib;
+        const ToolRun limited = RunToolWith(arguments(report), "", setup);
+        EXPECT_EQ(limited.ExitCode, 0) << limited.Err;
+        EXPECT_EQ(limited.Out, unlimited.Out);
+        EXPECT_EQ(limited.Err, unlimited.Err);
+        if (c.report) {
+            EXPECT_EQ(FilesIn(report), FilesIn(unlimitedReport));
+        }
+    }
 }
 
 // The two files hold the same bytes (read a block at a time: they are large).

@@ -101,9 +101,9 @@ TEST_F(ResultsExtrasTest, UnderHighContrastTheRedFiguresReadOnTheGrey) {
 TEST_F(ResultsExtrasTest, WhyCountsEachConditionAndTellsTheSteps) {
     OpenScreen();
     Click("WhyButton");
-    ASSERT_TRUE(Extras().WhyView());
-    EXPECT_TRUE(Extras().WhyView()->isVisible());
-    const auto* text = Extras().WhyView()->findChild<QPlainTextEdit*>("WhyText");
+    ASSERT_TRUE(Find("WhyView"));
+    EXPECT_TRUE(Find("WhyView")->isVisible());
+    const auto* text = Find("WhyView")->findChild<QPlainTextEdit*>("WhyText");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->accessibleName(), "Why these universities");
     const QString why = text->toPlainText();
@@ -123,7 +123,7 @@ TEST_F(ResultsExtrasTest, WhyCountsEachConditionAndTellsTheSteps) {
 TEST_F(ResultsExtrasTest, TheChartDrawsEveryUniversityAndFollowsTheGrid) {
     OpenScreen();
     Click("ChartButton");
-    ChartWidget* chart = Extras().Chart();
+    ChartWidget* chart = Chart();
     ASSERT_NE(chart, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(chart->window()));
     QTRY_VERIFY(!chart->Drawing());  // the picture is made on a worker
@@ -160,7 +160,7 @@ TEST_F(ResultsExtrasTest, TheChartDrawsEveryUniversityAndFollowsTheGrid) {
 TEST_F(ResultsExtrasTest, AClickFindsAPointWithinSixPixels) {
     OpenScreen();
     Click("ChartButton");
-    ChartWidget* chart = Extras().Chart();
+    ChartWidget* chart = Chart();
     ASSERT_NE(chart, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(chart->window()));
     QTRY_VERIFY(!chart->Drawing());
@@ -184,7 +184,7 @@ class ChartWindowTest : public ResultsExtrasTest {
     ChartWidget* OpenChart() {
         OpenScreen();
         Click("ChartButton");
-        ChartWidget* chart = Extras().Chart();
+        ChartWidget* chart = Chart();
         EXPECT_NE(chart, nullptr);
         if (!chart) return nullptr;
         EXPECT_TRUE(QTest::qWaitForWindowActive(chart->window()));
@@ -307,7 +307,7 @@ TEST_F(ChartWindowTest, CtrlTabShowsTheTableOfEveryPointSortableWithItsReason) {
 TEST_F(ResultsExtrasTest, ANewerRunsChartPictureSupersedesAnOlderOnes) {
     OpenScreen();
     Click("ChartButton");
-    ChartWidget* chart = Extras().Chart();
+    ChartWidget* chart = Chart();
     ASSERT_NE(chart, nullptr);
     QTRY_VERIFY(!chart->Drawing());
     std::vector<std::size_t> shown;

@@ -10,6 +10,7 @@
 #include "telvaro/fixtures/SqliteScript.h"
 #include "telvaro/fixtures/UniversityTable.h"
 #include "telvaro/matching/Matching.h"
+#include "telvaro/results/ChartWidget.h"
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/toolkit/DataGrid.h"
 #include "telvaro/toolkit/MessageBox.h"
@@ -72,6 +73,10 @@ QWidget* ResultsScreenTest::Window() const {
 QString ResultsScreenTest::Text(const char* label) const {
     const QLabel* control = Find<QLabel>(label);
     return control ? control->text() : QString();
+}
+
+ChartWidget* ResultsScreenTest::Chart() const {
+    return dynamic_cast<ChartWidget*>(Find("UniversityChart"));
 }
 
 toolkit::DataGrid* ResultsScreenTest::Grid() const {

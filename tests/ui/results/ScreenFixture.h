@@ -23,6 +23,9 @@
 namespace telvaro::toolkit {
 class DataGrid;
 }
+namespace telvaro::results {
+class ChartWidget;
+}
 
 namespace telvaro::results::test {
 
@@ -87,6 +90,9 @@ class ResultsScreenTest : public ::testing::Test {
         return control;
     }
     QString Text(const char* label) const;
+    // The chart of the chart window, a child window of the results window;
+    // null (and the test fails) while none is open.
+    ChartWidget* Chart() const;
     toolkit::DataGrid* Grid() const;
     // The texts of one grid column, top to bottom as shown.
     QStringList GridColumn(int column) const;

@@ -24,7 +24,7 @@ class WhyViewTest : public ResultsScreenTest {
     QPlainTextEdit* OpenWhy() {
         OpenScreen();
         Click("WhyButton");
-        return Screen().Extras().WhyView()->findChild<QPlainTextEdit*>("WhyText");
+        return Find("WhyView")->findChild<QPlainTextEdit*>("WhyText");
     }
 };
 
@@ -66,7 +66,7 @@ TEST_F(WhyViewTest, KeepsTheCaretAndTheScrollPositionAcrossRuns) {
 TEST_F(WhyViewTest, TakesTheResultsWindowsKeys) {
     OpenWhy();
     std::vector<QKeySequence> keys;
-    for (const QShortcut* shortcut : Screen().Extras().WhyView()->findChildren<QShortcut*>())
+    for (const QShortcut* shortcut : Find("WhyView")->findChildren<QShortcut*>())
         keys.push_back(shortcut->key());
     EXPECT_NE(std::find(keys.begin(), keys.end(), QKeySequence(QKeySequence::Save)), keys.end());
     EXPECT_NE(std::find(keys.begin(), keys.end(), QKeySequence(QKeySequence::Print)), keys.end());

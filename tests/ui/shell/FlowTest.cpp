@@ -25,29 +25,29 @@ TEST_F(UiShellFlow, StartUpShowsOnlyTheWelcomeScreenAndCreatesTheConnector) {
 // Enter, on the main keys or the keypad, presses the focused button as Space
 // does; Escape leaves the screen and its entries alone.
 TEST_F(UiShellFlow, EnterPressesTheFocusedButtonAndEscapeDoesNothing) {
-    Welcome().agreeButton->setFocus();
-    QTest::keyClick(Welcome().agreeButton, Qt::Key_Return);
+    NextButton(Welcome())->setFocus();
+    QTest::keyClick(NextButton(Welcome()), Qt::Key_Return);
     ProcessEvents();
     ASSERT_TRUE(IsShown(Step1()));
 
-    Step1().greList->setCurrentIndex(0);
-    QTest::keyClick(Step1().greList, Qt::Key_Escape);
-    Step1().nextButton->setFocus();
-    QTest::keyClick(Step1().nextButton, Qt::Key_Escape);
+    GreList()->setCurrentIndex(0);
+    QTest::keyClick(GreList(), Qt::Key_Escape);
+    NextButton(Step1())->setFocus();
+    QTest::keyClick(NextButton(Step1()), Qt::Key_Escape);
     ProcessEvents();
     EXPECT_TRUE(IsShown(Step1()));
-    EXPECT_EQ(Step1().greList->currentIndex(), 0);
+    EXPECT_EQ(GreList()->currentIndex(), 0);
     EXPECT_TRUE(Prompts().isEmpty());
 
     FillStep1(0, {"90", "96", "72", "5", "60"});
-    Step1().nextButton->setFocus();
-    QTest::keyClick(Step1().nextButton, Qt::Key_Enter, Qt::KeypadModifier);
+    NextButton(Step1())->setFocus();
+    QTest::keyClick(NextButton(Step1()), Qt::Key_Enter, Qt::KeypadModifier);
     ProcessEvents();
     EXPECT_TRUE(IsShown(Step2()));
 
     // A check that fails under Enter reports as it does under a click.
-    Step2().nextButton->setFocus();
-    QTest::keyClick(Step2().nextButton, Qt::Key_Return);
+    NextButton(Step2())->setFocus();
+    QTest::keyClick(NextButton(Step2()), Qt::Key_Return);
     EXPECT_EQ(Prompts().size(), 1);
     EXPECT_TRUE(IsShown(Step2()));
 }
@@ -73,7 +73,7 @@ TEST_F(UiShellFlow, TheForwardPathHidesEachScreenAndShowsTheNext) {
     EXPECT_TRUE(IsShown(Step4()));
 
     AnswerStep4({-1, -1}, {1, 1, 1, 1, -1, 1});
-    Click(Step4().nextButton);
+    Click(NextButton(Step4()));
     EXPECT_TRUE(Prompts().isEmpty());
     EXPECT_EQ(resultsRuns, 1);
     EXPECT_TRUE(IsShown(Step4()));  // stays beneath the results
@@ -85,21 +85,21 @@ TEST_F(UiShellFlow, BackShowsThePreviousScreenWithItsEntries) {
     PassStep1();
     PassStep2();
 
-    Click(Step3().backButton);  // "<< Back" on Step 3
+    Click(BackButton(Step3()));  // "<< Back" on Step 3
     EXPECT_FALSE(IsShown(Step3()));
     EXPECT_TRUE(IsShown(Step2()));
-    EXPECT_EQ(Step2().scoreBoxes[1]->text(), "720");
+    EXPECT_EQ(ScoreBox(1)->text(), "720");
 
-    Click(Step2().backButton);  // "<< Back" on Step 2
+    Click(BackButton(Step2()));  // "<< Back" on Step 2
     EXPECT_FALSE(IsShown(Step2()));
     EXPECT_TRUE(IsShown(Step1()));
-    EXPECT_EQ(Step1().greList->currentIndex(), 0);
-    EXPECT_EQ(Step1().recordBoxes[2]->text(), "72");
+    EXPECT_EQ(GreList()->currentIndex(), 0);
+    EXPECT_EQ(RecordBox(2)->text(), "72");
 
-    Click(Step1().nextButton);
-    Click(Step2().nextButton);
-    Click(Step3().nextButton);
-    Click(Step4().backButton);  // "<< Back" on Step 4
+    Click(NextButton(Step1()));
+    Click(NextButton(Step2()));
+    Click(NextButton(Step3()));
+    Click(BackButton(Step4()));  // "<< Back" on Step 4
     EXPECT_FALSE(IsShown(Step4()));
     EXPECT_TRUE(IsShown(Step3()));
 }
@@ -108,20 +108,20 @@ TEST_F(UiShellFlow, GoingBackAndForwardKeepsEntriesAndSliderPositions) {
     PassWelcome();
     PassStep1();
     PassStep2();
-    Step3().ratingSliders[0]->setFocus();
-    QTest::keyClick(Step3().ratingSliders[0], Qt::Key_PageDown);  // 10 -> 5
-    QTest::keyClick(Step3().ratingSliders[2], Qt::Key_Left);      // 10 -> 9
-    Click(Step3().backButton);
-    Type(Step2().scoreBoxes[0], "600");
-    Click(Step2().nextButton);
+    RatingSlider(0)->setFocus();
+    QTest::keyClick(RatingSlider(0), Qt::Key_PageDown);  // 10 -> 5
+    QTest::keyClick(RatingSlider(2), Qt::Key_Left);      // 10 -> 9
+    Click(BackButton(Step3()));
+    Type(ScoreBox(0), "600");
+    Click(NextButton(Step2()));
 
     ASSERT_TRUE(IsShown(Step3()));
-    EXPECT_EQ(Step3().ratingSliders[0]->value(), 5);
-    EXPECT_EQ(Step3().ratingSliders[1]->value(), 10);
-    EXPECT_EQ(Step3().ratingSliders[2]->value(), 9);
-    Click(Step3().backButton);
-    EXPECT_EQ(Step2().scoreBoxes[0]->text(), "600");
-    EXPECT_EQ(Step2().scoreBoxes[2]->text(), "680");
+    EXPECT_EQ(RatingSlider(0)->value(), 5);
+    EXPECT_EQ(RatingSlider(1)->value(), 10);
+    EXPECT_EQ(RatingSlider(2)->value(), 9);
+    Click(BackButton(Step3()));
+    EXPECT_EQ(ScoreBox(0)->text(), "600");
+    EXPECT_EQ(ScoreBox(2)->text(), "680");
 }
 
 // Every wizard window with its caption and designed size; all but Step 2
@@ -185,11 +185,11 @@ TEST_P(UiShellWayOut, EndsTheWizardAndTheProgram) {
 INSTANTIATE_TEST_SUITE_P(
     AllWaysOut, UiShellWayOut,
     ::testing::Values(
-        WayOut{"NoIDoNotAgree", 0, [](Wizard& w) { Click(w.Welcome().disagreeButton); }},
+        WayOut{"NoIDoNotAgree", 0, [](Wizard& w) { Click(CancelButton(w.Welcome())); }},
         WayOut{"WelcomeCloseBox", 0, [](Wizard& w) { w.Welcome().Window()->close(); }},
-        WayOut{"Step1Cancel", 1, [](Wizard& w) { Click(w.Step1().cancelButton); }},
+        WayOut{"Step1Cancel", 1, [](Wizard& w) { Click(CancelButton(w.Step1())); }},
         WayOut{"Step1CloseBox", 1, [](Wizard& w) { w.Step1().Window()->close(); }},
-        WayOut{"Step2Cancel", 2, [](Wizard& w) { Click(w.Step2().cancelButton); }},
+        WayOut{"Step2Cancel", 2, [](Wizard& w) { Click(CancelButton(w.Step2())); }},
         WayOut{"Step2CloseBox", 2, [](Wizard& w) { w.Step2().Window()->close(); }},
         WayOut{"Step3CloseBox", 3, [](Wizard& w) { w.Step3().Window()->close(); }},
         WayOut{"Step4CloseBox", 4, [](Wizard& w) { w.Step4().Window()->close(); }}),
@@ -203,9 +203,9 @@ class UiShellWayOutAfterGoingBack : public WizardTest,
 
 TEST_P(UiShellWayOutAfterGoingBack, UnloadsEveryScreenAndEndsTheProgram) {
     WalkToStep4();
-    const std::function<void()> backs[] = {[this] { Click(Step2().backButton); },
-                                           [this] { Click(Step3().backButton); },
-                                           [this] { Click(Step4().backButton); }};
+    const std::function<void()> backs[] = {[this] { Click(BackButton(Step2())); },
+                                           [this] { Click(BackButton(Step3())); },
+                                           [this] { Click(BackButton(Step4())); }};
     for (int screen = 4; screen > GetParam().screensToPass; --screen) {
         backs[screen - 2]();
     }
@@ -218,9 +218,9 @@ TEST_P(UiShellWayOutAfterGoingBack, UnloadsEveryScreenAndEndsTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(
     FromEveryEarlierScreen, UiShellWayOutAfterGoingBack,
-    ::testing::Values(WayOut{"Step1Cancel", 1, [](Wizard& w) { Click(w.Step1().cancelButton); }},
+    ::testing::Values(WayOut{"Step1Cancel", 1, [](Wizard& w) { Click(CancelButton(w.Step1())); }},
                       WayOut{"Step1CloseBox", 1, [](Wizard& w) { w.Step1().Window()->close(); }},
-                      WayOut{"Step2Cancel", 2, [](Wizard& w) { Click(w.Step2().cancelButton); }},
+                      WayOut{"Step2Cancel", 2, [](Wizard& w) { Click(CancelButton(w.Step2())); }},
                       WayOut{"Step2CloseBox", 2, [](Wizard& w) { w.Step2().Window()->close(); }},
                       WayOut{"Step3CloseBox", 3, [](Wizard& w) { w.Step3().Window()->close(); }}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
@@ -229,10 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
 // to Step 1, and returns once the last screen is gone.
 TEST_F(UiShellFlow, TheEventLoopEndsWhenNoScreenIsLoaded) {
     bool stillRunningOnStep1 = false;
-    QTimer::singleShot(0, [this] { Click(Welcome().agreeButton); });
+    QTimer::singleShot(0, [this] { Click(NextButton(Welcome())); });
     QTimer::singleShot(0, [&] {
         stillRunningOnStep1 = IsShown(Step1());
-        Click(Step1().cancelButton);
+        Click(CancelButton(Step1()));
     });
     bool gaveUp = false;
     QTimer guard;  // only so that a fault cannot hang the test run
@@ -250,7 +250,7 @@ TEST_F(UiShellFlow, TheEventLoopEndsWhenNoScreenIsLoaded) {
 }
 
 TEST_F(UiShellFlow, NoIDoNotAgreeShowsNoOtherScreen) {
-    Click(Welcome().disagreeButton);
+    Click(CancelButton(Welcome()));
     ProcessEvents();
     EXPECT_FALSE(Step1().IsLoaded());
     EXPECT_EQ(wizard.Forms().LoadedCount(), 0);
@@ -259,7 +259,7 @@ TEST_F(UiShellFlow, NoIDoNotAgreeShowsNoOtherScreen) {
 TEST_F(UiShellFlow, ClosingStep4UnderTheResultsLeavesTheResultsUntilClosed) {
     WalkToStep4();
     AnswerStep4({0, 0}, {0, 0, 0, 0, 0, 0});
-    Click(Step4().nextButton);
+    Click(NextButton(Step4()));
     ASSERT_TRUE(IsShown(results));
 
     Step4().Window()->close();
@@ -276,16 +276,16 @@ TEST_F(UiShellFlow, ClosingStep4UnderTheResultsLeavesTheResultsUntilClosed) {
 TEST_F(UiShellFlow, ClosingTheResultsAloneLeavesTheWizardAsItWas) {
     WalkToStep4();
     AnswerStep4({2, 1}, {0, 1, 0, 1, -1, 0});
-    Click(Step4().nextButton);
+    Click(NextButton(Step4()));
     results.Window()->close();
     ProcessEvents();
 
     EXPECT_TRUE(IsShown(Step4()));
     EXPECT_TRUE(Step1().IsLoaded() && Step2().IsLoaded() && Step3().IsLoaded());
-    EXPECT_EQ(Step4().projectLists[0]->currentIndex(), 2);
+    EXPECT_EQ(ProjectList(0)->currentIndex(), 2);
     EXPECT_NE(wizard.Connector(), nullptr);
 
-    Click(Step4().nextButton);  // the results can be asked for again
+    Click(NextButton(Step4()));  // the results can be asked for again
     EXPECT_EQ(resultsRuns, 2);
     EXPECT_TRUE(IsShown(results));
 }

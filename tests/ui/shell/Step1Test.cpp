@@ -37,7 +37,7 @@ class UiShellStep1Checks : public UiShellStep1, public ::testing::WithParamInter
 TEST_P(UiShellStep1Checks, RefusesWithTheMessageAndFocusOnTheControlAtFault) {
     const Step1Case& c = GetParam();
     FillStep1(c.gre, c.texts);
-    Click(Step1().nextButton);
+    Click(NextButton(Step1()));
 
     EXPECT_EQ(Prompts(), QStringList{c.prompt});
     EXPECT_EQ(FocusedName(), c.focus);
@@ -81,17 +81,17 @@ INSTANTIATE_TEST_SUITE_P(
 // it has the focus, although no key moved it there.
 TEST_F(UiShellStep1, TheListTheErrorBoxPointsToShowsItsFocus) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(Step1().Window()));
-    Step1().recordBoxes[0]->setFocus();
-    const QImage unfocused = Step1().greList->grab().toImage();
-    Click(Step1().nextButton);  // nothing answered
+    RecordBox(0)->setFocus();
+    const QImage unfocused = GreList()->grab().toImage();
+    Click(NextButton(Step1()));  // nothing answered
     ASSERT_EQ(Prompts().size(), 1);
     ASSERT_EQ(FocusedName(), "Combo1");
-    EXPECT_NE(Step1().greList->grab().toImage(), unfocused);
+    EXPECT_NE(GreList()->grab().toImage(), unfocused);
 }
 
 TEST_F(UiShellStep1, TheWorkedExampleIsStoredAndStep2AsksForPercentiles) {
     FillStep1(0, {"90", "96", "72", "5", "60"});
-    Click(Step1().nextButton);
+    Click(NextButton(Step1()));
 
     EXPECT_TRUE(Prompts().isEmpty());
     const ApplicantProfile& p = Profile();
@@ -106,8 +106,8 @@ TEST_F(UiShellStep1, TheWorkedExampleIsStoredAndStep2AsksForPercentiles) {
 
     EXPECT_FALSE(IsShown(Step1()));
     ASSERT_TRUE(IsShown(Step2()));
-    EXPECT_TRUE(Step2().estimateLabel->isHidden());
-    EXPECT_FALSE(Step2().percentileFrame->isHidden());
+    EXPECT_TRUE(EstimateLabel()->isHidden());
+    EXPECT_FALSE(PercentileFrame()->isHidden());
 }
 
 TEST_F(UiShellStep1, RanksRoundHalfToEven) {
@@ -117,16 +117,16 @@ TEST_F(UiShellStep1, RanksRoundHalfToEven) {
     };
     for (const Case c : {Case{"0.6", 1}, Case{"2.5", 2}, Case{"3.5", 4}, Case{" 7 ", 7}}) {
         FillStep1(0, {"90", "96", "72", c.entry, "60"});
-        Click(Step1().nextButton);
+        Click(NextButton(Step1()));
         EXPECT_TRUE(Prompts().isEmpty()) << c.entry;
         EXPECT_EQ(Profile().ClassRank, c.stored) << c.entry;
-        Click(Step2().backButton);  // back for the next case
+        Click(BackButton(Step2()));  // back for the next case
     }
 }
 
 TEST_F(UiShellStep1, AStudentsFailureKeepsWhatWasStoredBeforeIt) {
     FillStep1(1, {"80", "100", "60", "5", "0"});
-    Click(Step1().nextButton);
+    Click(NextButton(Step1()));
 
     EXPECT_EQ(Prompts(), QStringList{kStudents});
     EXPECT_EQ(Profile().ClassRank, 5);
@@ -138,30 +138,30 @@ TEST_F(UiShellStep1, AStudentsFailureKeepsWhatWasStoredBeforeIt) {
 TEST_F(UiShellStep1, TheGreAnswerSetsStep2AfreshEachTime) {
     PassStep1(1);  // "No": the scores are estimates, no percentiles
     ASSERT_TRUE(IsShown(Step2()));
-    EXPECT_FALSE(Step2().estimateLabel->isHidden());
-    EXPECT_TRUE(Step2().percentileFrame->isHidden());
-    EXPECT_FALSE(Step2().scoreBoxes[3]->isVisible());
+    EXPECT_FALSE(EstimateLabel()->isHidden());
+    EXPECT_TRUE(PercentileFrame()->isHidden());
+    EXPECT_FALSE(ScoreBox(3)->isVisible());
 
-    Click(Step2().backButton);
-    Step1().greList->setCurrentIndex(0);  // now "Yes"
-    Click(Step1().nextButton);
-    EXPECT_TRUE(Step2().estimateLabel->isHidden());
-    EXPECT_FALSE(Step2().percentileFrame->isHidden());
-    EXPECT_TRUE(Step2().scoreBoxes[3]->isVisible());
+    Click(BackButton(Step2()));
+    GreList()->setCurrentIndex(0);  // now "Yes"
+    Click(NextButton(Step1()));
+    EXPECT_TRUE(EstimateLabel()->isHidden());
+    EXPECT_FALSE(PercentileFrame()->isHidden());
+    EXPECT_TRUE(ScoreBox(3)->isVisible());
 }
 
 TEST_F(UiShellStep1, TheScreenStartsEmptyWithItsDesignedTexts) {
     QWidget* window = Step1().Window();
     EXPECT_EQ(window->windowTitle(), "Step 1 of 4");
     EXPECT_EQ(window->size(), QSize(509, 350));
-    EXPECT_EQ(Step1().greList->currentIndex(), -1);
-    EXPECT_EQ(Step1().greList->itemText(0), "Yes");
-    EXPECT_EQ(Step1().greList->itemText(1), "No");
-    for (const auto& box : Step1().recordBoxes) {
-        EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(GreList()->currentIndex(), -1);
+    EXPECT_EQ(GreList()->itemText(0), "Yes");
+    EXPECT_EQ(GreList()->itemText(1), "No");
+    for (int index = 0; index < 5; ++index) {
+        EXPECT_TRUE(RecordBox(index)->text().isEmpty());
     }
-    EXPECT_EQ(Step1().nextButton->text(), "Next >>");
-    EXPECT_EQ(Step1().cancelButton->text(), "Cancel");
+    EXPECT_EQ(NextButton(Step1())->text(), "Next >>");
+    EXPECT_EQ(CancelButton(Step1())->text(), "Cancel");
     EXPECT_EQ(window->findChild<QLabel*>("Label2_0")->text(),
               "The highest average percentage in your class ");
     EXPECT_EQ(window->findChild<QLabel*>("Label5")->palette().color(QPalette::WindowText),

@@ -34,7 +34,7 @@ TEST_P(UiShellStep2Checks, TestsTheScoresThenThePercentilesShown) {
     const Step2Case& c = GetParam();
     Open(c.gre);
     FillStep2(c.texts);
-    Click(Step2().nextButton);
+    Click(NextButton(Step2()));
 
     if (QString(c.focus).isEmpty()) {
         EXPECT_TRUE(Prompts().isEmpty());
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UiShellStep2, StoresTheScoresAndPercentilesWithTheGre) {
     Open(0);
     FillStep2({"560", "720", "680", "75", "82", "79", ""});
-    Click(Step2().nextButton);
+    Click(NextButton(Step2()));
     const ApplicantProfile& p = Profile();
     EXPECT_EQ((std::array{p.VerbalScore, p.QuantitativeScore, p.AnalyticalScore}),
               (std::array<Int16, 3>{560, 720, 680}));
@@ -75,15 +75,15 @@ TEST_F(UiShellStep2, StoresTheScoresAndPercentilesWithTheGre) {
 TEST_F(UiShellStep2, WithoutTheGreThePercentileFieldsAreLeftAsTheyWere) {
     Open(0);
     FillStep2({"560", "720", "680", "75", "82", "79", ""});
-    Click(Step2().nextButton);
-    Click(Step3().backButton);  // back to Step 2, back to Step 1, answer "No"
-    Click(Step2().backButton);
-    Step1().greList->setCurrentIndex(1);
-    Click(Step1().nextButton);
+    Click(NextButton(Step2()));
+    Click(BackButton(Step3()));  // back to Step 2, back to Step 1, answer "No"
+    Click(BackButton(Step2()));
+    GreList()->setCurrentIndex(1);
+    Click(NextButton(Step1()));
 
-    Step2().scoreBoxes[3]->setText("1");  // hidden boxes, changed behind the user's back
+    ScoreBox(3)->setText("1");  // hidden boxes, changed behind the user's back
     FillStep2({"600", "700", "650"});
-    Click(Step2().nextButton);
+    Click(NextButton(Step2()));
     EXPECT_TRUE(Prompts().isEmpty());
     EXPECT_EQ(Profile().VerbalScore, 600);
     EXPECT_EQ(Profile().VerbalPercentile, 75);
@@ -102,11 +102,11 @@ TEST_F(UiShellStep2, SubjectScoresAndRoundingAsStored) {
          {Case{"650.5", "", 650, -1}, Case{"651.5", "abc", 652, -1}, Case{"560", "0", 560, 0},
           Case{"560", "-1", 560, -1}, Case{"560", "780", 560, 780}, Case{"560", "1e9", 560, -1}}) {
         FillStep2({c.verbal, "720", "680", "75", "82", "79", c.subject});
-        Click(Step2().nextButton);
+        Click(NextButton(Step2()));
         EXPECT_TRUE(Prompts().isEmpty()) << c.verbal << " " << c.subject;
         EXPECT_EQ(Profile().VerbalScore, c.verbalStored) << c.verbal;
         EXPECT_EQ(Profile().SubjectScore, c.subjectStored) << c.subject;
-        Click(Step3().backButton);
+        Click(BackButton(Step3()));
     }
 }
 
@@ -114,12 +114,12 @@ TEST_F(UiShellStep2, TheScreenHasItsDesignedTexts) {
     Open(0);
     QWidget* window = Step2().Window();
     EXPECT_EQ(window->windowTitle(), "Step 2 of 4");
-    EXPECT_EQ(Step2().percentileFrame->title(), "Percentile");
-    EXPECT_EQ(Step2().scoreFrame->title(), "Score");
-    EXPECT_EQ(Step2().estimateLabel->text(), "(Estimate)");
+    EXPECT_EQ(PercentileFrame()->title(), "Percentile");
+    EXPECT_EQ(Find<QGroupBox>(Step2(), "Frame2")->title(), "Score");
+    EXPECT_EQ(EstimateLabel()->text(), "(Estimate)");
     EXPECT_EQ(window->findChild<QLabel*>("Label3")->text(), "Subject GRE Score  if any");
-    EXPECT_EQ(Step2().scoreBoxes[3]->parentWidget(), Step2().percentileFrame.data());
-    EXPECT_EQ(Step2().backButton->text(), "<< Back");
+    EXPECT_EQ(ScoreBox(3)->parentWidget(), PercentileFrame());
+    EXPECT_EQ(BackButton(Step2())->text(), "<< Back");
 }
 
 }  // namespace

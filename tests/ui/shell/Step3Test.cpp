@@ -23,47 +23,48 @@ class UiShellStep3 : public WizardTest {
 };
 
 TEST_F(UiShellStep3, OpensWithEverySliderAtTenAndStoresThat) {
-    for (const auto& slider : Step3().ratingSliders) {
+    for (int index = 0; index < 4; ++index) {
+        const QSlider* slider = RatingSlider(index);
         EXPECT_EQ(slider->minimum(), 1);
         EXPECT_EQ(slider->maximum(), 10);
         EXPECT_EQ(slider->value(), 10);
     }
-    Click(Step3().nextButton);
+    Click(NextButton(Step3()));
     EXPECT_EQ(Ratings(), (std::array<Int16, 4>{10, 10, 10, 10}));
     EXPECT_TRUE(IsShown(Step4()));
 }
 
 TEST_F(UiShellStep3, StoresThePositionsTheUserSet) {
-    Step3().ratingSliders[0]->setFocus();
-    QTest::keyClick(Step3().ratingSliders[0], Qt::Key_Home);  // fully left
-    Step3().ratingSliders[1]->setFocus();
-    QTest::keyClick(Step3().ratingSliders[1], Qt::Key_PageDown);
-    Step3().ratingSliders[3]->setFocus();
-    QTest::keyClick(Step3().ratingSliders[3], Qt::Key_Left);
-    QTest::keyClick(Step3().ratingSliders[3], Qt::Key_Left);
-    Click(Step3().nextButton);
+    RatingSlider(0)->setFocus();
+    QTest::keyClick(RatingSlider(0), Qt::Key_Home);  // fully left
+    RatingSlider(1)->setFocus();
+    QTest::keyClick(RatingSlider(1), Qt::Key_PageDown);
+    RatingSlider(3)->setFocus();
+    QTest::keyClick(RatingSlider(3), Qt::Key_Left);
+    QTest::keyClick(RatingSlider(3), Qt::Key_Left);
+    Click(NextButton(Step3()));
     EXPECT_EQ(Ratings(), (std::array<Int16, 4>{1, 5, 10, 8}));
 }
 
 TEST_F(UiShellStep3, LaterVisitsDoNotResetTheSliders) {
-    Step3().ratingSliders[2]->setValue(3);
-    Click(Step3().nextButton);
-    Click(Step4().backButton);  // back from Step 4
-    EXPECT_EQ(Step3().ratingSliders[2]->value(), 3);
-    Click(Step3().backButton);  // back to Step 2 and forward again
-    Click(Step2().nextButton);
-    EXPECT_EQ(Step3().ratingSliders[2]->value(), 3);
-    Click(Step3().nextButton);
+    RatingSlider(2)->setValue(3);
+    Click(NextButton(Step3()));
+    Click(BackButton(Step4()));  // back from Step 4
+    EXPECT_EQ(RatingSlider(2)->value(), 3);
+    Click(BackButton(Step3()));  // back to Step 2 and forward again
+    Click(NextButton(Step2()));
+    EXPECT_EQ(RatingSlider(2)->value(), 3);
+    Click(NextButton(Step3()));
     EXPECT_EQ(Profile().WritingRating, 3);
 }
 
 TEST_F(UiShellStep3, TheScreenHasItsDesignedTexts) {
     QWidget* window = Step3().Window();
     EXPECT_EQ(window->windowTitle(), "Step 3 of 4");
-    EXPECT_EQ(Step3().backButton->text(), "<< Back");
-    EXPECT_EQ(Step3().nextButton->text(), "Next >>");
+    EXPECT_EQ(BackButton(Step3())->text(), "<< Back");
+    EXPECT_EQ(NextButton(Step3())->text(), "Next >>");
     EXPECT_EQ(window->findChild<QLabel*>("Label11")->text(), "I Don't Know");
-    EXPECT_EQ(Step3().ratingSliders[3]->accessibleName(),
+    EXPECT_EQ(RatingSlider(3)->accessibleName(),
               "How strong is your motivation to pursue graduate study");
 }
 

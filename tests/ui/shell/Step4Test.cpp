@@ -38,7 +38,7 @@ class UiShellStep4Checks : public UiShellStep4, public ::testing::WithParamInter
 
 TEST_P(UiShellStep4Checks, RefusesAnUnansweredQuestionWithoutEvaluating) {
     AnswerStep4({kNone, 3}, GetParam().yesNo);
-    Click(Step4().nextButton);
+    Click(NextButton(Step4()));
     EXPECT_EQ(Prompts(), QStringList{kYesNoMessage});
     EXPECT_EQ(FocusedName(), GetParam().focus);
     EXPECT_EQ(resultsRuns, 0);
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UiShellStep4, AllNoWithTheOptionalListsEmptyRunsTheEvaluation) {
     AnswerStep4({kNone, kNone}, {kNo, kNo, kNo, kNo, kNone, kNo});
-    Click(Step4().nextButton);
+    Click(NextButton(Step4()));
     EXPECT_TRUE(Prompts().isEmpty());
     EXPECT_EQ(resultsRuns, 1);
     const ApplicantProfile& p = Profile();
@@ -73,7 +73,7 @@ TEST_F(UiShellStep4, AllNoWithTheOptionalListsEmptyRunsTheEvaluation) {
 
 TEST_F(UiShellStep4, EachYesBecomesTrueAndTheCatsAnswerChangesNothing) {
     AnswerStep4({6, 2}, {kYes, kNo, kYes, kYes, kYes, kYes});
-    Click(Step4().nextButton);
+    Click(NextButton(Step4()));
     const ApplicantProfile withCats = Profile();
     const EvaluationResult resultWithCats = Result();
     EXPECT_EQ(withCats.HasPublished, kTrue);
@@ -83,20 +83,20 @@ TEST_F(UiShellStep4, EachYesBecomesTrueAndTheCatsAnswerChangesNothing) {
     EXPECT_EQ(withCats.HasExtracurricular, kTrue);
     EXPECT_EQ(withCats.ProjectCountChoice, 6);
 
-    Step4().yesNoLists[4]->setCurrentIndex(kNo);
-    Click(Step4().nextButton);
+    YesNoList(4)->setCurrentIndex(kNo);
+    Click(NextButton(Step4()));
     EXPECT_EQ(Profile(), withCats);
     EXPECT_EQ(Result(), resultWithCats);
 }
 
 TEST_F(UiShellStep4, NextPressedAgainReRunsTheEvaluationOnOneResultsScreen) {
     AnswerStep4({0, 0}, {kNo, kNo, kNo, kNo, kNone, kNo});
-    Click(Step4().nextButton);
+    Click(NextButton(Step4()));
     QWidget* firstResults = results.Window();
     const EvaluationResult before = Result();
 
-    Step4().yesNoLists[0]->setCurrentIndex(kYes);  // published after all
-    Click(Step4().nextButton);
+    YesNoList(0)->setCurrentIndex(kYes);  // published after all
+    Click(NextButton(Step4()));
     EXPECT_EQ(resultsRuns, 2);
     EXPECT_EQ(results.Window(), firstResults);
     EXPECT_EQ(Profile().HasPublished, kTrue);
@@ -107,7 +107,7 @@ TEST_F(UiShellStep4, NextPressedAgainReRunsTheEvaluationOnOneResultsScreen) {
 TEST_F(UiShellStep4, AResultsStepThatFailsIsReportedAndTheProgramGoesOn) {
     wizard.ReplaceResultsStep([] { throw std::runtime_error("the database file was not found"); });
     AnswerStep4({0, 0}, {kNo, kNo, kNo, kNo, kNone, kNo});
-    Click(Step4().nextButton);
+    Click(NextButton(Step4()));
     EXPECT_EQ(Prompts(), QStringList{"the database file was not found"});
     EXPECT_TRUE(IsShown(Step4()));
     ProcessEvents();
@@ -117,15 +117,15 @@ TEST_F(UiShellStep4, AResultsStepThatFailsIsReportedAndTheProgramGoesOn) {
 TEST_F(UiShellStep4, TheScreenStartsWithNothingSelected) {
     QWidget* window = Step4().Window();
     EXPECT_EQ(window->windowTitle(), "Step 4 of 4");
-    for (const auto& list : Step4().projectLists) {
-        EXPECT_EQ(list->currentIndex(), -1);
-        EXPECT_EQ(list->count(), 7);
+    for (int index = 0; index < 2; ++index) {
+        EXPECT_EQ(ProjectList(index)->currentIndex(), -1);
+        EXPECT_EQ(ProjectList(index)->count(), 7);
     }
-    for (const auto& list : Step4().yesNoLists) {
-        EXPECT_EQ(list->currentIndex(), -1);
-        EXPECT_EQ(list->count(), 2);
+    for (int index = 0; index < 6; ++index) {
+        EXPECT_EQ(YesNoList(index)->currentIndex(), -1);
+        EXPECT_EQ(YesNoList(index)->count(), 2);
     }
-    EXPECT_EQ(Step4().projectLists[0]->itemText(6), "> 25");
+    EXPECT_EQ(ProjectList(0)->itemText(6), "> 25");
     EXPECT_EQ(window->findChild<QLabel*>("Label5")->text(),
               "Do you have any academic teaching or research experince?");
 }

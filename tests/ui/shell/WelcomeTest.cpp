@@ -36,7 +36,7 @@ TEST_F(UiShellWelcome, ShowsTheWholeDisclaimerWithTheDatabaseMissing) {
         "recommendation based on your data. Play with it and have fun.\r\n\r\n"
         "  See the README for how to reach the maintainers. ");
     EXPECT_EQ(wizard.Connector()->GetConnectStatus(), kFalse);
-    EXPECT_EQ(Welcome().disclaimerBox->Text(), expected);
+    EXPECT_EQ(Find<toolkit::LockedTextBox>(Welcome(), "Text1")->Text(), expected);
 }
 
 // A database that does not open is said at once, in one "Error" box over
@@ -76,27 +76,28 @@ TEST_F(UiShellWelcome, TheLongNameReadsAsOneName) {
 }
 
 TEST_F(UiShellWelcome, TheDisclaimerCannotBeChanged) {
-    const QString before = Welcome().disclaimerBox->toPlainText();
-    Welcome().disclaimerBox->setFocus();
-    QTest::keyClicks(Welcome().disclaimerBox, "changed");
-    QTest::keyClick(Welcome().disclaimerBox, Qt::Key_Backspace);
-    EXPECT_EQ(Welcome().disclaimerBox->toPlainText(), before);
-    EXPECT_TRUE(Welcome().disclaimerBox->isReadOnly());
+    const QString before = Find<toolkit::LockedTextBox>(Welcome(), "Text1")->toPlainText();
+    Find<toolkit::LockedTextBox>(Welcome(), "Text1")->setFocus();
+    QTest::keyClicks(Find<toolkit::LockedTextBox>(Welcome(), "Text1"), "changed");
+    QTest::keyClick(Find<toolkit::LockedTextBox>(Welcome(), "Text1"), Qt::Key_Backspace);
+    EXPECT_EQ(Find<toolkit::LockedTextBox>(Welcome(), "Text1")->toPlainText(), before);
+    EXPECT_TRUE(Find<toolkit::LockedTextBox>(Welcome(), "Text1")->isReadOnly());
 }
 
 TEST_F(UiShellWelcome, TheScreenHasItsDesignedTexts) {
     QWidget* window = Welcome().Window();
     EXPECT_EQ(window->windowTitle(), "Form1");
     EXPECT_EQ(window->size(), QSize(580, 402));
-    EXPECT_EQ(Welcome().titleLabel->text(), "TELVARO");
-    EXPECT_EQ(Welcome().titleLabel->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    EXPECT_TRUE(Welcome().titleLabel->font().italic());
+    EXPECT_EQ(Find<QLabel>(Welcome(), "Label1")->text(), "TELVARO");
+    EXPECT_EQ(Find<QLabel>(Welcome(), "Label1")->palette().color(QPalette::WindowText),
+              QColor(0, 0, 255));
+    EXPECT_TRUE(Find<QLabel>(Welcome(), "Label1")->font().italic());
     // The project's version, major and minor: "v 1.2" for 1.2.0.
     const std::string version = telvaro::kVersion;
     EXPECT_EQ(window->findChild<QLabel*>("Label2")->text(),
               QString::fromStdString("v " + version.substr(0, version.rfind('.'))));
-    EXPECT_EQ(Welcome().agreeButton->text(), "Yes, I agree");
-    EXPECT_EQ(Welcome().disagreeButton->text(), "No, I do not agree");
+    EXPECT_EQ(NextButton(Welcome())->text(), "Yes, I agree");
+    EXPECT_EQ(CancelButton(Welcome())->text(), "No, I do not agree");
 
     // The long name: blue initial capitals in the odd labels, the rest of
     // each word in the even ones.

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QStringList>
 #include <QTest>
@@ -21,7 +22,9 @@
 #include "telvaro/model/Evaluation.h"
 #include "telvaro/model/Records.h"
 #include "telvaro/shell/Wizard.h"
+#include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/Form.h"
+#include "telvaro/toolkit/LockedTextBox.h"
 #include "telvaro/toolkit/MessageBox.h"
 
 namespace telvaro::shell::test {
@@ -62,6 +65,56 @@ inline QString FocusedName() {
     QTest::qWait(0);
     QWidget* focused = QApplication::focusWidget();
     return focused != nullptr ? focused->objectName() : QString();
+}
+
+// A loaded screen's control by its design name ("Combo1", or group and index:
+// "Text1", 2 for Text1_2), as a screen reader finds it; the test fails where
+// the screen has none.
+template <class Control = QWidget>
+Control* Find(const toolkit::Form& form, const QString& name) {
+    const QWidget* window = form.Window();
+    Control* control = window != nullptr ? window->findChild<Control*>(name) : nullptr;
+    EXPECT_NE(control, nullptr) << name.toStdString();
+    return control;
+}
+template <class Control = QWidget>
+Control* Find(const toolkit::Form& form, const char* group, int index) {
+    return Find<Control>(form, toolkit::IndexedName(group, index));
+}
+
+// The buttons the wizard moves by, as each screen names them. Next: "Yes, I
+// agree" or "Next >>"; Back: "<< Back"; Cancel: "No, I do not agree" or
+// "Cancel".
+struct MovingButtons {
+    const char* Form;
+    const char* Next;
+    const char* Back;
+    const char* Cancel;
+};
+inline constexpr MovingButtons kMovingButtons[] = {
+    {"Form1", "Command1", nullptr, "Command2"},    {"Form2", "Command1", nullptr, "Command2"},
+    {"Form3", "Command1", "Command3", "Command2"}, {"Form4", "Command2", "Command1", nullptr},
+    {"Form5", "Command1", "Command2", nullptr},
+};
+inline QPushButton* MovingButton(const toolkit::Form& form, const char* MovingButtons::*which) {
+    const QWidget* window = form.Window();
+    for (const MovingButtons& buttons : kMovingButtons) {
+        if (window != nullptr && window->objectName() == QLatin1String(buttons.Form) &&
+            buttons.*which != nullptr) {
+            return Find<QPushButton>(form, buttons.*which);
+        }
+    }
+    ADD_FAILURE() << "no such button on " << (window ? window->objectName().toStdString() : "");
+    return nullptr;
+}
+inline QPushButton* NextButton(const toolkit::Form& form) {
+    return MovingButton(form, &MovingButtons::Next);
+}
+inline QPushButton* BackButton(const toolkit::Form& form) {
+    return MovingButton(form, &MovingButtons::Back);
+}
+inline QPushButton* CancelButton(const toolkit::Form& form) {
+    return MovingButton(form, &MovingButtons::Cancel);
 }
 
 inline bool IsShown(const toolkit::Form& form) {
@@ -113,6 +166,16 @@ class WizardTest : public ::testing::Test {
 
     static QStringList Prompts() { return toolkit::MessageBox::TakeShownPrompts(); }
 
+    // The screens' entries by their design names.
+    QComboBox* GreList() { return Find<QComboBox>(Step1(), "Combo1"); }
+    QLineEdit* RecordBox(int index) { return Find<QLineEdit>(Step1(), "Text1", index); }
+    QLineEdit* ScoreBox(int index) { return Find<QLineEdit>(Step2(), "Text1", index); }
+    QLabel* EstimateLabel() { return Find<QLabel>(Step2(), "Label2"); }
+    QGroupBox* PercentileFrame() { return Find<QGroupBox>(Step2(), "Frame1"); }
+    QSlider* RatingSlider(int index) { return Find<QSlider>(Step3(), "Slider1", index); }
+    QComboBox* ProjectList(int index) { return Find<QComboBox>(Step4(), "Combo1", index); }
+    QComboBox* YesNoList(int index) { return Find<QComboBox>(Step4(), "Combo2", index); }
+
     // Every wizard screen unloaded and the program's end reached.
     bool WizardEnded() {
         ProcessEvents();
@@ -121,37 +184,37 @@ class WizardTest : public ::testing::Test {
     }
 
     // The walk with entries each screen accepts.
-    void PassWelcome() { Click(Welcome().agreeButton); }
+    void PassWelcome() { Click(NextButton(Welcome())); }
 
     void FillStep1(int greChoice, const QStringList& texts) {
-        Step1().greList->setCurrentIndex(greChoice);
+        GreList()->setCurrentIndex(greChoice);
         for (int index = 0; index < texts.size(); ++index) {
-            Type(Step1().recordBoxes[index], texts[index]);
+            Type(RecordBox(index), texts[index]);
         }
     }
     void PassStep1(int greChoice = 0) {
         FillStep1(greChoice, {"90", "96", "72", "5", "60"});
-        Click(Step1().nextButton);
+        Click(NextButton(Step1()));
     }
 
     void FillStep2(const QStringList& texts) {
         for (int index = 0; index < texts.size(); ++index) {
-            Type(Step2().scoreBoxes[index], texts[index]);
+            Type(ScoreBox(index), texts[index]);
         }
     }
     void PassStep2() {
         FillStep2({"560", "720", "680", "75", "82", "79", ""});
-        Click(Step2().nextButton);
+        Click(NextButton(Step2()));
     }
 
-    void PassStep3() { Click(Step3().nextButton); }
+    void PassStep3() { Click(NextButton(Step3())); }
 
     void AnswerStep4(const std::array<int, 2>& projects, const std::array<int, 6>& yesNo) {
         for (std::size_t index = 0; index < projects.size(); ++index) {
-            Step4().projectLists[index]->setCurrentIndex(projects[index]);
+            ProjectList(index)->setCurrentIndex(projects[index]);
         }
         for (std::size_t index = 0; index < yesNo.size(); ++index) {
-            Step4().yesNoLists[index]->setCurrentIndex(yesNo[index]);
+            YesNoList(index)->setCurrentIndex(yesNo[index]);
         }
     }
 

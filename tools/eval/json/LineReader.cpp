@@ -254,14 +254,21 @@ void CollectProfile(JsonCursor& cursor, ProfileValues& profile, int depth) {
 
 // --- The second pass --------------------------------------------------------
 
-// Thrown inside the checks only; ReadLine turns it into an InvalidLine.
+// What is wrong with the line's form; ReadRequest makes it an InvalidLine.
+// Each check returns false once it has set its `invalid`, and its caller
+// stops there: the first fault in the forms' order is the line's answer.
 struct Invalid {
     std::string What;
     std::string Path;  // the field at fault, when there is one
 };
 
-[[noreturn]] void Refuse(std::string_view path, std::string_view what) {
-    throw Invalid{std::string(path) + ": " + std::string(what), std::string(path)};
+bool Reject(Invalid found, Invalid* invalid) {
+    *invalid = std::move(found);
+    return false;
+}
+
+bool Refuse(std::string_view path, std::string_view what, Invalid* invalid) {
+    return Reject({std::string(path) + ": " + std::string(what), std::string(path)}, invalid);
 }
 
 // Paths are put together only for a message: most lines pass.
@@ -269,20 +276,24 @@ std::string At(std::string_view path, std::size_t index) {
     return std::string(path) + "[" + std::to_string(index) + "]";
 }
 
-void RequireObject(Kind what, const UnknownKeys& unknown, std::string_view path) {
-    if (what != Kind::Object) Refuse(path, "expected an object");
-    if (unknown.First()) Refuse(path, "unknown field " + Quoted(*unknown.First()));
+bool RequireObject(Kind what, const UnknownKeys& unknown, std::string_view path, Invalid* invalid) {
+    if (what != Kind::Object) return Refuse(path, "expected an object", invalid);
+    if (unknown.First()) return Refuse(path, "unknown field " + Quoted(*unknown.First()), invalid);
+    return true;
 }
 
-void RequirePresent(bool present, std::string_view path, const char* key) {
-    if (!present) Refuse(path, std::string("missing field \"") + key + "\"");
+bool RequirePresent(bool present, std::string_view path, const char* key, Invalid* invalid) {
+    if (!present) return Refuse(path, std::string("missing field \"") + key + "\"", invalid);
+    return true;
 }
 
 template <std::size_t N>
-void RequireArray(const ArrayField<N>& field, std::string_view path, const char* elements) {
+bool RequireArray(const ArrayField<N>& field, std::string_view path, const char* elements,
+                  Invalid* invalid) {
     if (field.What != Kind::Array || field.Count != N) {
-        Refuse(path, "expected an array of " + std::to_string(N) + " " + elements);
+        return Refuse(path, "expected an array of " + std::to_string(N) + " " + elements, invalid);
     }
+    return true;
 }
 
 // A JSON number with a whole value from min to max (5 and 5.0 alike).
@@ -315,119 +326,141 @@ std::string RangeText(long long min, long long max) {
 }
 
 // A list position: a whole number from 0 to last, or null for nothing chosen.
-int Position(const JsonScalar& value, std::string_view path, std::size_t index, long long last,
-             const char* expectation) {
-    if (value.What == Kind::Null) return checks::kNoSelection;
-    if (const auto n = WholeNumber(value, 0, last)) return static_cast<int>(*n);
-    Refuse(At(path, index), expectation);
+bool Position(const JsonScalar& value, std::string_view path, std::size_t index, long long last,
+              const char* expectation, int* position, Invalid* invalid) {
+    if (value.What == Kind::Null) {
+        *position = checks::kNoSelection;
+        return true;
+    }
+    if (const auto n = WholeNumber(value, 0, last)) {
+        *position = static_cast<int>(*n);
+        return true;
+    }
+    return Refuse(At(path, index), expectation, invalid);
 }
 
-int YesNoPosition(const JsonScalar& value) {
+constexpr const char* kYesNo = "expected \"Yes\", \"No\" or null";
+
+// The list position of "Yes", "No" or null (nothing chosen); none for anything else.
+std::optional<int> YesNoPosition(const JsonScalar& value) {
     if (value.What == Kind::Null) return checks::kNoSelection;
     if (value.What == Kind::String && value.Text == "Yes") return checks::kYesPosition;
     if (value.What == Kind::String && value.Text == "No") return checks::kYesPosition + 1;
-    return -2;
-}
-
-int YesNoPosition(const JsonScalar& value, std::string_view path) {
-    const int position = YesNoPosition(value);
-    if (position == -2) Refuse(path, "expected \"Yes\", \"No\" or null");
-    return position;
-}
-
-int YesNoPosition(const JsonScalar& value, std::string_view path, std::size_t index) {
-    const int position = YesNoPosition(value);
-    if (position == -2) Refuse(At(path, index), "expected \"Yes\", \"No\" or null");
-    return position;
+    return std::nullopt;
 }
 
 template <std::size_t N>
-void ReadTexts(const ArrayField<N>& field, std::string_view path,
-               std::array<std::string, N>& texts) {
-    RequireArray(field, path, "texts");
+bool ReadTexts(const ArrayField<N>& field, std::string_view path, std::array<std::string, N>& texts,
+               Invalid* invalid) {
+    if (!RequireArray(field, path, "texts", invalid)) return false;
     for (std::size_t i = 0; i < N; ++i) {
-        if (field.Elements[i].What != Kind::String) Refuse(At(path, i), "expected a text");
+        if (field.Elements[i].What != Kind::String) {
+            return Refuse(At(path, i), "expected a text", invalid);
+        }
         texts[i].assign(field.Elements[i].Text);
     }
+    return true;
 }
 
-void CheckAnswers(const AnswersValues& answers, AnswersRequest& request) {
-    constexpr std::string_view path = "answers";
-    RequireObject(answers.What, answers.Unknown, path);
-    RequirePresent(answers.Gre.What != Kind::Absent, path, "gre");
-    RequirePresent(answers.Step1.What != Kind::Absent, path, "step1");
-    RequirePresent(answers.Step2.What != Kind::Absent, path, "step2");
-    RequirePresent(answers.Step4.What != Kind::Absent, path, "step4");
+bool CheckStep3(const ArrayField<4>& step3, std::array<Int16, 4>& sliders, Invalid* invalid) {
+    constexpr std::string_view path = "answers.step3";
+    if (!RequireArray(step3, path, "slider values", invalid)) return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto value = WholeNumber(step3.Elements[i], kLowestRating, kHighestRating);
+        if (!value) return Refuse(At(path, i), RangeText(kLowestRating, kHighestRating), invalid);
+        sliders[i] = static_cast<Int16>(*value);
+    }
+    return true;
+}
 
-    request.Step1.GreChoice = YesNoPosition(answers.Gre, "answers.gre");
-    ReadTexts(answers.Step1, "answers.step1", request.Step1.Texts);
-    ReadTexts(answers.Step2, "answers.step2", request.Step2.Texts);
-
-    if (answers.Step3.What != Kind::Absent) {
-        constexpr std::string_view step3 = "answers.step3";
-        RequireArray(answers.Step3, step3, "slider values");
-        for (std::size_t i = 0; i < 4; ++i) {
-            const auto value =
-                WholeNumber(answers.Step3.Elements[i], kLowestRating, kHighestRating);
-            if (!value) Refuse(At(step3, i), RangeText(kLowestRating, kHighestRating));
-            request.Step3.Sliders[i] = static_cast<Int16>(*value);
+bool CheckStep4(const Step4Values& values, checks::Step4Entries& entries, Invalid* invalid) {
+    constexpr std::string_view path = "answers.step4";
+    if (!RequireObject(values.What, values.Unknown, path, invalid) ||
+        !RequirePresent(values.HasProjects, path, "projects", invalid) ||
+        !RequirePresent(values.HasYesNo, path, "yesno", invalid)) {
+        return false;
+    }
+    constexpr std::string_view projects = "answers.step4.projects";
+    if (!RequireArray(values.Projects, projects, "list positions", invalid)) return false;
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (!Position(values.Projects.Elements[i], projects, i, kLastProjectChoice,
+                      "expected a position from 0 to 6 or null", &entries.Projects[i], invalid)) {
+            return false;
         }
     }
-
-    constexpr std::string_view step4 = "answers.step4";
-    const Step4Values& values4 = answers.Step4;
-    RequireObject(values4.What, values4.Unknown, step4);
-    RequirePresent(values4.HasProjects, step4, "projects");
-    RequirePresent(values4.HasYesNo, step4, "yesno");
-    constexpr std::string_view projects = "answers.step4.projects";
-    RequireArray(values4.Projects, projects, "list positions");
-    for (std::size_t i = 0; i < 2; ++i) {
-        request.Step4.Projects[i] =
-            Position(values4.Projects.Elements[i], projects, i, kLastProjectChoice,
-                     "expected a position from 0 to 6 or null");
-    }
     constexpr std::string_view yesno = "answers.step4.yesno";
-    RequireArray(values4.YesNo, yesno, "answers");
+    if (!RequireArray(values.YesNo, yesno, "answers", invalid)) return false;
     for (std::size_t i = 0; i < 6; ++i) {
-        request.Step4.YesNo[i] = YesNoPosition(values4.YesNo.Elements[i], yesno, i);
+        const std::optional<int> position = YesNoPosition(values.YesNo.Elements[i]);
+        if (!position) return Refuse(At(yesno, i), kYesNo, invalid);
+        entries.YesNo[i] = *position;
     }
+    return true;
 }
 
-void CheckProfile(const ProfileValues& values, ProfileRequest& request) {
+bool CheckAnswers(const AnswersValues& answers, AnswersRequest& request, Invalid* invalid) {
+    constexpr std::string_view path = "answers";
+    if (!RequireObject(answers.What, answers.Unknown, path, invalid) ||
+        !RequirePresent(answers.Gre.What != Kind::Absent, path, "gre", invalid) ||
+        !RequirePresent(answers.Step1.What != Kind::Absent, path, "step1", invalid) ||
+        !RequirePresent(answers.Step2.What != Kind::Absent, path, "step2", invalid) ||
+        !RequirePresent(answers.Step4.What != Kind::Absent, path, "step4", invalid)) {
+        return false;
+    }
+    const std::optional<int> gre = YesNoPosition(answers.Gre);
+    if (!gre) return Refuse("answers.gre", kYesNo, invalid);
+    request.Step1.GreChoice = *gre;
+    if (!ReadTexts(answers.Step1, "answers.step1", request.Step1.Texts, invalid) ||
+        !ReadTexts(answers.Step2, "answers.step2", request.Step2.Texts, invalid)) {
+        return false;
+    }
+    // Without step3 the sliders stand where the screen opens them.
+    if (answers.Step3.What != Kind::Absent &&
+        !CheckStep3(answers.Step3, request.Step3.Sliders, invalid)) {
+        return false;
+    }
+    return CheckStep4(answers.Step4, request.Step4, invalid);
+}
+
+// One field of the profile by its kind, into the profile.
+bool CheckProfileField(const ProfileField& field, const JsonScalar& value,
+                       ApplicantProfile& profile, Invalid* invalid) {
+    const auto where = [&field] { return "profile." + std::string(field.Name); };
+    switch (field.Kind) {
+        case FieldKind::Flag:
+            if (value.What != Kind::True && value.What != Kind::False) {
+                return Refuse(where(), "expected true or false", invalid);
+            }
+            profile.*field.FlagMember = ToFlag(value.What == Kind::True);
+            return true;
+        case FieldKind::Integer: {
+            const auto n = WholeNumber(value, field.Min, field.Max);
+            if (!n) return Refuse(where(), RangeText(field.Min, field.Max), invalid);
+            profile.*field.IntegerMember = static_cast<Int16>(*n);
+            return true;
+        }
+        case FieldKind::Real:
+            if (!value.IsNumber() || !std::isfinite(value.AsDouble())) {
+                return Refuse(where(), "expected a finite number", invalid);
+            }
+            profile.*field.RealMember = value.AsDouble();
+            return true;
+    }
+    return true;
+}
+
+bool CheckProfile(const ProfileValues& values, ProfileRequest& request, Invalid* invalid) {
     constexpr std::string_view path = "profile";
-    RequireObject(values.What, values.Unknown, path);
-    ApplicantProfile& profile = request.Profile;
+    if (!RequireObject(values.What, values.Unknown, path, invalid)) return false;
     const auto table = ProfileFields();
-    const auto where = [](const ProfileField& field) {
-        return "profile." + std::string(field.Name);
-    };
     for (std::size_t i = 0; i < table.size(); ++i) {
         const ProfileField& field = table[i];
         if ((values.Seen & (std::uint32_t{1} << i)) == 0) {
-            Refuse(path, std::string("missing field \"") + field.Name + "\"");
+            return Refuse(path, std::string("missing field \"") + field.Name + "\"", invalid);
         }
-        const JsonScalar& value = values.Values[i];
-        switch (field.Kind) {
-            case FieldKind::Flag:
-                if (value.What != Kind::True && value.What != Kind::False) {
-                    Refuse(where(field), "expected true or false");
-                }
-                profile.*field.FlagMember = ToFlag(value.What == Kind::True);
-                break;
-            case FieldKind::Integer: {
-                const auto n = WholeNumber(value, field.Min, field.Max);
-                if (!n) Refuse(where(field), RangeText(field.Min, field.Max));
-                profile.*field.IntegerMember = static_cast<Int16>(*n);
-                break;
-            }
-            case FieldKind::Real:
-                if (!value.IsNumber() || !std::isfinite(value.AsDouble())) {
-                    Refuse(where(field), "expected a finite number");
-                }
-                profile.*field.RealMember = value.AsDouble();
-                break;
-        }
+        if (!CheckProfileField(field, values.Values[i], request.Profile, invalid)) return false;
     }
+    return true;
 }
 
 constexpr const char* kOneField = "expected an object with one field, \"answers\" or \"profile\"";
@@ -538,30 +571,34 @@ std::optional<InvalidLine> SyntaxProblem(const JsonCursor& cursor, std::string_v
 }
 
 // The one form the line holds, checked into its request.
+bool CheckRequest(LineObject& line, const AnswersValues& answers, const ProfileValues& profile,
+                  ReadResult& result, Invalid* invalid) {
+    if (!line.IsObject || line.KeyCount != 1) return Reject({kOneField, {}}, invalid);
+    if (!line.ColumnsAreTexts) return Reject({kColumnsForm, "columns"}, invalid);
+    // Each request starts from the defaults.
+    if (line.OnlyKey == "answers") {
+        auto& request = result.emplace<AnswersRequest>();
+        request.Columns = std::move(line.Columns);
+        return CheckAnswers(answers, request, invalid);
+    }
+    if (line.OnlyKey == "profile") {
+        auto& request = result.emplace<ProfileRequest>();
+        request.Columns = std::move(line.Columns);
+        return CheckProfile(profile, request, invalid);
+    }
+    return Reject(
+        {"unknown field " + Quoted(line.OnlyKey) + "; expected \"answers\" or \"profile\"", {}},
+        invalid);
+}
+
 void ReadRequest(LineObject& line, const AnswersValues& answers, const ProfileValues& profile,
                  ReadResult& result) {
-    try {
-        if (!line.IsObject || line.KeyCount != 1) throw Invalid{kOneField, {}};
-        if (!line.ColumnsAreTexts) throw Invalid{kColumnsForm, "columns"};
-        // Each request starts from the defaults.
-        if (line.OnlyKey == "answers") {
-            auto& request = result.emplace<AnswersRequest>();
-            request.Columns = std::move(line.Columns);
-            return CheckAnswers(answers, request);
-        }
-        if (line.OnlyKey == "profile") {
-            auto& request = result.emplace<ProfileRequest>();
-            request.Columns = std::move(line.Columns);
-            return CheckProfile(profile, request);
-        }
-        throw Invalid{
-            "unknown field " + Quoted(line.OnlyKey) + "; expected \"answers\" or \"profile\"", {}};
-    } catch (const Invalid& invalid) {
-        // Named as a refusal names its answer: "step1[2]", "profile.ClassRank".
-        std::string_view column = invalid.Path;
-        if (column.starts_with("answers.")) column.remove_prefix(8);
-        result = InvalidLine{invalid.What, std::string(column), {}, {}};
-    }
+    Invalid invalid;
+    if (CheckRequest(line, answers, profile, result, &invalid)) return;
+    // Named as a refusal names its answer: "step1[2]", "profile.ClassRank".
+    std::string_view column = invalid.Path;
+    if (column.starts_with("answers.")) column.remove_prefix(8);
+    result = InvalidLine{invalid.What, std::string(column), {}, {}};
 }
 
 }  // namespace

@@ -86,24 +86,14 @@ int Shade(chart::PointState state) {
     return state == chart::PointState::Outside ? 2 : 1;
 }
 
+constexpr int kDensityColumns = static_cast<int>(kPlot.Width / kDensityCell) + 1;
+constexpr int kDensityRows = static_cast<int>(kPlot.Height / kDensityCell) + 1;
+
 // More points than a page can tell apart: each cell of the plot shows how
 // many of each kind fall in it, the more the darker, so a page stays small
 // however large the database.
-void AppendDensity(std::string& out, const chart::Layout& layout, const chart::Mapping& map) {
-    constexpr int kColumns = static_cast<int>(kPlot.Width / kDensityCell) + 1;
-    constexpr int kRows = static_cast<int>(kPlot.Height / kDensityCell) + 1;
-    std::vector<std::array<std::uint32_t, 3>> cells(static_cast<std::size_t>(kColumns * kRows));
-    std::uint32_t most = 1;
-    for (const chart::Point& point : layout.Points) {
-        const int column =
-            std::clamp(static_cast<int>((map.X(point.Quantitative) - kPlot.Left) / kDensityCell), 0,
-                       kColumns - 1);
-        const int row = std::clamp(
-            static_cast<int>((map.Y(point.Acceptance) - kPlot.Top) / kDensityCell), 0, kRows - 1);
-        std::uint32_t& count = cells[static_cast<std::size_t>(row * kColumns + column)]
-                                    [static_cast<std::size_t>(Shade(point.State))];
-        most = std::max(most, ++count);
-    }
+void AppendDensity(std::string& out, const std::vector<std::array<std::uint32_t, 3>>& cells,
+                   std::uint32_t most) {
     const chart::Rgb colours[] = {chart::kListedColour, chart::kTurnedAwayColour,
                                   chart::kOtherColour};
     const char* states[] = {"listed", "turned-away", "outside"};
@@ -111,10 +101,11 @@ void AppendDensity(std::string& out, const chart::Layout& layout, const chart::M
     // Drawn back to front, as the points are: outside, turned away, listed.
     for (int shade = 2; shade >= 0; --shade) {
         const std::string colour = Colour(colours[shade]);
-        for (int row = 0; row < kRows; ++row) {
-            for (int column = 0; column < kColumns; ++column) {
-                const std::uint32_t count = cells[static_cast<std::size_t>(row * kColumns + column)]
-                                                 [static_cast<std::size_t>(shade)];
+        for (int row = 0; row < kDensityRows; ++row) {
+            for (int column = 0; column < kDensityColumns; ++column) {
+                const std::uint32_t count =
+                    cells[static_cast<std::size_t>(row * kDensityColumns + column)]
+                         [static_cast<std::size_t>(shade)];
                 if (count == 0) continue;
                 const double strength = 0.25 + 0.75 * std::log1p(count) / std::log1p(most);
                 out += "<rect data-state=\"" + std::string(states[shade]) + "\" data-count=\"" +
@@ -129,32 +120,8 @@ void AppendDensity(std::string& out, const chart::Layout& layout, const chart::M
     out += "</g>";
 }
 
-}  // namespace
-
-std::string DensityNote(std::size_t points) {
-    if (points <= kMostPoints) return {};
-    return " With more than " + std::to_string(kMostPoints) +
-           " universities to draw, each small square shows how many fall in it, the darker the "
-           "more, instead of a point for each.";
-}
-
-const char* PointStateName(chart::PointState state) {
-    switch (state) {
-        case chart::PointState::Listed:
-            return "listed";
-        case chart::PointState::TurnedAwayByAnalytical:
-            return "analytical";
-        case chart::PointState::TurnedAwayByCondition:
-            return "condition";
-        case chart::PointState::Outside:
-            break;
-    }
-    return "outside";
-}
-
-std::string ChartSvg(const chart::Layout& layout,
-                     const std::vector<matching::UniversityFigures>& figures) {
-    const chart::Mapping map(layout, kPlot);
+// The chart's start: its name and description, the regions and the axes.
+std::string Frame(const chart::Layout& layout, const chart::Mapping& map) {
     std::string out = "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
                       Number(kWidth) + " " + Number(kHeight) + "\" role=\"img\" aria-label=\"";
     AppendHtml(out, layout.AccessibleName);
@@ -204,12 +171,68 @@ std::string ChartSvg(const chart::Layout& layout,
            Number(-(kPlot.Top + kPlot.Height / 2)) + "\" y=\"14\" text-anchor=\"middle\">";
     AppendHtml(out, layout.Y.Title);
     out += "</text></g>";
-    if (layout.Points.size() > kMostPoints) {
-        AppendDensity(out, layout, map);
-        AppendKey(out, layout);
-        out += "</svg>";
-        return out;
+    return out;
+}
+
+}  // namespace
+
+bool ShowsDensity(std::size_t points) {
+    return points > kMostPoints;
+}
+
+std::string DensityNote(std::size_t points) {
+    if (!ShowsDensity(points)) return {};
+    return " With more than " + std::to_string(kMostPoints) +
+           " universities to draw, each small square shows how many fall in it, the darker the "
+           "more, instead of a point for each.";
+}
+
+const char* PointStateName(chart::PointState state) {
+    switch (state) {
+        case chart::PointState::Listed:
+            return "listed";
+        case chart::PointState::TurnedAwayByAnalytical:
+            return "analytical";
+        case chart::PointState::TurnedAwayByCondition:
+            return "condition";
+        case chart::PointState::Outside:
+            break;
     }
+    return "outside";
+}
+
+DensityGrid::DensityGrid(const chart::Layout& layout)
+    : map_(layout, kPlot), cells_(static_cast<std::size_t>(kDensityColumns * kDensityRows)) {}
+
+void DensityGrid::Add(double quantitative, double acceptance, chart::PointState state) {
+    const int column =
+        std::clamp(static_cast<int>((map_.X(quantitative) - kPlot.Left) / kDensityCell), 0,
+                   kDensityColumns - 1);
+    const int row = std::clamp(static_cast<int>((map_.Y(acceptance) - kPlot.Top) / kDensityCell), 0,
+                               kDensityRows - 1);
+    std::uint32_t& count = cells_[static_cast<std::size_t>(row * kDensityColumns + column)]
+                                 [static_cast<std::size_t>(Shade(state))];
+    most_ = std::max(most_, ++count);
+}
+
+std::string ChartSvg(const chart::Layout& layout, const DensityGrid& density) {
+    std::string out = Frame(layout, chart::Mapping(layout, kPlot));
+    AppendDensity(out, density.cells_, density.most_);
+    AppendKey(out, layout);
+    out += "</svg>";
+    return out;
+}
+
+std::string ChartSvg(const chart::Layout& layout,
+                     const std::vector<matching::UniversityFigures>& figures) {
+    if (ShowsDensity(layout.Points.size())) {
+        DensityGrid density(layout);
+        for (const chart::Point& point : layout.Points)
+            density.Add(point.Quantitative, point.Acceptance, point.State);
+        return ChartSvg(layout, density);
+    }
+    const chart::Mapping map(layout, kPlot);
+    std::string out = Frame(layout, map);
     out += "<g class=\"points\">";
     for (const chart::Point& point : layout.Points) {
         const matching::UniversityFigures& university = figures[point.Row];

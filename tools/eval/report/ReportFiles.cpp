@@ -11,6 +11,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "eval/report/ClassIndex.h"
 
@@ -92,28 +93,61 @@ bool PrepareReportDirectory(const std::string& directory, bool force) {
     return false;
 }
 
+PageFile::PageFile(const std::string& directory, const std::string& name)
+    : path_(directory + "/" + name), temporary_(directory + "/." + name + ".XXXXXX") {
+    fd_ = ::mkstemp(temporary_.data());
+    if (fd_ < 0) {
+        const std::string cause = Cause();
+        throw ReportFailure("cannot write " + path_ + ": " + cause, path_, cause);
+    }
+}
+
+PageFile::~PageFile() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
+}
+
+void PageFile::Fail(const std::string& cause) {
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temporary_.c_str());
+    throw ReportFailure("cannot write " + path_ + ": " + cause, path_, cause);
+}
+
+void PageFile::Write(std::string_view content) {
+    if (!WriteAll(fd_, content)) Fail(Cause());
+}
+
+void PageFile::Spill() {
+    constexpr std::size_t kSpillBytes = 64 * 1024;
+    if (text_.size() < kSpillBytes) return;
+    Write(text_);
+    text_.clear();
+}
+
+void PageFile::Commit() {
+    Write(text_);
+    text_.clear();
+    if (::fchmod(fd_, PageMode()) != 0) Fail(Cause());
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) {
+        const std::string cause = Cause();
+        ::unlink(temporary_.c_str());
+        throw ReportFailure("cannot write " + path_ + ": " + cause, path_, cause);
+    }
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        const std::string cause = Cause();
+        ::unlink(temporary_.c_str());
+        throw ReportFailure("cannot write " + path_ + ": " + cause, path_, cause);
+    }
+}
+
 void WriteFileWhole(const std::string& directory, const std::string& name,
                     std::string_view content) {
-    const std::string path = directory + "/" + name;
-    std::string temporary = directory + "/." + name + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        const std::string cause = Cause();
-        throw ReportFailure("cannot write " + path + ": " + cause, path, cause);
-    }
-    const bool written = WriteAll(fd, content) && ::fchmod(fd, PageMode()) == 0;
-    const std::string writeCause = written ? std::string() : Cause();
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        const std::string cause = written ? Cause() : writeCause;
-        ::unlink(temporary.c_str());
-        throw ReportFailure("cannot write " + path + ": " + cause, path, cause);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string cause = Cause();
-        ::unlink(temporary.c_str());
-        throw ReportFailure("cannot write " + path + ": " + cause, path, cause);
-    }
+    PageFile file(directory, name);
+    file.Text() = content;
+    file.Commit();
 }
 
 void WriteReportIndex(const std::string& directory, const std::vector<IndexEntry>& entries,

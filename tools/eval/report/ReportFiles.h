@@ -35,6 +35,30 @@ bool PrepareReportDirectory(const std::string& directory, bool force);
 void WriteFileWhole(const std::string& directory, const std::string& name,
                     std::string_view content);
 
+// A file of the report written as it is made, so that a long page is never
+// held whole: to a temporary name beside it, renamed into place by Commit,
+// removed when it is never committed. Throws ReportFailure as WriteFileWhole.
+class PageFile {
+  public:
+    PageFile(const std::string& directory, const std::string& name);
+    ~PageFile();
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+
+    // The text not yet written; Spill writes it once it has grown large.
+    std::string& Text() { return text_; }
+    void Spill();
+    // Writes the rest and puts the file in place.
+    void Commit();
+
+  private:
+    void Write(std::string_view content);
+    [[noreturn]] void Fail(const std::string& cause);
+
+    std::string path_, temporary_, text_;
+    int fd_ = -1;
+};
+
 // The class's index.html and its sorted views, then the manifest: the list
 // of every file this run wrote. A file the directory's earlier manifest
 // lists and this run did not write (a student no longer in the sheet) is

@@ -6,8 +6,11 @@
 
 #include "eval/report/ChartSvg.h"
 #include "eval/report/Html.h"
+#include "eval/report/ReportFiles.h"
+#include "eval/report/ReputationOrder.h"
 #include "eval/write/Explained.h"
 #include "telvaro/chart/ChartLayout.h"
+#include "telvaro/matching/Conditions.h"
 #include "telvaro/matching/WhatIf.h"
 #include "telvaro/model/Readable.h"
 #include "telvaro/text/AsciiText.h"
@@ -144,25 +147,53 @@ void AppendScores(std::string& out, const Evaluated& evaluated) {
     out += "</table>\n";
 }
 
+// Whether the university passes every condition of the query.
+bool PassesAll(const matching::MatchingQuery& query, const matching::UniversityFigures& u) {
+    for (const matching::Condition& condition : matching::kConditions)
+        if (matching::Applies(query, condition) && !matching::Passes(query, condition, u))
+            return false;
+    return true;
+}
+
 // The chart for the mid-range target, its description counting the filled
-// points as the lists below sort them.
-void AppendChart(std::string& out, const Evaluated& evaluated,
-                 const std::vector<matching::UniversityFigures>& figures,
-                 const std::vector<ClassifiedUniversity>& universities,
-                 std::optional<std::size_t> nameAt, const MatchOptions& options) {
-    chart::Layout layout =
-        chart::LayOut(evaluated.Profile, evaluated.Result, matching::Target::MidRange,
-                      options.MatchReputation, options.MatchExpenditure, figures);
-    std::map<std::string, matching::Target> categoryOf;
-    for (const ClassifiedUniversity& u : universities)
-        if (nameAt) categoryOf.emplace(TextOf((*u.Row)[*nameAt]), u.Category);
+// points as the lists below sort them: a listed point is a safety school
+// when the safety query lists it too, else mid range.
+void AppendChart(std::string& out, const Evaluated& evaluated, const PageSources& sources,
+                 const MatchOptions& options) {
+    const auto query = [&](matching::Target target) {
+        return matching::BuildMatchingQuery(evaluated.Profile, evaluated.Result, target,
+                                            options.MatchReputation, options.MatchExpenditure);
+    };
+    const matching::MatchingQuery safety = query(matching::Target::Safety);
     std::array<std::size_t, 3> filled{};
-    for (const chart::Point& point : layout.Points) {
-        if (point.State != chart::PointState::Listed) continue;
-        const auto found = categoryOf.find(figures[point.Row].University);
-        if (found != categoryOf.end())
-            ++filled[static_cast<std::size_t>(CodeOf(found->second) - 1)];
+    const auto fill = [&](const matching::UniversityFigures& u) {
+        ++filled[PassesAll(safety, u) ? 0 : 1];
+    };
+    chart::Layout layout;
+    std::optional<DensityGrid> density;
+    if (sources.Drawn) {
+        layout = chart::LayOut(evaluated.Profile, evaluated.Result, matching::Target::MidRange,
+                               options.MatchReputation, options.MatchExpenditure, *sources.Drawn);
+        for (const chart::Point& point : layout.Points)
+            if (point.State == chart::PointState::Listed) fill((*sources.Drawn)[point.Row]);
+    } else {
+        // Too many to keep: each is placed in its square as it is read.
+        layout =
+            chart::LayOutFrame(evaluated.Profile, evaluated.Result, matching::Target::MidRange,
+                               options.MatchReputation, options.MatchExpenditure, *sources.Spread);
+        const matching::MatchingQuery shown = query(matching::Target::MidRange);
+        density.emplace(layout);
+        sources.EachFigure([&](const matching::UniversityFigures& u) {
+            if (!chart::Drawable(u)) return;
+            const chart::PointState state = chart::StateOf(u, shown);
+            density->Add(*u.Quantitative, *u.Acceptance, state);
+            if (state != chart::PointState::Listed) return;
+            ++layout.Listed;
+            fill(u);
+        });
     }
+    layout.Universities = sources.Spread->Universities;
+    layout.NotDrawn = sources.Spread->NotDrawn;
     const chart::Region& mid = *std::find_if(layout.Regions.begin(), layout.Regions.end(),
                                              [](const chart::Region& r) { return r.Selected; });
     std::string description = std::to_string(layout.Listed) + " of " +
@@ -177,10 +208,10 @@ void AppendChart(std::string& out, const Evaluated& evaluated,
     if (layout.NotDrawn > 0)
         description += " " + std::to_string(layout.NotDrawn) +
                        " without a Quantitative score or acceptance rate are not drawn.";
-    description += DensityNote(layout.Points.size());
+    description += DensityNote(sources.Spread->Drawn());
     layout.Description = description;
     out += "<h2>Universities against the mid-range limits</h2><figure style=\"margin:0\">";
-    out += ChartSvg(layout, figures);
+    out += density ? ChartSvg(layout, *density) : ChartSvg(layout, *sources.Drawn);
     out += "<figcaption class=\"meaning\">";
     AppendHtml(out, description);
     out += "</figcaption></figure>";
@@ -264,26 +295,19 @@ void AppendSteps(std::string& out, const Evaluated& evaluated) {
 
 // Each category's universities in a compact table with the figures to look
 // them up by, best reputation first.
-void AppendLists(std::string& out, const Evaluated& evaluated,
-                 const std::vector<ClassifiedUniversity>& universities, IndexEntry& entry) {
-    const auto& rows = *evaluated.Targets.front().Universities;
-    const auto at = [&](const char* column) { return rows.ColumnIndex(column); };
-    const auto nameAt = at("University"), reputationAt = at("Reputation"),
-               quantitativeAt = at("Quantitative"), analyticalAt = at("Analytical"),
-               acceptanceAt = at("Acceptance");
-    const auto cell = [&](const std::vector<data::Value>& row, std::optional<std::size_t> place,
-                          Figure kind) {
-        if (!place || *place >= row.size()) return std::string();
-        const auto number = NumberOf(row[*place]);
-        return number ? Readable(*number, kind) : TextOf(row[*place]);
+void AppendLists(PageFile& page, const PageSources& sources, IndexEntry& entry) {
+    const auto cell = [&](std::span<const data::Value> row, std::size_t place, Figure kind) {
+        if (place >= row.size()) return std::string();
+        const auto number = NumberOf(row[place]);
+        return number ? Readable(*number, kind) : TextOf(row[place]);
     };
+    std::string& out = page.Text();
     out +=
         "<section><h2>Universities by category (best reputation first)</h2>"
         "<div class=\"lists\">";
     for (std::size_t c = 0; c < 3; ++c) {
-        std::size_t count = 0;
-        for (const ClassifiedUniversity& u : universities) count += u.Category == kCategories[c];
-        entry.Counts[c] = static_cast<std::int64_t>(count);
+        const std::int64_t count = sources.Counts[c];
+        entry.Counts[c] = count;
         out += "<table><caption style=\"text-align:left;font-weight:bold\">";
         out += matching::TargetCaption(kCategories[c]);
         out += " (" + std::to_string(count) +
@@ -292,18 +316,26 @@ void AppendLists(std::string& out, const Evaluated& evaluated,
                "</th></tr></thead><tbody class=\"category\" data-category=\"";
         out += TargetName(kCategories[c]);
         out += "\">";
-        for (const ClassifiedUniversity& u : universities) {
-            if (u.Category != kCategories[c] || !nameAt) continue;
-            const std::string name = TextOf((*u.Row)[*nameAt]);
+        // The matching query's columns: University, Reputation, Quantitative,
+        // Analytical, Acceptance.
+        ReputationOrder order(sources.SpillDirectory);
+        std::string text;
+        sources.EachInCategory(kCategories[c], [&](std::span<const data::Value> row) {
+            if (row.empty()) return;
+            const std::string name = TextOf(row[0]);
+            text = "<tr><td class=\"u\">";
+            AppendIsolatedHtml(text, name);
+            text += "</td><td class=\"n\">" + Html(cell(row, 1, Figure::Score)) +
+                    "</td><td class=\"n\">" + Html(cell(row, 2, Figure::Score)) +
+                    "</td><td class=\"n\">" + Html(cell(row, 3, Figure::Score)) +
+                    "</td><td class=\"n\">" + Html(cell(row, 4, Figure::Percent)) + "</td></tr>";
+            order.Add(row.size() > 1 ? NumberOf(row[1]) : std::nullopt, name, text);
+        });
+        order.Emit([&](std::string_view name, std::string_view row) {
             if (entry.Best[c].empty()) entry.Best[c] = name;
-            out += "<tr><td class=\"u\">";
-            AppendIsolatedHtml(out, name);
-            out += "</td><td class=\"n\">" + Html(cell(*u.Row, reputationAt, Figure::Score)) +
-                   "</td><td class=\"n\">" + Html(cell(*u.Row, quantitativeAt, Figure::Score)) +
-                   "</td><td class=\"n\">" + Html(cell(*u.Row, analyticalAt, Figure::Score)) +
-                   "</td><td class=\"n\">" + Html(cell(*u.Row, acceptanceAt, Figure::Percent)) +
-                   "</td></tr>";
-        }
+            out += row;
+            page.Spill();
+        });
         if (count == 0) out += "<tr><td colspan=\"5\">none</td></tr>";
         out += "</tbody></table>";
     }
@@ -323,9 +355,9 @@ std::string StudentTitle(const StudentRow& row, const MatchOptions& options) {
     return unit + " " + std::to_string(row.Number);
 }
 
-std::string StudentPage(const StudentRow& row, const Evaluated* evaluated,
-                        const std::vector<matching::UniversityFigures>& figures,
-                        const MatchOptions& options, const PageFacts& facts, IndexEntry& entry) {
+void WriteStudentPage(const StudentRow& row, const Evaluated* evaluated, const PageSources& sources,
+                      const MatchOptions& options, const PageFacts& facts, IndexEntry& entry,
+                      PageFile& page) {
     const std::string title = StudentTitle(row, options);
     entry.Title = title;
     entry.Unit = row.Unit;
@@ -334,7 +366,7 @@ std::string StudentPage(const StudentRow& row, const Evaluated* evaluated,
     entry.Message = row.Message;
     entry.Column = row.Column;
     entry.Value = row.Value;
-    std::string out;
+    std::string& out = page.Text();
     out.reserve(96 * 1024);
     AppendHead(out, title + " - TELVARO");
     out += "<h1>";
@@ -343,13 +375,9 @@ std::string StudentPage(const StudentRow& row, const Evaluated* evaluated,
     AppendStatus(out, row);
     AppendRunFacts(out, facts);
 
-    std::vector<ClassifiedUniversity> universities;
-    if (evaluated) {
-        universities = ClassifiedUniversitiesOf(*evaluated, UniversityOrder::Reputation);
-        if (universities.empty()) {
-            out += "<p class=\"message\">no university in the database meets these limits</p>\n";
-            entry.Message = "no university in the database meets these limits";
-        }
+    if (evaluated && sources.Counts == std::array<std::int64_t, 3>{}) {
+        out += "<p class=\"message\">no university in the database meets these limits</p>\n";
+        entry.Message = "no university in the database meets these limits";
     }
 
     out += "<div class=\"grid\">";
@@ -358,8 +386,7 @@ std::string StudentPage(const StudentRow& row, const Evaluated* evaluated,
         out += "<section class=\"scores-part\"><h2>Scores</h2>";
         AppendScores(out, *evaluated);
         out += "</section><section class=\"chart-part\">";
-        AppendChart(out, *evaluated, figures, universities,
-                    evaluated->Targets.front().Universities->ColumnIndex("University"), options);
+        AppendChart(out, *evaluated, sources, options);
         out += "</section>";
     }
     out += "</div>\n";
@@ -370,12 +397,12 @@ std::string StudentPage(const StudentRow& row, const Evaluated* evaluated,
     answers.insert(answers.end(), row.Answers.begin(), row.Answers.end());
     Table(out, answers, "answers");
     out += "</div></section>\n";
+    page.Spill();
     if (evaluated) {
-        AppendLists(out, *evaluated, universities, entry);
+        AppendLists(page, sources, entry);
         AppendSteps(out, *evaluated);
     }
     out += "</body></html>\n";
-    return out;
 }
 
 }  // namespace telvaro::eval::report

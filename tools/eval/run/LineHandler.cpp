@@ -135,8 +135,8 @@ bool IsBlankLine(std::string_view line) {
 namespace {
 
 // The CSV forms that write only counts (one target's, or each category's
-// and its best few by reputation) keep no rows, unless a report wants the
-// lists or --sort names the summary's best by another key.
+// and its best few by reputation) keep no rows, unless --sort names the
+// summary's best by another key.
 MatchOptions WithRowsAsNeeded(MatchOptions options, OutputForm output) {
     const write::CsvWriter::Form form = CsvFormOf(options, output);
     // JSON and the every-target CSV list their rows as they are read again
@@ -150,7 +150,8 @@ MatchOptions WithRowsAsNeeded(MatchOptions options, OutputForm output) {
                              form == write::CsvWriter::Form::FiguresAndCount) &&
                             !(form == write::CsvWriter::Form::Summary && sorted);
     options.StreamRows = streamed;
-    options.KeepRows = options.ReportDirectory.has_value() || !(streamed || countsOnly);
+    // The report reads its lists and figures again itself.
+    options.KeepRows = !(streamed || countsOnly);
     return options;
 }
 
@@ -167,6 +168,21 @@ LineHandler::LineHandler(MatchOptions options, std::size_t maxLineBytes, OutputF
 void LineHandler::AppendHeader(std::string& out, std::span<const std::string> carriedNames) const {
     if (output_ != OutputForm::Json) csv_.AppendHeader(out, carriedNames);
 }
+
+namespace {
+
+// How many universities each category holds: counted by the run, or of the
+// rows it kept.
+std::array<std::int64_t, 3> CategoryCounts(const Evaluated& evaluated) {
+    if (evaluated.Categories) return evaluated.Categories->Counts;
+    std::array<std::int64_t, 3> counts{};
+    for (const ClassifiedUniversity& u :
+         ClassifiedUniversitiesOf(evaluated, UniversityOrder::Query))
+        ++counts[static_cast<std::size_t>(matching::CodeOf(u.Category) - 1)];
+    return counts;
+}
+
+}  // namespace
 
 void LineHandler::ReportStudent(const RunOutcome* outcome, std::string_view message,
                                 const CarriedColumns* carried, const FaultPlace& place) {
@@ -196,8 +212,20 @@ void LineHandler::ReportStudent(const RunOutcome* outcome, std::string_view mess
         row.Focus.clear();
         evaluated = &std::get<Evaluated>(*outcome);
     }
-    static const std::vector<matching::UniversityFigures> kNone;
-    const auto& figures = evaluated ? runner_.AllUniversityFigures() : kNone;
+    report::PageSources sources;
+    if (evaluated) {
+        const Runner::ChartFigures& chart = runner_.ReportFigures();
+        sources.Spread = &chart.Spread;
+        sources.Drawn = chart.Kept ? &chart.Drawn : nullptr;
+        sources.EachFigure = [this](const auto& each) {
+            runner_.ReadFigures([&](matching::UniversityFigures&& u) { each(u); });
+        };
+        sources.EachInCategory = [this](matching::Target category, const auto& each) {
+            runner_.ReadCategory(category, each);
+        };
+        sources.Counts = CategoryCounts(*evaluated);
+        sources.SpillDirectory = *options_.ReportDirectory;
+    }
     report::IndexEntry entry;
     entry.FileName =
         report::PageFileName(row.Carried.empty() ? std::string_view() : row.Carried.front().second,
@@ -206,9 +234,9 @@ void LineHandler::ReportStudent(const RunOutcome* outcome, std::string_view mess
         const DatabaseFacts database = ReadDatabaseFacts(options_);
         pageFacts_ = report::PageFacts{report::RunDate(), database.Path, database.FictionalSample};
     }
-    const std::string page =
-        report::StudentPage(row, evaluated, figures, options_, *pageFacts_, entry);
-    report::WriteFileWhole(*options_.ReportDirectory, entry.FileName, page);
+    report::PageFile page(*options_.ReportDirectory, entry.FileName);
+    report::WriteStudentPage(row, evaluated, sources, options_, *pageFacts_, entry, page);
+    page.Commit();
     reportEntries_.push_back(std::move(entry));
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "eval/report/ChartSvg.h"
 #include "telvaro/data/Connector.h"
 #include "telvaro/data/Description.h"
 #include "telvaro/model/Evaluation.h"
@@ -115,11 +116,7 @@ const RunOutcome& Runner::MatchEvaluated() {
         const std::int64_t version = DataVersion();
         if (!tableRead_ || tableVersion_ != version) {
             table_.reset();
-            if (options_.ReportDirectory) {
-                table_.emplace(AllUniversityFigures());  // the chart's, read once for both
-            } else {
-                ReadFigureTable();
-            }
+            ReadFigureTable();
             tableRead_ = true;
             tableVersion_ = version;
         }
@@ -214,17 +211,6 @@ std::int64_t Runner::DataVersion() {
     }
 }
 
-const std::vector<matching::UniversityFigures>& Runner::AllUniversityFigures() {
-    const std::int64_t version = DataVersion();
-    if (figures_ && version == figuresVersion_) return *figures_;
-    figures_.reset();
-    std::vector<matching::UniversityFigures> figures;
-    ReadFigures([&](matching::UniversityFigures&& u) { figures.push_back(std::move(u)); });
-    figures_ = std::move(figures);
-    figuresVersion_ = version;
-    return *figures_;
-}
-
 namespace {
 
 // A database of up to this many universities keeps its figures for the
@@ -238,7 +224,12 @@ constexpr std::size_t kFigureBlock = 4096;
 void Runner::ReadFigureTable() {
     matching::FigureTable table;
     bool small = true;
+    // The report's chart reads the same figures: one pass for both.
+    const bool chart = options_.ReportDirectory.has_value();
+    ChartFigures figures;
+    figures.Kept = true;
     ReadFigures([&](matching::UniversityFigures&& u) {
+        if (chart) KeepForChart(figures, u);
         if (!small) return;
         table.Add(u);
         if (table.Size() <= kMostKeptFigures) return;
@@ -246,6 +237,46 @@ void Runner::ReadFigureTable() {
         table = matching::FigureTable();
     });
     if (small) table_ = std::move(table);
+    if (chart) {
+        chart_ = std::move(figures);
+        chartVersion_ = DataVersion();
+    }
+}
+
+void Runner::KeepForChart(ChartFigures& figures, const matching::UniversityFigures& u) {
+    if (!figures.Spread.Add(u) || !figures.Kept) return;
+    figures.Drawn.push_back(u);
+    if (!report::ShowsDensity(figures.Drawn.size())) return;
+    figures.Kept = false;
+    figures.Drawn = {};
+}
+
+const Runner::ChartFigures& Runner::ReportFigures() {
+    const std::int64_t version = DataVersion();
+    if (chart_ && version == chartVersion_) return *chart_;
+    chart_.reset();
+    ChartFigures figures;
+    figures.Kept = true;
+    ReadFigures([&](matching::UniversityFigures&& u) { KeepForChart(figures, u); });
+    chart_ = std::move(figures);
+    chartVersion_ = version;
+    return *chart_;
+}
+
+void Runner::ReadCategory(Target category,
+                          const std::function<void(std::span<const data::Value>)>& each) {
+    const auto* evaluated = std::get_if<Evaluated>(&outcome_);
+    if (!evaluated || evaluated->Targets.size() != 3 || options_.QueryOnly) return;
+    BeginReading();
+    const std::vector<TargetMatch>& targets = evaluated->Targets;
+    try {
+        matching::ForEachInCategory(targets[0].Query, targets[1].Query, targets[2].Query, category,
+                                    connector_.get(), each);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const failure::Failure& error) {
+        FailOnDatabase(error);
+    }
 }
 
 void Runner::ReadFigureBlocks(const std::function<void(const matching::FigureTable&)>& each) {

@@ -13,6 +13,7 @@
 
 #include "eval/base/Outcome.h"
 #include "eval/base/Requests.h"
+#include "telvaro/chart/ChartLayout.h"
 #include "telvaro/data/Connector.h"
 #include "telvaro/matching/Matching.h"
 #include "telvaro/matching/WhatIf.h"
@@ -58,10 +59,26 @@ class Runner {
     // The records as the last request left them.
     const model::Records& LastRecords() const { return records_; }
 
-    // Every university's figures (for the report's charts): read in the
-    // student's own read state, again only when another program has changed
-    // the database since they were read. Throws DatabaseFailure.
-    const std::vector<matching::UniversityFigures>& AllUniversityFigures();
+    // For the report's chart, read in the student's own read state, again
+    // only when another program has changed the database since: where every
+    // university lies, and the figures of those that can be drawn while they
+    // are few enough for a point each (beyond that the chart shows their
+    // density and none are kept). Throws DatabaseFailure.
+    struct ChartFigures {
+        chart::PointSpread Spread;
+        std::vector<matching::UniversityFigures> Drawn;
+        bool Kept = false;  // Drawn holds every drawable university
+    };
+    const ChartFigures& ReportFigures();
+
+    // Every university's figures in the request's read state, one at a time
+    // in table order. Throws DatabaseFailure.
+    void ReadFigures(const std::function<void(matching::UniversityFigures&&)>& each);
+
+    // The last request's universities of one category (the matching query's
+    // five columns) in table order, in its read state. Throws DatabaseFailure.
+    void ReadCategory(matching::Target category,
+                      const std::function<void(std::span<const data::Value>)>& each);
 
     // Every query of one request reads one committed state of the database:
     // a read transaction starts with the request's first query and lasts
@@ -81,13 +98,13 @@ class Runner {
     void BeginReading();
     // The database's data version in the request's read state.
     std::int64_t DataVersion();
-    // Every university's figures in that state, one at a time.
-    void ReadFigures(const std::function<void(matching::UniversityFigures&&)>& each);
     // `each`, and then the hook after each row.
     std::function<void(std::span<const data::Value>)> Listing(
         const std::function<void(std::span<const data::Value>)>& each) const;
-    // The what-if table, kept only while the database is small (else none).
+    // The what-if table, kept only while the database is small (else none);
+    // for the report the chart's figures in the same pass.
     void ReadFigureTable();
+    static void KeepForChart(ChartFigures& figures, const matching::UniversityFigures& u);
     // The figures a block at a time, for the what-if counts without a table.
     void ReadFigureBlocks(const std::function<void(const matching::FigureTable&)>& each);
     // A failure of the database layer as the run reports it, naming the file.
@@ -98,14 +115,13 @@ class Runner {
     RunOutcome outcome_;
     std::unique_ptr<data::DataConnector> connector_;
 
-    std::optional<std::vector<matching::UniversityFigures>>
-        figures_;  // made by the first line that needs it
+    std::optional<ChartFigures> chart_;  // made by the first page that needs it
     // The same figures for the what-if counts, while they are few; none: each
     // student's are read again.
     std::optional<matching::FigureTable> table_;
     bool tableRead_ = false;
-    std::int64_t figuresVersion_ = 0;  // the database's data version they were read at
-    std::int64_t tableVersion_ = 0;    // and the table's
+    std::int64_t chartVersion_ = 0;  // the database's data version they were read at
+    std::int64_t tableVersion_ = 0;  // and the table's
     std::optional<data::ReadTransaction> reading_;
     std::function<void()> afterRow_;
 };

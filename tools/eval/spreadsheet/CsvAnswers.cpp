@@ -379,6 +379,56 @@ void SettleDecimalMark(CsvLayout& layout, const MarkEvidence& evidence, DecimalM
                                                               : layout.Mark == DecimalMark::Comma;
 }
 
+// A workbook cell the reader could not take, as the workbook layer marks it:
+// the text the cell shows and why the column refuses it.
+std::pair<std::string_view, std::string> UnreadableCell(std::string_view cell) {
+    const std::size_t shown = cell.find(kShownMark);
+    const std::string_view holds = cell.substr(1, shown - 1);
+    const std::string_view text =
+        shown == std::string_view::npos ? std::string_view() : cell.substr(shown + 1);
+    return {text, "the cell holds " + std::string(holds) + (text.empty() ? "" : " (") +
+                      std::string(text) + (text.empty() ? "" : ")") +
+                      ", which this column does not take"};
+}
+
+// Puts one answer where its screen takes it; when the cell cannot be taken,
+// what it should have held.
+std::optional<std::string> StoreAnswer(const AnswerColumn& column, std::string_view cell,
+                                       NumberCell& number, AnswersRequest& request) {
+    switch (column.Kind) {
+        case Control::Step1Text:
+            request.Step1.Texts[column.Index] = std::move(number.Text);
+            return std::nullopt;
+        case Control::Step2Text:
+            request.Step2.Texts[column.Index] = std::move(number.Text);
+            return std::nullopt;
+        case Control::GreList:
+        case Control::YesNoList: {
+            const auto position = ListPosition(cell, checks::kYesNoCaptions);
+            if (!position) return "Yes, No or nothing";
+            if (column.Kind == Control::GreList) {
+                request.Step1.GreChoice = *position;
+            } else {
+                request.Step4.YesNo[column.Index] = *position;
+            }
+            return std::nullopt;
+        }
+        case Control::ProjectList: {
+            const auto position = ListPosition(cell, checks::kProjectScaleCaptions);
+            if (!position) return "one of " + ProjectScaleText() + "or nothing";
+            request.Step4.Projects[column.Index] = *position;
+            return std::nullopt;
+        }
+        case Control::Slider: {
+            const auto position = SliderPosition(number.Text);
+            if (!position) return "a whole number from 1 to 10, or nothing for 10";
+            request.Step3.Sliders[column.Index] = *position;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 std::variant<AnswersRequest, InvalidLine> ReadCsvAnswers(const CsvLayout& layout,
                                                          const csv::Record& row) {
     AnswersRequest request;
@@ -397,18 +447,9 @@ std::variant<AnswersRequest, InvalidLine> ReadCsvAnswers(const CsvLayout& layout
         const AnswerColumn& column = kAnswerColumns[c];
         const std::size_t field = layout.AnswerFields[c];
         const std::string_view cell = field == kAbsentField ? std::string_view() : row[field];
-        const auto expected = [&](const std::string& what) {
-            refuse(column, cell, "expected " + what + ", not " + Quoted(cell));
-        };
         if (layout.FromWorkbook && cell.starts_with(kUnreadableCellMark)) {
-            const std::size_t shown = cell.find(kShownMark);
-            const std::string_view holds = cell.substr(1, shown - 1);
-            const std::string_view text =
-                shown == std::string_view::npos ? std::string_view() : cell.substr(shown + 1);
-            refuse(column, text,
-                   "the cell holds " + std::string(holds) + (text.empty() ? "" : " (") +
-                       std::string(text) + (text.empty() ? "" : ")") +
-                       ", which this column does not take");
+            const auto [text, why] = UnreadableCell(cell);
+            refuse(column, text, why);
             continue;
         }
         NumberCell number;
@@ -419,43 +460,8 @@ std::variant<AnswersRequest, InvalidLine> ReadCsvAnswers(const CsvLayout& layout
                 continue;
             }
         }
-        switch (column.Kind) {
-            case Control::Step1Text:
-                request.Step1.Texts[column.Index] = std::move(number.Text);
-                break;
-            case Control::Step2Text:
-                request.Step2.Texts[column.Index] = std::move(number.Text);
-                break;
-            case Control::GreList:
-            case Control::YesNoList: {
-                const auto position = ListPosition(cell, checks::kYesNoCaptions);
-                if (!position) {
-                    expected("Yes, No or nothing");
-                } else if (column.Kind == Control::GreList) {
-                    request.Step1.GreChoice = *position;
-                } else {
-                    request.Step4.YesNo[column.Index] = *position;
-                }
-                break;
-            }
-            case Control::ProjectList: {
-                const auto position = ListPosition(cell, checks::kProjectScaleCaptions);
-                if (!position) {
-                    expected("one of " + ProjectScaleText() + "or nothing");
-                } else {
-                    request.Step4.Projects[column.Index] = *position;
-                }
-                break;
-            }
-            case Control::Slider: {
-                const auto position = SliderPosition(number.Text);
-                if (!position) {
-                    expected("a whole number from 1 to 10, or nothing for 10");
-                } else {
-                    request.Step3.Sliders[column.Index] = *position;
-                }
-                break;
-            }
+        if (const auto expected = StoreAnswer(column, cell, number, request)) {
+            refuse(column, cell, "expected " + *expected + ", not " + Quoted(cell));
         }
     }
     if (first) return std::move(*first);

@@ -71,12 +71,18 @@ std::string Joined(const std::vector<std::string>& groups, std::size_t count) {
     return digits;
 }
 
-Shape ShapeOf(std::string_view text) {
-    Shape shape;
-    std::size_t at = 0;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) shape.Sign = text[at++];
-    std::vector<std::string> groups(1);
-    std::string separators;  // between the groups: '.', ',' or ' ' for any space
+// A number's text after its sign, cut at its separators: the digit groups,
+// the separators between them ('.', ',' or ' ' for any space) and the
+// exponent ("e+5").
+struct Pieces {
+    std::vector<std::string> Groups = std::vector<std::string>(1);
+    std::string Separators;
+    std::string Exponent;
+};
+
+// False when the text cannot be a number of any form.
+bool CutIntoPieces(std::string_view text, std::size_t at, Pieces& pieces) {
+    std::vector<std::string>& groups = pieces.Groups;
     std::size_t digits = 0;
     while (at < text.size() && text[at] != 'e' && text[at] != 'E') {
         const char c = text[at];
@@ -90,53 +96,53 @@ Shape ShapeOf(std::string_view text) {
         char separator = c;
         if (c != '.' && c != ',') {
             length = SpaceAt(text, at);
-            if (length == 0) return shape;
+            if (length == 0) return false;
             separator = ' ';
         }
         // Two separators in a row, or one after the sign, are no number.
-        if (groups.back().empty() && !(separator != ' ' && groups.size() == 1)) return shape;
-        separators += separator;
+        if (groups.back().empty() && !(separator != ' ' && groups.size() == 1)) return false;
+        pieces.Separators += separator;
         groups.emplace_back();
         at += length;
     }
-    if (digits == 0) return shape;
+    if (digits == 0) return false;
     if (at < text.size()) {
         std::size_t e = at + 1;
         std::string exponent = "e";
         if (e < text.size() && (text[e] == '+' || text[e] == '-')) exponent += text[e++];
-        if (e == text.size()) return shape;
+        if (e == text.size()) return false;
         for (; e < text.size(); ++e) {
-            if (!IsDigit(text[e])) return shape;
+            if (!IsDigit(text[e])) return false;
             exponent += text[e];
         }
-        shape.Exponent = exponent;
+        pieces.Exponent = exponent;
     }
-    if (separators.empty()) {
-        shape.Kind = Form::Plain;
-        shape.Whole = groups[0];
+    return true;
+}
+
+// Only spaces, or one mark repeated: thousands throughout ("1 200",
+// "1.200.000"), with no exponent.
+Shape GroupedShape(Shape shape, const Pieces& pieces, char grouping) {
+    const std::vector<std::string>& groups = pieces.Groups;
+    for (const char separator : pieces.Separators) {
+        if (separator != grouping) return shape;
+    }
+    if (!AreThousands(groups, groups.size()) || !shape.Exponent.empty() || groups.back().empty()) {
         return shape;
     }
-    const std::size_t points = separators.find('.') == std::string::npos ? 0 : 1;
-    const std::size_t commas = separators.find(',') == std::string::npos ? 0 : 1;
+    shape.Kind = Form::Grouped;
+    shape.Mark = grouping;
+    shape.Whole = Joined(groups, groups.size());
+    return shape;
+}
+
+// The last separator is the decimal mark; it comes once, and every other
+// one groups thousands with the same sign.
+Shape DecimalShape(Shape shape, const Pieces& pieces) {
+    const std::vector<std::string>& groups = pieces.Groups;
+    const std::string& separators = pieces.Separators;
     const char last = separators.back();
     const std::size_t count = groups.size();
-    if (points + commas == 0 ||
-        (points + commas == 1 && separators.find(last) != separators.size() - 1)) {
-        // Only spaces, or one mark repeated: thousands throughout.
-        const char grouping = points + commas == 0 ? ' ' : last;
-        for (const char separator : separators) {
-            if (separator != grouping) return shape;
-        }
-        if (!AreThousands(groups, count) || !shape.Exponent.empty() || groups.back().empty()) {
-            return shape;
-        }
-        shape.Kind = Form::Grouped;
-        shape.Mark = grouping;
-        shape.Whole = Joined(groups, count);
-        return shape;
-    }
-    // The last separator is the decimal mark; it comes once, and every other
-    // one groups thousands with the same sign.
     if (last == ' ' || separators.find(last) != separators.size() - 1) return shape;
     const std::string grouping = separators.substr(0, separators.size() - 1);
     for (std::size_t i = 1; i < grouping.size(); ++i) {
@@ -153,6 +159,29 @@ Shape ShapeOf(std::string_view text) {
         shape.Kind = Form::Ambiguous;
     }
     return shape;
+}
+
+Shape ShapeOf(std::string_view text) {
+    Shape shape;
+    std::size_t at = 0;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) shape.Sign = text[at++];
+    Pieces pieces;
+    if (!CutIntoPieces(text, at, pieces)) return shape;
+    shape.Exponent = pieces.Exponent;
+    const std::string& separators = pieces.Separators;
+    if (separators.empty()) {
+        shape.Kind = Form::Plain;
+        shape.Whole = pieces.Groups[0];
+        return shape;
+    }
+    const std::size_t points = separators.find('.') == std::string::npos ? 0 : 1;
+    const std::size_t commas = separators.find(',') == std::string::npos ? 0 : 1;
+    const char last = separators.back();
+    if (points + commas == 0) return GroupedShape(std::move(shape), pieces, ' ');
+    if (points + commas == 1 && separators.find(last) != separators.size() - 1) {
+        return GroupedShape(std::move(shape), pieces, last);
+    }
+    return DecimalShape(std::move(shape), pieces);
 }
 
 char MarkChar(DecimalMark mark) {

@@ -397,10 +397,6 @@ void ResultsExtras::RefreshWhy() {
     }
 }
 
-ChartWidget* ResultsExtras::Chart() const {
-    return chart_;
-}
-
 void ResultsExtras::ShowChart() {
     if (!window_) return;
     if (!chartWindow_) {

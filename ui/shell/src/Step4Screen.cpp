@@ -1,6 +1,7 @@
 #include "telvaro/shell/Step4Screen.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <array>
 
 #include "telvaro/checks/ScreenChecks.h"
@@ -45,20 +46,20 @@ std::unique_ptr<QWidget> Step4Screen::CreateWindow() {
 
     const QString projects = "How many projects have you actively participated?";
     MakeLabel(w, "Label1", projects, TwipsRect(360, 360, 2895, 495));
-    projectLists[0] = MakeDropDownList(w, IndexedName("Combo1", 0), kProjectScale,
-                                       TwipsRect(5280, 360, 1095, 315), projects);
+    projectLists_[0] = MakeDropDownList(w, IndexedName("Combo1", 0), kProjectScale,
+                                        TwipsRect(5280, 360, 1095, 315), projects);
 
     const QString documented =
         "For how many of those projects did you prepare a significant part of the project "
         "document?";
     MakeLabel(w, "Label2", documented, TwipsRect(360, 1200, 3615, 495));
-    projectLists[1] = MakeDropDownList(w, IndexedName("Combo1", 1), kProjectScale,
-                                       TwipsRect(5280, 1200, 1095, 315), documented);
+    projectLists_[1] = MakeDropDownList(w, IndexedName("Combo1", 1), kProjectScale,
+                                        TwipsRect(5280, 1200, 1095, 315), documented);
 
     const QString extracurricular = "Do you take part in extra curricular activities";
     MakeLabel(w, "Label12", extracurricular, TwipsRect(360, 2040, 2775, 375));
-    yesNoLists[5] = MakeDropDownList(w, IndexedName("Combo2", 5), kYesNo,
-                                     TwipsRect(5280, 2040, 1095, 315), extracurricular);
+    yesNoLists_[5] = MakeDropDownList(w, IndexedName("Combo2", 5), kYesNo,
+                                      TwipsRect(5280, 2040, 1095, 315), extracurricular);
 
     toolkit::MakeLine(w, "Line2", toolkit::TwipsPoint(-120, 2760), toolkit::TwipsPoint(8760, 2760));
     toolkit::MakeLine(w, "Line1", toolkit::TwipsPoint(-120, 2880), toolkit::TwipsPoint(8760, 2880));
@@ -80,12 +81,14 @@ std::unique_ptr<QWidget> Step4Screen::CreateWindow() {
     for (int index = 0; index < 5; ++index) {
         const Question& question = questions[index];
         MakeLabel(w, question.label, question.caption, question.labelRect);
-        yesNoLists[index] = MakeDropDownList(w, IndexedName("Combo2", index), kYesNo,
-                                             question.listRect, question.caption);
+        yesNoLists_[index] = MakeDropDownList(w, IndexedName("Combo2", index), kYesNo,
+                                              question.listRect, question.caption);
     }
 
-    backButton = toolkit::MakeButton(w, "Command2", "<< Back", TwipsRect(4920, 7080, 1335, 375));
-    nextButton = toolkit::MakeButton(w, "Command1", "Next >>", TwipsRect(6840, 7080, 1455, 375));
+    QPushButton* const backButton =
+        toolkit::MakeButton(w, "Command2", "<< Back", TwipsRect(4920, 7080, 1335, 375));
+    QPushButton* const nextButton =
+        toolkit::MakeButton(w, "Command1", "Next >>", TwipsRect(6840, 7080, 1455, 375));
 
     QObject::connect(nextButton, &QPushButton::clicked, w, [this] { NextClicked(); });
     QObject::connect(backButton, &QPushButton::clicked, w, [this] { Back(); });
@@ -95,11 +98,11 @@ std::unique_ptr<QWidget> Step4Screen::CreateWindow() {
 
 void Step4Screen::NextClicked() {
     checks::Step4Entries entries;
-    for (std::size_t index = 0; index < projectLists.size(); ++index) {
-        entries.Projects[index] = projectLists[index]->currentIndex();
+    for (std::size_t index = 0; index < projectLists_.size(); ++index) {
+        entries.Projects[index] = projectLists_[index]->currentIndex();
     }
-    for (std::size_t index = 0; index < yesNoLists.size(); ++index) {
-        entries.YesNo[index] = yesNoLists[index]->currentIndex();
+    for (std::size_t index = 0; index < yesNoLists_.size(); ++index) {
+        entries.YesNo[index] = yesNoLists_[index]->currentIndex();
     }
     NextUnless(checks::NextStep4(entries, Profile()));
 }

@@ -1,6 +1,8 @@
 #include "telvaro/shell/WelcomeScreen.h"
 
+#include <QLabel>
 #include <QMetaObject>
+#include <QPushButton>
 
 #include "telvaro/Version.h"
 #include "telvaro/data/Connector.h"
@@ -78,7 +80,8 @@ std::unique_ptr<QWidget> WelcomeScreen::CreateWindow() {
                                           toolkit::StartPosition::CenterScreen);
     QWidget* w = window.get();
 
-    titleLabel = toolkit::MakeLabel(w, "Label1", "TELVARO", TwipsRect(1440, 0, 1455, 615));
+    QLabel* const titleLabel =
+        toolkit::MakeLabel(w, "Label1", "TELVARO", TwipsRect(1440, 0, 1455, 615));
     titleLabel->setFont(toolkit::DesignFont("Comic Sans MS", 20.25, {.Bold = false, .Italic = true},
                                             toolkit::FontKind::Casual));
     toolkit::SetTextColour(titleLabel, toolkit::Blue());
@@ -110,11 +113,11 @@ std::unique_ptr<QWidget> WelcomeScreen::CreateWindow() {
     toolkit::MakeLabel(w, "Label11", "Written by the TELVARO developers",
                        TwipsRect(5160, 600, 2295, 495));
 
-    disclaimerBox =
+    disclaimerBox_ =
         toolkit::MakeLockedTextBox(w, "Text1", TwipsRect(1463, 1328, 5775, 3375), "Disclaimer");
-    disagreeButton =
+    QPushButton* const disagreeButton =
         toolkit::MakeButton(w, "Command2", "No, I do not agree", TwipsRect(960, 5280, 2535, 495));
-    agreeButton =
+    QPushButton* const agreeButton =
         toolkit::MakeButton(w, "Command1", "Yes, I agree", TwipsRect(5280, 5280, 2295, 495));
 
     QObject::connect(agreeButton, &QPushButton::clicked, w, [this] { AgreeClicked(); });
@@ -129,7 +132,7 @@ void WelcomeScreen::OnLoad() {
     if (data::DataConnector* connector = wizard_.Connector()) {
         connected = connector->OpenUniversityData().Opened();
     }
-    disclaimerBox->SetText(DisclaimerText());
+    disclaimerBox_->SetText(DisclaimerText());
     if (!connected) {
         ReportConnectFailure();
     }

@@ -8,6 +8,7 @@
 // shown query.
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,6 +82,35 @@ struct Layout {
 Layout LayOut(const model::ApplicantProfile& profile, const model::EvaluationResult& result,
               matching::Target target, bool matchReputation, bool matchExpenditure,
               const std::vector<matching::UniversityFigures>& figures);
+
+// What the axes need of the universities, gathered as their figures are
+// read: how many there are, how many can be drawn, and where those lie.
+struct PointSpread {
+    std::size_t Universities = 0;
+    std::size_t NotDrawn = 0;  // without a Quantitative score or acceptance rate
+    double LowX = std::numeric_limits<double>::infinity();
+    double HighX = -std::numeric_limits<double>::infinity();
+    double LowY = 0.0;  // acceptance rates are fractions: always 0 to 100 % at least
+    double HighY = 1.0;
+
+    // One more university; true when it can be drawn.
+    bool Add(const matching::UniversityFigures& university);
+    std::size_t Drawn() const { return Universities - NotDrawn; }
+};
+
+// The same chart without its points, for figures too many to keep: the
+// axes, regions and limits LayOut gives for universities of this spread.
+// Points, Listed and Description are left for the caller.
+Layout LayOutFrame(const model::ApplicantProfile& profile, const model::EvaluationResult& result,
+                   matching::Target target, bool matchReputation, bool matchExpenditure,
+                   const PointSpread& spread);
+
+// Whether the university has the two figures that place its point.
+bool Drawable(const matching::UniversityFigures& university);
+
+// A drawable university's state under the shown query, as LayOut gives its point.
+PointState StateOf(const matching::UniversityFigures& university,
+                   const matching::MatchingQuery& shown);
 
 // The plot area on a device (pixels or SVG user units), y growing downward.
 struct Viewport {

@@ -10,11 +10,13 @@
 #include <QSlider>
 #include <QTest>
 #include <cstdio>
+#include <cstdlib>
 
 #include "telvaro/results/ChartWidget.h"
 #include "telvaro/results/ResultsExtras.h"
 #include "telvaro/results/ResultsScreen.h"
 #include "telvaro/shell/Wizard.h"
+#include "telvaro/toolkit/Controls.h"
 #include "telvaro/toolkit/MessageBox.h"
 
 namespace {
@@ -39,6 +41,20 @@ void Save(QWidget* window, const char* fileName) {
         std::fprintf(stderr, "screenshot walk: cannot write %s\n", qPrintable(path));
         allSaved = false;
     }
+}
+
+// A screen's control by its design name: "Command1", or "Text1", 2 for
+// Text1_2. A control that is not there ends the walk.
+template <class Control>
+Control* Find(const telvaro::toolkit::Form& form, const char* group, int index = -1) {
+    auto* control =
+        qobject_cast<Control*>(telvaro::toolkit::FindControl(form.Window(), group, index));
+    if (control == nullptr) {
+        std::fprintf(stderr, "screenshot walk: no %s\n",
+                     qPrintable(telvaro::toolkit::IndexedName(group, index)));
+        std::exit(1);
+    }
+    return control;
 }
 
 void Click(QAbstractButton* button) {
@@ -72,38 +88,38 @@ int main(int argc, char** argv) {
     Step3Screen& step3 = wizard.Step3();
     Step4Screen& step4 = wizard.Step4();
     Save(welcome.Window(), "1-welcome.png");
-    Click(welcome.agreeButton);
+    Click(Find<QAbstractButton>(welcome, "Command1"));  // "Yes, I agree"
 
-    step1.greList->setCurrentIndex(0);
+    Find<QComboBox>(step1, "Combo1")->setCurrentIndex(0);
     const char* const record[] = {"90", "96", "72", "5", "60"};
     for (int index = 0; index < 5; ++index) {
-        Type(step1.recordBoxes[index], record[index]);
+        Type(Find<QLineEdit>(step1, "Text1", index), record[index]);
     }
     Save(step1.Window(), "2-step1.png");
-    Click(step1.nextButton);
+    Click(Find<QAbstractButton>(step1, "Command1"));
 
     const char* const scores[] = {"560", "720", "680", "75", "82", "79", "780"};
     for (int index = 0; index < 7; ++index) {
-        Type(step2.scoreBoxes[index], scores[index]);
+        Type(Find<QLineEdit>(step2, "Text1", index), scores[index]);
     }
     Save(step2.Window(), "3-step2.png");
-    Click(step2.nextButton);
+    Click(Find<QAbstractButton>(step2, "Command1"));
 
     const int ratings[] = {8, 6, 7, 9};
     for (int index = 0; index < 4; ++index) {
-        step3.ratingSliders[index]->setValue(ratings[index]);
+        Find<QSlider>(step3, "Slider1", index)->setValue(ratings[index]);
     }
     Save(step3.Window(), "4-step3.png");
-    Click(step3.nextButton);
+    Click(Find<QAbstractButton>(step3, "Command2"));
 
-    step4.projectLists[0]->setCurrentIndex(2);
-    step4.projectLists[1]->setCurrentIndex(1);
+    Find<QComboBox>(step4, "Combo1", 0)->setCurrentIndex(2);
+    Find<QComboBox>(step4, "Combo1", 1)->setCurrentIndex(1);
     const int answers[] = {1, 0, 0, 1, 0, 0};  // publication No, work Yes, ...
     for (int index = 0; index < 6; ++index) {
-        step4.yesNoLists[index]->setCurrentIndex(answers[index]);
+        Find<QComboBox>(step4, "Combo2", index)->setCurrentIndex(answers[index]);
     }
     Save(step4.Window(), "5-step4.png");
-    Click(step4.nextButton);
+    Click(Find<QAbstractButton>(step4, "Command1"));
 
     QWidget* results = wizard.Results().Window();
     if (results == nullptr) {
@@ -115,14 +131,16 @@ int main(int argc, char** argv) {
     // Beside the results: how the figures were worked out, and the chart.
     telvaro::results::ResultsExtras& extras = wizard.Results().Extras();
     extras.ShowWhy();
-    if (QWidget* why = extras.WhyView()) {
+    if (auto* why = results->findChild<QWidget*>("WhyView")) {
         (void)QTest::qWaitForWindowExposed(why);
         Save(why, "7-why.png");
     }
     extras.ShowChart();
-    if (QWidget* chart = extras.ChartWindow()) {
+    if (auto* chart = results->findChild<QWidget*>("ChartWindow")) {
         (void)QTest::qWaitForWindowExposed(chart);
-        (void)QTest::qWaitFor([&] { return !extras.Chart()->Drawing(); }, 5000);
+        const auto* drawn = dynamic_cast<const telvaro::results::ChartWidget*>(
+            chart->findChild<QWidget*>("UniversityChart"));
+        (void)QTest::qWaitFor([&] { return drawn == nullptr || !drawn->Drawing(); }, 5000);
         Save(chart, "8-chart.png");
     }
 

@@ -112,10 +112,6 @@ class ResultsExtras {
     // `scale` device units per screen pixel).
     void PaintReport(QPainter& painter, const QRectF& page, double scale) const;
 
-    QPointer<QWidget> WhyView() const { return whyView_; }
-    QPointer<QWidget> ChartWindow() const { return chartWindow_; }
-    ChartWidget* Chart() const;
-
   private:
     const data::DataConnector* Connector() const;
     // The shown run's query; before any run, the one the screen would run.

@@ -2,15 +2,16 @@
 // "Step 2 of 4": the three GRE scores, their percentiles when the GRE was
 // taken, and the subject test score.
 //
-// Design names (object names): Form3 the window, Label2 estimateLabel, Frame1
-// percentileFrame, Frame2 scoreFrame, Text1(0..6) scoreBoxes[0..6], Command1
-// nextButton, Command2 cancelButton, Command3 backButton.
+// Design names (object names), by which tests and screen readers find the
+// controls: Form3 the window, Label2 "(Estimate)", Frame1 "Percentile",
+// Frame2 "Score", Text1_0 to Text1_2 the scores, Text1_3 to Text1_5 the
+// percentiles (in Frame1), Text1_6 the subject score, Command1 "Next >>",
+// Command2 "Cancel", Command3 "<< Back".
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <array>
 
 #include "telvaro/shell/QuestionScreen.h"
@@ -28,21 +29,17 @@ class Step2Screen : public QuestionScreen {
     // estimates and the percentile boxes are hidden.
     void ShowPercentileEntries(bool greTaken);
 
-    // Controls, set while the screen is loaded. scoreBoxes[0..2] the scores,
-    // [3..5] the percentiles (in percentileFrame), [6] the subject score.
-    QPointer<QLabel> estimateLabel;       // "(Estimate)"
-    QPointer<QGroupBox> percentileFrame;  // "Percentile"
-    QPointer<QGroupBox> scoreFrame;       // "Score"
-    std::array<QPointer<QLineEdit>, 7> scoreBoxes;
-    QPointer<QPushButton> nextButton;    // "Next >>"
-    QPointer<QPushButton> cancelButton;  // "Cancel"
-    QPointer<QPushButton> backButton;    // "<< Back"
-
   protected:
     std::unique_ptr<QWidget> CreateWindow() override;
 
   private:
     void NextClicked();
+
+    // Controls, set while the screen is loaded. scoreBoxes_[0..2] the scores,
+    // [3..5] the percentiles (in percentileFrame_), [6] the subject score.
+    QPointer<QLabel> estimateLabel_;       // "(Estimate)"
+    QPointer<QGroupBox> percentileFrame_;  // "Percentile"
+    std::array<QPointer<QLineEdit>, 7> scoreBoxes_;
 };
 
 }  // namespace telvaro::shell

@@ -1,11 +1,11 @@
 #pragma once
 // "Step 3 of 4": the frank self-assessment on four sliders from 1 to 10.
 //
-// Design names (object names): Form4 the window, Slider1(0..3)
-// ratingSliders[0..3], Command1 backButton, Command2 nextButton.
+// Design names (object names), by which tests and screen readers find the
+// controls: Form4 the window, Slider1_0 to Slider1_3 the four ratings,
+// Command1 "<< Back", Command2 "Next >>".
 
 #include <QPointer>
-#include <QPushButton>
 #include <QSlider>
 #include <array>
 
@@ -19,18 +19,16 @@ class Step3Screen : public QuestionScreen {
   public:
     explicit Step3Screen(Wizard& wizard);
 
-    // Controls, set while the screen is loaded. ratingSliders in the order of the
-    // questions: literature, speaking, writing, motivation.
-    std::array<QPointer<QSlider>, 4> ratingSliders;
-    QPointer<QPushButton> backButton;  // "<< Back"
-    QPointer<QPushButton> nextButton;  // "Next >>"
-
   protected:
     std::unique_ptr<QWidget> CreateWindow() override;
     void OnLoad() override;
 
   private:
     void NextClicked();
+
+    // Controls, set while the screen is loaded. ratingSliders_ in the order
+    // of the questions: literature, speaking, writing, motivation.
+    std::array<QPointer<QSlider>, 4> ratingSliders_;
 };
 
 }  // namespace telvaro::shell

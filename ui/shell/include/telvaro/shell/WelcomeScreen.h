@@ -2,13 +2,12 @@
 // The welcome screen: the program's name, the disclaimer to accept, and the
 // connection to the university database made while it opens.
 //
-// Design names (object names): Form1 the window, Label1 titleLabel, Text1
-// disclaimerBox, Command1 agreeButton, Command2 disagreeButton; Label2 to
-// Label11 are the version, the long name and the author line.
+// Design names (object names), by which tests and screen readers find the
+// controls: Form1 the window, Label1 the title, Text1 the disclaimer,
+// Command1 "Yes, I agree", Command2 "No, I do not agree"; Label2 to Label11
+// are the version, the long name and the author line.
 
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QString>
 
 #include "telvaro/toolkit/Form.h"
@@ -25,12 +24,6 @@ class WelcomeScreen : public toolkit::Form {
     // The disclaimer the screen shows when it loads, CR LF line ends.
     static QString DisclaimerText();
 
-    // Controls, set while the screen is loaded.
-    QPointer<QLabel> titleLabel;
-    QPointer<toolkit::LockedTextBox> disclaimerBox;
-    QPointer<QPushButton> agreeButton;     // "Yes, I agree"
-    QPointer<QPushButton> disagreeButton;  // "No, I do not agree"
-
   protected:
     std::unique_ptr<QWidget> CreateWindow() override;
     void OnLoad() override;
@@ -41,6 +34,9 @@ class WelcomeScreen : public toolkit::Form {
     void ReportConnectFailure();
     void AgreeClicked();
     void DisagreeClicked();
+
+    // Controls, set while the screen is loaded.
+    QPointer<toolkit::LockedTextBox> disclaimerBox_;
 };
 
 }  // namespace telvaro::shell
