@@ -303,6 +303,53 @@ TEST_P(ChartOnBundledData, FilledPointsAreTheMatchingRows) {
     EXPECT_GT(layout.Listed, 0u);
 }
 
+// Laid out without its points, from where the universities lie alone, the
+// chart has the same axes, regions and limits; each university's state
+// comes out as its point's.
+TEST_P(ChartOnBundledData, TheFrameFromTheSpreadIsTheLayoutsOwn) {
+    data::DataConnector connector;
+    connector.SetDatabasePath(TELVARO_BUNDLED_DATABASE);
+    connector.OpenUniversityData();
+    const Records records = fixtures::WorkedApplicant();
+    const auto [target, reputation, expenditure] = GetParam();
+    const std::vector<UniversityFigures> figures = LoadUniversityFigures(&connector);
+    const Layout layout =
+        LayOut(records.Profile, records.Result, target, reputation, expenditure, figures);
+    PointSpread spread;
+    std::size_t drawn = 0;
+    for (const UniversityFigures& u : figures) drawn += spread.Add(u);
+    EXPECT_EQ(drawn, layout.Points.size());
+    EXPECT_EQ(spread.Drawn(), layout.Points.size());
+    const Layout frame =
+        LayOutFrame(records.Profile, records.Result, target, reputation, expenditure, spread);
+    const auto ticks = [](const Axis& axis) {
+        std::vector<std::pair<double, std::string>> all;
+        for (const Tick& tick : axis.Ticks) all.emplace_back(tick.Value, tick.Label);
+        return std::make_tuple(axis.Title, axis.Min, axis.Max, all);
+    };
+    EXPECT_EQ(ticks(frame.X), ticks(layout.X));
+    EXPECT_EQ(ticks(frame.Y), ticks(layout.Y));
+    ASSERT_EQ(frame.Regions.size(), layout.Regions.size());
+    for (std::size_t i = 0; i < frame.Regions.size(); ++i) {
+        const Region &a = frame.Regions[i], &b = layout.Regions[i];
+        EXPECT_EQ(std::tie(a.Kind, a.Label, a.QuantitativeLimit, a.AnalyticalLimit,
+                           a.AcceptanceLimit, a.Selected),
+                  std::tie(b.Kind, b.Label, b.QuantitativeLimit, b.AnalyticalLimit,
+                           b.AcceptanceLimit, b.Selected));
+    }
+    EXPECT_EQ(frame.Universities, layout.Universities);
+    EXPECT_EQ(frame.NotDrawn, layout.NotDrawn);
+    EXPECT_EQ(std::tie(frame.ReputationLimit, frame.MatchReputation, frame.ExpenditureLimit,
+                       frame.MatchExpenditure),
+              std::tie(layout.ReputationLimit, layout.MatchReputation, layout.ExpenditureLimit,
+                       layout.MatchExpenditure));
+    EXPECT_TRUE(frame.Points.empty());
+    const MatchingQuery shown =
+        BuildMatchingQuery(records.Profile, records.Result, target, reputation, expenditure);
+    for (const Point& point : layout.Points)
+        EXPECT_EQ(StateOf(figures[point.Row], shown), point.State) << figures[point.Row].University;
+}
+
 INSTANTIATE_TEST_SUITE_P(TargetsAndConditions, ChartOnBundledData,
                          ::testing::Combine(::testing::Values(Target::Safety, Target::MidRange,
                                                               Target::LongShot),

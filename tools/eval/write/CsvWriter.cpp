@@ -166,6 +166,64 @@ void CsvWriter::AppendInvalid(std::string& out, const CarriedColumns& carried,
     AppendEmptyRest(out);
 }
 
+void CsvWriter::AppendStreamedUniversities(std::string& out, const CarriedColumns& carried,
+                                           const Evaluated& evaluated,
+                                           const FaultPlace& notes) const {
+    const auto& counts = evaluated.Categories->Counts;
+    if (counts[0] + counts[1] + counts[2] == 0) {
+        AppendStart(out, carried, "ok", kNoUniversityMessage, "", notes);
+        AppendEmptyRest(out);
+        return;
+    }
+    // Read again category by category, in the union's order; the rows hold
+    // the query's five columns.
+    for (const matching::Target category :
+         {matching::Target::Safety, matching::Target::MidRange, matching::Target::LongShot}) {
+        evaluated.StreamCategory(category, [&](std::span<const data::Value> row) {
+            AppendStart(out, carried, "ok", "", "", notes);
+            AppendValue(out, row[0]);
+            Separate(out);
+            out += TargetName(category);
+            for (std::size_t c = 1; c < row.size(); ++c) AppendValue(out, row[c]);
+            out += '\n';
+        });
+    }
+}
+
+void CsvWriter::AppendKeptUniversities(std::string& out, const CarriedColumns& carried,
+                                       const Evaluated& evaluated, const FaultPlace& notes) const {
+    const std::vector<TargetMatch>& targets = evaluated.Targets;
+    const std::vector<ClassifiedUniversity> universities =
+        ClassifiedUniversitiesOf(evaluated, options_.Order);
+    if (universities.empty()) {
+        // Admitted nowhere: one row still says so, so no applicant is lost.
+        AppendStart(out, carried, "ok", kNoUniversityMessage, "", notes);
+        AppendEmptyRest(out);
+        return;
+    }
+    std::array<std::optional<std::size_t>, kQueryColumns.size()> places;
+    for (std::size_t c = 0; c < kQueryColumns.size(); ++c) {
+        places[c] = targets[0].Universities->ColumnIndex(kQueryColumns[c]);
+    }
+    const auto appendColumn = [&](const std::vector<data::Value>& row, std::size_t c) {
+        if (places[c] && *places[c] < row.size()) {
+            AppendValue(out, row[*places[c]]);
+        } else {
+            Separate(out);
+        }
+    };
+    for (const ClassifiedUniversity& university : universities) {
+        AppendStart(out, carried, "ok", "", "", notes);
+        appendColumn(*university.Row, 0);
+        Separate(out);
+        out += TargetName(university.Category);
+        for (std::size_t c = 1; c < kQueryColumns.size(); ++c) {
+            appendColumn(*university.Row, c);
+        }
+        out += '\n';
+    }
+}
+
 void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
                               const RunOutcome& outcome, const FaultPlace& place) const {
     if (const auto* error = std::get_if<ScreenError>(&outcome)) {
@@ -180,58 +238,11 @@ void CsvWriter::AppendOutcome(std::string& out, const CarriedColumns& carried,
         AppendSummary(out, carried, evaluated, notes);
         return;
     }
-    if (form_ == Form::UniversityPerRow && evaluated.StreamCategory && evaluated.Categories) {
-        const auto& counts = evaluated.Categories->Counts;
-        if (counts[0] + counts[1] + counts[2] == 0) {
-            AppendStart(out, carried, "ok", kNoUniversityMessage, "", notes);
-            AppendEmptyRest(out);
-            return;
-        }
-        // Read again category by category, in the union's order; the rows
-        // hold the query's five columns.
-        for (const matching::Target category :
-             {matching::Target::Safety, matching::Target::MidRange, matching::Target::LongShot}) {
-            evaluated.StreamCategory(category, [&](std::span<const data::Value> row) {
-                AppendStart(out, carried, "ok", "", "", notes);
-                AppendValue(out, row[0]);
-                Separate(out);
-                out += TargetName(category);
-                for (std::size_t c = 1; c < row.size(); ++c) AppendValue(out, row[c]);
-                out += '\n';
-            });
-        }
-        return;
-    }
     if (form_ == Form::UniversityPerRow) {
-        const std::vector<TargetMatch>& targets = evaluated.Targets;
-        const std::vector<ClassifiedUniversity> universities =
-            ClassifiedUniversitiesOf(evaluated, options_.Order);
-        if (universities.empty()) {
-            // Admitted nowhere: one row still says so, so no applicant is lost.
-            AppendStart(out, carried, "ok", kNoUniversityMessage, "", notes);
-            AppendEmptyRest(out);
-            return;
-        }
-        std::array<std::optional<std::size_t>, kQueryColumns.size()> places;
-        for (std::size_t c = 0; c < kQueryColumns.size(); ++c) {
-            places[c] = targets[0].Universities->ColumnIndex(kQueryColumns[c]);
-        }
-        const auto appendColumn = [&](const std::vector<data::Value>& row, std::size_t c) {
-            if (places[c] && *places[c] < row.size()) {
-                AppendValue(out, row[*places[c]]);
-            } else {
-                Separate(out);
-            }
-        };
-        for (const ClassifiedUniversity& university : universities) {
-            AppendStart(out, carried, "ok", "", "", notes);
-            appendColumn(*university.Row, 0);
-            Separate(out);
-            out += TargetName(university.Category);
-            for (std::size_t c = 1; c < kQueryColumns.size(); ++c) {
-                appendColumn(*university.Row, c);
-            }
-            out += '\n';
+        if (evaluated.StreamCategory && evaluated.Categories) {
+            AppendStreamedUniversities(out, carried, evaluated, notes);
+        } else {
+            AppendKeptUniversities(out, carried, evaluated, notes);
         }
         return;
     }

@@ -75,6 +75,12 @@ class CsvWriter {
     UniversityOrder BestFirst() const;
     void AppendSummary(std::string& out, const CarriedColumns& carried, const Evaluated& evaluated,
                        const FaultPlace& notes) const;
+    // The one-row-per-university form: read again category by category where
+    // the run can, otherwise from the rows it kept.
+    void AppendStreamedUniversities(std::string& out, const CarriedColumns& carried,
+                                    const Evaluated& evaluated, const FaultPlace& notes) const;
+    void AppendKeptUniversities(std::string& out, const CarriedColumns& carried,
+                                const Evaluated& evaluated, const FaultPlace& notes) const;
     void Separate(std::string& out) const { out += dialect_.Separator; }
     void AppendField(std::string& out, std::string_view field) const {
         text::AppendCsvField(out, field, dialect_.Separator);
