@@ -313,15 +313,15 @@ TEST_P(ChartOnBundledData, TheFrameFromTheSpreadIsTheLayoutsOwn) {
     const Records records = fixtures::WorkedApplicant();
     const auto [target, reputation, expenditure] = GetParam();
     const std::vector<UniversityFigures> figures = LoadUniversityFigures(&connector);
-    const Layout layout =
-        LayOut(records.Profile, records.Result, target, reputation, expenditure, figures);
+    const MatchingQuery shown =
+        BuildMatchingQuery(records.Profile, records.Result, target, reputation, expenditure);
+    const Layout layout = LayOut(shown, figures);
     PointSpread spread;
     std::size_t drawn = 0;
     for (const UniversityFigures& u : figures) drawn += spread.Add(u);
     EXPECT_EQ(drawn, layout.Points.size());
     EXPECT_EQ(spread.Drawn(), layout.Points.size());
-    const Layout frame =
-        LayOutFrame(records.Profile, records.Result, target, reputation, expenditure, spread);
+    const Layout frame = LayOutFrame(shown, spread);
     const auto ticks = [](const Axis& axis) {
         std::vector<std::pair<double, std::string>> all;
         for (const Tick& tick : axis.Ticks) all.emplace_back(tick.Value, tick.Label);
@@ -344,8 +344,6 @@ TEST_P(ChartOnBundledData, TheFrameFromTheSpreadIsTheLayoutsOwn) {
               std::tie(layout.ReputationLimit, layout.MatchReputation, layout.ExpenditureLimit,
                        layout.MatchExpenditure));
     EXPECT_TRUE(frame.Points.empty());
-    const MatchingQuery shown =
-        BuildMatchingQuery(records.Profile, records.Result, target, reputation, expenditure);
     for (const Point& point : layout.Points)
         EXPECT_EQ(StateOf(figures[point.Row], shown), point.State) << figures[point.Row].University;
 }
