@@ -12,7 +12,9 @@
 # rows take about 200 MB and a few seconds). The students are the example
 # sheet's seven. Every run has a 4 GB limit on address space, so that a form
 # whose memory follows the database cannot take the machine down: such a run
-# shows as "> 4096". Exit status 1 when a goal is missed. The last table runs
+# shows as "> 4096". Exit status 1 when a goal is missed. The --jobs tables
+# run 203 students on 100,000 rows (where one worker fits), on 20,000 rows
+# (where several do and each reply passes what a reply keeps in memory) and
 # 7,000 students on the bundled database, where the workers' own memory counts.
 set -euo pipefail
 
@@ -137,6 +139,9 @@ jobs_table() {
 echo
 echo "Peak RSS (MB) by --jobs, 203 students (the example's, over and over), 100,000 rows"
 jobs_table "$(database 100000)" "$work/class.csv" 29
+echo
+echo "Peak RSS (MB) by --jobs, 203 students, 20,000 rows (several workers, each with long replies)"
+jobs_table "$(database 20000)" "$work/class.csv" 29
 echo
 echo "Peak RSS (MB) by --jobs, 7,000 students, the bundled database (where several workers fit)"
 jobs_table "$bundled" "$work/big-class.csv" 1000

@@ -57,7 +57,9 @@ void SpillBuffer::SpillIfFull() {
     }
     if (!WriteAllAt(fd_, text_.data(), text_.size(), spilled_)) {
         const int cause = errno;
-        // Whatever part was written is past the bytes that count.
+        // Whatever part was written is past the bytes that count: its room
+        // on a full disk is given back.
+        [[maybe_unused]] const int ignored = ::ftruncate(fd_, static_cast<off_t>(spilled_));
         throw SpillFailure(TemporaryDirectory(), std::strerror(cause));
     }
     spilled_ += text_.size();
