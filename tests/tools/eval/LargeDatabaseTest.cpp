@@ -64,7 +64,7 @@ TEST(ToolsLargeDatabase, CountingFormsAnswerEveryStudentUnderASmallMemoryLimit) 
     } cases[] = {
         {60000, {"--output", "csv"}},
         {100000, {"--output", "summary"}},
-        {100000, {"--output", "json"}},  // holds a student's reply, not also its rows
+        {100000, {"--output", "json"}},  // holds no rows, and little of a student's reply
         {100000, {"--target", "all", "--output", "csv"}},
     };
     for (const auto& c : cases) {
