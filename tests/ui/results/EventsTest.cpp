@@ -137,6 +137,11 @@ TEST_F(ResultsScreenEvents, TabStopsAtTheSelectedOptionOnly) {
     const std::vector<Case> cases = {
         {"as the screen opens", [] {}, "Option2", Target::MidRange},
         {"by a click", [this] { Click("Option3"); }, "Option3", Target::LongShot},
+        {"by clicks in turn",
+         [this] {
+             for (const char* option : {"Option1", "Option3", "Option2", "Option1"}) Click(option);
+         },
+         "Option1", Target::Safety},
         {"by the arrow keys",
          [this] {
              Press(Qt::Key_Tab);

@@ -68,8 +68,7 @@ inline QString FocusedName() {
 }
 
 // A loaded screen's control by its design name ("Combo1", or group and index:
-// "Text1", 2 for Text1_2), as a screen reader finds it; the test fails where
-// the screen has none.
+// "Text1", 2 for Text1_2); the test fails where the screen has none.
 template <class Control = QWidget>
 Control* Find(const toolkit::Form& form, const QString& name) {
     const QWidget* window = form.Window();

@@ -1,8 +1,8 @@
 #pragma once
 // "Step 1 of 4": whether the GRE was taken and the academic record.
 //
-// Design names (object names), by which tests and screen readers find the
-// controls: Form2 the window, Combo1 the GRE question, Text1_0 to Text1_4 the
+// Design names (object names), by which tests find the controls:
+// Form2 the window, Combo1 the GRE question, Text1_0 to Text1_4 the
 // record's boxes, Command1 "Next >>", Command2 "Cancel".
 
 #include <QComboBox>

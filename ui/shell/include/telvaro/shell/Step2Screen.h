@@ -2,8 +2,8 @@
 // "Step 2 of 4": the three GRE scores, their percentiles when the GRE was
 // taken, and the subject test score.
 //
-// Design names (object names), by which tests and screen readers find the
-// controls: Form3 the window, Label2 "(Estimate)", Frame1 "Percentile",
+// Design names (object names), by which tests find the controls:
+// Form3 the window, Label2 "(Estimate)", Frame1 "Percentile",
 // Frame2 "Score", Text1_0 to Text1_2 the scores, Text1_3 to Text1_5 the
 // percentiles (in Frame1), Text1_6 the subject score, Command1 "Next >>",
 // Command2 "Cancel", Command3 "<< Back".

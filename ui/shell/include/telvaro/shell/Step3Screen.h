@@ -1,8 +1,8 @@
 #pragma once
 // "Step 3 of 4": the frank self-assessment on four sliders from 1 to 10.
 //
-// Design names (object names), by which tests and screen readers find the
-// controls: Form4 the window, Slider1_0 to Slider1_3 the four ratings,
+// Design names (object names), by which tests find the controls:
+// Form4 the window, Slider1_0 to Slider1_3 the four ratings,
 // Command1 "<< Back", Command2 "Next >>".
 
 #include <QPointer>

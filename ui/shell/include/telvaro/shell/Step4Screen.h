@@ -2,8 +2,8 @@
 // "Step 4 of 4": projects, extracurricular activities and five Yes/No
 // questions; its "Next >>" runs the evaluation.
 //
-// Design names (object names), by which tests and screen readers find the
-// controls: Form5 the window, Combo1_0 and Combo1_1 the two project lists,
+// Design names (object names), by which tests find the controls:
+// Form5 the window, Combo1_0 and Combo1_1 the two project lists,
 // Combo2_0 to Combo2_5 the Yes/No lists, Command1 "Next >>", Command2
 // "<< Back".
 

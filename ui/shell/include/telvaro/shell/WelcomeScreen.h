@@ -2,8 +2,8 @@
 // The welcome screen: the program's name, the disclaimer to accept, and the
 // connection to the university database made while it opens.
 //
-// Design names (object names), by which tests and screen readers find the
-// controls: Form1 the window, Label1 the title, Text1 the disclaimer,
+// Design names (object names), by which tests find the controls:
+// Form1 the window, Label1 the title, Text1 the disclaimer,
 // Command1 "Yes, I agree", Command2 "No, I do not agree"; Label2 to Label11
 // are the version, the long name and the author line.
 
