@@ -1,10 +1,7 @@
 #include "telvaro/fixtures/ResultsScreenOwner.h"
 
-#include <optional>
 #include <string>
 #include <utility>
-
-#include "telvaro/data/Description.h"
 
 namespace telvaro::fixtures {
 
@@ -18,11 +15,7 @@ ResultsScreenOwner::ResultsScreenOwner()
               RunMatching(target, reputation, expenditure);
           }
       }) {
-    screen.SetConnectorSource([this] { return connector.get(); });
-    // What the connected database says of itself, as the wizard wires it.
-    screen.SetDatabaseDescription([this]() -> std::optional<std::string> {
-        return connector ? data::ReadDescription(connector->GetCurrentConnection()) : std::nullopt;
-    });
+    screen.SetConnector(connector);
 }
 
 void ResultsScreenOwner::ConnectTo(const std::string& path) {

@@ -114,12 +114,12 @@ ResultsExtras::~ResultsExtras() {
     Unloaded();
 }
 
-void ResultsExtras::SetConnectorSource(ConnectorSource connector) {
-    connector_ = std::move(connector);
+void ResultsExtras::SetConnector(const ConnectorHolder& connector) {
+    connector_ = &connector;
 }
 
 const data::DataConnector* ResultsExtras::Connector() const {
-    return connector_ ? connector_() : nullptr;
+    return connector_ ? connector_->get() : nullptr;
 }
 
 std::optional<WhyCounts> ResultsExtras::Counts() const {

@@ -281,9 +281,9 @@ void ResultsScreen::OnUnload() {
     extras_.Unloaded();
 }
 
-void ResultsScreen::SetConnectorSource(ConnectorSource connector) {
-    connector_ = connector;
-    extras_.SetConnectorSource(std::move(connector));
+void ResultsScreen::SetConnector(const ConnectorHolder& connector) {
+    connector_ = &connector;
+    extras_.SetConnector(connector);
 }
 
 // The layout was designed for a narrower font than most platforms have. A
@@ -341,13 +341,14 @@ void ResultsScreen::ShowResults(const matching::MatchedUniversities& found) {
     extras_.Shown(lastQuery_, found.Query);
 }
 
-void ResultsScreen::SetDatabaseDescription(DatabaseDescription describe) {
-    describeDatabase_ = std::move(describe);
+const data::DataConnector* ResultsScreen::Connector() const {
+    return connector_ ? connector_->get() : nullptr;
 }
 
 void ResultsScreen::ShowWhetherSampleData() {
+    const data::DataConnector* connector = Connector();
     const std::optional<std::string> description =
-        describeDatabase_ ? describeDatabase_() : std::nullopt;
+        connector ? data::ReadDescription(connector->GetCurrentConnection()) : std::nullopt;
     sampleNote_->setVisible(description && data::DescribesFictionalSample(*description));
 }
 
@@ -403,8 +404,8 @@ std::optional<QString> ResultsScreen::TryMatching(Target target, bool matchReput
         if (run_) {
             run_(target, matchReputation, matchExpenditure);
         } else {
-            ShowResults(matching::RunMatching(records_, connector_ ? connector_() : nullptr, target,
-                                              matchReputation, matchExpenditure));
+            ShowResults(matching::RunMatching(records_, Connector(), target, matchReputation,
+                                              matchExpenditure));
         }
         return std::nullopt;
     } catch (const MatchingError& error) {

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "telvaro/checks/ScreenChecks.h"
-#include "telvaro/data/Description.h"
 #include "telvaro/model/Evaluation.h"
 #include "telvaro/toolkit/MessageBox.h"
 
@@ -28,13 +27,7 @@ Wizard::Wizard(std::unique_ptr<data::DataConnector> connector)
       step4_(*this),
       results_(forms_, records_) {
     forms_.SetAllUnloadedCallback([this] { EndProgram(); });
-    results_.SetConnectorSource([this] { return connector_.get(); });
-    results_.SetDatabaseDescription([this]() -> std::optional<std::string> {
-        if (!connector_) {
-            return std::nullopt;
-        }
-        return data::ReadDescription(connector_->GetCurrentConnection());
-    });
+    results_.SetConnector(connector_);
 }
 
 Wizard::~Wizard() {

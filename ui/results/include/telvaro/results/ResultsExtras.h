@@ -40,9 +40,10 @@ namespace telvaro::results {
 class ChartWidget;
 using UniversityFiguresTable = std::shared_ptr<const std::vector<matching::UniversityFigures>>;
 
-// The connector the screen's extras query (the why-counts, the chart's
-// figures); may give null.
-using ConnectorSource = std::function<const data::DataConnector*()>;
+// Where the results screen and its extras find the connector they query:
+// the owner's own holder, read at each use, so that the connector the
+// owner replaces or releases is never used again. Empty for none.
+using ConnectorHolder = std::unique_ptr<data::DataConnector>;
 
 // The kind of target and the conditions of the run the screen shows.
 struct ShownQuery {
@@ -74,7 +75,7 @@ class ResultsExtras {
     ResultsExtras(const ResultsExtras&) = delete;
     ResultsExtras& operator=(const ResultsExtras&) = delete;
 
-    void SetConnectorSource(ConnectorSource connector);
+    void SetConnector(const ConnectorHolder& connector);
 
     // Adds the controls and shortcuts to the results window.
     void AddTo(QWidget& window, toolkit::DataGrid& grid);
@@ -128,7 +129,7 @@ class ResultsExtras {
     void GridRowChanged();
 
     const model::Records& records_;
-    ConnectorSource connector_;
+    const ConnectorHolder* connector_ = nullptr;
     ShownQuery shown_;
     matching::MatchingQuery query_;  // the shown run's
     bool anyShown_ = false;

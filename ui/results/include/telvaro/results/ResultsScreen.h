@@ -47,15 +47,11 @@ namespace telvaro::results {
 using MatchingRun =
     std::function<void(matching::Target target, bool matchReputation, bool matchExpenditure)>;
 
-// What the database says about itself (the metadata description), or
-// nothing when it says nothing.
-using DatabaseDescription = std::function<std::optional<std::string>()>;
-
 class ResultsScreen final : public toolkit::Form {
   public:
     // The labels show what `records` holds when the rows arrive. Without
     // `run` the screen runs the query itself, on the connector's connection
-    // (SetConnectorSource), and shows what the run returns.
+    // (SetConnector), and shows what the run returns.
     ResultsScreen(toolkit::FormRegistry& forms, const model::Records& records,
                   MatchingRun run = {});
 
@@ -70,12 +66,10 @@ class ResultsScreen final : public toolkit::Form {
     // labels with its texts. Nothing happens while the screen is not loaded.
     void ShowResults(const matching::MatchedUniversities& found);
 
-    // Where the display step learns whether the data is a fictional sample,
-    // which it then says under the grid. Without one it says nothing.
-    void SetDatabaseDescription(DatabaseDescription describe);
-
-    // Where the "Why?", chart, save and print controls find the database.
-    void SetConnectorSource(ConnectorSource connector);
+    // Where the runs, the "Why?", chart, save and print controls find the
+    // database; the display step asks it whether its data is a fictional
+    // sample, which it then says under the grid.
+    void SetConnector(const ConnectorHolder& connector);
 
     ResultsExtras& Extras() { return extras_; }
 
@@ -113,11 +107,12 @@ class ResultsScreen final : public toolkit::Form {
     void Run(matching::Target target, bool matchReputation, bool matchExpenditure);
 
     void FitCaptions();
+    const data::DataConnector* Connector() const;  // null when there is none
     void ShowWhetherSampleData();
 
     const model::Records& records_;
     MatchingRun run_;
-    ConnectorSource connector_;
+    const ConnectorHolder* connector_ = nullptr;
 
     QPointer<toolkit::DataGrid> universityGrid_;
     QPointer<QLabel> analyticalScoreLabel_, analyticalLimitLabel_;
@@ -126,7 +121,6 @@ class ResultsScreen final : public toolkit::Form {
     QPointer<QRadioButton> safetyOption_, midRangeOption_, longShotOption_;
     QPointer<QCheckBox> reputationBox_, expenditureBox_;
     QPointer<QLabel> sampleNote_;  // "SampleNote", under the grid
-    DatabaseDescription describeDatabase_;
     // The labels of each line of figures, left to right, as designed.
     std::vector<std::vector<Placed>> labelRows_;
     std::vector<Placed> buttons_;
