@@ -47,7 +47,8 @@ const telvaro::results::UniversityFiguresTable& Figures() {
 telvaro::results::LayOutJob Job(Target target) {
     return [target] {
         const telvaro::model::Records records = telvaro::fixtures::WorkedApplicant();
-        return telvaro::chart::LayOut(records.Profile, records.Result, target, false, false,
+        return telvaro::chart::LayOut(telvaro::matching::BuildMatchingQuery(
+                                          records.Profile, records.Result, target, false, false),
                                       *Figures());
     };
 }
@@ -58,9 +59,10 @@ telvaro::chart::Layout MidRangeLayout() {
 
 void BM_ChartLayOut(benchmark::State& state) {
     const telvaro::model::Records records = telvaro::fixtures::WorkedApplicant();
+    const telvaro::matching::MatchingQuery query = telvaro::matching::BuildMatchingQuery(
+        records.Profile, records.Result, Target::Safety, true, false);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(telvaro::chart::LayOut(records.Profile, records.Result,
-                                                        Target::Safety, true, false, *Figures()));
+        benchmark::DoNotOptimize(telvaro::chart::LayOut(query, *Figures()));
     }
     state.counters["points"] = static_cast<double>(Figures()->size());
 }

@@ -12,14 +12,11 @@
 #include "telvaro/model/Explanation.h"
 #include "telvaro/model/Readable.h"
 
-using telvaro::model::ApplicantProfile;
-using telvaro::model::EvaluationResult;
 using telvaro::model::ExplainedNumber;
 
 namespace telvaro::chart {
 namespace {
 
-using matching::BuildMatchingQuery;
 using matching::MatchingQuery;
 using matching::Target;
 using matching::UniversityFigures;
@@ -110,26 +107,35 @@ std::string Describe(const Layout& layout, const Region& selected) {
 
 namespace {
 
-// The frame of the chart and the shown query its points are judged by.
-Layout Frame(const ApplicantProfile& profile, const EvaluationResult& result, Target target,
-             bool matchReputation, bool matchExpenditure, const PointSpread& spread,
-             MatchingQuery& shownQuery) {
-    target = matching::TargetFromCode(
-        matching::CodeOf(target));  // any stray value is mid range, as in the query
+// A target's region, its limits read as its query reads them.
+Limits RegionLimits(const matching::TargetLimits& target) {
+    MatchingQuery query;
+    query.TargetKind = target.Kind;
+    query.QuantitativeLimit = target.QuantitativeLimit;
+    query.AnalyticalLimit = target.AnalyticalLimit;
+    query.AcceptanceLimit = target.AcceptanceLimit;
+    return LimitsOf(query);
+}
+
+// The frame of the chart of the shown query: the axes, the regions of the
+// targets' limits the query holds and the query's other limits.
+Layout Frame(const MatchingQuery& shownQuery, const PointSpread& spread) {
+    // Any stray value is mid range, as in the query.
+    const Target target = matching::TargetFromCode(matching::CodeOf(shownQuery.TargetKind));
     Layout layout;
     layout.Universities = spread.Universities;
     layout.NotDrawn = spread.NotDrawn;
 
     for (const Target kind : {Target::LongShot, Target::MidRange, Target::Safety}) {
-        MatchingQuery query =
-            BuildMatchingQuery(profile, result, kind, matchReputation, matchExpenditure);
-        const Limits limits = LimitsOf(query);
+        const Limits limits =
+            RegionLimits(shownQuery.Targets[static_cast<std::size_t>(CodeOf(kind) - 1)]);
         layout.Regions.push_back({kind, std::string(matching::TargetCaption(kind)),
                                   limits.Quantitative, limits.Analytical, limits.Acceptance,
                                   kind == target});
-        if (kind == target) shownQuery = std::move(query);
     }
     const Limits shown = LimitsOf(shownQuery);
+    const bool matchReputation = shownQuery.MatchReputation;
+    const bool matchExpenditure = shownQuery.MatchExpenditure;
 
     double lowX = spread.LowX, highX = spread.HighX;
     double lowY = spread.LowY, highY = spread.HighY;
@@ -170,20 +176,14 @@ bool PointSpread::Add(const UniversityFigures& u) {
     return true;
 }
 
-Layout LayOutFrame(const ApplicantProfile& profile, const EvaluationResult& result, Target target,
-                   bool matchReputation, bool matchExpenditure, const PointSpread& spread) {
-    MatchingQuery shown;
-    return Frame(profile, result, target, matchReputation, matchExpenditure, spread, shown);
+Layout LayOutFrame(const MatchingQuery& shown, const PointSpread& spread) {
+    return Frame(shown, spread);
 }
 
-Layout LayOut(const ApplicantProfile& profile, const EvaluationResult& result, Target target,
-              bool matchReputation, bool matchExpenditure,
-              const std::vector<UniversityFigures>& figures) {
+Layout LayOut(const MatchingQuery& shownQuery, const std::vector<UniversityFigures>& figures) {
     PointSpread spread;
     for (const UniversityFigures& u : figures) spread.Add(u);
-    MatchingQuery shownQuery;
-    Layout layout =
-        Frame(profile, result, target, matchReputation, matchExpenditure, spread, shownQuery);
+    Layout layout = Frame(shownQuery, spread);
     for (std::size_t row = 0; row < figures.size(); ++row) {
         const UniversityFigures& u = figures[row];
         if (!Drawable(u)) continue;

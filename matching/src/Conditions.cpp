@@ -26,26 +26,6 @@ bool AlwaysApplies(const Condition& condition) {
     return Applies(query, condition);
 }
 
-namespace {
-
-double LimitValue(const MatchingQuery& query, ConditionKind kind) {
-    switch (kind) {
-        case ConditionKind::Quantitative:
-            return query.QuantitativeLimit;
-        case ConditionKind::Analytical:
-            return query.AnalyticalLimit;
-        case ConditionKind::Acceptance:
-            return query.AcceptanceLimit;
-        case ConditionKind::Reputation:
-            return query.ReputationLimit;
-        case ConditionKind::Expenditure:
-            break;
-    }
-    return query.ExpenditureLimit;
-}
-
-}  // namespace
-
 std::optional<double> FigureOf(const UniversityFigures& university, ConditionKind kind) {
     switch (kind) {
         case ConditionKind::Quantitative:
@@ -62,24 +42,9 @@ std::optional<double> FigureOf(const UniversityFigures& university, ConditionKin
     return university.Expenditure;
 }
 
-void AppendLimitText(std::string& out, const MatchingQuery& query, const Condition& condition) {
-    const double limit = LimitValue(query, condition.Kind);
-    if (condition.WholeNumber) {
-        AppendIntegerText(out, static_cast<std::int64_t>(limit));
-    } else {
-        AppendNumberText(out, limit);
-    }
-}
-
 double LimitOf(const MatchingQuery& query, const Condition& condition) {
     const double limit = LimitValue(query, condition.Kind);
     return condition.WholeNumber ? limit : LimitAsQueried(limit);
-}
-
-std::string ConditionText(const MatchingQuery& query, const Condition& condition) {
-    std::string text(condition.Compared);
-    AppendLimitText(text, query, condition);
-    return text;
 }
 
 bool Passes(const MatchingQuery& query, const Condition& condition,

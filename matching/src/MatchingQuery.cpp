@@ -1,4 +1,5 @@
-// The limits for the kind of target and the text of the matching query.
+// The limits for the kind of target and the matching query's text: the whole
+// query, and each condition as SQL (of which the why-counts' queries are made).
 
 #include <cstdint>
 #include <string>
@@ -49,33 +50,64 @@ std::int32_t Scaled(double scaledAdjustment, Int16 score) {
     return static_cast<std::int32_t>(RoundHalfEven(scaledAdjustment + static_cast<double>(score)));
 }
 
-void SetLimitsForTarget(MatchingQuery& query, const ApplicantProfile& profile,
-                        const EvaluationResult& result) {
+}  // namespace
+
+TargetLimits LimitsFor(const ApplicantProfile& profile, const EvaluationResult& result,
+                       Target target) {
     // Mid range: the plain sums, formed in 32 bits so that no score and
     // allowance can overflow.
-    query.AnalyticalLimit = std::int32_t{profile.AnalyticalScore} + result.AnalyticalAdjustment;
-    query.QuantitativeLimit =
-        std::int32_t{profile.QuantitativeScore} + result.QuantitativeAdjustment;
-    query.AcceptanceLimit = result.AcceptanceLevel;
+    TargetLimits limits{target, std::int32_t{profile.AnalyticalScore} + result.AnalyticalAdjustment,
+                        std::int32_t{profile.QuantitativeScore} + result.QuantitativeAdjustment,
+                        result.AcceptanceLevel};
 
     const double analyticalAdjustment = result.AnalyticalAdjustment;
     const double quantitativeAdjustment = result.QuantitativeAdjustment;
-    if (query.TargetKind == Target::Safety) {
-        query.AnalyticalLimit =
+    if (target == Target::Safety) {
+        limits.AnalyticalLimit =
             Scaled(analyticalAdjustment / kSafetyAdjustmentDivisor, profile.AnalyticalScore);
-        query.QuantitativeLimit =
+        limits.QuantitativeLimit =
             Scaled(quantitativeAdjustment / kSafetyAdjustmentDivisor, profile.QuantitativeScore);
-        query.AcceptanceLimit = result.AcceptanceLevel * kSafetyAcceptanceFactor;
-    } else if (query.TargetKind == Target::LongShot) {
-        query.AnalyticalLimit =
+        limits.AcceptanceLimit = result.AcceptanceLevel * kSafetyAcceptanceFactor;
+    } else if (target == Target::LongShot) {
+        limits.AnalyticalLimit =
             Scaled(analyticalAdjustment * kLongShotAnalyticalFactor, profile.AnalyticalScore);
-        query.QuantitativeLimit =
+        limits.QuantitativeLimit =
             Scaled(quantitativeAdjustment * kLongShotQuantitativeFactor, profile.QuantitativeScore);
-        query.AcceptanceLimit = result.AcceptanceLevel / kLongShotAcceptanceDivisor;
+        limits.AcceptanceLimit = result.AcceptanceLevel / kLongShotAcceptanceDivisor;
+    }
+    return limits;
+}
+
+double LimitValue(const MatchingQuery& query, ConditionKind kind) {
+    switch (kind) {
+        case ConditionKind::Quantitative:
+            return query.QuantitativeLimit;
+        case ConditionKind::Analytical:
+            return query.AnalyticalLimit;
+        case ConditionKind::Acceptance:
+            return query.AcceptanceLimit;
+        case ConditionKind::Reputation:
+            return query.ReputationLimit;
+        case ConditionKind::Expenditure:
+            break;
+    }
+    return query.ExpenditureLimit;
+}
+
+void AppendLimitText(std::string& out, const MatchingQuery& query, const Condition& condition) {
+    const double limit = LimitValue(query, condition.Kind);
+    if (condition.WholeNumber) {
+        AppendIntegerText(out, static_cast<std::int64_t>(limit));
+    } else {
+        AppendNumberText(out, limit);
     }
 }
 
-}  // namespace
+std::string ConditionText(const MatchingQuery& query, const Condition& condition) {
+    std::string text(condition.Compared);
+    AppendLimitText(text, query, condition);
+    return text;
+}
 
 MatchingQuery BuildMatchingQuery(const ApplicantProfile& profile, const EvaluationResult& result,
                                  Target target, bool matchReputation, bool matchExpenditure) {
@@ -91,7 +123,14 @@ void BuildMatchingQuery(const ApplicantProfile& profile, const EvaluationResult&
     query.MatchReputation = matchReputation;
     query.MatchExpenditure = matchExpenditure;
 
-    SetLimitsForTarget(query, profile, result);
+    query.Targets = {LimitsFor(profile, result, Target::Safety),
+                     LimitsFor(profile, result, Target::MidRange),
+                     LimitsFor(profile, result, Target::LongShot)};
+    const TargetLimits& limits =
+        query.Targets[static_cast<std::size_t>(CodeOf(TargetFromCode(CodeOf(target))) - 1)];
+    query.AnalyticalLimit = limits.AnalyticalLimit;
+    query.QuantitativeLimit = limits.QuantitativeLimit;
+    query.AcceptanceLimit = limits.AcceptanceLimit;
     // Without the reputation condition the mean is compared with 0.
     query.ReputationLimit = matchReputation ? static_cast<double>(result.ReputationLevel) : 0.0;
     query.ExpenditureLimit = result.ExpenditureThreshold;

@@ -1,6 +1,6 @@
-// Integer text and number text: how numbers become text in the query and on
-// the results screen. std::to_chars never looks at the locale, so the point
-// is always ".".
+// Number text: how a double becomes text in the query and on the results
+// screen (integer text is std::to_chars itself, in Matching.h).
+// std::to_chars never looks at the locale, so the point is always ".".
 
 #include <algorithm>
 #include <charconv>
@@ -124,18 +124,6 @@ char* WritePlain(char* at, double value) {
 }
 
 }  // namespace
-
-void AppendIntegerText(std::string& out, std::int64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
-}
-
-std::string IntegerText(std::int64_t value) {
-    std::string text;
-    AppendIntegerText(text, value);
-    return text;
-}
 
 void AppendNumberText(std::string& out, double value) {
     if (std::isnan(value)) {

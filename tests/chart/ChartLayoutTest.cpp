@@ -56,10 +56,18 @@ std::map<std::string, PointState> States(const Layout& layout) {
     return states;
 }
 
+// The chart of a run on the records, as the results screen hands it over.
+Layout LayOutRun(const Records& records, Target target, bool reputation, bool expenditure,
+                 const std::vector<UniversityFigures>& figures) {
+    return LayOut(
+        BuildMatchingQuery(records.Profile, records.Result, target, reputation, expenditure),
+        figures);
+}
+
 class ChartLayout : public ::testing::Test {
   protected:
     Layout Of(Target target, bool reputation, bool expenditure) {
-        return LayOut(records.Profile, records.Result, target, reputation, expenditure, kFigures);
+        return LayOutRun(records, target, reputation, expenditure, kFigures);
     }
     Records records = fixtures::WorkedApplicant();
 };
@@ -172,8 +180,7 @@ TEST_F(ChartLayout, OnATieTheListedPointIsFound) {
         std::vector<UniversityFigures> figures{Figures("Listed", 700, 650, 0.5),
                                                Figures("Analytical 710", 700, 710, 0.5)};
         if (!listedFirst) std::swap(figures[0], figures[1]);
-        const Layout layout =
-            LayOut(records.Profile, records.Result, Target::MidRange, false, false, figures);
+        const Layout layout = LayOutRun(records, Target::MidRange, false, false, figures);
         const Mapping mapping(layout, {0, 0, 200, 100});
         const std::optional<std::size_t> hit =
             PointAt(layout, mapping, mapping.X(700), mapping.Y(0.5), 6);
@@ -287,8 +294,8 @@ TEST_P(ChartOnBundledData, FilledPointsAreTheMatchingRows) {
     connector.OpenUniversityData();
     const Records records = fixtures::WorkedApplicant();
     const auto [target, reputation, expenditure] = GetParam();
-    const Layout layout = LayOut(records.Profile, records.Result, target, reputation, expenditure,
-                                 LoadUniversityFigures(&connector));
+    const Layout layout =
+        LayOutRun(records, target, reputation, expenditure, LoadUniversityFigures(&connector));
     const MatchingQuery query =
         BuildMatchingQuery(records.Profile, records.Result, target, reputation, expenditure);
     const auto rows = FindMatchingUniversities(query, &connector);
@@ -306,15 +313,15 @@ TEST_P(ChartOnBundledData, TheFrameFromTheSpreadIsTheLayoutsOwn) {
     const Records records = fixtures::WorkedApplicant();
     const auto [target, reputation, expenditure] = GetParam();
     const std::vector<UniversityFigures> figures = LoadUniversityFigures(&connector);
-    const Layout layout =
-        LayOut(records.Profile, records.Result, target, reputation, expenditure, figures);
+    const MatchingQuery shown =
+        BuildMatchingQuery(records.Profile, records.Result, target, reputation, expenditure);
+    const Layout layout = LayOut(shown, figures);
     PointSpread spread;
     std::size_t drawn = 0;
     for (const UniversityFigures& u : figures) drawn += spread.Add(u);
     EXPECT_EQ(drawn, layout.Points.size());
     EXPECT_EQ(spread.Drawn(), layout.Points.size());
-    const Layout frame =
-        LayOutFrame(records.Profile, records.Result, target, reputation, expenditure, spread);
+    const Layout frame = LayOutFrame(shown, spread);
     const auto ticks = [](const Axis& axis) {
         std::vector<std::pair<double, std::string>> all;
         for (const Tick& tick : axis.Ticks) all.emplace_back(tick.Value, tick.Label);
@@ -337,8 +344,6 @@ TEST_P(ChartOnBundledData, TheFrameFromTheSpreadIsTheLayoutsOwn) {
               std::tie(layout.ReputationLimit, layout.MatchReputation, layout.ExpenditureLimit,
                        layout.MatchExpenditure));
     EXPECT_TRUE(frame.Points.empty());
-    const MatchingQuery shown =
-        BuildMatchingQuery(records.Profile, records.Result, target, reputation, expenditure);
     for (const Point& point : layout.Points)
         EXPECT_EQ(StateOf(figures[point.Row], shown), point.State) << figures[point.Row].University;
 }

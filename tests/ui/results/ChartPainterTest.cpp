@@ -26,7 +26,8 @@ using matching::UniversityFigures;
 
 chart::Layout WorkedLayout(Target target, const std::vector<UniversityFigures>& figures) {
     const model::Records records = fixtures::WorkedApplicant();
-    return chart::LayOut(records.Profile, records.Result, target, true, true, figures);
+    return chart::LayOut(
+        matching::BuildMatchingQuery(records.Profile, records.Result, target, true, true), figures);
 }
 
 const std::vector<UniversityFigures> kEnds{

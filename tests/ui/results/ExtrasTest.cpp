@@ -156,6 +156,33 @@ TEST_F(ResultsExtrasTest, TheChartDrawsEveryUniversityAndFollowsTheGrid) {
     EXPECT_EQ(chart->Layout().Points[*chart->MarkedPoint()].Quantitative, 650);
 }
 
+// The chart draws the run it is handed (its query's points, every target's
+// limits as the run gave them), not what the records would give now.
+TEST_F(ResultsExtrasTest, TheChartDrawsTheShownRun) {
+    OpenScreen();
+    Click("ChartButton");
+    ChartWidget* chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    QTRY_VERIFY(!chart->Drawing());
+    const std::size_t listedBefore = chart->Layout().Listed;
+
+    matching::MatchingQuery run =
+        matching::BuildMatchingQuery(records.Profile, records.Result, Target::Safety, false, false);
+    run.QuantitativeLimit = 0;  // nothing passes
+    run.Targets[0].QuantitativeLimit = 0;
+    run.Targets[2].AnalyticalLimit = 123;
+    Extras().Shown({Target::Safety, false, false}, run);
+    QTRY_VERIFY(!chart->Drawing());
+    ASSERT_EQ(chart->Layout().Regions.size(), 3u);
+    EXPECT_EQ(chart->Layout().Regions[0].AnalyticalLimit, 123);  // long shot
+    EXPECT_EQ(chart->Layout().Regions[1].QuantitativeLimit,
+              run.Targets[1].QuantitativeLimit);                 // mid range
+    EXPECT_EQ(chart->Layout().Regions[2].QuantitativeLimit, 0);  // safety, shown
+    EXPECT_TRUE(chart->Layout().Regions[2].Selected);
+    EXPECT_EQ(chart->Layout().Listed, 0u);
+    EXPECT_GT(listedBefore, 0u);
+}
+
 // A click finds the point within six pixels of it, and not beyond.
 TEST_F(ResultsExtrasTest, AClickFindsAPointWithinSixPixels) {
     OpenScreen();

@@ -158,13 +158,11 @@ bool PassesAll(const matching::MatchingQuery& query, const matching::UniversityF
 // The chart for the mid-range target, its description counting the filled
 // points as the lists below sort them: a listed point is a safety school
 // when the safety query lists it too, else mid range.
-void AppendChart(std::string& out, const Evaluated& evaluated, const PageSources& sources,
-                 const MatchOptions& options) {
-    const auto query = [&](matching::Target target) {
-        return matching::BuildMatchingQuery(evaluated.Profile, evaluated.Result, target,
-                                            options.MatchReputation, options.MatchExpenditure);
-    };
-    const matching::MatchingQuery safety = query(matching::Target::Safety);
+void AppendChart(std::string& out, const Evaluated& evaluated, const PageSources& sources) {
+    // A report matches every target, safety, mid range and long shot in this
+    // order; the mid-range run is drawn.
+    const matching::MatchingQuery& safety = evaluated.Targets[0].Query;
+    const matching::MatchingQuery& shown = evaluated.Targets[1].Query;
     std::array<std::size_t, 3> filled{};
     const auto fill = [&](const matching::UniversityFigures& u) {
         ++filled[PassesAll(safety, u) ? 0 : 1];
@@ -172,16 +170,12 @@ void AppendChart(std::string& out, const Evaluated& evaluated, const PageSources
     chart::Layout layout;
     std::optional<DensityGrid> density;
     if (sources.Drawn) {
-        layout = chart::LayOut(evaluated.Profile, evaluated.Result, matching::Target::MidRange,
-                               options.MatchReputation, options.MatchExpenditure, *sources.Drawn);
+        layout = chart::LayOut(shown, *sources.Drawn);
         for (const chart::Point& point : layout.Points)
             if (point.State == chart::PointState::Listed) fill((*sources.Drawn)[point.Row]);
     } else {
         // Too many to keep: each is placed in its square as it is read.
-        layout =
-            chart::LayOutFrame(evaluated.Profile, evaluated.Result, matching::Target::MidRange,
-                               options.MatchReputation, options.MatchExpenditure, *sources.Spread);
-        const matching::MatchingQuery shown = query(matching::Target::MidRange);
+        layout = chart::LayOutFrame(shown, *sources.Spread);
         density.emplace(layout);
         sources.EachFigure([&](const matching::UniversityFigures& u) {
             if (!chart::Drawable(u)) return;
@@ -386,7 +380,7 @@ void WriteStudentPage(const StudentRow& row, const Evaluated* evaluated, const P
         out += "<section class=\"scores-part\"><h2>Scores</h2>";
         AppendScores(out, *evaluated);
         out += "</section><section class=\"chart-part\">";
-        AppendChart(out, *evaluated, sources, options);
+        AppendChart(out, *evaluated, sources);
         out += "</section>";
     }
     out += "</div>\n";

@@ -82,13 +82,10 @@ void AppendScore(QString& text, const char* name, const std::vector<ScoreStep>& 
 
 // The chart of the shown run. It holds its own copies, since it runs on the
 // chart's worker while the screen may run again.
-LayOutJob ChartJob(const Records& records, const ShownQuery& shown,
-                   UniversityFiguresTable figures) {
-    return
-        [profile = records.Profile, result = records.Result, shown, figures = std::move(figures)] {
-            return chart::LayOut(profile, result, shown.Kind, shown.MatchReputation,
-                                 shown.MatchExpenditure, *figures);
-        };
+LayOutJob ChartJob(MatchingQuery query, UniversityFiguresTable figures) {
+    return [query = std::move(query), figures = std::move(figures)] {
+        return chart::LayOut(query, *figures);
+    };
 }
 
 }  // namespace
@@ -413,7 +410,7 @@ void ResultsExtras::ShowChart() {
 
 void ResultsExtras::RefreshChart() {
     if (!chart_) return;
-    chart_->Draw(ChartJob(records_, shown_, Figures()), Figures());
+    chart_->Draw(ChartJob(Query(), Figures()), Figures());
     GridRowChanged();
 }
 
@@ -504,7 +501,7 @@ void ResultsExtras::PaintReport(QPainter& painter, const QRectF& page, double sc
     content.Shown = ShownLine(shown_);
     content.Counts = Counts();
     content.Grid = grid_;
-    content.Chart = ChartJob(records_, shown_, Figures())();
+    content.Chart = ChartJob(content.Query, Figures())();
     if (const auto shown = ShownAdvice()) {
         for (const matching::ListChange& change : shown->Changes)
             content.WhatIf.push_back(QString::fromStdString(change.Text));

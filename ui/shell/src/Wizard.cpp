@@ -121,13 +121,12 @@ void Wizard::EndProgram() {
 }
 
 void Wizard::EvaluateApplicant() {
-    telvaro::model::EvaluateApplicant(records_, [this] {
-        if (resultsStep_) {
-            resultsStep_();
-        } else {
-            results_.ShowWithFirstMatch();
-        }
-    });
+    telvaro::model::EvaluateApplicant(records_);
+    if (resultsStep_) {
+        resultsStep_();
+    } else {
+        results_.ShowWithFirstMatch();
+    }
 }
 
 void Wizard::ShowMatchingUniversities(Target target, bool matchReputation, bool matchExpenditure) {

@@ -15,7 +15,6 @@
 
 #include "telvaro/matching/Matching.h"
 #include "telvaro/matching/WhyCounts.h"
-#include "telvaro/model/Records.h"
 
 namespace telvaro::chart {
 
@@ -77,10 +76,10 @@ struct Layout {
     std::string Description;  // how many universities, how many match, and the limits
 };
 
-// The chart for the shown target and conditions over every university's
-// figures (LoadUniversityFigures).
-Layout LayOut(const model::ApplicantProfile& profile, const model::EvaluationResult& result,
-              matching::Target target, bool matchReputation, bool matchExpenditure,
+// The chart of a matching run's query over every university's figures
+// (LoadUniversityFigures): the points' states under the query, the regions
+// of the three targets' limits it holds.
+Layout LayOut(const matching::MatchingQuery& shown,
               const std::vector<matching::UniversityFigures>& figures);
 
 // What the axes need of the universities, gathered as their figures are
@@ -101,9 +100,7 @@ struct PointSpread {
 // The same chart without its points, for figures too many to keep: the
 // axes, regions and limits LayOut gives for universities of this spread.
 // Points, Listed and Description are left for the caller.
-Layout LayOutFrame(const model::ApplicantProfile& profile, const model::EvaluationResult& result,
-                   matching::Target target, bool matchReputation, bool matchExpenditure,
-                   const PointSpread& spread);
+Layout LayOutFrame(const matching::MatchingQuery& shown, const PointSpread& spread);
 
 // Whether the university has the two figures that place its point.
 bool Drawable(const matching::UniversityFigures& university);

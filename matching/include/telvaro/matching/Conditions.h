@@ -44,6 +44,9 @@ bool Applies(const MatchingQuery& query, const Condition& condition);
 // Whether every query holds the condition, whatever it matches.
 bool AlwaysApplies(const Condition& condition);
 
+// The limit `query` sets on the condition, as its field holds it.
+double LimitValue(const MatchingQuery& query, ConditionKind kind);
+
 // The limit's text in the query, appended; and the value that text reads as.
 void AppendLimitText(std::string& out, const MatchingQuery& query, const Condition& condition);
 double LimitOf(const MatchingQuery& query, const Condition& condition);

@@ -4,6 +4,9 @@
 // a connector's connection and returns the rows to its caller. Building
 // the query and the labels are pure functions of their arguments.
 
+#include <array>
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,17 +62,43 @@ constexpr std::string_view TargetCaption(Target target) {
     return "Mid range";
 }
 
-// Decimal digits, "-" before a negative value, nothing else.
-std::string IntegerText(std::int64_t value);
-// A double rounded to 15 significant digits, trailing zeros dropped, "." as
-// the point whatever the locale, scientific form ("1E-05", "1E+15") outside
-// exponents -4..14. -0 gives "0". NaN and infinities cannot come out of the
-// evaluation; should one ever reach here it reads "NaN", "Infinity" or
-// "-Infinity" (FindMatchingUniversities refuses to run a query with one).
-std::string NumberText(double value);
-// The same texts, appended to a buffer.
-void AppendIntegerText(std::string& out, std::int64_t value);
+// Integer text: decimal digits, "-" before a negative value, nothing else,
+// whatever the locale; which is std::to_chars as it stands. Appended to a
+// buffer, or as a text of its own.
+inline void AppendIntegerText(std::string& out, std::int64_t value) {
+    char buffer[24];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, static_cast<std::size_t>(written.ptr - buffer));
+}
+inline std::string IntegerText(std::int64_t value) {
+    std::string text;
+    AppendIntegerText(text, value);
+    return text;
+}
+// Number text: a double rounded to 15 significant digits, trailing zeros
+// dropped, "." as the point whatever the locale, scientific form ("1E-05",
+// "1E+15") outside exponents -4..14. -0 gives "0". NaN and infinities cannot
+// come out of the evaluation; should one ever reach here it reads "NaN",
+// "Infinity" or "-Infinity" (FindMatchingUniversities refuses to run a query
+// with one). Appended to a buffer, or as a text of its own.
 void AppendNumberText(std::string& out, double value);
+std::string NumberText(double value);
+
+// The limits of one kind of target, as its query compares them (uncapped).
+struct TargetLimits {
+    Target Kind = Target::MidRange;
+    std::int32_t AnalyticalLimit = 0;  // formed wider than 16 bits
+    std::int32_t QuantitativeLimit = 0;
+    double AcceptanceLimit = 0.0;
+};
+// Safety, mid range and long shot, in this order: what the chart draws as
+// its regions.
+using EveryTargetLimits = std::array<TargetLimits, 3>;
+
+// The limits of `target` for one profile and its evaluation (a stray value
+// gets mid range's).
+TargetLimits LimitsFor(const model::ApplicantProfile& profile,
+                       const model::EvaluationResult& result, Target target);
 
 // Everything one call derives before it touches the database.
 struct MatchingQuery {
@@ -81,7 +110,10 @@ struct MatchingQuery {
     double AcceptanceLimit = 0.0;
     double ReputationLimit = 0.0;
     std::int32_t ExpenditureLimit = 0;  // compared only with MatchExpenditure
-    std::string Text;                   // the complete query text
+    // The limits of the three targets on the same figures, this query's own
+    // among them: what the chart draws as its regions.
+    EveryTargetLimits Targets;
+    std::string Text;  // the complete query text
 };
 
 // The query for one profile, its evaluation, a target and the two conditions
@@ -118,7 +150,7 @@ ResultLabels ComputeResultLabels(const model::ApplicantProfile& profile,
                                  std::int32_t universityCount);
 
 // What one matching run found, as the results screen shows it: the query
-// that was run, the labels' texts and the rows.
+// that was run (with every target's limits), the labels' texts and the rows.
 struct MatchedUniversities {
     MatchingQuery Query;
     ResultLabels Labels;

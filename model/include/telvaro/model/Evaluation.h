@@ -72,8 +72,8 @@ Evaluation Evaluate(const ApplicantProfile& profile, Steps* steps = nullptr);
 
 // The evaluation over a run's records: evaluates the profile, stores the
 // percentiles it used in the profile (the estimate, without the GRE) and the
-// result in the result record, then runs `thenShowResults` when given (the
-// program shows the results screen there).
+// result in the result record, then runs `thenShowResults` when given. The
+// wizard shows the results screen once this returns.
 void EvaluateApplicant(Records& records, const std::function<void()>& thenShowResults = {});
 
 }  // namespace telvaro::model
