@@ -112,8 +112,9 @@ class TabStopAtSelectedOption final : public QObject {
   private:
     // The group: every auto-exclusive option of the same frame.
     void MarkTabStop() const {
-        QList<QRadioButton*> group =
-            option_->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+        const QWidget* frame = option_->parentWidget();
+        if (frame == nullptr) return;
+        QList<QRadioButton*> group = frame->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
         group.removeIf([](const QRadioButton* member) { return !member->autoExclusive(); });
         const auto selected =
             std::find_if(group.begin(), group.end(),
