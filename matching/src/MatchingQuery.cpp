@@ -50,8 +50,8 @@ std::int32_t Scaled(double scaledAdjustment, Int16 score) {
     return static_cast<std::int32_t>(RoundHalfEven(scaledAdjustment + static_cast<double>(score)));
 }
 
-}  // namespace
-
+// The limits of `target` for one profile and its evaluation (a stray value
+// gets mid range's).
 TargetLimits LimitsFor(const ApplicantProfile& profile, const EvaluationResult& result,
                        Target target) {
     // Mid range: the plain sums, formed in 32 bits so that no score and
@@ -77,6 +77,8 @@ TargetLimits LimitsFor(const ApplicantProfile& profile, const EvaluationResult& 
     }
     return limits;
 }
+
+}  // namespace
 
 double LimitValue(const MatchingQuery& query, ConditionKind kind) {
     switch (kind) {

@@ -95,11 +95,6 @@ struct TargetLimits {
 // its regions.
 using EveryTargetLimits = std::array<TargetLimits, 3>;
 
-// The limits of `target` for one profile and its evaluation (a stray value
-// gets mid range's).
-TargetLimits LimitsFor(const model::ApplicantProfile& profile,
-                       const model::EvaluationResult& result, Target target);
-
 // Everything one call derives before it touches the database.
 struct MatchingQuery {
     Target TargetKind = Target::MidRange;  // written as "ProbabilityType"
