@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "RunTool.h"
+#include "eval/workbook/WorkbookRows.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
 
 namespace telvaro::eval::test {
@@ -177,6 +178,49 @@ TEST(ToolsLargeDatabase, ListingFormsWriteRepliesLargerThanTheMemoryLimitLeaves)
     }
 }
 
+// A sheet of a workbook as CSV text, read by telvaro-eval's own reader.
+std::string SheetText(const std::string& book, const std::string& sheet) {
+    auto rows = workbook::OpenWorkbookRows(book, workbook::WorkbookForm::Xlsx, sheet);
+    std::string text;
+    char block[1 << 16];
+    while (const std::size_t count = rows->Read(block, sizeof block)) text.append(block, count);
+    return text;
+}
+
+// The workbook's rows wait on disk, and are written to it a row at a time:
+// under a limit that its universities' text alone would pass, the run
+// writes every sheet an unlimited run writes, cell for cell.
+TEST(ToolsLargeDatabase, TheWorkbookIsWrittenARowAtATime) {
+#if defined(TELVARO_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than these limits";
+#endif
+    const fixtures::TemporaryDirectory scratch;
+    const std::string database = (scratch / "Uni.dat").string();
+    MakeLargeDatabase(database, 20000);
+    const auto arguments = [&](const std::string& output) {
+        return std::vector<std::string>{"--database", database,        "--jobs", "1",
+                                        "--explain",  "--output-file", output,   kExample};
+    };
+    const std::string free = (scratch / "free.xlsx").string();
+    const std::string held = (scratch / "held.xlsx").string();
+    const ToolRun unlimited = RunTool(arguments(free), "");
+    ASSERT_EQ(unlimited.ExitCode, 0) << unlimited.Err;
+    ToolSetup setup;
+    setup.AddressSpaceKiB = 80000;
+    const ToolRun limited = RunToolWith(arguments(held), "", setup);
+    ASSERT_EQ(limited.ExitCode, 0) << limited.Err;
+    EXPECT_EQ(limited.Err, unlimited.Err);
+    const std::string freeBook = ReadFile(free), heldBook = ReadFile(held);
+    for (const char* sheet : {"Summary", "Universities", "Refused", "Steps"}) {
+        SCOPED_TRACE(sheet);
+        const std::string text = SheetText(heldBook, sheet);
+        EXPECT_TRUE(text == SheetText(freeBook, sheet));
+        if (std::string(sheet) == "Universities") {
+            EXPECT_GT(text.size(), std::size_t{5} << 20);  // far past what the limit leaves
+        }
+    }
+}
+
 // Workers hold their batches' long replies in files of their own: the
 // output is the one thread's, byte for byte.
 TEST(ToolsLargeDatabase, WorkersWriteLongRepliesAsOneThreadDoes) {
@@ -236,6 +280,23 @@ TEST(ToolsLargeDatabase, AReplyWithNoTemporaryFileIsInvalidAndSaysWhy) {
                                            std::to_string(invalid) + " invalid"));
         }
     }
+}
+
+// The same with a workbook: its Universities sheet would lack those
+// students' rows, so no workbook is written and the run says why.
+TEST(ToolsLargeDatabase, AWorkbookMissingAStudentsUniversitiesIsNotWritten) {
+    const fixtures::TemporaryDirectory scratch;
+    const std::string database = (scratch / "Uni.dat").string();
+    MakeLargeDatabase(database, 20000);
+    const std::string book = (scratch / "class.xlsx").string();
+    const ToolRun run = RunTool({"--database", database, "--output-file", book, kExample}, "",
+                                {"TMPDIR=" + (scratch / "missing").string()});
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_THAT(run.Err, HasSubstr("7 rows: 6 answered, 1 refused"));
+    EXPECT_THAT(run.Err, HasSubstr("the workbook is not written: listing the universities did "
+                                   "not answer the students as the summary did"));
+    EXPECT_FALSE(std::filesystem::exists(book));
+    EXPECT_FALSE(std::filesystem::exists(book + ".partial"));
 }
 
 // More universities than a page can show as points: the chart draws their

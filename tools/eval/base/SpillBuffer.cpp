@@ -102,6 +102,26 @@ void SpillBuffer::WriteTo(ByteSink& sink) {
     Clear();
 }
 
+std::size_t SpillBuffer::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const {
+    if (offset >= spilled_) {
+        if (offset - spilled_ >= text_.size()) return 0;
+        const auto at = static_cast<std::size_t>(offset - spilled_);
+        const std::size_t count = std::min(size, text_.size() - at);
+        std::memcpy(buffer, text_.data() + at, count);
+        return count;
+    }
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size, spilled_ - offset));
+    for (;;) {
+        const ssize_t got = ::pread(fd_, buffer, want, static_cast<off_t>(offset));
+        if (got > 0) return static_cast<std::size_t>(got);
+        if (got < 0 && errno == EINTR) continue;
+        const char* cause = got < 0 ? std::strerror(errno) : "it ended early";
+        throw StreamFailure(std::string("cannot read back the temporary file in ") +
+                                TemporaryDirectory() + ": " + cause,
+                            {}, cause);
+    }
+}
+
 void SpillBuffer::Clear() {
     text_.clear();
     if (spilled_ > 0) {

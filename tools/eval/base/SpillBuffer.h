@@ -58,6 +58,10 @@ class SpillBuffer {
     // Writes every byte to `sink` in order, then holds none. Throws
     // StreamFailure, the sink's or the file's when it cannot be read back.
     void WriteTo(ByteSink& sink);
+    // Up to `size` of the bytes held from `offset` on, leaving them held (0
+    // past the end): a text read again from its start. Throws StreamFailure
+    // when the file cannot be read back.
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const;
 
   private:
     void Clear();

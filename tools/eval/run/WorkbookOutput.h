@@ -7,7 +7,8 @@
 // doubles the other forms write, the acceptance figures Percent-styled; the
 // header row is frozen and filtered and the columns sized to their contents.
 // The answers are made twice from the input, held in memory: once for the
-// summary, once for the universities.
+// summary, once for the universities; both runs' text waits in spill files
+// and goes into the workbook a row at a time (WorkbookSheets).
 
 #include <iosfwd>
 
