@@ -79,7 +79,8 @@ peak() {
 
 # "report" writes the every-target CSV beside the pages; "summary report"
 # the summary, so that its column shows what the pages themselves take.
-forms=("json" "csv" "summary" "all json" "all csv" "xlsx" "report" "summary report")
+forms=("json" "csv" "summary" "all json" "all csv" "sorted json" "sorted csv" "xlsx" "report"
+  "summary report")
 arguments() {
   case $1 in
     json) echo "--output json" ;;
@@ -87,6 +88,8 @@ arguments() {
     summary) echo "--output summary" ;;
     "all json") echo "--target all --output json" ;;
     "all csv") echo "--target all --output csv" ;;
+    "sorted json") echo "--target all --sort acceptance --output json" ;;
+    "sorted csv") echo "--target all --sort reputation --output csv" ;;
     xlsx) echo "--output-file $work/out.xlsx" ;;
     report) echo "--output csv --report $work/report" ;;
     "summary report") echo "--output summary --report $work/report" ;;

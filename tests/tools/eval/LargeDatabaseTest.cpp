@@ -146,11 +146,15 @@ const std::vector<std::string> kListingForms[] = {
     {"--output", "json"},
     {"--target", "all", "--output", "json"},
     {"--target", "all", "--output", "csv"},
+    // Sorted, each category in runs through a temporary file when long.
+    {"--target", "all", "--sort", "reputation", "--output", "csv"},
+    {"--target", "all", "--sort", "quantitative", "--output", "json"},
+    {"--target", "all", "--sort", "acceptance", "--output", "json"},
 };
 
 // Each student's reply (several MB) is larger than the limit leaves room for:
 // the run answers every student all the same, with the bytes of a run
-// without a limit.
+// without a limit, sorted ones included.
 TEST(ToolsLargeDatabase, ListingFormsWriteRepliesLargerThanTheMemoryLimitLeaves) {
 #if defined(TELVARO_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than these limits";

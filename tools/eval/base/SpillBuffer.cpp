@@ -10,12 +10,13 @@
 #include <memory>
 
 namespace telvaro::eval {
-namespace {
 
 std::string TemporaryDirectory() {
     const char* directory = std::getenv("TMPDIR");
     return directory && *directory ? directory : "/tmp";
 }
+
+namespace {
 
 // An unlinked file in `directory`: gone with its descriptor, whatever ends
 // the run. File systems without O_TMPFILE get a named file, unlinked at once.

@@ -15,6 +15,9 @@
 
 namespace telvaro::eval {
 
+// Where temporary files go: $TMPDIR, or /tmp.
+std::string TemporaryDirectory();
+
 // The bytes kept in memory before they are moved to the file.
 inline constexpr std::size_t kSpillMemoryBytes = std::size_t{1} << 18;
 
@@ -22,8 +25,9 @@ inline constexpr std::size_t kSpillMemoryBytes = std::size_t{1} << 18;
 // the output itself is still sound, only this reply could not be held.
 class SpillFailure : public std::runtime_error {
   public:
-    SpillFailure(std::string directory, std::string cause)
-        : std::runtime_error("cannot write a temporary file in " + directory + ": " + cause),
+    SpillFailure(std::string directory, std::string cause, const char* doing = "write")
+        : std::runtime_error("cannot " + std::string(doing) + " a temporary file in " + directory +
+                             ": " + cause),
           directory_(std::move(directory)),
           cause_(std::move(cause)) {}
     const std::string& Directory() const { return directory_; }

@@ -140,11 +140,11 @@ namespace {
 MatchOptions WithRowsAsNeeded(MatchOptions options, OutputForm output) {
     const write::CsvWriter::Form form = CsvFormOf(options, output);
     // JSON and the every-target CSV list their rows as they are read again
-    // (in the queries' order: another order needs them all at once); the
-    // summary and one target's CSV need only counts.
+    // (another order than the queries' through a sort in bounded memory);
+    // the summary and one target's CSV need only counts.
     const bool sorted = options.AllTargets && options.Order != UniversityOrder::Query;
     const bool streamed =
-        !sorted && (output == OutputForm::Json || form == write::CsvWriter::Form::UniversityPerRow);
+        output == OutputForm::Json || form == write::CsvWriter::Form::UniversityPerRow;
     const bool countsOnly = output != OutputForm::Json &&
                             (form == write::CsvWriter::Form::Summary ||
                              form == write::CsvWriter::Form::FiguresAndCount) &&

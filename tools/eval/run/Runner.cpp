@@ -1,12 +1,15 @@
 #include "eval/run/Runner.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <new>
 #include <string_view>
 #include <utility>
 
+#include "eval/base/FigureOrder.h"
+#include "eval/base/SpillBuffer.h"
 #include "eval/report/ChartSvg.h"
 #include "telvaro/data/Connector.h"
 #include "telvaro/data/Description.h"
@@ -67,6 +70,81 @@ void Runner::FailOnDatabase(const failure::Failure& error) const {
                           error.Cause());
 }
 
+namespace {
+
+constexpr std::size_t kListingRunBytes = std::size_t{2} << 20;
+
+// The streamed rows' columns: University, Reputation, Quantitative,
+// Analytical, Acceptance.
+std::size_t OrderedColumn(UniversityOrder order) {
+    switch (order) {
+        case UniversityOrder::Quantitative:
+            return 2;
+        case UniversityOrder::Acceptance:
+            return 4;
+        case UniversityOrder::Reputation:
+        case UniversityOrder::Query:
+            break;
+    }
+    return 1;
+}
+
+std::optional<double> FigureAt(std::span<const data::Value> row, std::size_t key) {
+    if (key >= row.size()) return std::nullopt;
+    if (const auto* real = std::get_if<double>(&row[key])) return *real;
+    if (const auto* whole = std::get_if<std::int64_t>(&row[key]))
+        return static_cast<double>(*whole);
+    return std::nullopt;
+}
+
+// A row as bytes for the sort's file: each value its kind, then its number's
+// bytes or its text's size and bytes.
+void EncodeRow(std::span<const data::Value> row, std::string& out) {
+    out.clear();
+    for (const data::Value& value : row) {
+        out += static_cast<char>(value.index());
+        if (const auto* whole = std::get_if<std::int64_t>(&value)) {
+            out.append(reinterpret_cast<const char*>(whole), sizeof *whole);
+        } else if (const auto* real = std::get_if<double>(&value)) {
+            out.append(reinterpret_cast<const char*>(real), sizeof *real);
+        } else if (const auto* text = std::get_if<std::string>(&value)) {
+            const std::uint64_t size = text->size();
+            out.append(reinterpret_cast<const char*>(&size), sizeof size);
+            out += *text;
+        }
+    }
+}
+
+void DecodeRow(std::string_view bytes, std::vector<data::Value>& row) {
+    row.clear();
+    const auto take = [&bytes](void* into, std::size_t size) {
+        std::memcpy(into, bytes.data(), size);
+        bytes.remove_prefix(size);
+    };
+    while (!bytes.empty()) {
+        const char kind = bytes.front();
+        bytes.remove_prefix(1);
+        if (kind == 1) {
+            std::int64_t whole = 0;
+            take(&whole, sizeof whole);
+            row.emplace_back(whole);
+        } else if (kind == 2) {
+            double real = 0;
+            take(&real, sizeof real);
+            row.emplace_back(real);
+        } else if (kind == 3) {
+            std::uint64_t size = 0;
+            take(&size, sizeof size);
+            row.emplace_back(std::string(bytes.substr(0, static_cast<std::size_t>(size))));
+            bytes.remove_prefix(static_cast<std::size_t>(size));
+        } else {
+            row.emplace_back(std::monostate{});
+        }
+    }
+}
+
+}  // namespace
+
 const RunOutcome& Runner::MatchEvaluated() {
     reading_.reset();  // the last request's, if its caller did not end it
     BeginReading();
@@ -89,8 +167,32 @@ const RunOutcome& Runner::MatchEvaluated() {
     if (options_.AllTargets && !options_.KeepRows && options_.StreamRows && !options_.QueryOnly) {
         evaluated->StreamCategory = [this, &targets](matching::Target category, const auto& each) {
             try {
+                if (options_.Order == UniversityOrder::Query) {
+                    matching::ForEachInCategory(targets[0].Query, targets[1].Query,
+                                                targets[2].Query, category, connector_.get(),
+                                                Listing(each));
+                    return;
+                }
+                // Sorted by the figure asked for, in runs through a
+                // temporary file when the category is long. Runs of 2 MB
+                // keep a worker's share small; a few hundred of them still
+                // merge with little memory.
+                const std::size_t key = OrderedColumn(options_.Order);
+                FigureOrder order(TemporaryDirectory(),
+                                  options_.Order != UniversityOrder::Acceptance, kListingRunBytes);
+                std::string bytes;
                 matching::ForEachInCategory(targets[0].Query, targets[1].Query, targets[2].Query,
-                                            category, connector_.get(), Listing(each));
+                                            category, connector_.get(),
+                                            [&](std::span<const data::Value> row) {
+                                                EncodeRow(row, bytes);
+                                                order.Add(FigureAt(row, key), {}, bytes);
+                                            });
+                std::vector<data::Value> row;
+                const auto listed = Listing(each);
+                order.Emit([&](std::string_view, std::string_view text) {
+                    DecodeRow(text, row);
+                    listed(row);
+                });
             } catch (const std::bad_alloc&) {
                 throw;
             } catch (const failure::Failure& error) {

@@ -1,7 +1,8 @@
-// A page's list in reputation order, held to a plain stable sort: best
-// first, an empty reputation last, ties in the order read, whether the rows
-// fit in memory or go through the temporary file in runs; and the file
-// leaves nothing in the directory.
+// Rows in the order of a figure, held to a plain stable sort: highest (or
+// lowest) first, an empty figure last, ties in the order read, whether the
+// rows fit in memory or go through the temporary file in runs; the file
+// leaves nothing in the directory. A page's list is that order by reputation,
+// and a file it cannot write is the report's failure.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/base/FigureOrder.h"
 #include "eval/report/ReportFiles.h"
 #include "eval/report/ReputationOrder.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
@@ -37,31 +39,46 @@ std::vector<Row> RandomRows(std::size_t count, unsigned seed) {
     return rows;
 }
 
-std::vector<std::string> Expected(std::vector<Row> rows) {
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+std::vector<std::string> Expected(std::vector<Row> rows, bool highestFirst) {
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
         if (!a.Reputation || !b.Reputation) return a.Reputation && !b.Reputation;
-        return *a.Reputation > *b.Reputation;
+        return highestFirst ? *a.Reputation > *b.Reputation : *a.Reputation < *b.Reputation;
     });
     std::vector<std::string> order;
     for (const Row& row : rows) order.push_back(row.Name + "|" + row.Text);
     return order;
 }
 
-TEST(ReputationOrder, ListsAsAStableSortInMemoryAndThroughRuns) {
+TEST(FigureOrder, ListsAsAStableSortInMemoryAndThroughRuns) {
     const fixtures::TemporaryDirectory scratch;
     const std::vector<Row> rows = RandomRows(5000, 7);
     // The whole list in memory, a few runs, and a run for almost every row.
-    for (const std::size_t runBytes : {std::size_t{1} << 30, std::size_t{50000}, std::size_t{64}}) {
-        SCOPED_TRACE(runBytes);
-        ReputationOrder order(scratch.Path().string(), runBytes);
-        for (const Row& row : rows) order.Add(row.Reputation, row.Name, row.Text);
-        std::vector<std::string> listed;
-        order.Emit([&](std::string_view name, std::string_view text) {
-            listed.push_back(std::string(name) + "|" + std::string(text));
-        });
-        EXPECT_EQ(listed, Expected(rows));
-        EXPECT_TRUE(std::filesystem::is_empty(scratch.Path()));
+    for (const bool highestFirst : {true, false}) {
+        for (const std::size_t runBytes :
+             {std::size_t{1} << 30, std::size_t{50000}, std::size_t{64}}) {
+            SCOPED_TRACE(::testing::Message() << highestFirst << " " << runBytes);
+            FigureOrder order(scratch.Path().string(), highestFirst, runBytes);
+            for (const Row& row : rows) order.Add(row.Reputation, row.Name, row.Text);
+            std::vector<std::string> listed;
+            order.Emit([&](std::string_view name, std::string_view text) {
+                listed.push_back(std::string(name) + "|" + std::string(text));
+            });
+            EXPECT_EQ(listed, Expected(rows, highestFirst));
+            EXPECT_TRUE(std::filesystem::is_empty(scratch.Path()));
+        }
     }
+}
+
+TEST(ReputationOrder, ListsBestReputationFirst) {
+    const fixtures::TemporaryDirectory scratch;
+    const std::vector<Row> rows = RandomRows(500, 3);
+    ReputationOrder order(scratch.Path().string(), 256);
+    for (const Row& row : rows) order.Add(row.Reputation, row.Name, row.Text);
+    std::vector<std::string> listed;
+    order.Emit([&](std::string_view name, std::string_view text) {
+        listed.push_back(std::string(name) + "|" + std::string(text));
+    });
+    EXPECT_EQ(listed, Expected(rows, true));
 }
 
 TEST(ReputationOrder, AnEmptyListListsNothing) {

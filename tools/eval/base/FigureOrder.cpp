@@ -1,4 +1,4 @@
-#include "eval/report/ReputationOrder.h"
+#include "eval/base/FigureOrder.h"
 
 #include <unistd.h>
 
@@ -8,20 +8,20 @@
 #include <queue>
 #include <utility>
 
-#include "eval/report/ReportFiles.h"
+#include "eval/base/SpillBuffer.h"
 
-namespace telvaro::eval::report {
+namespace telvaro::eval {
 namespace {
 
 constexpr std::size_t kReadBuffer = 64 * 1024;
 
-// Best reputation first, an empty one last; equal ones keep their order.
-bool Before(bool emptyA, double a, bool emptyB, double b) {
+// The best figure first, an empty one last; equal ones keep their order.
+bool Before(bool highestFirst, bool emptyA, double a, bool emptyB, double b) {
     if (emptyA || emptyB) return !emptyA && emptyB;
-    return a > b;
+    return highestFirst ? a > b : a < b;
 }
 
-// A row in the temporary file: empty flag, reputation, the two sizes, then
+// A row in the temporary file: empty flag, figure, the two sizes, then
 // the name and the text.
 constexpr std::size_t kHeader = 1 + sizeof(double) + 2 * sizeof(std::uint32_t);
 
@@ -33,13 +33,13 @@ class RunReader {
 
     // The next row, or false at the run's end; throws by `fail` when the file fails.
     template <typename Fail>
-    bool Next(bool& empty, double& reputation, std::string& name, std::string& text, Fail fail) {
+    bool Next(bool& empty, double& figure, std::string& name, std::string& text, Fail fail) {
         if (at_ == buffer_.size() && next_ == end_) return false;
         char header[kHeader];
         Take(header, kHeader, fail);
         empty = header[0] != 0;
         std::uint32_t nameSize = 0, textSize = 0;
-        std::memcpy(&reputation, header + 1, sizeof reputation);
+        std::memcpy(&figure, header + 1, sizeof figure);
         std::memcpy(&nameSize, header + 1 + sizeof(double), sizeof nameSize);
         std::memcpy(&textSize, header + 1 + sizeof(double) + sizeof nameSize, sizeof textSize);
         name.resize(nameSize);
@@ -84,23 +84,20 @@ class RunReader {
 
 }  // namespace
 
-ReputationOrder::ReputationOrder(std::string spillDirectory, std::size_t runBytes)
-    : directory_(std::move(spillDirectory)), runBytes_(runBytes) {}
+FigureOrder::FigureOrder(std::string spillDirectory, bool highestFirst, std::size_t runBytes)
+    : directory_(std::move(spillDirectory)), highestFirst_(highestFirst), runBytes_(runBytes) {}
 
-ReputationOrder::~ReputationOrder() {
+FigureOrder::~FigureOrder() {
     if (spill_ >= 0) ::close(spill_);
 }
 
-void ReputationOrder::Fail(const char* doing) const {
+void FigureOrder::Fail(const char* doing) const {
     const std::string cause = errno != 0 ? std::strerror(errno) : "the file came back short";
-    throw ReportFailure(
-        "cannot " + std::string(doing) + " a temporary file in " + directory_ + ": " + cause,
-        directory_, cause);
+    throw SpillFailure(directory_, cause, doing);
 }
 
-void ReputationOrder::Add(std::optional<double> reputation, std::string_view name,
-                          std::string_view text) {
-    rows_.push_back({!reputation.has_value(), reputation.value_or(0.0), bytes_.size(),
+void FigureOrder::Add(std::optional<double> figure, std::string_view name, std::string_view text) {
+    rows_.push_back({!figure.has_value(), figure.value_or(0.0), bytes_.size(),
                      static_cast<std::uint32_t>(name.size()),
                      static_cast<std::uint32_t>(text.size())});
     bytes_ += name;
@@ -108,13 +105,13 @@ void ReputationOrder::Add(std::optional<double> reputation, std::string_view nam
     if (bytes_.size() >= runBytes_) SpillRows();
 }
 
-void ReputationOrder::SortRows() {
-    std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
-        return Before(a.Empty, a.Reputation, b.Empty, b.Reputation);
+void FigureOrder::SortRows() {
+    std::stable_sort(rows_.begin(), rows_.end(), [this](const Row& a, const Row& b) {
+        return Before(highestFirst_, a.Empty, a.Figure, b.Empty, b.Figure);
     });
 }
 
-void ReputationOrder::SpillRows() {
+void FigureOrder::SpillRows() {
     if (rows_.empty()) return;
     if (spill_ < 0) {
         std::string path = directory_ + "/.telvaro-sort-XXXXXX";
@@ -142,7 +139,7 @@ void ReputationOrder::SpillRows() {
     for (const Row& row : rows_) {
         char header[kHeader];
         header[0] = row.Empty ? 1 : 0;
-        std::memcpy(header + 1, &row.Reputation, sizeof row.Reputation);
+        std::memcpy(header + 1, &row.Figure, sizeof row.Figure);
         std::memcpy(header + 1 + sizeof(double), &row.NameSize, sizeof row.NameSize);
         std::memcpy(header + 1 + sizeof(double) + sizeof row.NameSize, &row.TextSize,
                     sizeof row.TextSize);
@@ -156,7 +153,7 @@ void ReputationOrder::SpillRows() {
     bytes_.clear();
 }
 
-void ReputationOrder::Emit(
+void FigureOrder::Emit(
     const std::function<void(std::string_view name, std::string_view text)>& each) {
     if (runs_.empty()) {
         SortRows();
@@ -174,7 +171,7 @@ void ReputationOrder::Emit(
     // rows were read first.
     struct Head {
         bool Empty;
-        double Reputation;
+        double Figure;
         std::size_t Run;
         std::string Name, Text;
     };
@@ -184,8 +181,8 @@ void ReputationOrder::Emit(
     const auto later = [&](std::size_t a, std::size_t b) {
         const Head& x = heads[a];
         const Head& y = heads[b];
-        if (Before(x.Empty, x.Reputation, y.Empty, y.Reputation)) return false;
-        if (Before(y.Empty, y.Reputation, x.Empty, x.Reputation)) return true;
+        if (Before(highestFirst_, x.Empty, x.Figure, y.Empty, y.Figure)) return false;
+        if (Before(highestFirst_, y.Empty, y.Figure, x.Empty, x.Figure)) return true;
         return x.Run > y.Run;
     };
     std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> queue(later);
@@ -193,8 +190,7 @@ void ReputationOrder::Emit(
         readers.emplace_back(spill_, runs_[r].Offset, runs_[r].Size);
         heads[r].Run = r;
         errno = 0;
-        if (readers[r].Next(heads[r].Empty, heads[r].Reputation, heads[r].Name, heads[r].Text,
-                            fail))
+        if (readers[r].Next(heads[r].Empty, heads[r].Figure, heads[r].Name, heads[r].Text, fail))
             queue.push(r);
     }
     while (!queue.empty()) {
@@ -202,8 +198,7 @@ void ReputationOrder::Emit(
         queue.pop();
         each(heads[r].Name, heads[r].Text);
         errno = 0;
-        if (readers[r].Next(heads[r].Empty, heads[r].Reputation, heads[r].Name, heads[r].Text,
-                            fail))
+        if (readers[r].Next(heads[r].Empty, heads[r].Figure, heads[r].Name, heads[r].Text, fail))
             queue.push(r);
     }
     runs_.clear();
@@ -212,4 +207,4 @@ void ReputationOrder::Emit(
     spilled_ = 0;
 }
 
-}  // namespace telvaro::eval::report
+}  // namespace telvaro::eval
