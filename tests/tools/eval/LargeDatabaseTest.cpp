@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "RunTool.h"
-#include "eval/workbook/WorkbookRows.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
 
 namespace telvaro::eval::test {
@@ -180,15 +179,6 @@ TEST(ToolsLargeDatabase, ListingFormsWriteRepliesLargerThanTheMemoryLimitLeaves)
         EXPECT_EQ(limited.Err, unlimited.Err);
         EXPECT_TRUE(SameFile(held, free));
     }
-}
-
-// A sheet of a workbook as CSV text, read by telvaro-eval's own reader.
-std::string SheetText(const std::string& book, const std::string& sheet) {
-    auto rows = workbook::OpenWorkbookRows(book, workbook::WorkbookForm::Xlsx, sheet);
-    std::string text;
-    char block[1 << 16];
-    while (const std::size_t count = rows->Read(block, sizeof block)) text.append(block, count);
-    return text;
 }
 
 // The workbook's rows wait on disk, and are written to it a row at a time:

@@ -9,21 +9,12 @@
 #include <vector>
 
 #include "RunTool.h"
-#include "eval/workbook/WorkbookRows.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
 
 namespace telvaro::eval::test {
 namespace {
 
 using ::testing::HasSubstr;
-
-std::string SheetText(const std::string& workbook, const std::string& sheet) {
-    auto rows = workbook::OpenWorkbookRows(workbook, workbook::WorkbookForm::Xlsx, sheet);
-    std::string text;
-    char block[4096];
-    while (const std::size_t count = rows->Read(block, sizeof block)) text.append(block, count);
-    return text;
-}
 
 TEST(ToolsOutputWorkbook, HoldsTheSummaryTheUniversitiesAndTheRefusedAsTypedCells) {
     const fixtures::TemporaryDirectory scratch;

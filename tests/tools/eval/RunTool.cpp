@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "eval/workbook/WorkbookRows.h"
 #include "telvaro/csv/Reader.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
 
@@ -132,6 +133,14 @@ std::string ChangedDatabase(const std::filesystem::path& folder, const std::stri
     sqlite3_close(db);
     if (!changed) throw std::runtime_error("cannot run \"" + statement + "\" on " + database);
     return database;
+}
+
+std::string SheetText(const std::string& workbook, const std::string& sheet) {
+    auto rows = workbook::OpenWorkbookRows(workbook, workbook::WorkbookForm::Xlsx, sheet);
+    std::string text;
+    char block[1 << 16];
+    while (const std::size_t count = rows->Read(block, sizeof block)) text.append(block, count);
+    return text;
 }
 
 }  // namespace telvaro::eval::test

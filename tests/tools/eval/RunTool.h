@@ -44,6 +44,10 @@ ToolRun RunToolWith(const std::vector<std::string>& arguments, const std::string
 using CsvRow = std::map<std::string, std::string>;
 std::vector<CsvRow> CsvRows(const std::string& text, char separator = ',');
 
+// A sheet of an .xlsx workbook's bytes as CSV text, every cell quoted, read
+// by telvaro-eval's own workbook reader; throws when there is no such sheet.
+std::string SheetText(const std::string& workbook, const std::string& sheet);
+
 // The lines of a text, without their line feeds.
 std::vector<std::string> Lines(const std::string& text);
 

@@ -11,7 +11,6 @@
 
 #include "RunTool.h"
 #include "eval/run/WorkbookSheets.h"
-#include "eval/workbook/WorkbookRows.h"
 #include "telvaro/fixtures/TemporaryDirectory.h"
 
 namespace telvaro::eval::test {
@@ -37,12 +36,9 @@ class TableRows final : public SheetRows {
 };
 
 // The sheet as CSV text without the reader's quotes, or its complaint.
-std::string SheetText(const std::string& workbook, const std::string& sheet) {
+std::string Unquoted(const std::string& workbook, const std::string& sheet) {
     try {
-        auto rows = workbook::OpenWorkbookRows(workbook, workbook::WorkbookForm::Xlsx, sheet);
-        std::string text;
-        char block[4096];
-        while (const std::size_t count = rows->Read(block, sizeof block)) text.append(block, count);
+        std::string text = SheetText(workbook, sheet);
         std::erase(text, '"');
         return text;
     } catch (const std::exception& fault) {
@@ -71,7 +67,7 @@ TEST(ToolsWorkbookSheets, ASheetPastItsLastRowGoesOnInNumberedSheetsWithTheHeade
         EXPECT_EQ(book.Close(), std::nullopt);
     }
     const std::string bytes = ReadFile(path);
-    EXPECT_EQ(SheetText(bytes, "Summary"), "name,OverallScore\nS1,1.5\n");
+    EXPECT_EQ(Unquoted(bytes, "Summary"), "name,OverallScore\nS1,1.5\n");
     const struct {
         const char* sheet;
         const char* text;
@@ -81,9 +77,9 @@ TEST(ToolsWorkbookSheets, ASheetPastItsLastRowGoesOnInNumberedSheetsWithTheHeade
         {"Universities 3", "name,University,Reputation\nS5,U5,0.30000000000000004\nS6,U6,6\n"},
         {"Universities 4", "name,University,Reputation\nS7,U7,0.30000000000000004\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(SheetText(bytes, c.sheet), c.text) << c.sheet;
-    EXPECT_THAT(SheetText(bytes, "Universities 5"), ::testing::StartsWith("no sheet"));
-    EXPECT_EQ(SheetText(bytes, "Refused"), "");
+    for (const auto& c : cases) EXPECT_EQ(Unquoted(bytes, c.sheet), c.text) << c.sheet;
+    EXPECT_THAT(Unquoted(bytes, "Universities 5"), ::testing::StartsWith("no sheet"));
+    EXPECT_EQ(Unquoted(bytes, "Refused"), "");
 }
 
 }  // namespace
