@@ -79,7 +79,7 @@ peak() {
 
 # "report" writes the every-target CSV beside the pages; "summary report"
 # the summary, so that its column shows what the pages themselves take.
-forms=("json" "csv" "summary" "all json" "all csv" "sorted json" "sorted csv" "xlsx" "report"
+forms=("json" "csv" "summary" "all json" "all csv" "sorted json" "sorted csv" "sorted summary" "xlsx" "report"
   "summary report")
 arguments() {
   case $1 in
@@ -90,6 +90,7 @@ arguments() {
     "all csv") echo "--target all --output csv" ;;
     "sorted json") echo "--target all --sort acceptance --output json" ;;
     "sorted csv") echo "--target all --sort reputation --output csv" ;;
+    "sorted summary") echo "--output summary --sort quantitative" ;;
     xlsx) echo "--output-file $work/out.xlsx" ;;
     report) echo "--output csv --report $work/report" ;;
     "summary report") echo "--output summary --report $work/report" ;;

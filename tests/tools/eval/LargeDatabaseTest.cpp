@@ -66,6 +66,8 @@ TEST(ToolsLargeDatabase, CountingFormsAnswerEveryStudentUnderASmallMemoryLimit) 
         {100000, {"--output", "summary"}},
         {100000, {"--output", "json"}},  // holds no rows, and little of a student's reply
         {100000, {"--target", "all", "--output", "csv"}},
+        // The best few by another figure than reputation: read again in order.
+        {40000, {"--output", "summary", "--sort", "quantitative"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.form));

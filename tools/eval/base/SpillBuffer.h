@@ -23,19 +23,15 @@ inline constexpr std::size_t kSpillMemoryBytes = std::size_t{1} << 18;
 
 // The temporary file could not be made or written. Not a StreamFailure:
 // the output itself is still sound, only this reply could not be held.
-class SpillFailure : public std::runtime_error {
+// Path() is the folder, Cause() the system's reason.
+class SpillFailure : public failure::Failure {
   public:
-    SpillFailure(std::string directory, std::string cause, const char* doing = "write")
-        : std::runtime_error("cannot " + std::string(doing) + " a temporary file in " + directory +
-                             ": " + cause),
-          directory_(std::move(directory)),
-          cause_(std::move(cause)) {}
-    const std::string& Directory() const { return directory_; }
-    const std::string& Cause() const { return cause_; }
-
-  private:
-    std::string directory_;
-    std::string cause_;
+    SpillFailure(const std::string& directory, const std::string& cause,
+                 const char* doing = "write")
+        : Failure(
+              "cannot " + std::string(doing) + " a temporary file in " + directory + ": " + cause,
+              directory, cause) {}
+    const std::string& Directory() const { return Path(); }
 };
 
 class SpillBuffer {

@@ -140,15 +140,16 @@ namespace {
 MatchOptions WithRowsAsNeeded(MatchOptions options, OutputForm output) {
     const write::CsvWriter::Form form = CsvFormOf(options, output);
     // JSON and the every-target CSV list their rows as they are read again
-    // (another order than the queries' through a sort in bounded memory);
-    // the summary and one target's CSV need only counts.
+    // (another order than the queries' through a sort in bounded memory),
+    // and so does the summary for its best few by the --sort figure; the
+    // summary by reputation and one target's CSV need only counts.
     const bool sorted = options.AllTargets && options.Order != UniversityOrder::Query;
-    const bool streamed =
-        output == OutputForm::Json || form == write::CsvWriter::Form::UniversityPerRow;
-    const bool countsOnly = output != OutputForm::Json &&
-                            (form == write::CsvWriter::Form::Summary ||
-                             form == write::CsvWriter::Form::FiguresAndCount) &&
-                            !(form == write::CsvWriter::Form::Summary && sorted);
+    const bool streamed = output == OutputForm::Json ||
+                          form == write::CsvWriter::Form::UniversityPerRow ||
+                          (form == write::CsvWriter::Form::Summary && sorted);
+    const bool countsOnly =
+        output != OutputForm::Json && (form == write::CsvWriter::Form::Summary ||
+                                       form == write::CsvWriter::Form::FiguresAndCount);
     options.StreamRows = streamed;
     // The report reads its lists and figures again itself.
     options.KeepRows = !(streamed || countsOnly);

@@ -11,6 +11,7 @@
 #include "eval/base/FigureOrder.h"
 #include "eval/base/SpillBuffer.h"
 #include "eval/report/ChartSvg.h"
+#include "eval/report/ReportFiles.h"
 #include "telvaro/data/Connector.h"
 #include "telvaro/data/Description.h"
 #include "telvaro/model/Evaluation.h"
@@ -195,6 +196,8 @@ const RunOutcome& Runner::MatchEvaluated() {
                 });
             } catch (const std::bad_alloc&) {
                 throw;
+            } catch (const SpillFailure&) {
+                throw;  // the reply's trouble, not the database's
             } catch (const failure::Failure& error) {
                 FailOnDatabase(error);
             }
@@ -270,6 +273,8 @@ void Runner::MatchTarget(Target target, TargetMatch& match) {
                     matching::ForEachMatchingRow(match.Query, connector_.get(), Listing(each));
                 } catch (const std::bad_alloc&) {
                     throw;
+                } catch (const SpillFailure&) {
+                    throw;  // the reply's trouble, not the database's
                 } catch (const failure::Failure& error) {
                     FailOnDatabase(error);
                 }
@@ -375,6 +380,10 @@ void Runner::ReadCategory(Target category,
         matching::ForEachInCategory(targets[0].Query, targets[1].Query, targets[2].Query, category,
                                     connector_.get(), each);
     } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const SpillFailure&) {
+        throw;  // the page's sort, not the database
+    } catch (const report::ReportFailure&) {
         throw;
     } catch (const failure::Failure& error) {
         FailOnDatabase(error);

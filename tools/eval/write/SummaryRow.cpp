@@ -5,6 +5,7 @@
 // would change the mid-range list.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,18 @@ void CsvWriter::AppendSummary(std::string& out, const CarriedColumns& carried,
     matching::CategorySummary categories;
     if (evaluated.Categories) {
         categories = *evaluated.Categories;
+        // By another figure: each category read again in that order.
+        if (options_.Order != UniversityOrder::Query && evaluated.StreamCategory) {
+            for (std::size_t c = 0; c < kCategories.size(); ++c) {
+                std::vector<std::string>& best = categories.Best[c];
+                best.clear();
+                evaluated.StreamCategory(kCategories[c], [&](std::span<const data::Value> row) {
+                    if (best.size() >= options_.Top || row.empty()) return;
+                    const auto* text = std::get_if<std::string>(&row[0]);
+                    best.push_back(text ? *text : std::string());
+                });
+            }
+        }
     } else {
         const std::vector<ClassifiedUniversity> universities =
             ClassifiedUniversitiesOf(evaluated, BestFirst());
