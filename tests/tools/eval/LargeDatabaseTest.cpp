@@ -47,13 +47,26 @@ void MakeLargeDatabase(const std::string& path, int rows) {
     sqlite3_close(db);
 }
 
-TEST(ToolsLargeDatabase, CountingFormsAnswerEveryStudentUnderASmallMemoryLimit) {
+// Each test's scratch folder, and the database it makes there.
+class ToolsLargeDatabase : public ::testing::Test {
+  protected:
+    // The bundled table with `rows` generated universities more.
+    const std::string& Database(int rows) {
+        MakeLargeDatabase(database_, rows);
+        return database_;
+    }
+
+    const fixtures::TemporaryDirectory scratch;
+
+  private:
+    std::string database_ = (scratch / "Uni.dat").string();
+};
+
+TEST_F(ToolsLargeDatabase, CountingFormsAnswerEveryStudentUnderASmallMemoryLimit) {
 #if defined(TELVARO_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than these limits";
 #endif
-    const fixtures::TemporaryDirectory scratch;
-    const std::string database = (scratch / "Uni.dat").string();
-    MakeLargeDatabase(database, 200000);
+    const std::string& database = Database(200000);
     const ToolRun unlimited = RunTool({"--database", database, "--output", "csv", kExample}, "");
     ASSERT_EQ(unlimited.ExitCode, 0) << unlimited.Err;
     // About 40 % of the table matches a student: holding those rows alone
@@ -100,13 +113,11 @@ std::map<std::string, std::string> FilesIn(const std::string& directory) {
 // sorted within a bounded memory. Under limits on address space that the
 // figures or a student's lists alone would exceed, the summary and the
 // report are those an unlimited run writes.
-TEST(ToolsLargeDatabase, TheSummaryAndTheReportKeepNothingThatFollowsTheDatabase) {
+TEST_F(ToolsLargeDatabase, TheSummaryAndTheReportKeepNothingThatFollowsTheDatabase) {
 #if defined(TELVARO_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than these limits";
 #endif
-    const fixtures::TemporaryDirectory scratch;
-    const std::string database = (scratch / "Uni.dat").string();
-    MakeLargeDatabase(database, 200000);
+    const std::string& database = Database(200000);
     const auto arguments = [&](const std::string& report) {
         std::vector<std::string> all{"--database", database, "--jobs", "1", "--output", "summary"};
         if (!report.empty()) all.insert(all.end(), {"--report", report});
@@ -156,13 +167,11 @@ const std::vector<std::string> kListingForms[] = {
 // Each student's reply (several MB) is larger than the limit leaves room for:
 // the run answers every student all the same, with the bytes of a run
 // without a limit, sorted ones included.
-TEST(ToolsLargeDatabase, ListingFormsWriteRepliesLargerThanTheMemoryLimitLeaves) {
+TEST_F(ToolsLargeDatabase, ListingFormsWriteRepliesLargerThanTheMemoryLimitLeaves) {
 #if defined(TELVARO_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than these limits";
 #endif
-    const fixtures::TemporaryDirectory scratch;
-    const std::string database = (scratch / "Uni.dat").string();
-    MakeLargeDatabase(database, 100000);
+    const std::string& database = Database(100000);
     for (const auto& form : kListingForms) {
         SCOPED_TRACE(::testing::PrintToString(form));
         const auto arguments = [&](const std::string& output) {
@@ -186,13 +195,11 @@ TEST(ToolsLargeDatabase, ListingFormsWriteRepliesLargerThanTheMemoryLimitLeaves)
 // The workbook's rows wait on disk, and are written to it a row at a time:
 // under a limit that its universities' text alone would pass, the run
 // writes every sheet an unlimited run writes, cell for cell.
-TEST(ToolsLargeDatabase, TheWorkbookIsWrittenARowAtATime) {
+TEST_F(ToolsLargeDatabase, TheWorkbookIsWrittenARowAtATime) {
 #if defined(TELVARO_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than these limits";
 #endif
-    const fixtures::TemporaryDirectory scratch;
-    const std::string database = (scratch / "Uni.dat").string();
-    MakeLargeDatabase(database, 20000);
+    const std::string& database = Database(20000);
     const auto arguments = [&](const std::string& output) {
         return std::vector<std::string>{"--database", database,        "--jobs", "1",
                                         "--explain",  "--output-file", output,   kExample};
@@ -219,10 +226,8 @@ TEST(ToolsLargeDatabase, TheWorkbookIsWrittenARowAtATime) {
 
 // Workers hold their batches' long replies in files of their own: the
 // output is the one thread's, byte for byte.
-TEST(ToolsLargeDatabase, WorkersWriteLongRepliesAsOneThreadDoes) {
-    const fixtures::TemporaryDirectory scratch;
-    const std::string database = (scratch / "Uni.dat").string();
-    MakeLargeDatabase(database, 20000);  // small enough for several workers
+TEST_F(ToolsLargeDatabase, WorkersWriteLongRepliesAsOneThreadDoes) {
+    const std::string& database = Database(20000);  // small enough for several workers
     for (const auto& form : kListingForms) {
         SCOPED_TRACE(::testing::PrintToString(form));
         std::vector<std::string> arguments{"--database", database};
@@ -244,10 +249,8 @@ TEST(ToolsLargeDatabase, WorkersWriteLongRepliesAsOneThreadDoes) {
 // No temporary file to be had: the students whose replies need one are
 // answered as invalid, saying why and where, counted once; the others are
 // answered as ever.
-TEST(ToolsLargeDatabase, AReplyWithNoTemporaryFileIsInvalidAndSaysWhy) {
-    const fixtures::TemporaryDirectory scratch;
-    const std::string database = (scratch / "Uni.dat").string();
-    MakeLargeDatabase(database, 20000);
+TEST_F(ToolsLargeDatabase, AReplyWithNoTemporaryFileIsInvalidAndSaysWhy) {
+    const std::string& database = Database(20000);
     const std::string missing = (scratch / "missing").string();
     for (const auto& form : {kListingForms[0], kListingForms[1]}) {
         for (const char* jobs : {"1", "4"}) {
@@ -280,10 +283,8 @@ TEST(ToolsLargeDatabase, AReplyWithNoTemporaryFileIsInvalidAndSaysWhy) {
 
 // The same with a workbook: its Universities sheet would lack those
 // students' rows, so no workbook is written and the run says why.
-TEST(ToolsLargeDatabase, AWorkbookMissingAStudentsUniversitiesIsNotWritten) {
-    const fixtures::TemporaryDirectory scratch;
-    const std::string database = (scratch / "Uni.dat").string();
-    MakeLargeDatabase(database, 20000);
+TEST_F(ToolsLargeDatabase, AWorkbookMissingAStudentsUniversitiesIsNotWritten) {
+    const std::string& database = Database(20000);
     const std::string book = (scratch / "class.xlsx").string();
     const ToolRun run = RunTool({"--database", database, "--output-file", book, kExample}, "",
                                 {"TMPDIR=" + (scratch / "missing").string()});
@@ -297,10 +298,8 @@ TEST(ToolsLargeDatabase, AWorkbookMissingAStudentsUniversitiesIsNotWritten) {
 
 // More universities than a page can show as points: the chart draws their
 // density instead, every university counted once in a square, and says so.
-TEST(ToolsLargeDatabase, TheReportsChartShowsManyUniversitiesAsADensity) {
-    const fixtures::TemporaryDirectory scratch;
-    const std::string database = (scratch / "Uni.dat").string();
-    MakeLargeDatabase(database, 20000);
+TEST_F(ToolsLargeDatabase, TheReportsChartShowsManyUniversitiesAsADensity) {
+    const std::string& database = Database(20000);
     const std::string directory = (scratch / "report").string();
     const ToolRun run =
         RunTool({"--database", database, "--output", "csv", "--report", directory, kExample}, "");

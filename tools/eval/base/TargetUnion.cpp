@@ -45,7 +45,9 @@ int CategoryRank(matching::Target target) {
     return 2;
 }
 
-std::optional<double> FigureOf(const std::vector<data::Value>& row, std::size_t key) {
+}  // namespace
+
+std::optional<double> FigureIn(std::span<const data::Value> row, std::size_t key) {
     if (key >= row.size()) return std::nullopt;
     if (const auto* real = std::get_if<double>(&row[key])) return *real;
     if (const auto* whole = std::get_if<std::int64_t>(&row[key]))
@@ -53,19 +55,21 @@ std::optional<double> FigureOf(const std::vector<data::Value>& row, std::size_t 
     return std::nullopt;
 }
 
-}  // namespace
+bool HighestFirst(UniversityOrder order) {
+    return order != UniversityOrder::Acceptance;
+}
 
 void OrderWithinCategories(std::vector<ClassifiedUniversity>& universities, UniversityOrder order,
                            std::optional<std::size_t> key) {
     if (order == UniversityOrder::Query || !key) return;
-    const bool highestFirst = order != UniversityOrder::Acceptance;
+    const bool highestFirst = HighestFirst(order);
     std::stable_sort(universities.begin(), universities.end(),
                      [&](const ClassifiedUniversity& a, const ClassifiedUniversity& b) {
                          const int rankA = CategoryRank(a.Category),
                                    rankB = CategoryRank(b.Category);
                          if (rankA != rankB) return rankA < rankB;
-                         const std::optional<double> x = FigureOf(*a.Row, *key);
-                         const std::optional<double> y = FigureOf(*b.Row, *key);
+                         const std::optional<double> x = FigureIn(*a.Row, *key);
+                         const std::optional<double> y = FigureIn(*b.Row, *key);
                          if (!x || !y) return x.has_value() && !y.has_value();
                          return highestFirst ? *x > *y : *x < *y;
                      });

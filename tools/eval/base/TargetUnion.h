@@ -44,4 +44,11 @@ void OrderWithinCategories(std::vector<ClassifiedUniversity>& universities, Univ
 // The query's column an order sorts by ("Reputation", ...); null for Query.
 const char* OrderColumn(UniversityOrder order);
 
+// Whether an order lists the highest figure first (all but acceptance).
+bool HighestFirst(UniversityOrder order);
+
+// The figure in column `key` of a row; empty where the row has none there
+// or it is not a number.
+std::optional<double> FigureIn(std::span<const data::Value> row, std::size_t key);
+
 }  // namespace telvaro::eval

@@ -90,14 +90,6 @@ std::size_t OrderedColumn(UniversityOrder order) {
     return 1;
 }
 
-std::optional<double> FigureAt(std::span<const data::Value> row, std::size_t key) {
-    if (key >= row.size()) return std::nullopt;
-    if (const auto* real = std::get_if<double>(&row[key])) return *real;
-    if (const auto* whole = std::get_if<std::int64_t>(&row[key]))
-        return static_cast<double>(*whole);
-    return std::nullopt;
-}
-
 // A row as bytes for the sort's file: each value its kind, then its number's
 // bytes or its text's size and bytes.
 void EncodeRow(std::span<const data::Value> row, std::string& out) {
@@ -179,14 +171,14 @@ const RunOutcome& Runner::MatchEvaluated() {
                 // keep a worker's share small; a few hundred of them still
                 // merge with little memory.
                 const std::size_t key = OrderedColumn(options_.Order);
-                FigureOrder order(TemporaryDirectory(),
-                                  options_.Order != UniversityOrder::Acceptance, kListingRunBytes);
+                FigureOrder order(TemporaryDirectory(), HighestFirst(options_.Order),
+                                  kListingRunBytes);
                 std::string bytes;
                 matching::ForEachInCategory(targets[0].Query, targets[1].Query, targets[2].Query,
                                             category, connector_.get(),
                                             [&](std::span<const data::Value> row) {
                                                 EncodeRow(row, bytes);
-                                                order.Add(FigureAt(row, key), {}, bytes);
+                                                order.Add(FigureIn(row, key), {}, bytes);
                                             });
                 std::vector<data::Value> row;
                 const auto listed = Listing(each);
